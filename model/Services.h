@@ -7,6 +7,7 @@
 // Adding a call: append a virtual with a do-nothing default to the interface it belongs to.
 
 #include <QString>
+#include <QStringList>
 
 class cPartition;
 class cMesurePiste;
@@ -26,6 +27,19 @@ public:
     virtual void SetWindowTitle(const QString& /*title*/) {}
     virtual void ExecuteStop() {}                                        // Lecture_Stop
     virtual bool DynamicAccordChecked() const { return false; }          // Dynamic_Accord
+    // First-run language chooser (TFWelcome), shown modally before any other window: the
+    // language of the button pressed or the selected entry; empty when nothing was chosen.
+    virtual QString ChooseFirstLanguage(const QStringList& /*languageNames*/) { return QString(); }
+    virtual int SizePanelVWidth() const { return 0; }                    // RzSizePanel_V.Width
+    virtual int SizePanelHHeight() const { return 0; }                   // RzSizePanel_H.Height
+    // Toolbars by component name (TBToolbar_Standard ..) and actions by name (for check marks).
+    virtual bool ToolbarVisible(const QString& /*toolbar*/) const { return false; }
+    virtual void SetActionChecked(const QString& /*action*/, bool /*checked*/) {}
+    virtual void UpdatePercussionAssistant() {}                          // TMainForm.UpdatePercussionAssistant
+    // Hourglass mouse cursor while a file is read or written (false: the default cursor).
+    virtual void SetBusyCursor(bool /*busy*/) {}
+    // The recent-files list (RecentFiles, TBMRUList1) changed: rebuild its menu entries.
+    virtual void RecentFilesChanged() {}
 };
 
 // The MIDI engine, the mixer and the MIDI file import.
@@ -42,6 +56,11 @@ public:
     virtual void MixTableFill() {}
     virtual void MixTableSyncSelected() {}
     virtual void MixTableSetTrack(int /*track*/, int /*column*/) {}
+    // cMidi output ports 1..4: the device number (0 or more when a device is assigned,
+    // negative when none), the device's name and the name of the port's instrument-name list.
+    virtual int OutputPortDevice(int /*port*/) const { return -1; }
+    virtual QString OutputPortDeviceName(int /*port*/) const { return QString(); }
+    virtual QString OutputPortPatchName(int /*port*/) const { return QString(); }
 };
 
 // The keyboard, fretboard and scales windows and the tool dialogs.
@@ -73,6 +92,7 @@ public:
     virtual void SetTrackPanelHeight() {}
     virtual void ForceRepaint() {}
     virtual void RefreshOrchestreGrid() {}
+    virtual void RepaintOrchestreHeader() {}                             // PaintBox_Orchestre_Droite_Entete
 };
 
 MainWindowServices& MainWindow();

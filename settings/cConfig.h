@@ -91,11 +91,21 @@ public:
 extern std::unique_ptr<cConfig> Config;
 
 // Globals held with the settings.
+extern QString LanguageName;    // key "PatcheLangue": current language file without folder and extension
+extern QStringList LanguageNames;  // installed languages (ListLanguagePatches)
 extern QString WorkingFolder;   // key "Répertoire"; the folder file dialogs start from
 extern int HelpLanguage;        // key "HelpFile": 1 French, 2 English, 3 German
 
+// Empties LanguageLines and MessageTable and fills LanguageNames: "English", "Français",
+// "Deutsch", "Español", then every other language file of AppDir + "lbl/"; empty when that
+// folder holds no language file at all.
+void ListLanguagePatches();
+
 // Path of the settings file: AppDir + "data/Lyra400.ini".
 QString SettingsFileName();
+
+// Reports a write to the settings file that the system refused (the message names the file).
+void ReportSettingsWriteError(const QString& message);
 
 // Reads the settings (creating Config) and settles the language. Returns false when no
 // language file is installed; the program then shows its start-up failure and ends.

@@ -1,0 +1,163 @@
+// songtool: a developer and test tool over the program's song-file reader and writer.
+//
+//   songtool new OUT [--version 406|300]          a new song with its defaults
+//   songtool sample OUT [--version 406|300]       the rich sample song (every record and flag)
+//   songtool convert IN OUT [--version 406|300]   read IN, write OUT (default 406)
+//   songtool dump IN                              the song's whole content as text
+//   songtool clipboard IN OUT                     IN's song as a clipboard file (all bars and tracks)
+//   songtool dump-clipboard IN                    a clipboard file's bounds and song as text
+//
+// A file the reader refuses prints its message key ("Fichier-Incorrect",
+// "Fichier-VersionAncienne", "Fichier-AccesImpossible") on standard error and exits with 2;
+// a write failure exits with 3; a wrong command line with 1.
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
+#include <cstdio>
+#include <vector>
+
+#include "model/ClipboardFile.h"
+#include "model/SongFile.h"
+#include "model/SongFileDump.h"
+#include "model/SongFileIO.h"
+#include "model/SongFileSamples.h"
+#include "model/cPartition.h"
+#include "platform/AppDir.h"
+#include "settings/LanguageFile.h"
+
+namespace {
+
+constexpr int kExitUsage = 1;
+constexpr int kExitRefused = 2;
+constexpr int kExitWriteFailed = 3;
+
+int Usage()
+{
+    std::fputs("usage: songtool new OUT [--version 406|300]\n"
+               "       songtool sample OUT [--version 406|300]\n"
+               "       songtool convert IN OUT [--version 406|300]\n"
+               "       songtool dump IN\n"
+               "       songtool clipboard IN OUT\n"
+               "       songtool dump-clipboard IN\n",
+               stderr);
+    return kExitUsage;
+}
+
+int Refused(SongFileStatus status)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(SongFileStatusKey(status)));
+    return kExitRefused;
+}
+
+// Reads a whole file; false when it cannot be opened or read.
+bool ReadAll(const QString& path, QByteArray& data)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    data = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
+int Write(const QString& path, const QByteArray& data)
+{
+    if (!WriteFileSafely(path, data)) {
+        std::fprintf(stderr, "%s\n", qPrintable(SongFileStatusKey(SongFileStatus::WriteFailed)));
+        return kExitWriteFailed;
+    }
+    return 0;
+}
+
+// Reads a song file into song (which gets the new-song defaults first).
+SongFileStatus Load(const QString& path, cPartition& song, std::vector<TDiagramme>& chords)
+{
+    song.InitNewSong();
+    QByteArray data;
+    if (!ReadAll(path, data))
+        return SongFileStatus::AccessImpossible;
+    return ReadSongFileBytes(data, song, chords);
+}
+
+void Print(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    InitAppDir();
+    // Track names of new songs come from the language file when one is installed.
+    if (LoadLanguage(QStringLiteral("English")))
+        BuildMessageTable();
+
+    QStringList args = app.arguments().mid(1);
+    int version = SongFileFormat::CurrentVersion;
+    const int v = int(args.indexOf(QStringLiteral("--version")));
+    if (v >= 0) {
+        if (v + 1 >= args.size())
+            return Usage();
+        const QString value = args.at(v + 1);
+        if (value == QLatin1String("300"))
+            version = SongFileFormat::Version3;
+        else if (value != QLatin1String("406"))
+            return Usage();
+        args.remove(v, 2);
+    }
+    if (args.isEmpty())
+        return Usage();
+    const QString command = args.takeFirst();
+
+    cPartition song;
+    std::vector<TDiagramme> chords;
+    if (command == QLatin1String("new") && args.size() == 1) {
+        song.InitNewSong();
+        return Write(args[0], WriteSongFileBytes(song, version, chords));
+    }
+    if (command == QLatin1String("sample") && args.size() == 1) {
+        BuildRichSong(song, chords);
+        return Write(args[0], WriteSongFileBytes(song, version, chords));
+    }
+    if (command == QLatin1String("convert") && args.size() == 2) {
+        const SongFileStatus status = Load(args[0], song, chords);
+        if (status != SongFileStatus::Ok)
+            return Refused(status);
+        return Write(args[1], WriteSongFileBytes(song, version, chords));
+    }
+    if (command == QLatin1String("dump") && args.size() == 1) {
+        int fileVersion = 0;
+        song.InitNewSong();
+        QByteArray data;
+        const SongFileStatus status = ReadAll(args[0], data) ? ReadSongFileBytes(data, song, chords, &fileVersion)
+                                                             : SongFileStatus::AccessImpossible;
+        if (status != SongFileStatus::Ok)
+            return Refused(status);
+        Print(QStringLiteral("version %1\n").arg(fileVersion) + DumpSong(song, chords));
+        return 0;
+    }
+    if (command == QLatin1String("clipboard") && args.size() == 2) {
+        const SongFileStatus status = Load(args[0], song, chords);
+        if (status != SongFileStatus::Ok)
+            return Refused(status);
+        song.ClipFirstBar = 1;
+        song.ClipLastBar = song.BarCount;
+        song.ClipFirstTrack = 1;
+        song.ClipLastTrack = song.TrackCount;
+        return Write(args[1], WriteClipboardBytes(song));
+    }
+    if (command == QLatin1String("dump-clipboard") && args.size() == 1) {
+        song.InitNewSong();
+        QByteArray data;
+        if (!ReadAll(args[0], data))
+            return Refused(SongFileStatus::AccessImpossible);
+        if (!ReadClipboardBytes(data, song))
+            return Refused(SongFileStatus::Incorrect);
+        Print(DumpSong(song, chords));
+        return 0;
+    }
+    return Usage();
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The clipboard file: the bars that cut and copy put into ClipboardSong, stored in
+// AppDir "tmp/clipboard.tmp" so that a paste finds them, also in a later run or in another
+// running instance. The file is a 31-byte header, the four clipboard bounds (first and last
+// bar, first and last track of the copied range) and a version 4.06 song body without
+// chord-list trailer.
+
+#include <QByteArray>
+#include <QString>
+
+class cPartition;
+
+namespace ClipboardFileFormat {
+inline constexpr int HeaderSize = 31;
+inline constexpr const char* HeaderText = "CLIPBOARD LYRABELLUM 4.0 [c6]";
+}
+
+// Path of the clipboard file.
+QString ClipboardFilePath();
+
+// Writes ClipboardSong to the clipboard file; false (silently) when it cannot be written, in
+// which case the file that was there stays as it was.
+bool WriteClipboardFile();
+
+// Replaces ClipboardSong by a new song read from the clipboard file; false when there is no
+// clipboard file, it is foreign or damaged, or its bounds do not lie within the song it holds
+// (ClipboardSong is then a new empty song).
+bool ReadClipboardFile();
+
+// The same on bytes in memory: the whole clipboard file of a song, and reading one into a song
+// that holds the new-song defaults (the bounds go to the song's clipboard bounds).
+QByteArray WriteClipboardBytes(cPartition& song);
+bool ReadClipboardBytes(const QByteArray& data, cPartition& song);

@@ -1,0 +1,221 @@
+#include "model/SongFileIO.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "model/FileDialogs.h"
+#include "model/Globals.h"
+#include "model/RecentFiles.h"
+#include "model/Services.h"
+#include "model/SongFile.h"
+#include "model/cPartition.h"
+#include "platform/AppDir.h"
+#include "settings/AppMessageBox.h"
+#include "settings/TextLookup.h"
+#include "settings/cConfig.h"
+
+// ---------------------------------------------------------------------------------------------
+// File dialogs
+
+namespace {
+
+SongFileDialogs gNoDialogs;
+SongFileDialogs* gDialogs = &gNoDialogs;
+
+} // namespace
+
+SongFileDialogs& FileDialogs() { return *gDialogs; }
+void InstallFileDialogs(SongFileDialogs* dialogs) { gDialogs = dialogs ? dialogs : &gNoDialogs; }
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Hourglass cursor for the life of the object.
+class BusyCursor {
+public:
+    BusyCursor() { MainWindow().SetBusyCursor(true); }
+    ~BusyCursor() { MainWindow().SetBusyCursor(false); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+void ShowFileError(const QString& key)
+{
+    AppMessageBox(TranslateKey(QStringLiteral("Dlg-Erreur")), TranslateKey(key), MI_Error, MB_OK, MD_OK);
+}
+
+// Frees the current song and puts a new song in its new-song state in its place, with the
+// views brought in line with it.
+void StartNewCurrentSong()
+{
+    ReplaceCurrentSong(std::make_unique<cPartition>());
+    cPartition& song = *CurrentSong;
+    song.InitNewSong();
+    View().SetTrackPanelHeight();
+    View().CountVisibleTracks();
+    View().TrackChanged(song.Cursor.Cell ? song.Cursor.Cell->Piste : song.FirstTrack);
+    MainWindow().SetTempoCaption(QString::number(song.Tempo));
+    View().Paint();
+    Midi().MixTableFill();
+    View().RefreshOrchestreGrid();
+    View().RepaintOrchestreHeader();
+}
+
+bool HasSongExtension(const QString& path)
+{
+    return path.endsWith(QLatin1String(".lb3"), Qt::CaseInsensitive)
+        || path.endsWith(QLatin1String(".lb4"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QString AutoBackupPath()
+{
+    return AppDir + QStringLiteral("tmp/backup.tmp");
+}
+
+bool WriteFileSafely(const QString& path, const QByteArray& data)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    if (info.exists() && (!info.isFile() || !info.isWritable()))
+        return false;
+    // Unbuffered, so that every write reports what reached the file: a buffered QSaveFile
+    // can commit a file whose last flush failed.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    for (qsizetype done = 0; done < data.size();) {
+        const qint64 n = file.write(data.constData() + done, data.size() - done);
+        if (n <= 0) {
+            file.cancelWriting();
+            return false;
+        }
+        done += n;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool LoadSongFile(const QString& path)
+{
+    BusyCursor busy;
+    StartNewCurrentSong();
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowFileError(SongFileStatusKey(SongFileStatus::AccessImpossible));
+        return false;
+    }
+    const QByteArray data = file.readAll();
+    const bool readError = file.error() != QFileDevice::NoError;
+    file.close();
+
+    std::vector<TDiagramme> chords;
+    const SongFileStatus status =
+        readError ? SongFileStatus::AccessImpossible : ReadSongFileBytes(data, *CurrentSong, chords);
+    if (status != SongFileStatus::Ok) {
+        // Whatever the reader built is thrown away: the user gets an empty untitled song.
+        StartNewCurrentSong();
+        ShowFileError(SongFileStatusKey(status));
+        return false;
+    }
+    PrintChords = std::move(chords);
+
+    cPartition& song = *CurrentSong;
+    song.Path = path;
+    if (HasSongExtension(path)) {
+        AddToRecentFiles(path);
+        // A version 3 file is saved back in the current format beside it.
+        if (path.endsWith(QLatin1String(".lb3"), Qt::CaseInsensitive)) {
+            song.Path.chop(1);
+            song.Path += QLatin1Char('4');
+        }
+    }
+    song.FileName = QFileInfo(song.Path).fileName();
+    FileDialogs().SetOpenDialogFolder(QFileInfo(path).absolutePath());
+    return true;
+}
+
+bool SaveSongFile(cPartition& song, const QString& path, int version, bool isBackup)
+{
+    FileVersion = version;
+    BusyCursor busy;
+    if (Config && Config->AutoBackup && !isBackup && &song == CurrentSong.get()) {
+        SaveSongFile(song, AutoBackupPath(), SongFileFormat::CurrentVersion, true);
+        FileVersion = version;
+        song.EditCounter = 0;
+    }
+    const QByteArray bytes = WriteSongFileBytes(song, version, PrintChords);
+    if (!WriteFileSafely(path, bytes)) {
+        ShowFileError(SongFileStatusKey(SongFileStatus::WriteFailed));
+        return false;
+    }
+    return true;
+}
+
+bool AskSaveChanges()
+{
+    if (!CurrentSong)
+        return true;
+    cPartition& song = *CurrentSong;
+    QString name = song.FileName.isEmpty() ? TranslateKey(QStringLiteral("Fichier-SansNom")) : song.FileName;
+    name = name.left(50);
+    const QString question = ReplaceFirst(TranslateKey(QStringLiteral("Fichier-EnregistrerModif")),
+                                          QStringLiteral("#1"), name);
+
+    int answer = MR_No;
+    if (song.Modified && !song.Pristine)
+        answer = AppMessageBox(TranslateKey(QStringLiteral("Dlg-Confirmation")), question, MI_Confirmation,
+                               MB_Yes | MB_No | MB_Cancel, MD_Yes);
+    if (answer == MR_No)
+        return true;
+    if (answer != MR_Yes)
+        return false;
+
+    bool result = false;
+    if (!song.FileName.isEmpty()) {
+        result = SaveSongFile(song, song.Path, SongFileFormat::CurrentVersion, false);
+    } else {
+        const QString title = song.Informations->Title;
+        const QString preset = title.isEmpty() ? QString() : SanitizeFileName(title) + QStringLiteral(".lb4");
+        QString chosen;
+        if (!FileDialogs().RunSaveDialog(preset, chosen) || chosen.isEmpty())
+            return false;
+        if (QFileInfo::exists(chosen)) {
+            const QString text = ReplaceFirst(TranslateKey(QStringLiteral("Fichier-ExisteDeja")), QStringLiteral("#1"),
+                                              chosen)
+                + QStringLiteral("\r\r") + TranslateKey(QStringLiteral("Fichier-Remplacer"));
+            if (AppMessageBox(TranslateKey(QStringLiteral("Dlg-Avertissement")), text, MI_Warning, MB_Yes | MB_No,
+                              MD_Yes)
+                != MR_Yes)
+                return false;
+        }
+        const QString oldPath = song.Path;
+        const QString oldName = song.FileName;
+        song.Path = chosen;
+        song.FileName = QFileInfo(chosen).fileName();
+        result = SaveSongFile(song, song.Path, SongFileFormat::CurrentVersion, false);
+        if (!result) {
+            song.Path = oldPath;
+            song.FileName = oldName;
+        }
+    }
+    if (result && !song.FileName.isEmpty())
+        AddToRecentFiles(song.Path);
+    return result;
+}
+
+void AddToRecentFiles(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    RecentFiles.Add(path);
+    MainWindow().RecentFilesChanged();
+}

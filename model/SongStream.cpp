@@ -1,0 +1,166 @@
+#include "model/SongStream.h"
+
+#include "platform/Cp1252.h"
+
+#include <algorithm>
+#include <cstring>
+
+// ---- SongWriter ----
+
+SongWriter::SongWriter(int version, qsizetype reserve)
+    : version_(version)
+{
+    if (reserve > 0)
+        data_.reserve(reserve);
+}
+
+void SongWriter::I32(int32_t v)
+{
+    const uint32_t u = static_cast<uint32_t>(v);
+    const char bytes[4] = {
+        static_cast<char>(u & 0xFF),
+        static_cast<char>((u >> 8) & 0xFF),
+        static_cast<char>((u >> 16) & 0xFF),
+        static_cast<char>((u >> 24) & 0xFF),
+    };
+    data_.append(bytes, 4);
+}
+
+void SongWriter::ShortStringField(const QString& text, int maxLen)
+{
+    const QByteArray bytes = Cp1252::encode(text.left(maxLen));
+    U8(static_cast<uint8_t>(bytes.size()));
+    data_.append(bytes);
+    Zeros(maxLen - bytes.size());
+}
+
+void SongWriter::CountedShortString(const QString& text, int maxLen)
+{
+    const QByteArray bytes = Cp1252::encode(text.left(std::min(maxLen, 255)));
+    I32(static_cast<int32_t>(bytes.size() + 1));
+    U8(static_cast<uint8_t>(bytes.size()));
+    data_.append(bytes);
+}
+
+void SongWriter::PlainString(const QString& text)
+{
+    const QByteArray bytes = Cp1252::encode(text);
+    I32(static_cast<int32_t>(bytes.size()));
+    data_.append(bytes);
+}
+
+// ---- SongReader ----
+
+SongReader::SongReader(const char* data, qsizetype size, int version)
+    : data_(reinterpret_cast<const uint8_t*>(data))
+    , size_(data ? size : 0)
+    , version_(version)
+{
+}
+
+uint8_t SongReader::U8()
+{
+    if (failed_ || pos_ >= size_) {
+        failed_ = true;
+        return 0;
+    }
+    return data_[pos_++];
+}
+
+int32_t SongReader::I32()
+{
+    if (failed_ || size_ - pos_ < 4) {
+        failed_ = true;
+        return 0;
+    }
+    const uint8_t* p = data_ + pos_;
+    pos_ += 4;
+    const uint32_t u = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16)
+        | (uint32_t(p[3]) << 24);
+    return static_cast<int32_t>(u);
+}
+
+bool SongReader::Bytes(void* out, qsizetype size)
+{
+    if (failed_ || size < 0 || size_ - pos_ < size) {
+        failed_ = true;
+        if (size > 0)
+            std::memset(out, 0, static_cast<size_t>(size));
+        return false;
+    }
+    if (size > 0)
+        std::memcpy(out, data_ + pos_, static_cast<size_t>(size));
+    pos_ += size;
+    return true;
+}
+
+bool SongReader::Skip(qsizetype size)
+{
+    if (failed_ || size < 0 || size_ - pos_ < size) {
+        failed_ = true;
+        return false;
+    }
+    pos_ += size;
+    return true;
+}
+
+bool SongReader::Fits(int64_t count, int64_t minBytesEach)
+{
+    if (failed_ || count < 0)
+        return Fail();
+    if (count == 0)
+        return true;
+    const int64_t left = size_ - pos_;
+    if (minBytesEach > 0 && count > left / minBytesEach)
+        return Fail();
+    return true;
+}
+
+QString SongReader::ShortStringField(int maxLen)
+{
+    if (failed_ || size_ - pos_ < qsizetype(maxLen) + 1) {
+        failed_ = true;
+        return {};
+    }
+    const uint8_t len = data_[pos_];
+    if (len > maxLen) {
+        failed_ = true;
+        return {};
+    }
+    const QString text = Cp1252::decode(reinterpret_cast<const char*>(data_ + pos_ + 1), len);
+    pos_ += qsizetype(maxLen) + 1;
+    return text;
+}
+
+QString SongReader::CountedShortString(int maxLen)
+{
+    const int32_t n = I32();
+    if (failed_)
+        return {};
+    if (n < 1 || n > maxLen + 1 || size_ - pos_ < n) {
+        failed_ = true;
+        return {};
+    }
+    const uint8_t len = data_[pos_];
+    if (len > n - 1) {
+        failed_ = true;
+        return {};
+    }
+    const QString text = Cp1252::decode(reinterpret_cast<const char*>(data_ + pos_ + 1), len);
+    pos_ += n;
+    return text;
+}
+
+QString SongReader::PlainString(int64_t maxLen)
+{
+    const int32_t n = I32();
+    if (failed_)
+        return {};
+    if (n < 0 || n > maxLen || size_ - pos_ < n) {
+        failed_ = true;
+        return {};
+    }
+    const QString text = Cp1252::decode(reinterpret_cast<const char*>(data_ + pos_), n);
+    pos_ += n;
+    return text;
+}

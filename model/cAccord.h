@@ -1,0 +1,148 @@
+#pragma once
+// A beat: its status, duration, one note slot per string and its optional attachments (chord
+// diagram, text, beat effects, mix change). The note slots live inside the beat, slot s at
+// Notes[s - 1]; NoteCount of them are in use.
+
+#include <QString>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "model/cDiagramme.h"
+#include "model/cEffets.h"
+#include "model/cNote.h"
+#include "model/cTexte.h"
+
+enum : uint8_t {
+    BeatEmpty = 0,    // no content yet (the entry beat)
+    BeatNormal = 1,   // holds notes
+    BeatRest = 2,
+};
+
+// One note of a beat as shown on the standard-notation staff.
+struct TNotePortee {
+    int32_t StaffPosition = 0;        // diatonic step
+    int32_t GraceStaffPosition = 0;   // -1 when the note has no grace note
+    int32_t KeyAccidental = 0;        // accidental of the pitch under the key
+    int32_t AccidentalState = 0;
+    int32_t DrawAccidental = 0;       // 0 none, 1 sharp, 2 flat, 3 natural
+    int32_t Pitch = 0;                // MIDI pitch
+    int32_t String = 0;               // slot number
+    int32_t Displaced = 0;            // notehead on the other side of the stem
+};
+
+// The staff records of a beat, lowest first. A beat gets them when its staff positions are
+// first computed; a beat without them has no staff notes.
+struct cStaffRecords {
+    TNotePortee Work;                       // scratch record used while sorting
+    std::array<TNotePortee, 7> Notes{};
+    int32_t Count = 0;
+};
+
+// Scratch values of the automatic fingering.
+struct TFingeringWork {
+    int8_t PitchCount = 0;                  // notes to place, 0..7
+    std::array<int8_t, 7> Pitches{};        // pitch of note k; Pitches[0] = -1 marks a rest
+    std::array<int8_t, 7> Strings{};        // string on which note k now lies
+    std::array<bool, 7> Locked{};           // per string: holds a tie or a dead note
+};
+
+class cAccord {
+public:
+    static constexpr int MaxStrings = 7;
+    static constexpr int LyricsLineCount = 5;
+
+    cAccord() = default;       // empty beat: no slots, no attachments
+    cAccord(const cAccord&) = delete;
+    cAccord& operator=(const cAccord&) = delete;
+
+    // Beats are many and are created and freed by the tens of thousands with every undo
+    // snapshot: they come from a per-thread pool of fixed-size blocks.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+
+    uint8_t Status = BeatEmpty;
+    int8_t Duration = 0;       // duration code
+    bool Dotted = false;
+    int32_t Tuplet = 0;        // 1, 3, 5, 6, 7, 9, 10, 11, 12 or 13
+    double Ticks = 0;          // the beat's length
+
+    std::unique_ptr<cDiagramme> Diagramme;
+    std::unique_ptr<cTexte> Texte;
+    std::unique_ptr<cEffets_Accord> Effets;
+    std::unique_ptr<cTableMixEvent> MixEvent;
+
+    int32_t NoteCount = 0;                       // slots in use (the track's string count)
+    std::array<cNote, MaxStrings> Notes;         // slot s (1 = highest string) at Notes[s - 1]
+
+    // Slot s (1-based), nullptr beyond NoteCount.
+    cNote* Note(int s) { return s >= 1 && s <= NoteCount ? &Notes[s - 1] : nullptr; }
+    const cNote* Note(int s) const { return s >= 1 && s <= NoteCount ? &Notes[s - 1] : nullptr; }
+    // Slot number (1-based) of a slot of this beat, 0 when it is not one of its slots in use.
+    int SlotNumber(const cNote* slot) const;
+
+    // Lyrics syllables of the five lyrics lines placed on this beat (line 1..5).
+    QString LyricsSyllable(int line) const;
+    void SetLyricsSyllable(int line, const QString& text);
+    void ClearLyrics() { Lyrics.reset(); }
+    bool HasLyrics() const { return Lyrics != nullptr; }
+
+    // Staff records; none until computed.
+    std::unique_ptr<cStaffRecords> Staff;
+    cStaffRecords& EnsureStaff();
+    int StaffNoteCount() const { return Staff ? Staff->Count : 0; }
+    const TNotePortee& StaffNote(int i) const { return Staff->Notes[i - 1]; }   // 1-based
+
+    TFingeringWork Fingering;
+
+    // Layout and drawing values.
+    int32_t LayoutX = 0;
+    int32_t DrawnX = 0;
+    int32_t BeamCount = 0;
+    int32_t BeamSide = 0;
+    int32_t StemDirection = 0;   // 1 up, 2 down
+    int32_t StemEnd = 0;
+    int32_t TupletIndex = 0;
+    int32_t TupletSize = 0;
+    bool InTuplet = false;
+    double PrintX = 0;
+
+    int32_t Number = 0;          // position in the cell, from 1
+    cAccord* Prev = nullptr;     // previous beat of the cell
+    cAccord* Next = nullptr;     // next beat of the cell
+
+    // Slot operations. New slots are zero (no note). Each renumbers the slots. The insertions
+    // refuse (nullptr) when the beat already has seven slots.
+    cNote* AddNoteSlot(cNote* before);            // in front of `before`; nullptr: appended last
+    cNote* InsertNoteSlotAfter(cNote* slot);
+    void DeleteNoteSlot(cNote* slot);
+    void FreeNoteSlots();
+    void ReindexNoteSlots();
+
+    void ComputeTicks(bool ignoreTuplet);
+    void DurationFromTicks(bool noTuplets);
+    void ApplyDurationToNotes();
+    void ClearNoteSlot(cNote& slot);
+    void ClearAllNoteSlots();
+    void DropEmptyBeatEffects();
+    bool HasPitchEffect() const;
+    bool OnlyTies() const;
+    int MaxStaffPosition() const;
+    int MinStaffPosition() const;
+    bool AllNotesWhole() const;
+    int StaffPositionOfString(int string) const;
+
+    // Frees the chord diagram, beat effects, text and mix change.
+    void FreeAttachments();
+
+private:
+    std::unique_ptr<std::array<QString, LyricsLineCount>> Lyrics;
+    friend void CopyBeat(const cAccord& source, cAccord& target);
+};
+
+void CopyBeatDurationToNote(const cAccord& beat, cNote& slot);
+
+// Copies status, duration, dot, tuplet, ticks, lyrics syllables, every slot and a copy of each
+// attachment; staff records, layout values and the beat number are not copied.
+void CopyBeat(const cAccord& source, cAccord& target);

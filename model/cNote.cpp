@@ -1,0 +1,63 @@
+#include "model/cNote.h"
+
+#include "model/Timing.h"
+
+void cNote::ComputeTicks()
+{
+    Ticks = DurationTicks(Duration, Dotted, Tuplet);
+}
+
+void cNote::DurationFromTicks()
+{
+    const DurationCode code = ::DurationFromTicks(Ticks, true);
+    Duration = code.Duration;
+    Dotted = code.Dotted;
+    Tuplet = uint8_t(code.Tuplet);
+}
+
+void cNote::DropEmptyEffects()
+{
+    if (Effects && !Effects->HasAnyEffect())
+        Effects.reset();
+}
+
+cEffets_Note& cNote::EnsureEffects()
+{
+    if (!Effects)
+        Effects = std::make_unique<cEffets_Note>();
+    return *Effects;
+}
+
+void ResetNoteAttributes(cNote& slot)
+{
+    slot.Effects.reset();
+    slot.Ghost = false;
+    slot.Accent = false;
+    slot.LeftFinger = -1;
+    slot.RightFinger = -1;
+    slot.Dynamic = cNote::DefaultDynamic;
+    slot.PercussionVariant = 0;
+}
+
+void CopyNoteSlot(const cNote& source, cNote& target)
+{
+    if (&source == &target)
+        return;
+    target.Type = source.Type;
+    target.OwnDuration = source.OwnDuration;
+    target.Duration = source.Duration;
+    target.Dotted = source.Dotted;
+    target.Tuplet = source.Tuplet;
+    target.Fret = source.Fret;
+    target.Ticks = source.Ticks;
+    target.Ghost = source.Ghost;
+    target.Accent = source.Accent;
+    target.Dynamic = source.Dynamic;
+    target.LeftFinger = source.LeftFinger;
+    target.RightFinger = source.RightFinger;
+    target.PercussionVariant = source.PercussionVariant;
+    if (source.Effects)
+        target.Effects = std::make_unique<cEffets_Note>(*source.Effects);
+    else
+        target.Effects.reset();
+}

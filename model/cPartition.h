@@ -1,0 +1,201 @@
+#pragma once
+// The song: information, tempo, key, the MIDI channel table, the chain of bar headers, the
+// chain of tracks, the grid of cells (one per bar and track) that hold the beats, the markers,
+// the edit cursor, the beat selection and the modified state.
+//
+// Bars and tracks are numbered from 1; the song owns them (and, through the bars, the cells).
+// A song holds at most MaxBars bars and MaxTracks tracks: insertions beyond refuse with nullptr.
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "model/cAccord.h"
+#include "model/cInformations.h"
+#include "model/cMarker.h"
+#include "model/cMesure.h"
+#include "model/cMesurePiste.h"
+#include "model/cNote.h"
+#include "model/cPiste.h"
+
+// One channel of the song's channel table (12 bytes on file).
+struct TCanalMidi {
+    int32_t Instrument = 0;   // General MIDI program 0..127
+    uint8_t Volume = 0;       // 0..16 units
+    uint8_t Balance = 0;
+    uint8_t Chorus = 0;
+    uint8_t Reverb = 0;
+    uint8_t Phaser = 0;
+    uint8_t Tremolo = 0;
+    std::array<uint8_t, 2> Spare{};
+
+    bool operator==(const TCanalMidi&) const = default;
+};
+
+// An edit position.
+struct TCurseur {
+    cMesurePiste* Cell = nullptr;
+    cAccord* Beat = nullptr;
+    cNote* Note = nullptr;
+    int32_t BarNo = 0;
+    int32_t TrackNo = 0;
+    int32_t BeatNo = 0;
+    int32_t StringNo = 0;     // 1..7; negative: on the notation staff at position -StringNo
+};
+
+// The beat selection played as the current bar.
+struct TSelection {
+    bool Active = false;
+    int32_t Count = 0;
+    cMesurePiste* StartCell = nullptr;
+    int32_t StartBar = 0;
+    cAccord* StartBeat = nullptr;
+    int32_t StartBeatNo = 0;
+    double StartTime = 0;
+    cMesurePiste* EndCell = nullptr;
+    int32_t EndBar = 0;
+    cAccord* EndBeat = nullptr;
+    int32_t EndBeatNo = 0;
+    double EndTime = 0;
+};
+
+class cPartition {
+public:
+    static constexpr int MaxBars = 1024;
+    static constexpr int MaxTracks = 256;
+    static constexpr int PortCount = 4;
+    static constexpr int ChannelsPerPort = 16;
+
+    cPartition();       // information block and scratch note; no bars, no tracks
+    ~cPartition();
+    cPartition(const cPartition&) = delete;
+    cPartition& operator=(const cPartition&) = delete;
+
+    QString Path;       // full path of the song file; empty when never saved or opened
+    QString FileName;
+    std::unique_ptr<cInformations> Informations;
+    int32_t Tempo = 0;
+    int32_t Key = 0;
+    uint8_t Reserved = 0;
+    std::array<std::array<TCanalMidi, ChannelsPerPort>, PortCount> ChannelTable{};
+
+    // Channel table entry, port 1..4, channel 1..16.
+    TCanalMidi& Canal(int port, int channel) { return ChannelTable[port - 1][channel - 1]; }
+    const TCanalMidi& Canal(int port, int channel) const { return ChannelTable[port - 1][channel - 1]; }
+
+    int32_t BarCount = 0;
+    int32_t TrackCount = 0;
+    int32_t MarkerCount = 0;
+    cMesure* FirstBar = nullptr;
+    cPiste* FirstTrack = nullptr;
+    cMarker* FirstMarker = nullptr;
+
+    // Bounds of the bars held by the clipboard song.
+    int32_t ClipFirstBar = 0;
+    int32_t ClipLastBar = 0;
+    int32_t ClipFirstTrack = 0;
+    int32_t ClipLastTrack = 0;
+
+    bool Modified = false;
+    bool ModifiedSinceOpening = false;
+    bool Pristine = false;          // new-song state: a modified pristine song counts as not modified
+    int32_t EditCounter = 0;
+
+    TCurseur Cursor;
+    cNote ScratchNote;              // what the cursor points at when no real slot applies
+    TSelection Selection;
+    bool PendingSecondDigit = false;
+    bool BulkBuild = false;         // while set, bars and tracks are not renumbered
+    bool Busy = false;              // being destroyed, overwritten by a copy or imported
+
+    // Grid access. BarAt / TrackAt / CellAt answer nullptr out of range.
+    cMesure* BarAt(int n) const { return n >= 1 && n <= int(Bars.size()) ? Bars[n - 1].get() : nullptr; }
+    cPiste* TrackAt(int n) const { return n >= 1 && n <= int(Tracks.size()) ? Tracks[n - 1].get() : nullptr; }
+    cMesure* LastBar() const { return Bars.empty() ? nullptr : Bars.back().get(); }
+    cPiste* LastTrack() const { return Tracks.empty() ? nullptr : Tracks.back().get(); }
+    cMesurePiste* CellAt(int bar, int track) const;
+
+    // Life cycle.
+    void InitNewSong();
+    void RefreshAfterLoad();
+    void RefreshView();
+
+    // Grid building. Insertions create an empty bar (track) with one beatless cell per track
+    // (bar); nullptr as the anchor is allowed only for the first bar (track) of an empty chain.
+    // They return nullptr and change nothing at the limit or for an anchor not in this song.
+    cMesure* InsertBarBefore(cMesure* bar);
+    cMesure* InsertBarAfter(cMesure* bar);
+    cPiste* InsertTrackBefore(cPiste* track);
+    cPiste* InsertTrackAfter(cPiste* track);
+    void DeleteBar(cMesure* bar);
+    void DeleteTrack(cPiste* track);
+    void EmptyBarCells(cMesure* bar);
+    void EmptyTrackCells(cPiste* track);
+    void ResetBarHeader(cMesure* bar);
+    void ResetAllBarHeaders();
+    void ResetTrack(cPiste* track, bool keepSettings);
+    void ResetAllTracks();
+    void ReindexBars();
+    void ReindexTracks();
+
+    // Markers. AddMarker takes the marker (its Bar set) and links it in bar order; a marker
+    // the bar already had is deleted first.
+    cMarker* AddMarker(std::unique_ptr<cMarker> marker);
+    void DeleteMarker(cMarker* marker);
+    void DeleteAllMarkers();
+    // Relinks the chain from the bars' Marker fields; markers no bar refers to are freed.
+    void RebuildMarkerList();
+    // Creates a marker owned by the song on a bar without linking it; RebuildMarkerList links
+    // it (used where several bars receive markers at once).
+    cMarker* CreateBarMarker(cMesure* bar);
+
+    // Deep copy of source into target (the undo snapshot).
+    static void CopySong(const cPartition& source, cPartition& target);
+    // Copies a bar's signature, key, duration and cells into another bar (same track count).
+    void CopyBarContent(const cMesure& source, cMesure& target);
+
+    // Cursor.
+    void ResetCursor();
+    void SaveCursor(TCurseur& out) const { out = Cursor; }
+    void RestoreCursor(const TCurseur& c);
+    void SetCursorTrack(int n);
+    void SetCursorBar(int n);
+    void SetCursorBeat(int n);
+    void SetCursorString(int n);
+    cNote* StaffNoteAtCursor();
+    void AfterCursorMove();
+
+    // Modified state and title.
+    void ClearModified();
+    void UpdateWindowTitle();
+
+    // Lyrics placement of one line over the beats of a track; filled in with the lyrics
+    // placement (does nothing until then).
+    void PlaceLyrics(const QString& text, int track, int startBar, int line);
+
+    // Walks along one string of one track.
+    TCurseur PrevBeatOnString(const TCurseur& p) const;
+    TCurseur NextBeatOnString(const TCurseur& p) const;
+    TCurseur PrevNoteOnString(const TCurseur& p) const;
+    TCurseur PrevStruckNoteOnString(const TCurseur& p) const;
+    double SoundingLength(const TCurseur& start, TCurseur& end, bool& pitchEffect) const;
+    static double BeatStartTime(const cAccord* beat);
+    void SetSelectionEnd(int n, int startBar, cAccord* startBeat, cMesurePiste* startCell,
+                         int startBeatNo, int& endBar, int& endBeatNo);
+    int FindFreeChannel(int port) const;
+    int FindFreeChannelExcept(int channel, int port) const;
+
+private:
+    std::vector<std::unique_ptr<cMesure>> Bars;      // bar order
+    std::vector<std::unique_ptr<cPiste>> Tracks;     // track order
+    std::vector<std::unique_ptr<cMarker>> Markers;   // ownership only; the chain gives the order
+
+    cMesure* InsertBarAt(int index);
+    cPiste* InsertTrackAt(int index);
+    int IndexOfBar(const cMesure* bar) const;
+    int IndexOfTrack(const cPiste* track) const;
+    void FreeMarker(cMarker* marker);
+    void DeleteEverything();
+};

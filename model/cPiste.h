@@ -1,0 +1,62 @@
+#pragma once
+// A track: a fretted instrument of up to seven strings (or a percussion track) with its
+// tuning, frets, capo, colour and MIDI port and channels.
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+class cMesurePiste;
+
+class cPiste {
+public:
+    static constexpr int MaxStrings = 7;
+    static constexpr int MaxNameLength = 40;
+
+    cPiste() = default;
+    cPiste(const cPiste&) = delete;
+    cPiste& operator=(const cPiste&) = delete;
+
+    bool Percussion = false;
+    QString Name;
+    int32_t StringCount = 0;
+    int32_t PrevStringCount = 0;                  // before the last change from the track dialog
+    std::array<int32_t, MaxStrings> Tuning{};     // MIDI note per string, string 1 the highest; -1 unused
+    std::array<int32_t, MaxStrings> PrevTuning{};
+    int32_t Port = 0;                             // 1..4
+    int32_t Channel = 0;                          // 1..16
+    int32_t EffectsChannel = 0;                   // 1..16, for bends and other pitch effects
+    int32_t FretCount = 0;
+    int32_t Capo = 0;
+    int32_t PrevCapo = 0;
+    bool Solo = false;
+    bool Mute = false;
+    bool TwelveString = false;
+    bool Banjo = false;                           // five-string banjo: the fifth string's frets start at 5
+    bool PrevBanjo = false;
+    uint32_t Colour = 0;                          // 0x00BBGGRR
+    bool ShownInMultitrack = false;
+    int32_t ShownRank = 0;
+    int32_t RowTop = 0;
+    double PrintHeight = 0;
+
+    int32_t Number = 0;
+    cPiste* Prev = nullptr;
+    cPiste* Next = nullptr;
+    cMesurePiste* FirstCell = nullptr;
+
+    int CellCount() const;
+    void EmptyAllCells();
+    void ClearAllCells();
+    // True when no cell of the track holds a normal beat.
+    bool IsEmpty() const;
+
+    // Keeps every note's pitch after a change of tuning, capo or string count (the previous
+    // values are in the Prev fields), moves the notes of removed strings to free strings,
+    // adjusts the slots and re-places the fingering over the track.
+    void ApplyTuningChange();
+
+    // Gives every beat of the track StringCount slots (previous: the count they hold now);
+    // a beat left without notes becomes a rest.
+    void SetStringCount(int previousCount);
+};

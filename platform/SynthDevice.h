@@ -1,0 +1,95 @@
+#pragma once
+// The built-in software synthesizer: FluidSynth with the General MIDI SoundFont, so that songs
+// play without any MIDI hardware. Device 0 of the MIDI library.
+//
+// Live: it plays through the machine's audio output. Where no audio output can be opened it still
+// runs, silently, rendering and discarding its samples in real time so that notes start and end
+// as they would be heard.
+// Offline: nothing is played; the synthesizer renders its samples in virtual time, up to each
+// instant the library's clock is advanced to, and hands them to a sample sink (the basis of the
+// WAVE export).
+#include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/MidiOutputDevice.h"
+
+struct _fluid_hashtable_t;
+struct _fluid_synth_t;
+struct _fluid_audio_driver_t;
+
+class SynthDevice : public MidiOutputDevice {
+public:
+    enum class Mode { Live, Offline };
+
+    struct Options {
+        QString soundFont = DefaultSoundFont();
+        int sampleRate = 44100;
+        bool audioOutput = true;  // live: try the machine's audio output
+    };
+
+    // Interleaved stereo samples (left, right, left, ...), frames pairs of them.
+    using SampleSink = std::function<void(const float* samples, int frames)>;
+
+    static QString DefaultSoundFont();
+
+    explicit SynthDevice(Mode mode, Options options);
+    explicit SynthDevice(Mode mode);
+    ~SynthDevice() override;
+    SynthDevice(const SynthDevice&) = delete;
+    SynthDevice& operator=(const SynthDevice&) = delete;
+
+    QString Name() const override;
+    // Loads the SoundFont on first use; false when it cannot be loaded (LastError says why).
+    bool Open() override;
+    void Close() override;
+    void Send(const MidiMessage& message, const MidiDelivery& delivery) override;
+    // Offline: renders the samples up to the instant and hands them to the sink.
+    void AdvanceTo(std::int64_t timeNs) override;
+
+    Mode GetMode() const { return mode_; }
+    int SampleRate() const { return options_.sampleRate; }
+    // Offline: receives every rendered block, on the thread that advances the clock. Set it
+    // before advancing; the samples rendered before it was set are not kept.
+    void SetSampleSink(SampleSink sink);
+    // Frames rendered so far (offline, or by the silent live output).
+    std::int64_t RenderedFrames() const { return renderedFrames_.load(); }
+
+    bool IsOpen() const { return open_; }
+    // The audio output playing the synthesizer ("pulseaudio", "alsa", ...); empty while it plays
+    // silently, offline, or closed.
+    QString AudioDriver() const { return driverName_; }
+    QString LastError() const { return lastError_; }
+
+private:
+    bool Load();
+    void StartAudio();
+    void StopAudio();
+    void SilentLoop();
+    void Render(std::int64_t frames);
+
+    const Mode mode_;
+    const Options options_;
+    _fluid_hashtable_t* settings_ = nullptr;
+    _fluid_synth_t* synth_ = nullptr;
+    _fluid_audio_driver_t* driver_ = nullptr;
+    QString driverName_;
+    QString lastError_;
+    bool open_ = false;
+
+    // Offline rendering.
+    SampleSink sink_;
+    std::vector<float> buffer_;
+    std::atomic<std::int64_t> renderedFrames_{0};
+
+    // Silent live output.
+    std::thread silent_;
+    std::mutex silentMutex_;
+    std::condition_variable silentWake_;
+    bool silentQuit_ = false;
+};

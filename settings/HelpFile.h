@@ -1,0 +1,11 @@
+#pragma once
+// The help file of the chosen help language (HelpLanguage: 1 French, 2 English, 3 German).
+
+#include <QString>
+
+// The application's help file: AppDir + "hlp/" + "LB_fr.hlp", "LB_en.hlp" or "LB_de.hlp".
+extern QString ApplicationHelpFile;
+
+// Points ApplicationHelpFile at the file of HelpLanguage; any other value leaves it as it was.
+// Whether the file exists is not checked here.
+void SelectHelpFile();

@@ -1,0 +1,177 @@
+#include "platform/SynthDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QThread>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "MidiTestSupport.h"
+
+using namespace miditest;
+
+namespace {
+
+constexpr int kRate = 44100;
+
+// A virtual-time library whose device 0 is the offline synthesizer, its samples collected.
+struct OfflineRig {
+    OfflineRig()
+        : lib(Options())
+    {
+        synth = lib.Synthesizer();
+        synth->SetSampleSink([this](const float* samples, int frames) {
+            left.reserve(left.size() + static_cast<std::size_t>(frames));
+            for (int i = 0; i < frames; ++i)
+                left.push_back(0.5f * (samples[2 * i] + samples[2 * i + 1]));
+        });
+        sync = lib.OpenSync();
+        port = lib.OpenMidiOut(0, sync);
+    }
+    static MidiLibrary::Options Options()
+    {
+        MidiLibrary::Options o = VirtualOptions();
+        o.synthesizer = true;
+        o.sampleRate = kRate;
+        return o;
+    }
+    MidiLibrary lib;
+    SynthDevice* synth = nullptr;
+    MidiHandle sync = 0;
+    MidiHandle port = 0;
+    std::vector<float> left;
+};
+
+// Energy of each 1 ms window.
+std::vector<double> Envelope(const std::vector<float>& samples)
+{
+    const std::size_t window = kRate / 1000;
+    std::vector<double> energy(samples.size() / window, 0.0);
+    for (std::size_t w = 0; w < energy.size(); ++w) {
+        for (std::size_t i = 0; i < window; ++i) {
+            const double s = samples[w * window + i];
+            energy[w] += s * s;
+        }
+    }
+    return energy;
+}
+
+// Onsets in ms: windows whose energy jumps well above the last 20 ms and above a floor; after an
+// onset the next 150 ms belong to the same note.
+std::vector<int> Onsets(const std::vector<double>& energy)
+{
+    double peak = 0.0;
+    for (double e : energy)
+        peak = std::max(peak, e);
+    const double floor = peak * 1e-3;
+    std::vector<int> onsets;
+    for (std::size_t w = 20; w < energy.size(); ++w) {
+        if (!onsets.empty() && static_cast<int>(w) < onsets.back() + 150)
+            continue;
+        double before = 0.0;
+        for (std::size_t k = w - 20; k < w; ++k)
+            before = std::max(before, energy[k]);
+        if (energy[w] > floor && energy[w] > 8.0 * before)
+            onsets.push_back(static_cast<int>(w));
+    }
+    return onsets;
+}
+
+} // namespace
+
+TEST(SynthDevice, OfflineRenderSoundsItsNotesWhereTheyFallDue)
+{
+    ASSERT_TRUE(QFileInfo(SynthDevice::DefaultSoundFont()).isFile()) << "the General MIDI SoundFont is installed";
+    OfflineRig rig;
+    ASSERT_NE(rig.port, 0u) << rig.synth->LastError().toStdString();
+
+    // Piano at 0.5 s, the metronome's side stick on the percussion channel at 1.0 s, a nylon
+    // guitar chord at 1.5 s; each 0.2 s long, at 120 a minute (960 ticks a second).
+    rig.lib.SetTempo(rig.sync, 500000);
+    const MidiOutEvent events[] = {
+        Event(0, 0xC0, 0), Event(0, 0xC1, 24), Event(0, 0xB0, 7, 127), Event(0, 0xB1, 7, 127),
+        Event(480, 0x90, 60, 110), Event(192, 0x80, 60, 0),
+        Event(288, 0x99, 37, 127), Event(60, 0x89, 37, 50),
+        Event(420, 0x91, 52, 120), Event(0, 0x91, 59, 120), Event(0, 0x91, 64, 120),
+        Event(192, 0x81, 52, 0), Event(0, 0x81, 59, 0), Event(0, 0x81, 64, 0),
+    };
+    for (const MidiOutEvent& e : events)
+        rig.lib.PutMidiOut(rig.port, e);
+    rig.lib.StartSync(rig.sync);
+    const std::size_t startFrame = static_cast<std::size_t>(rig.synth->RenderedFrames());
+    rig.lib.AdvanceClock(2500 * kMs);
+
+    // The samples before the clock started are not the song's.
+    ASSERT_GE(rig.left.size(), startFrame + 2 * kRate);
+    const std::vector<float> song(rig.left.begin() + static_cast<std::ptrdiff_t>(startFrame), rig.left.end());
+    EXPECT_EQ(static_cast<std::int64_t>(song.size()), std::int64_t(2500) * kRate / 1000);
+
+    double sum = 0.0;
+    float leading = 0.0f;
+    for (std::size_t i = 0; i < song.size(); ++i) {
+        sum += double(song[i]) * song[i];
+        if (i < std::size_t(kRate * 45 / 100))
+            leading = std::max(leading, std::abs(song[i]));
+    }
+    const double rms = std::sqrt(sum / double(song.size()));
+    EXPECT_GT(rms, 1e-3) << "the synthesizer sounds";
+    EXPECT_LT(leading, 1e-4f) << "silence before the first note";
+
+    const std::vector<int> onsets = Onsets(Envelope(song));
+    ASSERT_EQ(onsets.size(), 3u);
+    const int expected[] = {500, 1000, 1500};
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(onsets[i], expected[i], 8) << "onset " << i << " in ms";
+}
+
+TEST(SynthDevice, MissingSoundFontRefusesToOpen)
+{
+    MidiLibrary::Options o = OfflineRig::Options();
+    o.soundFont = QStringLiteral("/nonexistent/none.sf2");
+    MidiLibrary lib(o);
+    const MidiHandle sync = lib.OpenSync();
+    EXPECT_EQ(lib.OpenMidiOut(0, sync), 0u);
+    EXPECT_TRUE(lib.Synthesizer()->LastError().contains(QLatin1String("/nonexistent/none.sf2")));
+}
+
+TEST(SynthDevice, LiveSynthesizerRunsWithoutAnAudioDevice)
+{
+    // Here the audio output is left out on purpose: the synthesizer must run all the same.
+    SynthDevice synth(SynthDevice::Mode::Live, {SynthDevice::DefaultSoundFont(), kRate, false});
+    ASSERT_TRUE(synth.Open()) << synth.LastError().toStdString();
+    EXPECT_TRUE(synth.AudioDriver().isEmpty());
+    synth.Send(MidiMessage{{0x90, 60, 100}, 3}, {});
+    // It renders in real time while open.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (synth.RenderedFrames() < kRate / 10 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GE(synth.RenderedFrames(), kRate / 10);
+    synth.Close();
+    const std::int64_t frames = synth.RenderedFrames();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(synth.RenderedFrames(), frames) << "closed, it stops rendering";
+    // And it opens again.
+    EXPECT_TRUE(synth.Open());
+    synth.Close();
+}
+
+TEST(SynthDevice, LiveSynthesizerOpensWhateverTheMachineHas)
+{
+    // With its audio output wanted: a sound server or card plays it, or it runs silently; either
+    // way the port opens and takes events.
+    MidiLibrary::Options o;
+    o.sequencerPorts = false;
+    MidiLibrary lib(o);
+    const MidiHandle sync = lib.OpenSync();
+    const MidiHandle port = lib.OpenMidiOut(0, sync);
+    ASSERT_NE(port, 0u) << lib.Synthesizer()->LastError().toStdString();
+    EXPECT_TRUE(lib.Synthesizer()->IsOpen());
+    EXPECT_TRUE(lib.PutMidiOut(port, Event(0, 0x90, 60, 1)));
+    EXPECT_TRUE(lib.PutMidiOut(port, Event(10, 0x80, 60, 0)));
+    lib.StartSync(sync);
+    lib.StopSync(sync);
+    lib.CloseMidiOut(port);
+    EXPECT_FALSE(lib.Synthesizer()->IsOpen());
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Finding what a drawing put into an image: the bounding box of the pixels that differ from
+// the background, and pixel comparisons by colour.
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+
+#include <algorithm>
+
+// True when the pixel is darker than the threshold on a white background (ink of any colour
+// counts when one channel falls below it).
+inline bool IsInk(const QImage& image, int x, int y, int threshold = 160)
+{
+    const QRgb p = image.pixel(x, y);
+    return qRed(p) < threshold || qGreen(p) < threshold || qBlue(p) < threshold;
+}
+
+// Bounding box of the ink inside area (the whole image when area is empty); a null QRect when
+// there is none.
+inline QRect InkBox(const QImage& image, QRect area = QRect(), int threshold = 160)
+{
+    if (area.isEmpty())
+        area = image.rect();
+    area = area.intersected(image.rect());
+    int left = area.right() + 1, top = area.bottom() + 1, right = area.left() - 1,
+        bottom = area.top() - 1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (IsInk(image, x, y, threshold)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < left)
+        return QRect();
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+inline bool SameColor(QRgb pixel, const QColor& color)
+{
+    return qRed(pixel) == color.red() && qGreen(pixel) == color.green()
+        && qBlue(pixel) == color.blue();
+}
