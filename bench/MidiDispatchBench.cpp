@@ -3,13 +3,23 @@
 // The clock runs at 120 a minute; the main thread hands events a beat ahead every 100 ms, as the
 // playback engine's pump does; a device takes the time each event went out. Counters:
 // within_2ms_pct (share of events delivered within 2 ms of their due time; goal 99),
-// p50_ms, p99_ms and max_ms (delivery error), events, and realtime (1 when the dispatcher got
-// its real-time scheduling class). "busy" runs one spinning thread per core meanwhile.
+// p50_ms, p99_ms and max_ms (delivery error), events, realtime (1 when the dispatcher got its
+// real-time scheduling class), handed_late (events handed after their due time, which would not
+// be the dispatcher's fault) and steal_ms (time the processors were taken away from this machine
+// by its host during the run, as /proc/stat counts it: in a virtual machine a host that pauses
+// the processors delays every thread, whatever its class). "busy" runs one spinning thread per
+// core meanwhile.
+//
+// SleepBaseline is the reference: a bare thread of the same class sleeping to the same kind of
+// deadlines, without any of the library; the dispatcher cannot do better than the machine.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <algorithm>
 #include <atomic>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -18,7 +28,46 @@
 #include "platform/AppDir.h"
 #include "platform/MidiLibrary.h"
 
+#include <pthread.h>
+#include <sched.h>
+#include <time.h>
+
 namespace {
+
+// Processor time stolen by the host so far, in ms (0 where the system does not count it).
+double StealMs()
+{
+    std::ifstream stat("/proc/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return 0.0;
+    std::istringstream fields(line);
+    std::string cpu;
+    long long values[8] = {};
+    fields >> cpu;
+    for (long long& v : values)
+        fields >> v;
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    return ticksPerSecond > 0 ? 1000.0 * double(values[7]) / double(ticksPerSecond) : 0.0;
+}
+
+void ReportErrors(benchmark::State& state, std::vector<std::int64_t> errors)
+{
+    if (errors.empty()) {
+        state.SkipWithError("nothing was measured");
+        return;
+    }
+    std::sort(errors.begin(), errors.end());
+    const auto within = std::count_if(errors.begin(), errors.end(), [](std::int64_t e) { return e <= 2000000; });
+    auto at = [&](double q) {
+        return double(errors[std::min(errors.size() - 1, std::size_t(q * double(errors.size())))]) / 1e6;
+    };
+    state.counters["events"] = double(errors.size());
+    state.counters["within_2ms_pct"] = 100.0 * double(within) / double(errors.size());
+    state.counters["p50_ms"] = at(0.50);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["max_ms"] = double(errors.back()) / 1e6;
+}
 
 class TimingDevice : public MidiOutputDevice {
 public:
@@ -88,7 +137,6 @@ void DispatchTiming(benchmark::State& state, bool busy, bool realtime)
         options.synthesizer = false;
         options.sequencerPorts = false;
         options.realtimePriority = realtime;
-        options.refillMark = 100000; // EXPERIMENT
         MidiLibrary lib(options);
         auto owned = std::make_unique<TimingDevice>(total);
         TimingDevice* device = owned.get();
@@ -99,6 +147,7 @@ void DispatchTiming(benchmark::State& state, bool busy, bool realtime)
         gotRealtime = lib.RealtimeDispatch();
 
         BusyMachine load(busy);
+        const double stealBefore = StealMs();
         int handed = 0;
         int lateHanded = 0;
         std::int64_t nextTick = 0;
@@ -131,20 +180,44 @@ void DispatchTiming(benchmark::State& state, bool busy, bool realtime)
         lib.StopSync(sync);
         errors = device->Errors();
         state.counters["handed_late"] = lateHanded;
+        state.counters["steal_ms"] = StealMs() - stealBefore;
     }
-    if (errors.empty()) {
-        state.SkipWithError("no event was delivered");
-        return;
-    }
-    std::sort(errors.begin(), errors.end());
-    const auto within = std::count_if(errors.begin(), errors.end(), [](std::int64_t e) { return e <= 2000000; });
-    auto at = [&](double q) { return double(errors[std::min(errors.size() - 1, std::size_t(q * double(errors.size())))]) / 1e6; };
-    state.counters["events"] = double(errors.size());
-    state.counters["within_2ms_pct"] = 100.0 * double(within) / double(errors.size());
-    state.counters["p50_ms"] = at(0.50);
-    state.counters["p99_ms"] = at(0.99);
-    state.counters["max_ms"] = double(errors.back()) / 1e6;
+    ReportErrors(state, std::move(errors));
     state.counters["realtime"] = gotRealtime ? 1.0 : 0.0;
+}
+
+// A bare thread sleeping to deadlines 4 ms apart, in the real-time class when it may.
+void SleepBaseline(benchmark::State& state, bool busy)
+{
+    std::vector<std::int64_t> errors;
+    bool gotRealtime = false;
+    double steal = 0.0;
+    for (auto _ : state) {
+        BusyMachine load(busy);
+        const double stealBefore = StealMs();
+        std::thread sleeper([&] {
+            sched_param param{};
+            param.sched_priority = 40;
+            gotRealtime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+            auto now = [] {
+                timespec t;
+                clock_gettime(CLOCK_MONOTONIC, &t);
+                return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+            };
+            std::int64_t due = now();
+            for (int i = 0; i < 600; ++i) {
+                due += 4000000;
+                const timespec at{time_t(due / 1000000000), long(due % 1000000000)};
+                clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+                errors.push_back(now() - due);
+            }
+        });
+        sleeper.join();
+        steal = StealMs() - stealBefore;
+    }
+    ReportErrors(state, std::move(errors));
+    state.counters["realtime"] = gotRealtime ? 1.0 : 0.0;
+    state.counters["steal_ms"] = steal;
 }
 
 } // namespace
@@ -155,6 +228,7 @@ BENCHMARK_CAPTURE(DispatchTiming, busy_no_realtime_class, true, false)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK_CAPTURE(SleepBaseline, busy, true)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The benchmarks' entry, unless another benchmark file brings one of its own: a QApplication on
 // the offscreen platform, as the tests have, then Google Benchmark.

@@ -886,8 +886,17 @@ bool ReadFromFile(cPartition& song, SongReader& r)
     song.ReindexTracks();
     if (!built || song.BarCount != bars || song.TrackCount != tracks)
         return r.Fail();
+    // Bar headers to their defaults, each cell with one empty beat. The tracks keep what the
+    // track records do not set at its reset value; everything else of a track comes from its
+    // record (the beats get their slots when the string count is read), so the cells need not
+    // be cleared a second time for the track reset.
     song.ResetAllBarHeaders();
-    song.ResetAllTracks();
+    for (int t = 1; t <= tracks; ++t) {
+        cPiste& track = *song.TrackAt(t);
+        track.Solo = false;
+        track.Mute = false;
+        track.ShownInMultitrack = true;
+    }
 
     for (int b = 1; b <= bars; ++b)
         if (!ReadFromFile(song, *song.BarAt(b), song.BarAt(b - 1), r))

@@ -11,26 +11,40 @@ SongWriter::SongWriter(int version, qsizetype reserve)
     : version_(version)
 {
     if (reserve > 0)
-        data_.reserve(reserve);
+        Grow(reserve);
 }
 
-void SongWriter::I32(int32_t v)
+void SongWriter::Grow(qsizetype needed)
 {
-    const uint32_t u = static_cast<uint32_t>(v);
-    const char bytes[4] = {
-        static_cast<char>(u & 0xFF),
-        static_cast<char>((u >> 8) & 0xFF),
-        static_cast<char>((u >> 16) & 0xFF),
-        static_cast<char>((u >> 24) & 0xFF),
-    };
-    data_.append(bytes, 4);
+    capacity_ = std::max<qsizetype>({capacity_ * 2, size_ + needed, 256});
+    data_.resize(capacity_);
+}
+
+void SongWriter::Bytes(const void* data, qsizetype size)
+{
+    if (size <= 0)
+        return;
+    if (capacity_ - size_ < size)
+        Grow(size);
+    std::memcpy(data_.data() + size_, data, static_cast<size_t>(size));
+    size_ += size;
+}
+
+void SongWriter::Zeros(qsizetype count)
+{
+    if (count <= 0)
+        return;
+    if (capacity_ - size_ < count)
+        Grow(count);
+    std::memset(data_.data() + size_, 0, static_cast<size_t>(count));
+    size_ += count;
 }
 
 void SongWriter::ShortStringField(const QString& text, int maxLen)
 {
     const QByteArray bytes = Cp1252::encode(text.left(maxLen));
     U8(static_cast<uint8_t>(bytes.size()));
-    data_.append(bytes);
+    Bytes(bytes.constData(), bytes.size());
     Zeros(maxLen - bytes.size());
 }
 
@@ -39,14 +53,14 @@ void SongWriter::CountedShortString(const QString& text, int maxLen)
     const QByteArray bytes = Cp1252::encode(text.left(std::min(maxLen, 255)));
     I32(static_cast<int32_t>(bytes.size() + 1));
     U8(static_cast<uint8_t>(bytes.size()));
-    data_.append(bytes);
+    Bytes(bytes.constData(), bytes.size());
 }
 
 void SongWriter::PlainString(const QString& text)
 {
     const QByteArray bytes = Cp1252::encode(text);
     I32(static_cast<int32_t>(bytes.size()));
-    data_.append(bytes);
+    Bytes(bytes.constData(), bytes.size());
 }
 
 // ---- SongReader ----

@@ -22,17 +22,39 @@ public:
     explicit SongWriter(int version, qsizetype reserve = 0);
 
     int Version() const { return version_; }
-    const QByteArray& Data() const { return data_; }
-    QByteArray TakeData() { return std::move(data_); }
-    qsizetype Size() const { return data_.size(); }
+    // The bytes written so far.
+    QByteArray Data() const { return data_.left(size_); }
+    QByteArray TakeData()
+    {
+        data_.truncate(size_);
+        size_ = 0;
+        return std::move(data_);
+    }
+    qsizetype Size() const { return size_; }
 
-    void U8(uint8_t v) { data_.append(static_cast<char>(v)); }
-    void I8(int8_t v) { data_.append(static_cast<char>(v)); }
+    void U8(uint8_t v)
+    {
+        if (size_ == capacity_)
+            Grow(1);
+        data_.data()[size_++] = static_cast<char>(v);
+    }
+    void I8(int8_t v) { U8(static_cast<uint8_t>(v)); }
     void Bool(bool v) { U8(v ? 1 : 0); }
-    void I32(int32_t v);
+    void I32(int32_t v)
+    {
+        if (capacity_ - size_ < 4)
+            Grow(4);
+        const uint32_t u = static_cast<uint32_t>(v);
+        char* p = data_.data() + size_;
+        p[0] = static_cast<char>(u & 0xFF);
+        p[1] = static_cast<char>((u >> 8) & 0xFF);
+        p[2] = static_cast<char>((u >> 16) & 0xFF);
+        p[3] = static_cast<char>((u >> 24) & 0xFF);
+        size_ += 4;
+    }
     void U32(uint32_t v) { I32(static_cast<int32_t>(v)); }
-    void Bytes(const void* data, qsizetype size) { data_.append(static_cast<const char*>(data), size); }
-    void Zeros(qsizetype count) { data_.append(count, '\0'); }
+    void Bytes(const void* data, qsizetype size);
+    void Zeros(qsizetype count);
 
     // A fixed field of 1 + maxLen bytes; the text is cut to maxLen characters and the rest of
     // the field is filled with zeros.
@@ -43,8 +65,12 @@ public:
     void PlainString(const QString& text);
 
 private:
+    void Grow(qsizetype needed);
+
     int version_;
-    QByteArray data_;
+    QByteArray data_;        // capacity_ bytes, of which size_ are written
+    qsizetype size_ = 0;
+    qsizetype capacity_ = 0;
 };
 
 class SongReader {

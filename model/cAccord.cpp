@@ -60,6 +60,15 @@ void cAccord::SetLyricsSyllable(int line, const QString& text)
     (*Lyrics)[line - 1] = text;
 }
 
+void cAccord::ResetWorkValues()
+{
+    Staff.reset();
+    LayoutX = DrawnX = BeamCount = BeamSide = 0;
+    StemDirection = StemEnd = TupletIndex = TupletSize = 0;
+    InTuplet = false;
+    PrintX = 0;
+}
+
 cStaffRecords& cAccord::EnsureStaff()
 {
     if (!Staff)
@@ -267,17 +276,19 @@ void CopyBeat(const cAccord& source, cAccord& target)
         target.Lyrics = std::make_unique<std::array<QString, cAccord::LyricsLineCount>>(*source.Lyrics);
     else
         target.Lyrics.reset();
-    target.FreeNoteSlots();
     target.Status = source.Status;
     target.Duration = source.Duration;
     target.Dotted = source.Dotted;
     target.Tuplet = source.Tuplet;
     target.Ticks = source.Ticks;
-    target.NoteCount = source.NoteCount;
-    for (int i = 0; i < source.NoteCount; ++i) {
+    const int n = std::clamp<int>(source.NoteCount, 0, cAccord::MaxStrings);
+    for (int i = 0; i < n; ++i) {
         CopyNoteSlot(source.Notes[i], target.Notes[i]);
         target.Notes[i].String = uint8_t(i + 1);
     }
+    for (int i = n; i < target.NoteCount; ++i)
+        target.Notes[i] = cNote();
+    target.NoteCount = n;
     if (source.Diagramme)
         target.Diagramme = std::make_unique<cDiagramme>(*source.Diagramme);
     if (source.Texte) {

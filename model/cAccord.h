@@ -62,19 +62,46 @@ public:
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size) noexcept;
 
+    // The fields are ordered so that what a copy reads and writes lies in the first lines of
+    // the object: the header, then the attachments and drawing values, then the slots.
     uint8_t Status = BeatEmpty;
     int8_t Duration = 0;       // duration code
     bool Dotted = false;
+    bool InTuplet = false;     // drawing value
     int32_t Tuplet = 0;        // 1, 3, 5, 6, 7, 9, 10, 11, 12 or 13
     double Ticks = 0;          // the beat's length
+    int32_t NoteCount = 0;     // slots in use (the track's string count)
+    int32_t Number = 0;        // position in the cell, from 1
+    cAccord* Prev = nullptr;   // previous beat of the cell
+    cAccord* Next = nullptr;   // next beat of the cell
 
     std::unique_ptr<cDiagramme> Diagramme;
     std::unique_ptr<cTexte> Texte;
     std::unique_ptr<cEffets_Accord> Effets;
     std::unique_ptr<cTableMixEvent> MixEvent;
 
-    int32_t NoteCount = 0;                       // slots in use (the track's string count)
+private:
+    std::unique_ptr<std::array<QString, LyricsLineCount>> Lyrics;
+
+public:
+    // Staff records; none until computed.
+    std::unique_ptr<cStaffRecords> Staff;
+
+    // Layout and drawing values, written by the view and the print layout before they are read.
+    int32_t LayoutX = 0;
+    int32_t DrawnX = 0;
+    int32_t BeamCount = 0;
+    int32_t BeamSide = 0;
+    int32_t StemDirection = 0;   // 1 up, 2 down
+    int32_t StemEnd = 0;
+    int32_t TupletIndex = 0;
+    int32_t TupletSize = 0;
+    double PrintX = 0;
+
     std::array<cNote, MaxStrings> Notes;         // slot s (1 = highest string) at Notes[s - 1]
+
+    // Scratch values of the automatic fingering, filled before each use.
+    TFingeringWork Fingering;
 
     // Slot s (1-based), nullptr beyond NoteCount.
     cNote* Note(int s) { return s >= 1 && s <= NoteCount ? &Notes[s - 1] : nullptr; }
@@ -88,29 +115,12 @@ public:
     void ClearLyrics() { Lyrics.reset(); }
     bool HasLyrics() const { return Lyrics != nullptr; }
 
-    // Staff records; none until computed.
-    std::unique_ptr<cStaffRecords> Staff;
     cStaffRecords& EnsureStaff();
     int StaffNoteCount() const { return Staff ? Staff->Count : 0; }
     const TNotePortee& StaffNote(int i) const { return Staff->Notes[i - 1]; }   // 1-based
 
-    TFingeringWork Fingering;
-
-    // Layout and drawing values.
-    int32_t LayoutX = 0;
-    int32_t DrawnX = 0;
-    int32_t BeamCount = 0;
-    int32_t BeamSide = 0;
-    int32_t StemDirection = 0;   // 1 up, 2 down
-    int32_t StemEnd = 0;
-    int32_t TupletIndex = 0;
-    int32_t TupletSize = 0;
-    bool InTuplet = false;
-    double PrintX = 0;
-
-    int32_t Number = 0;          // position in the cell, from 1
-    cAccord* Prev = nullptr;     // previous beat of the cell
-    cAccord* Next = nullptr;     // next beat of the cell
+    // Forgets the staff records and the layout and drawing values, as in a new beat.
+    void ResetWorkValues();
 
     // Slot operations. New slots are zero (no note). Each renumbers the slots. The insertions
     // refuse (nullptr) when the beat already has seven slots.
@@ -137,7 +147,6 @@ public:
     void FreeAttachments();
 
 private:
-    std::unique_ptr<std::array<QString, LyricsLineCount>> Lyrics;
     friend void CopyBeat(const cAccord& source, cAccord& target);
 };
 

@@ -23,17 +23,28 @@ void cMesure::CopyCell(const cMesurePiste& source, cMesurePiste& target)
 {
     if (&source == &target)
         return;
-    if (!target.Beats.empty())
-        target.DeleteAllBeats();
+    // The target ends up as if emptied and refilled with new beats; the beats it already has
+    // are reused for that (a copy into a song that held a similar grid, as undo does, then
+    // costs no allocation).
     const size_t n = source.Beats.size();
+    if (target.Beats.size() > n)
+        target.Beats.resize(n);
     target.Beats.reserve(n);
+    while (target.Beats.size() < n)
+        target.Beats.push_back(std::make_unique<cAccord>());
     cAccord* previous = nullptr;
     for (size_t i = 0; i < n; ++i) {
-        target.Beats.push_back(std::make_unique<cAccord>());
-        cAccord* beat = target.Beats.back().get();
+        // The copy waits on memory rather than on work: ask early for the beats that follow.
+        if (i + 2 < n) {
+            __builtin_prefetch(source.Beats[i + 2].get());
+            __builtin_prefetch(target.Beats[i + 2].get(), 1);
+        }
+        cAccord* beat = target.Beats[i].get();
         CopyBeat(*source.Beats[i], *beat);
+        beat->ResetWorkValues();
         beat->Number = int32_t(i + 1);
         beat->Prev = previous;
+        beat->Next = nullptr;
         if (previous)
             previous->Next = beat;
         previous = beat;

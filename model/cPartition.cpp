@@ -47,6 +47,8 @@ int cPartition::IndexOfBar(const cMesure* bar) const
     const int hint = bar->Number - 1;
     if (hint >= 0 && hint < int(Bars.size()) && Bars[hint].get() == bar)
         return hint;
+    if (!Bars.empty() && Bars.back().get() == bar)
+        return int(Bars.size()) - 1;
     for (int i = 0; i < int(Bars.size()); ++i)
         if (Bars[i].get() == bar)
             return i;
@@ -60,6 +62,8 @@ int cPartition::IndexOfTrack(const cPiste* track) const
     const int hint = track->Number - 1;
     if (hint >= 0 && hint < int(Tracks.size()) && Tracks[hint].get() == track)
         return hint;
+    if (!Tracks.empty() && Tracks.back().get() == track)
+        return int(Tracks.size()) - 1;
     for (int i = 0; i < int(Tracks.size()); ++i)
         if (Tracks[i].get() == track)
             return i;
@@ -544,17 +548,19 @@ void cPartition::RebuildMarkerList()
 
 void cPartition::CopyBarContent(const cMesure& source, cMesure& target)
 {
-    for (auto& cell : target.Cells)
-        if (cell->BeatCount)
-            cell->DeleteAllBeats();
     target.Numerator = source.Numerator;
     target.Denominator = source.Denominator;
     target.Key = source.Key;
     target.Minor = source.Minor;
     target.Duration = source.Duration;
     const size_t n = std::min(source.Cells.size(), target.Cells.size());
-    for (size_t j = 0; j < n; ++j)
-        cMesure::CopyCell(*source.Cells[j], *target.Cells[j]);
+    for (size_t j = 0; j < n; ++j) {
+        cMesurePiste& cell = *target.Cells[j];
+        cMesure::CopyCell(*source.Cells[j], cell);
+        cell.SpareValue = 0;
+        cell.LegacyBeatCount = 0;
+        cell.NoRenumbering = false;
+    }
 }
 
 void cPartition::CopySong(const cPartition& S, cPartition& T)
@@ -563,20 +569,27 @@ void cPartition::CopySong(const cPartition& S, cPartition& T)
         return;
     T.BulkBuild = true;
     T.Busy = true;
-    T.DeleteEverything();
-    // What pointed into the old grid is gone with it.
+    T.DeleteAllMarkers();
+    // The cursor and selection references are rebuilt by the caller from the numbers.
     T.Cursor.Cell = nullptr;
     T.Cursor.Beat = nullptr;
     T.Cursor.Note = nullptr;
     T.Selection.StartCell = T.Selection.EndCell = nullptr;
     T.Selection.StartBeat = T.Selection.EndBeat = nullptr;
 
+    // Give the target the source's number of tracks and bars. Its bars, tracks, cells and
+    // beats are reused where they exist: the result is the same as deleting them all and
+    // building new ones, without the cost of freeing and allocating every object again.
+    while (T.Tracks.size() > S.Tracks.size())
+        T.DeleteTrack(T.LastTrack());
+    while (T.Bars.size() > S.Bars.size())
+        T.DeleteBar(T.LastBar());
     T.Tracks.reserve(S.Tracks.size());
     T.Bars.reserve(S.Bars.size());
-    for (size_t j = 0; j < S.Tracks.size(); ++j)
-        T.InsertTrackAt(int(j));
-    for (size_t i = 0; i < S.Bars.size(); ++i)
-        T.InsertBarAt(int(i));
+    while (T.Tracks.size() < S.Tracks.size())
+        T.InsertTrackAt(int(T.Tracks.size()));
+    while (T.Bars.size() < S.Bars.size())
+        T.InsertBarAt(int(T.Bars.size()));
     T.BulkBuild = false;
     T.ReindexBars();
     T.ReindexTracks();
@@ -628,6 +641,7 @@ void cPartition::CopySong(const cPartition& S, cPartition& T)
         t.ShownInMultitrack = s.ShownInMultitrack;
         t.ShownRank = s.ShownRank;
         t.RowTop = s.RowTop;
+        t.PrintHeight = 0;
     }
 
     T.Cursor.TrackNo = S.Cursor.TrackNo;

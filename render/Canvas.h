@@ -97,7 +97,8 @@ public:
     void SetFontStyle(unsigned style);
     void SetFontColor(const QColor& color) { font_.Color = color; }
 
-    // Pixels per inch at which point sizes become pixels.
+    // Pixels per inch at which point sizes become pixels (on a printer its resolution, from
+    // which the print layout derives its pixels per millimetre).
     int FontPixelsPerInch() const { return pixelsPerInch_; }
     void SetFontPixelsPerInch(int pixelsPerInch);
     // Pixel size of the current font: round(size x pixels per inch / 72), at least 1.
@@ -154,8 +155,9 @@ protected:
     virtual void DoText(QPoint topLeft, const QString& text) = 0;
     virtual void DoImage(const CanvasRect& dest, const QImage& image,
                          const CanvasRect& source) = 0;
-    // Metrics of the current font; a painter canvas measures for its own device.
+    // Metrics of a font; a painter canvas measures for its own device.
     virtual QFontMetrics MakeMetrics(const QFont& font) const;
+    // Metrics of the current font.
     const QFontMetrics& Metrics() const;
 
 private:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/AppDir.h"
+#include "render/MusicFont.h"
 
 int main(int argc, char** argv)
 {
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     InitAppDir();
+    RegisterMusicFont();   // the music font and the text-font substitutions, as the program does
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

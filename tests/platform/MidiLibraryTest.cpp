@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include "MidiTestSupport.h"
 #include "platform/RtMidiDevice.h"
@@ -347,4 +348,17 @@ TEST(MidiLibrary, InstalledLibraryIsTheOneTheProgramUses)
     EXPECT_EQ(&MidiLib(), &lib);
     InstallMidiLibrary(nullptr);
     EXPECT_NE(&MidiLib(), &lib);
+}
+
+TEST(MidiLibrary, SequencerPortsAreListedWhenPresentAndAGonePortDoesNotOpen)
+{
+    const QStringList ports = RtMidiDevice::ListPorts();
+    if (!QFileInfo::exists(QStringLiteral("/dev/snd/seq"))) {
+        EXPECT_TRUE(ports.isEmpty()) << "no sequencer, no port, and no error";
+    }
+    // A port named in the settings that is not there any more: the port stays closed.
+    MidiLibrary lib(VirtualOptions());
+    const int index = lib.AddOutputDevice(std::make_unique<RtMidiDevice>(QStringLiteral("Gone:Gone Port 99:0")));
+    EXPECT_EQ(lib.GetMidiOutDescription(index), QStringLiteral("Gone:Gone Port 99:0"));
+    EXPECT_EQ(lib.OpenMidiOut(index, lib.OpenSync()), 0u);
 }
