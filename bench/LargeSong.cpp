@@ -36,8 +36,8 @@ struct DurationPick {
     int weight;
 };
 constexpr DurationPick kDurations[] = {
-    {DurSixteenth, false, 1, 22}, {DurEighth, false, 1, 38}, {DurQuarter, false, 1, 14},
-    {DurEighth, true, 1, 6},      {DurHalf, false, 1, 3},    {DurEighth, false, 3, 9},
+    {DurSixteenth, false, 1, 28}, {DurEighth, false, 1, 38}, {DurQuarter, false, 1, 10},
+    {DurEighth, true, 1, 5},      {DurHalf, false, 1, 2},    {DurEighth, false, 3, 9},
     {DurThirtySecond, false, 1, 4}, {DurQuarter, true, 1, 4},
 };
 
@@ -156,11 +156,11 @@ void FillCell(cMesurePiste& cell, int barNo, int trackIndex, Rng& rng)
         beat->Status = BeatNormal;
         // About three notes a beat on distinct strings; ties continue the previous beat.
         const int want = std::min<int>(track.StringCount, 1 + rng.Below(5));
+        std::array<int, 7> strings{1, 2, 3, 4, 5, 6, 7};
         for (int k = 0; k < want; ++k) {
-            const int s = 1 + rng.Below(track.StringCount);
+            std::swap(strings[k], strings[k + rng.Below(track.StringCount - k)]);
+            const int s = strings[k];
             cNote& n = *beat->Note(s);
-            if (n.Type != NoteNone)
-                continue;
             if (track.Percussion) {
                 n.Type = NoteNormal;
                 n.Fret = uint8_t(35 + rng.Below(20));

@@ -17,11 +17,11 @@
 #include <QApplication>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
-#include <chrono>
-#include <memory>
 #include <thread>
 #include <vector>
 
@@ -31,6 +31,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 

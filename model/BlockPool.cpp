@@ -22,6 +22,12 @@ void* BlockPool::Allocate()
     if (!freeBlocks.empty()) {
         void* block = freeBlocks.back();
         freeBlocks.pop_back();
+        // Blocks are usually taken many in a row: have the one after this one on its way.
+        if (freeBlocks.size() >= 2) {
+            const char* next = static_cast<const char*>(freeBlocks[freeBlocks.size() - 2]);
+            for (std::size_t line = 0; line < blockSize; line += 64)
+                __builtin_prefetch(next + line, 1);
+        }
         return block;
     }
     if (chunkCursor == chunkEnd) {

@@ -40,6 +40,28 @@ public:
     virtual void SetBusyCursor(bool /*busy*/) {}
     // The recent-files list (RecentFiles, TBMRUList1) changed: rebuild its menu entries.
     virtual void RecentFilesChanged() {}
+    // The bitmap-export window is held (TMainForm.ExportBmpWindow): the score drawing leaves
+    // out the cursor boxes and the playback marks.
+    virtual bool ExportBmpWindowOpen() const { return false; }
+    // Playback (the MIDI engine). While playing, TBS_BTLecture shows Lecture_Stop and the step
+    // buttons the fast-wind actions; at stop the play button gets playAction back.
+    virtual void ShowPlaybackButtons(bool /*playing*/, const QString& /*playAction*/) {}
+    virtual void ProcessPendingMessages() {}                             // let queued messages run
+    // MidiTimer and AffichageTimer are to run (true) or stop; their ticks call the engine.
+    virtual void SetPlaybackTimers(bool /*midiTimer*/, bool /*displayTimer*/) {}
+    virtual void FinishWaveExport() {}
+    virtual void SetMixerCanChangePort(bool /*allowed*/) {}              // TableMixage.CanChangePort
+    // The four marker submenus: one item per marker (go-to items Tag k, play-from items Tag -k);
+    // without markers each list holds the one disabled "(no marker)" item.
+    virtual void SetMarkerMenus(const QStringList& /*goTo*/, const QStringList& /*playFrom*/, bool /*hasMarkers*/) {}
+    // The song browser: shown (BrowserMode), its JumpAfter list index, its file list, SelectNextFile.
+    virtual bool BrowserMode() const { return false; }
+    virtual int BrowserJumpAfter() const { return 0; }
+    virtual bool BrowserFileListVisible() const { return false; }
+    virtual void BrowserSelectNextFile() {}
+    // Go-to-bar dialog (TFMesureAllerA) preset with the bar number, limited to the bar count:
+    // the bar chosen, or 0 when cancelled.
+    virtual int AskGoToBar(int /*current*/, int /*barCount*/) { return 0; }
 };
 
 // The MIDI engine, the mixer and the MIDI file import.
@@ -61,6 +83,11 @@ public:
     virtual int OutputPortDevice(int /*port*/) const { return -1; }
     virtual QString OutputPortDeviceName(int /*port*/) const { return QString(); }
     virtual QString OutputPortPatchName(int /*port*/) const { return QString(); }
+    // cMidi.SeekInBar: moves the playing position to a start time within the cell's bar; then
+    // the engine's current bar and beat numbers give the cursor's new place.
+    virtual void SeekInBar(cMesurePiste* /*cell*/, double /*time*/) {}
+    virtual int CurrentBarNumber() const { return 0; }
+    virtual int CurrentBeatNumber() const { return 0; }
 };
 
 // The keyboard, fretboard and scales windows and the tool dialogs.
@@ -93,6 +120,19 @@ public:
     virtual void ForceRepaint() {}
     virtual void RefreshOrchestreGrid() {}
     virtual void RepaintOrchestreHeader() {}                             // PaintBox_Orchestre_Droite_Entete
+    // The status bar panes, written at the start of every score paint.
+    virtual void UpdateStatusBar() {}
+    // One track's row of the overview grid (track number trackNo), scrolled to the cursor bar
+    // when keepVisible is set and the grid's keep-visible button is down.
+    virtual void RefreshOrchestreGridRow(cPiste* /*track*/, int /*trackNo*/, bool /*keepVisible*/) {}
+    // What the bar drawing asks of the view controller: the track-layout step (the track-block
+    // geometry of ScreenSettings for the track), the beaming of a cell (BeamCount, BeamSide of
+    // its beats) and whether the notation staff is shown.
+    virtual void ComputeTrackLayout(cPiste* /*track*/) {}
+    virtual void ApplyBeaming(cMesurePiste* /*cell*/) {}
+    virtual bool ShowNotation() const { return true; }
+    virtual void SetEditingEnabled(bool /*enabled*/) {}                  // cAffichage.SetEditingEnabled
+    virtual bool MultiTrack() const { return false; }                    // cAffichage.MultiTrack
 };
 
 MainWindowServices& MainWindow();

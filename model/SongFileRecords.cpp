@@ -464,6 +464,7 @@ bool ReadFromFile(cNote& n, SongReader& r)
     n.Type = Bit(flags, 5) ? r.U8() : uint8_t(NoteNone);
     n.Accent = Bit(flags, 6);
     n.Ghost = Bit(flags, 2);
+    const bool dotted = n.Dotted;   // the beat's, given to the slot before it is read
     n.Dotted = Bit(flags, 1);
     n.OwnDuration = Bit(flags, 0);
     if (n.OwnDuration) {
@@ -492,7 +493,10 @@ bool ReadFromFile(cNote& n, SongReader& r)
         if (!ReadFromFile(*n.Effects, r))
             return false;
     }
-    n.ComputeTicks();
+    // The slot holds the ticks of the beat's duration: only a duration of its own or another
+    // dot changes them.
+    if (n.OwnDuration || n.Dotted != dotted)
+        n.ComputeTicks();
     return r.Ok();
 }
 

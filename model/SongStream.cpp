@@ -18,6 +18,7 @@ void SongWriter::Grow(qsizetype needed)
 {
     capacity_ = std::max<qsizetype>({capacity_ * 2, size_ + needed, 256});
     data_.resize(capacity_);
+    buf_ = data_.data();
 }
 
 void SongWriter::Bytes(const void* data, qsizetype size)
@@ -26,7 +27,7 @@ void SongWriter::Bytes(const void* data, qsizetype size)
         return;
     if (capacity_ - size_ < size)
         Grow(size);
-    std::memcpy(data_.data() + size_, data, static_cast<size_t>(size));
+    std::memcpy(buf_ + size_, data, static_cast<size_t>(size));
     size_ += size;
 }
 
@@ -36,7 +37,7 @@ void SongWriter::Zeros(qsizetype count)
         return;
     if (capacity_ - size_ < count)
         Grow(count);
-    std::memset(data_.data() + size_, 0, static_cast<size_t>(count));
+    std::memset(buf_ + size_, 0, static_cast<size_t>(count));
     size_ += count;
 }
 
@@ -70,28 +71,6 @@ SongReader::SongReader(const char* data, qsizetype size, int version)
     , size_(data ? size : 0)
     , version_(version)
 {
-}
-
-uint8_t SongReader::U8()
-{
-    if (failed_ || pos_ >= size_) {
-        failed_ = true;
-        return 0;
-    }
-    return data_[pos_++];
-}
-
-int32_t SongReader::I32()
-{
-    if (failed_ || size_ - pos_ < 4) {
-        failed_ = true;
-        return 0;
-    }
-    const uint8_t* p = data_ + pos_;
-    pos_ += 4;
-    const uint32_t u = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16)
-        | (uint32_t(p[3]) << 24);
-    return static_cast<int32_t>(u);
 }
 
 bool SongReader::Bytes(void* out, qsizetype size)

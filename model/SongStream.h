@@ -28,6 +28,8 @@ public:
     {
         data_.truncate(size_);
         size_ = 0;
+        capacity_ = 0;
+        buf_ = nullptr;
         return std::move(data_);
     }
     qsizetype Size() const { return size_; }
@@ -36,7 +38,7 @@ public:
     {
         if (size_ == capacity_)
             Grow(1);
-        data_.data()[size_++] = static_cast<char>(v);
+        buf_[size_++] = static_cast<char>(v);
     }
     void I8(int8_t v) { U8(static_cast<uint8_t>(v)); }
     void Bool(bool v) { U8(v ? 1 : 0); }
@@ -45,7 +47,7 @@ public:
         if (capacity_ - size_ < 4)
             Grow(4);
         const uint32_t u = static_cast<uint32_t>(v);
-        char* p = data_.data() + size_;
+        char* p = buf_ + size_;
         p[0] = static_cast<char>(u & 0xFF);
         p[1] = static_cast<char>((u >> 8) & 0xFF);
         p[2] = static_cast<char>((u >> 16) & 0xFF);
@@ -69,6 +71,7 @@ private:
 
     int version_;
     QByteArray data_;        // capacity_ bytes, of which size_ are written
+    char* buf_ = nullptr;    // data_'s bytes
     qsizetype size_ = 0;
     qsizetype capacity_ = 0;
 };
@@ -76,8 +79,10 @@ private:
 class SongReader {
 public:
     SongReader(const char* data, qsizetype size, int version);
+    // The reader keeps a pointer into data, which must outlive it.
     explicit SongReader(const QByteArray& data, int version)
         : SongReader(data.constData(), data.size(), version) {}
+    SongReader(QByteArray&&, int) = delete;
 
     int Version() const { return version_; }
     void SetVersion(int version) { version_ = version; }
@@ -90,10 +95,27 @@ public:
     qsizetype Remaining() const { return failed_ ? 0 : size_ - pos_; }
     bool AtEnd() const { return failed_ || pos_ >= size_; }
 
-    uint8_t U8();
+    uint8_t U8()
+    {
+        if (failed_ || pos_ >= size_) {
+            failed_ = true;
+            return 0;
+        }
+        return data_[pos_++];
+    }
     int8_t I8() { return static_cast<int8_t>(U8()); }
     bool Bool() { return U8() != 0; }
-    int32_t I32();
+    int32_t I32()
+    {
+        if (failed_ || size_ - pos_ < 4) {
+            failed_ = true;
+            return 0;
+        }
+        const uint8_t* p = data_ + pos_;
+        pos_ += 4;
+        return static_cast<int32_t>(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16)
+                                    | (uint32_t(p[3]) << 24));
+    }
     uint32_t U32() { return static_cast<uint32_t>(I32()); }
     // Copies size bytes into out; fails (and zero-fills out) when fewer are left.
     bool Bytes(void* out, qsizetype size);

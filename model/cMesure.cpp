@@ -36,8 +36,12 @@ void cMesure::CopyCell(const cMesurePiste& source, cMesurePiste& target)
     for (size_t i = 0; i < n; ++i) {
         // The copy waits on memory rather than on work: ask early for the beats that follow.
         if (i + 2 < n) {
-            __builtin_prefetch(source.Beats[i + 2].get());
-            __builtin_prefetch(target.Beats[i + 2].get(), 1);
+            const char* from = reinterpret_cast<const char*>(source.Beats[i + 2].get());
+            const char* to = reinterpret_cast<const char*>(target.Beats[i + 2].get());
+            for (size_t line = 0; line < sizeof(cAccord); line += 64) {
+                __builtin_prefetch(from + line);
+                __builtin_prefetch(to + line, 1);
+            }
         }
         cAccord* beat = target.Beats[i].get();
         CopyBeat(*source.Beats[i], *beat);

@@ -4,11 +4,51 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "model/BlockPool.h"
 #include "model/cMesure.h"
 #include "model/cPiste.h"
 #include "model/Timing.h"
 
-cMesurePiste::~cMesurePiste() = default;
+cMesurePiste::~cMesurePiste()
+{
+    // Freeing beats waits on memory: ask early for the beats that follow.
+    const size_t n = Beats.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 2 < n) {
+            const char* next = reinterpret_cast<const char*>(Beats[i + 2].get());
+            for (size_t line = 0; line < sizeof(cAccord); line += 64)
+                __builtin_prefetch(next + line);
+        }
+        Beats[i].reset();
+    }
+}
+
+namespace {
+// Never destroyed, for the same reasons as the beats' pool.
+BlockPool& CellPool()
+{
+    thread_local BlockPool* pool = new BlockPool(sizeof(cMesurePiste), alignof(cMesurePiste), 256);
+    return *pool;
+}
+} // namespace
+
+void* cMesurePiste::operator new(std::size_t size)
+{
+    if (size != sizeof(cMesurePiste))
+        return ::operator new(size);
+    return CellPool().Allocate();
+}
+
+void cMesurePiste::operator delete(void* p, std::size_t size) noexcept
+{
+    if (!p)
+        return;
+    if (size != sizeof(cMesurePiste)) {
+        ::operator delete(p);
+        return;
+    }
+    CellPool().Free(p);
+}
 
 int cMesurePiste::IndexOf(const cAccord* beat) const
 {

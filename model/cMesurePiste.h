@@ -2,6 +2,7 @@
 // A cell of the song grid: one bar of one track. It owns its beats, kept in order; they are
 // also chained through their Prev and Next links and numbered from 1.
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,10 @@ public:
     ~cMesurePiste();
     cMesurePiste(const cMesurePiste&) = delete;
     cMesurePiste& operator=(const cMesurePiste&) = delete;
+
+    // Cells come from a per-thread pool, like beats.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     int32_t BeatCount = 0;
     cAccord* FirstBeat = nullptr;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "model/Timing.h"
 #include "model/cEffets.h"
 
 enum : uint8_t {

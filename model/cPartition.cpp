@@ -512,6 +512,8 @@ cMarker* cPartition::CreateBarMarker(cMesure* bar)
 {
     if (!bar)
         return nullptr;
+    if (bar->Marker)
+        DeleteMarker(bar->Marker);
     Markers.push_back(std::make_unique<cMarker>());
     cMarker* marker = Markers.back().get();
     marker->Bar = bar;

@@ -148,7 +148,7 @@ public:
     // Relinks the chain from the bars' Marker fields; markers no bar refers to are freed.
     void RebuildMarkerList();
     // Creates a marker owned by the song on a bar without linking it; RebuildMarkerList links
-    // it (used where several bars receive markers at once).
+    // it (used where several bars receive markers at once). A marker the bar had is deleted.
     cMarker* CreateBarMarker(cMesure* bar);
 
     // Deep copy of source into target (the undo snapshot).

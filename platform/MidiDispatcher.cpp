@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <memory>
 
 #include <pthread.h>
 #include <sched.h>
@@ -100,13 +101,15 @@ MidiDispatcher::MidiDispatcher(MidiTimeMode mode, bool realtimePriority)
     , wantRealtime_(realtimePriority)
 {
     if (mode_ == MidiTimeMode::Real) {
-        std::promise<bool> started;
-        std::future<bool> raised = started.get_future();
-        thread_ = std::thread([this, &started] {
+        // The thread keeps its end of the promise: it may still be inside set_value when this
+        // constructor has its answer and returns.
+        auto started = std::make_shared<std::promise<bool>>();
+        std::future<bool> raised = started->get_future();
+        thread_ = std::thread([this, started] {
             const bool rt = RaiseToRealtime(wantRealtime_);
             // Wake-ups as close to the asked instant as the kernel can make them.
             prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-            started.set_value(rt);
+            started->set_value(rt);
             ThreadMain();
         });
         realtime_ = raised.get();

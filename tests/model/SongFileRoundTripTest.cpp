@@ -338,7 +338,8 @@ TEST(SongFileRoundTrip, ShortFormChordsOfVersion3)
     for (const TDiagramme& chord : {unplayed, played}) {
         SongWriter w(300);
         WriteToFile(chord, w);
-        SongReader r(w.Data(), 300);
+        const QByteArray data = w.Data();
+        SongReader r(data, 300);
         TDiagramme back;
         ASSERT_TRUE(ReadFromFile(back, r));
         EXPECT_TRUE(r.AtEnd());
@@ -351,11 +352,62 @@ TEST(SongFileRoundTrip, ShortFormChordsOfVersion3)
     w.I32(2);
     for (int f = 1; f <= 7; ++f)
         w.I32(f);
+    const QByteArray data = w.Data();
     for (int version : {400, 406}) {
-        SongReader r(w.Data(), version);
+        SongReader r(data, version);
         TDiagramme back;
         ASSERT_TRUE(ReadFromFile(back, r));
         EXPECT_EQ(back.Frets[6], version == 406 ? 7 : -1);
         EXPECT_EQ(r.Remaining(), version == 406 ? 0 : 4);
+    }
+}
+
+TEST(SongFileRoundTrip, SongsAtTheModelsLimitsAndLongCellsReadBack)
+{
+    struct Case {
+        const char* what;
+        int bars;
+        int tracks;
+        int beats;   // in the first cell
+    };
+    const Case cases[] = {
+        {"1024 bars", 1024, 1, 1},
+        {"256 tracks", 1, 256, 1},
+        {"a cell of 130 beats (beyond 127)", 1, 1, 130},
+    };
+    for (const Case& c : cases) {
+        cPartition song;
+        song.InitNewSong();
+        for (int b = 2; b <= c.bars; ++b)
+            song.ResetBarHeader(song.InsertBarAfter(song.LastBar()));
+        for (int t = 2; t <= c.tracks; ++t)
+            song.ResetTrack(song.InsertTrackAfter(song.LastTrack()), false);
+        cMesurePiste& cell = *song.CellAt(1, 1);
+        cAccord* beat = cell.FirstBeat;
+        for (int i = 1; i <= c.beats; ++i) {
+            if (i > 1) {
+                beat = cell.InsertBeatAfter(beat);
+                cell.ResetBeat(*beat, 6);
+            }
+            beat->Status = BeatNormal;
+            beat->Duration = DurSixtyFourth;
+            beat->ComputeTicks(false);
+            beat->ApplyDurationToNotes();
+            beat->Notes[0].Type = NoteNormal;
+            beat->Notes[0].Fret = uint8_t(i % 24);
+        }
+        cell.CheckDuration();
+        ASSERT_EQ(song.BarCount, c.bars) << c.what;
+        ASSERT_EQ(song.TrackCount, c.tracks) << c.what;
+        const QByteArray bytes = WriteSongFileBytes(song, 406, {});
+        Loaded back = Read(bytes);
+        ASSERT_EQ(back.status, SongFileStatus::Ok) << c.what;
+        EXPECT_EQ(back.song->BarCount, c.bars) << c.what;
+        EXPECT_EQ(back.song->TrackCount, c.tracks) << c.what;
+        const cMesurePiste& read = *back.song->CellAt(1, 1);
+        ASSERT_EQ(read.BeatCount, c.beats) << c.what;
+        EXPECT_EQ(read.Beat(c.beats)->Notes[0].Fret, c.beats % 24) << c.what;
+        EXPECT_EQ(modeltest::GridProblems(*back.song), "") << c.what;
+        EXPECT_TRUE(WriteSongFileBytes(*back.song, 406, {}) == bytes) << c.what;
     }
 }

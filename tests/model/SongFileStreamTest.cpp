@@ -51,7 +51,8 @@ TEST(SongStream, ReadsBackWhatWasWritten)
     w.ShortStringField(QStringLiteral("Guitare"), 40);
     w.CountedShortString(QStringLiteral("Marker"), 100);
     w.PlainString(QStringLiteral("la la"));
-    SongReader r(w.Data(), 300);
+    const QByteArray data = w.Data();
+    SongReader r(data, 300);
     EXPECT_EQ(r.U8(), 200);
     EXPECT_EQ(r.I8(), -3);
     EXPECT_EQ(r.I32(), INT32_MIN);

@@ -359,7 +359,7 @@ TEST(Grid, RebuildMarkerListRelinksFromTheBars)
     song->CreateBarMarker(song->BarAt(1))->Name = QStringLiteral("a");
     cMarker* replaced = song->CreateBarMarker(song->BarAt(2));
     replaced->Name = QStringLiteral("old");
-    song->CreateBarMarker(song->BarAt(2))->Name = QStringLiteral("b");   // the bar forgets "old"
+    song->CreateBarMarker(song->BarAt(2))->Name = QStringLiteral("b");   // replaces "old"
     song->RebuildMarkerList();
     QStringList order;
     for (const cMarker* m = song->FirstMarker; m; m = m->Next)
@@ -530,6 +530,59 @@ TEST(DeepCopy, ReplacesWhatTheTargetHeldAndSkipsFileState)
     EXPECT_FALSE(target->Modified);
     EXPECT_EQ(target->EditCounter, 4);
     EXPECT_EQ(target->Cursor.Cell, nullptr);   // rebuilt from the numbers by the caller
+}
+
+TEST(DeepCopy, ATargetWithMoreContentEndsUpLikeAFreshCopy)
+{
+    auto source = RichSong();
+    auto target = RichSong();
+    // More bars, more beats, attachments, lyrics and view values the source does not have.
+    for (int i = 0; i < 4; ++i)
+        target->ResetBarHeader(target->InsertBarAfter(target->LastBar()));
+    cMesurePiste& busy = *target->CellAt(1, 1);
+    for (int i = 0; i < 9; ++i) {
+        cAccord& b = AppendBeat(busy, DurSixteenth);
+        PutNote(b, 3, i).EnsureEffects().Vibrato = true;
+        b.Texte = std::make_unique<cTexte>();
+        b.SetLyricsSyllable(1, QStringLiteral("x"));
+        b.LayoutX = 99;
+        b.EnsureStaff().Count = 3;
+    }
+    cAccord& first = *target->CellAt(2, 1)->FirstBeat;
+    first.LayoutX = 7;
+    first.PrintX = 3.5;
+    first.InTuplet = true;
+    first.EnsureStaff().Count = 2;
+    target->CellAt(3, 2)->NoRenumbering = true;
+    target->LastTrack()->PrintHeight = 12;
+
+    cPartition fresh;
+    cPartition::CopySong(*source, fresh);
+    cPartition::CopySong(*source, *target);
+    EXPECT_EQ(GridProblems(*target), "");
+    EXPECT_EQ(SongDifference(*source, *target), "");
+    EXPECT_EQ(SongDifference(fresh, *target), "");
+    for (int i = 1; i <= target->BarCount; ++i)
+        for (int j = 1; j <= target->TrackCount; ++j) {
+            const cMesurePiste& c = *target->CellAt(i, j);
+            EXPECT_FALSE(c.NoRenumbering);
+            for (const cAccord* b = c.FirstBeat; b; b = b->Next) {
+                EXPECT_EQ(b->LayoutX, 0);
+                EXPECT_EQ(b->PrintX, 0.0);
+                EXPECT_FALSE(b->InTuplet);
+                EXPECT_EQ(b->StaffNoteCount(), 0);
+                for (int s = b->NoteCount + 1; s <= cAccord::MaxStrings; ++s)
+                    EXPECT_FALSE(b->Notes[s - 1].Effects);
+            }
+        }
+    EXPECT_EQ(target->LastTrack()->PrintHeight, 0.0);
+    // Copying back and forth between songs of different shapes keeps both intact.
+    auto small = NewSong();
+    cPartition::CopySong(*small, *target);
+    EXPECT_EQ(SongDifference(*small, *target), "");
+    EXPECT_EQ(GridProblems(*target), "");
+    cPartition::CopySong(*source, *target);
+    EXPECT_EQ(SongDifference(*source, *target), "");
 }
 
 TEST(DeepCopy, CopyBarContentCopiesSignatureAndCells)

@@ -1,0 +1,189 @@
+#pragma once
+// The playback engine: the one object through which the program makes sound. It knows the MIDI
+// library's output devices and the instrument-name lists, keeps the configuration of four output
+// ports, renders the song bar by bar into per-track queues of each port (cPile), hands them to
+// the library a quarter note ahead of its clock, follows the clock with the edit cursor and sets
+// up the channels before anything is played.
+//
+// Everything runs on the main thread. The main window drives playback with two 100 ms timers:
+// MidiTimerTick (the output pump) and AffichageTimerTick (the display); the engine tells it
+// through MainWindowServices::SetPlaybackTimers when they are to run.
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "midi/MidiQueues.h"
+#include "midi/cPile.h"
+#include "model/Services.h"
+#include "model/cPartition.h"
+#include "platform/MidiOutEvent.h"
+
+class MidiLibrary;
+
+// An instrument-name list: its name (empty for none) and at most 128 lines "n - name".
+struct cPatchInstrument {
+    QString Name;
+    QStringList Lines;
+};
+
+// The configuration of one output port.
+struct cPortSortieConfig {
+    int32_t DeviceIndex = -1;      // -1: no device
+    QString DeviceName;
+    cPatchInstrument Patch;
+};
+
+class cMidi : public MidiServices {
+public:
+    static constexpr int PortCount = 4;
+    static constexpr int MaxPlayOrder = 1000;
+    static constexpr int MaxPatchLines = 128;
+
+    // Creates the engine on a library (the program's by default) and installs it as the MIDI
+    // neighbour of the model.
+    explicit cMidi(MidiLibrary& library);
+    cMidi();
+    ~cMidi() override;
+    cMidi(const cMidi&) = delete;
+    cMidi& operator=(const cMidi&) = delete;
+
+    MidiLibrary& Library() const { return lib_; }
+
+    // --- devices, lists and ports ---
+    quint32 LibraryVersion = 0;
+    QStringList DeviceNames;                            // index = library device number
+    QStringList InstrumentLists;                        // names of the lists found in lbp/
+    std::array<cPortSortieConfig, PortCount + 1> PortConfig;   // [1..4]
+    std::array<bool, PortCount + 1> LimitBend{};               // [1..4]: bend range 2 instead of 12
+    MidiOutEvent SetupMessage;                          // the last set-up message sent
+    MidiHandle Sync = 0;                                // the sync clock, 0 when not opened
+
+    cPile& Port(int n) const { return *Ports[std::size_t(n)]; }
+
+    void CountPortTracks(const cPartition& song);
+    bool OpenPorts();
+    void ClosePorts();
+    QString PortDeviceName(int index) const;
+    // Rebuilds InstrumentLists from the files *.lbp of AppDir + "lbp/".
+    void ListPatchFiles();
+    // Rebuilds a port's list (at most 128 lines) from its list name.
+    static void LoadPatchFile(cPortSortieConfig& port);
+    void MidiOutPut(MidiHandle handle, const MidiOutEvent& event);
+
+    // --- the tempo queue, the metronome and the state of a playback ---
+    std::unique_ptr<cBasePile> TempoQueue;
+    int32_t QueuedTempo = 0;        // tempo at the end of what has been queued
+    int32_t EffectiveTempo = 0;     // tempo times the speed coefficient (window title)
+    bool Loop = false;
+    bool MetronomeOn = false;
+    std::unique_ptr<cPiste> MetronomeTrack;
+    bool CountDownOn = false;
+    bool CountDownActive = false;
+    double CountDownLength = 0;
+    cMesure* CurrentBar = nullptr;  // the bar most recently queued
+    bool CurrentBarMode = false;
+    double SpeedCoefficient = 0.5;
+    bool CoefficientOn = false;
+    bool TrainerOn = false;
+    bool TrainerValuesSet = false;
+    int32_t TrainerStartBar = 0;
+    int32_t TrainerEndBar = 0;
+    int32_t TrainerStartTempo = 0;
+    int32_t TrainerEndTempo = 0;
+    int32_t TrainerStep = 0;
+    int32_t TrainerPassTempo = 0;
+    bool PlayFromMarker = false;
+    int32_t MarkerBar = 0;
+    cMesurePiste* FollowedCell = nullptr;
+    cAccord* CurrentBeat = nullptr;
+    int32_t CurrentBarNo = 0;
+    int32_t CurrentBeatNo = 0;
+    double BeatStart = 0;
+    double BarEnd = 0;
+    int32_t BarsPlayed = 0;
+    int32_t JumpAfterCount = 5000;
+    QString SavedPlayAction;        // the play action put back on the play button at stop
+    TCurseur SavedCursor;           // the cursor of a current-bar play
+    bool SoloActive = false;
+    bool Streaming = false;         // the MIDI-import preview streams events
+    std::array<int32_t, MaxPlayOrder + 1> PlayOrder{};   // [1..PlayOrderCount]
+    int32_t PlayOrderCount = 0;
+    int32_t PlayOrderIndex = 0;
+    int32_t SmfHandle = 0;
+    int32_t SmfTrack = 0;
+    bool Exporting = false;         // MIDI file export: set-up messages go to the file writer
+    bool CurrentBarRequest = false;
+    // Writes one set-up message into the open MIDI file while exporting.
+    std::function<void(int32_t smfHandle, int32_t smfTrack, const MidiOutEvent& event)> MidiFileWrite;
+
+    // The main window's playback timers (their ticks do nothing while disabled).
+    bool MidiTimerEnabled = false;
+    bool AffichageTimerEnabled = false;
+    void MidiTimerTick();
+    void AffichageTimerTick();
+
+    void SetPlaying(bool playing) { playing_ = playing; }
+    // The song being played (the one StartPlayback was given), nullptr when stopped.
+    cPartition* PlayedSong() const { return song_; }
+
+    // --- playback control ---
+    void BuildPlayOrder(const cPartition& song, bool followRepeats);
+    int PlayOrderPosition(int bar) const;
+    bool QueueNextBar();
+    void PlaybackTick();
+    void SeekInBar(double offset);
+    void BrowserAdvance();
+    void SetPlaybackTempo(int bpm);
+    void SetMetronome(bool on);
+    void SetCountDown(bool on);
+
+    // --- channel set-up and live controllers ---
+    bool InitChannels(cPartition& song, bool full);
+    void SendPitchBendRange(const cPiste& track);
+    void SendProgramChange(const cPiste& track, int program);
+    void SendVolume(const cPiste& track, int value);
+    void SendPan(const cPiste& track, int value);
+    void SendChorus(const cPiste& track, int value);
+    void SendReverb(const cPiste& track, int value);
+    void SendPhaser(const cPiste& track, int value);
+    void SendTremolo(const cPiste& track, int value);
+    void AllNotesOff(const cPiste& track);
+    void UpdateSoloMute(const cPartition& song);
+    static void CopyChannelSettings(cPartition& song, int fromPort, int fromChannel, int toPort, int toChannel);
+
+    // Whether effects are rendered: "ExportEffects" while exporting, else "PlayEffects".
+    bool EffectsOn() const;
+
+    // The "timed output ended" notice of the library: stops when nothing plays and no port of
+    // the engine still has events waiting in the library.
+    void OutputEnded();
+
+    // --- MidiServices ---
+    bool Playing() const override { return playing_; }
+    void PlayCurrentBeat(cPartition& song) override;
+    void StartPlayback(cPartition& song) override;
+    void StopPlayback() override;
+    void BuildMarkerMenus() override;
+    int CurrentTempo() const override { return EffectiveTempo; }
+    int OutputPortDevice(int port) const override;
+    QString OutputPortDeviceName(int port) const override;
+    QString OutputPortPatchName(int port) const override;
+
+private:
+    void SendChannelMessage(const cPiste& track, uint8_t kind, int data1, int data2, bool toPortOnly = false);
+    void SendController(const cPiste& track, int controller, int value);
+    void MoveCursorToPlayback(cPartition& song, bool barChanged);
+    bool PortPlays(int n) const;
+
+    MidiLibrary& lib_;
+    bool playing_ = false;
+    cPartition* song_ = nullptr;
+    std::array<std::unique_ptr<cPile>, PortCount + 1> Ports;   // [1..4]
+};
+
+// The engine of the program: created and freed by the main window; null before and after.
+extern std::unique_ptr<cMidi> MidiEngine;

@@ -1,0 +1,149 @@
+// The queues of a port and the hand-over of its output list to the MIDI library.
+
+#include "midi/cPile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "midi/cMidi.h"
+#include "model/cPartition.h"
+#include "platform/MidiLibrary.h"
+
+cPile::cPile(cMidi& engine, int number)
+    : Number(number)
+    , Engine(engine)
+{
+}
+
+cBasePile* cPile::AddTrackQueue(cPiste* track)
+{
+    Queues.push_back(std::make_unique<cBasePile>(track));
+    return Queues.back().get();
+}
+
+void cPile::ClearQueues()
+{
+    Out.Clear();
+    Queues.clear();
+}
+
+void cPile::BuildTrackQueues(const cPartition& song, bool single)
+{
+    ClearQueues();
+    for (cPiste* t = song.FirstTrack; t; t = t->Next) {
+        if (t->Port != Number)
+            continue;
+        cBasePile* q = AddTrackQueue(t);
+        q->ResetStringState();
+        q->LoadChannelSettings(song);
+        if (single)
+            return;
+    }
+    if (Number == 1 && Engine.MetronomeTrack) {
+        cBasePile* q = AddTrackQueue(Engine.MetronomeTrack.get());
+        Engine.MetronomeTrack->Port = 1;
+        q->Values = {16, 0, 0, 0, 0, 0};
+    }
+}
+
+cBasePile* cPile::QueueOfTrack(const cPiste* track) const
+{
+    for (const auto& q : Queues)
+        if (q->Track == track)
+            return q.get();
+    return nullptr;
+}
+
+cBasePile* cPile::MetronomeQueue() const
+{
+    if (Queues.empty() || !Engine.MetronomeTrack || Queues.back()->Track != Engine.MetronomeTrack.get())
+        return nullptr;
+    return Queues.back().get();
+}
+
+int cPile::MergeQueues(const cPiste* track)
+{
+    std::vector<cBasePile*> taken;
+    for (const auto& q : Queues)
+        if (!track || q->Track == track)
+            taken.push_back(q.get());
+    int count = 0;
+    cEvtPile e;
+    for (;;) {
+        cBasePile* best = nullptr;
+        for (cBasePile* q : taken)
+            if (!q->Empty() && (!best || q->Head().Time < best->Head().Time))
+                best = q;
+        if (!best)
+            break;
+        best->PopEvent(e);
+        Out.InsertEvent({best->Track, e.Time, e.Status, e.Data1, e.Data2, e.Data3});
+        ++count;
+    }
+    return count;
+}
+
+bool cPile::Silenced(const cMyEvtMidiOut& record) const
+{
+    const cPiste* t = record.Track;
+    if (!t)
+        return false;
+    const bool metronome = t == Engine.MetronomeTrack.get();
+    if (t->Mute) {
+        // The count-down's clicks sound whatever the metronome option. They are told by their
+        // own time, not by the clock: at a fast tempo the pump may reach the last click only
+        // once the clock is close to the end of the count-down bar.
+        const bool countDownClick = metronome && Engine.CountDownActive && record.Time < Engine.CountDownLength;
+        if (!countDownClick)
+            return true;
+    }
+    return Engine.SoloActive && !t->Solo && !metronome;
+}
+
+void cPile::Hand(const cMyEvtMidiOut& record)
+{
+    const int64_t tick = int64_t(std::nearbyint(record.Time));
+    int64_t delta = tick - Out.LastSent;
+    // An event earlier than the one before it on this handle goes with no delay; the timeline
+    // stays where it was, so the events after it keep their times.
+    delta = std::clamp<int64_t>(delta, 0, std::numeric_limits<quint32>::max());
+    MidiOutEvent e;
+    e.delta = quint32(delta);
+    e.status = record.Status;
+    e.data1 = record.Data1;
+    e.data2 = record.Data2;
+    e.data3 = record.Data3;
+    Engine.MidiOutPut(Handle, e);
+    Out.LastSent = std::max(Out.LastSent, tick);
+}
+
+void cPile::SendDueEvents(quint32 position)
+{
+    const double horizon = double(position) + LookAheadTicks;
+    while (!Out.Empty() && Out.Front().Time <= horizon) {
+        const cMyEvtMidiOut& r = Out.Front();
+        const uint8_t kind = r.Status & 0xF0;
+        const bool sounding = kind == 0x80 || kind == 0x90 || kind == 0xE0;
+        if (!(sounding && Silenced(r)))
+            Hand(r);
+        Out.PopFront();
+    }
+}
+
+void cPile::FlushAll()
+{
+    Out.LastSent = 0;
+    while (!Out.Empty()) {
+        Hand(Out.Front());
+        Out.PopFront();
+    }
+}
+
+void cPile::SendEvents(int n)
+{
+    for (int i = 0; i < n && !Out.Empty(); ++i) {
+        Hand(Out.Front());
+        Out.PopFront();
+    }
+}
