@@ -11,10 +11,15 @@ namespace {
 template <class List>
 typename List::iterator InsertPosition(List& list, std::size_t head, double t)
 {
-    if (list.size() == head || list.back().Time <= t)
-        return list.end();
-    return std::upper_bound(list.begin() + std::ptrdiff_t(head), list.end(), t,
-                            [](double time, const auto& e) { return time < e.Time; });
+    const auto first = list.begin() + std::ptrdiff_t(head);
+    auto it = list.end();
+    // Events come nearly in time order: a few steps back from the end, else a search.
+    for (int steps = 0; steps < 16; ++steps) {
+        if (it == first || (it - 1)->Time <= t)
+            return it;
+        --it;
+    }
+    return std::upper_bound(first, it, t, [](double time, const auto& e) { return time < e.Time; });
 }
 
 // Drops the consumed front of a list once it is all consumed or has grown large.
@@ -56,7 +61,11 @@ void cBasePile::AddEvent(uint8_t status, uint8_t data1, double time, uint8_t dat
 
 void cBasePile::InsertEvent(const cEvtPile& event)
 {
-    events_.insert(InsertPosition(events_, head_, event.Time), event);
+    const auto at = InsertPosition(events_, head_, event.Time);
+    if (at == events_.end())
+        events_.push_back(event);
+    else
+        events_.insert(at, event);
 }
 
 bool cBasePile::PopEvent(cEvtPile& out)
@@ -76,7 +85,11 @@ void cBasePile::Clear()
 
 void cMyHMidiOut::InsertEvent(const cMyEvtMidiOut& record)
 {
-    records_.insert(InsertPosition(records_, head_, record.Time), record);
+    const auto at = InsertPosition(records_, head_, record.Time);
+    if (at == records_.end())
+        records_.push_back(record);
+    else
+        records_.insert(at, record);
 }
 
 void cMyHMidiOut::PopFront()

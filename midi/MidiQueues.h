@@ -8,6 +8,7 @@
 // keep the order in which they were added, and events generated in time order cost nothing to
 // place.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -61,6 +62,8 @@ public:
 
     // The queued events, earliest first.
     std::vector<cEvtPile> Events() const { return {events_.begin() + std::ptrdiff_t(head_), events_.end()}; }
+    const cEvtPile* begin() const { return events_.data() + head_; }
+    const cEvtPile* end() const { return events_.data() + events_.size(); }
 
 private:
     std::vector<cEvtPile> events_;
@@ -84,6 +87,13 @@ public:
     int64_t LastSent = 0;
 
     void InsertEvent(const cMyEvtMidiOut& record);
+    // Room for n more records (growing geometrically).
+    void Reserve(std::size_t n)
+    {
+        const std::size_t needed = records_.size() + n;
+        if (needed > records_.capacity())
+            records_.reserve(std::max(needed, 2 * records_.capacity()));
+    }
     bool Empty() const { return head_ == records_.size(); }
     std::size_t Count() const { return records_.size() - head_; }
     const cMyEvtMidiOut& Front() const { return records_[head_]; }

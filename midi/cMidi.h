@@ -126,7 +126,6 @@ public:
     void MidiTimerTick();
     void AffichageTimerTick();
 
-    void SetPlaying(bool playing) { playing_ = playing; }
     // The song being played (the one StartPlayback was given), nullptr when stopped.
     cPartition* PlayedSong() const { return song_; }
 
@@ -135,9 +134,10 @@ public:
     int PlayOrderPosition(int bar) const;
     bool QueueNextBar();
     void PlaybackTick();
+    // Re-points the current beat of the followed cell at an offset from the start of its bar.
     void SeekInBar(double offset);
     void BrowserAdvance();
-    void SetPlaybackTempo(int bpm);
+    void SetPlaybackTempo(int bpm) override;
     void SetMetronome(bool on);
     void SetCountDown(bool on);
 
@@ -172,8 +172,16 @@ public:
     int OutputPortDevice(int port) const override;
     QString OutputPortDeviceName(int port) const override;
     QString OutputPortPatchName(int port) const override;
+    // The cursor went to another cell of the bar being played (another track): it becomes the
+    // followed cell, and the current beat is the one at the time given.
+    void SeekInBar(cMesurePiste* cell, double time) override;
+    int CurrentBarNumber() const override { return CurrentBarNo; }
+    int CurrentBeatNumber() const override { return CurrentBeatNo; }
+    // Sets or clears the playing flag alone (a click in the score clears it before stopping).
+    void SetPlaying(bool playing) override { playing_ = playing; }
 
 private:
+    void SendOnChannel(const cPiste& track, int channel, uint8_t kind, int data1, int data2, bool toPortOnly);
     void SendChannelMessage(const cPiste& track, uint8_t kind, int data1, int data2, bool toPortOnly = false);
     void SendController(const cPiste& track, int controller, int value);
     void MoveCursorToPlayback(cPartition& song, bool barChanged);

@@ -64,24 +64,40 @@ cBasePile* cPile::MetronomeQueue() const
 
 int cPile::MergeQueues(const cPiste* track)
 {
+    // Each queue is in time order: repeatedly take the earliest head, the first queue of the
+    // chain winning on equal times.
+    struct Source {
+        const cEvtPile* next;
+        const cEvtPile* end;
+        cPiste* track;
+    };
+    std::vector<Source> sources;
     std::vector<cBasePile*> taken;
-    for (const auto& q : Queues)
-        if (!track || q->Track == track)
-            taken.push_back(q.get());
-    int count = 0;
-    cEvtPile e;
-    for (;;) {
-        cBasePile* best = nullptr;
-        for (cBasePile* q : taken)
-            if (!q->Empty() && (!best || q->Head().Time < best->Head().Time))
-                best = q;
-        if (!best)
-            break;
-        best->PopEvent(e);
-        Out.InsertEvent({best->Track, e.Time, e.Status, e.Data1, e.Data2, e.Data3});
-        ++count;
+    std::size_t total = 0;
+    for (const auto& q : Queues) {
+        if (track && q->Track != track)
+            continue;
+        taken.push_back(q.get());
+        if (!q->Empty()) {
+            sources.push_back({q->begin(), q->end(), q->Track});
+            total += q->Count();
+        }
     }
-    return count;
+    Out.Reserve(total);
+    while (!sources.empty()) {
+        std::size_t best = 0;
+        for (std::size_t i = 1; i < sources.size(); ++i)
+            if (sources[i].next->Time < sources[best].next->Time)
+                best = i;
+        Source& s = sources[best];
+        const cEvtPile& e = *s.next;
+        Out.InsertEvent({s.track, e.Time, e.Status, e.Data1, e.Data2, e.Data3});
+        if (++s.next == s.end)
+            sources.erase(sources.begin() + std::ptrdiff_t(best));
+    }
+    for (cBasePile* q : taken)
+        q->Clear();
+    return int(total);
 }
 
 bool cPile::Silenced(const cMyEvtMidiOut& record) const

@@ -72,7 +72,9 @@ public:
 
     // Mix-change kinds.
     enum MixKind { MixProgram = 8, MixVolume = 9, MixPan, MixChorus, MixReverb, MixPhaser, MixTremolo, MixTempo };
-    void QueueMixChange(double beatDelay, double t, cBasePile& queue, int kind, int from, int to, double transition);
+    // The channels are those of the track given, else of the queue's track.
+    void QueueMixChange(double beatDelay, double t, cBasePile& queue, int kind, int from, int to, double transition,
+                        const cPiste* track = nullptr);
 
     // Triplet feel: the delay of the second eighth of a pair, the lengthening of the first.
     double TripletFeelOffset(const cPartition& song, const cAccord& beat) const;

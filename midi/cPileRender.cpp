@@ -286,7 +286,7 @@ void cPile::QueueBeat(const cPartition& song, cAccord& beat, cMesurePiste& cell,
     // The mix change, whatever the effects option.
     if (const cTableMixEvent* mix = beat.MixEvent.get()) {
         if (mix->Instrument >= 0)
-            QueueMixChange(d, t, queue, MixProgram, 0, mix->Instrument, 0);
+            QueueMixChange(d, t, queue, MixProgram, 0, mix->Instrument, 0, &track);
         for (int p = 0; p < cTableMixEvent::ParamCount; ++p) {
             const int value = mix->Values[std::size_t(p)];
             if (value < 0)
@@ -296,7 +296,7 @@ void cPile::QueueBeat(const cPartition& song, cAccord& beat, cMesurePiste& cell,
                 for (const auto& q : Queues)
                     QueueMixChange(d, t, *q, MixVolume, q->Values[cBasePile::Volume], value, transition);
             } else {
-                QueueMixChange(d, t, queue, MixVolume + p, queue.Values[std::size_t(p)], value, transition);
+                QueueMixChange(d, t, queue, MixVolume + p, queue.Values[std::size_t(p)], value, transition, &track);
             }
         }
         if (mix->Tempo > 0)
@@ -310,7 +310,8 @@ void cPile::QueueBeat(const cPartition& song, cAccord& beat, cMesurePiste& cell,
     bool downward = false;
     if (const cEffets_Accord* fx = beat.Effets.get()) {
         if (fx->FadeIn && effects)
-            QueueMixChange(d, t, queue, MixVolume, 0, queue.Values[cBasePile::Volume], beat.Ticks / 480.0 * 0.75);
+            QueueMixChange(d, t, queue, MixVolume, 0, queue.Values[cBasePile::Volume], beat.Ticks / 480.0 * 0.75,
+                           &track);
         if (fx->StrokeDown > 0 || fx->StrokeUp > 0) {
             const int code = std::clamp<int>(fx->StrokeDown > 0 ? fx->StrokeDown : fx->StrokeUp, 1, 6);
             const double spread = std::min(480.0 / double(1 << (6 - code)), 0.8 * beat.Ticks);
@@ -339,11 +340,13 @@ void cPile::QueueBeat(const cPartition& song, cAccord& beat, cMesurePiste& cell,
         cNote* note = beat.Note(s);
         if (!note || note->Type == NoteNone)
             continue;
+        const cEffets_Note* fx = note->Effects.get();
         NoteSpot n{song, cell, beat, *note, track, s, {}, {}, 0, false};
         n.Pos = {&cell, &beat, note, bar ? bar->Number : 0, track.Number, beat.Number, s};
-        n.Length = song.SoundingLength(n.Pos, n.End, n.PitchEffect);
+        // How long the note sounds: for a played note, or a tie whose effects are rendered.
+        if (note->Type == NoteNormal || (note->Type == NoteTie && fx))
+            n.Length = song.SoundingLength(n.Pos, n.End, n.PitchEffect);
         const int h = HarmonicOffset(*note);
-        const cEffets_Note* fx = note->Effects.get();
 
         if (note->Type == NoteNormal) {
             QueueNote(n, t1, t1 - t, d, queue, pitchFlag, h);
@@ -658,7 +661,8 @@ void cPile::QueueTremoloPicking(const NoteSpot& n, double t1, double d, cBasePil
 // ---------------------------------------------------------------------------------------------
 // Mix changes
 
-void cPile::QueueMixChange(double beatDelay, double t, cBasePile& queue, int kind, int from, int to, double transition)
+void cPile::QueueMixChange(double beatDelay, double t, cBasePile& queue, int kind, int from, int to, double transition,
+                           const cPiste* track)
 {
     const double at = std::nearbyint(beatDelay + t);
     if (kind == MixTempo) {
@@ -678,7 +682,8 @@ void cPile::QueueMixChange(double beatDelay, double t, cBasePile& queue, int kin
         Engine.QueuedTempo = to;
         return;
     }
-    const cPiste* track = queue.Track;
+    if (!track)
+        track = queue.Track;
     if (!track)
         return;
     const int main = ChannelOf(track->Channel);

@@ -17,7 +17,11 @@ public:
     void* Allocate();
     void Free(void* block) noexcept;
 
+    // False in builds with the address sanitizer, where every block is allocated on its own.
+    static bool ReusesBlocks();
+
 private:
+    void* NewChunk();
     std::size_t blockSize;
     std::size_t alignment;
     std::size_t blocksPerChunk;

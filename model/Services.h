@@ -62,6 +62,11 @@ public:
     // Go-to-bar dialog (TFMesureAllerA) preset with the bar number, limited to the bar count:
     // the bar chosen, or 0 when cancelled.
     virtual int AskGoToBar(int /*current*/, int /*barCount*/) { return 0; }
+    // The preferences dialog (TFPref) opened modally on its printing tab, as the print
+    // preview's setup button does: true when it closed with OK.
+    virtual bool OpenPreferencesPrintTab() { return false; }
+    // The help topic of a help context (the dialogs' help buttons).
+    virtual void ShowHelpTopic(int /*helpContext*/) {}
 };
 
 // The MIDI engine, the mixer and the MIDI file import.
@@ -88,6 +93,12 @@ public:
     virtual void SeekInBar(cMesurePiste* /*cell*/, double /*time*/) {}
     virtual int CurrentBarNumber() const { return 0; }
     virtual int CurrentBeatNumber() const { return 0; }
+    // Sets or clears cMidi.Playing alone. A click in the score or the grid clears it before
+    // StopPlayback, which then only stops the clock (playback restarts at the click).
+    virtual void SetPlaying(bool /*playing*/) {}
+    // cMidi.SetPlaybackTempo: the clock's tempo (times the speed coefficient when it is on) and
+    // the window title.
+    virtual void SetPlaybackTempo(int /*bpm*/) {}
 };
 
 // The keyboard, fretboard and scales windows and the tool dialogs.

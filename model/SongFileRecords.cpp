@@ -577,12 +577,19 @@ void WriteToFile(const cAccord& beat, SongWriter& w)
 bool ReadFromFile(cAccord& beat, SongReader& r)
 {
     const uint8_t flags = r.U8();
+    // A reset beat and its slots hold the ticks of its present duration, dot and tuplet (often
+    // those of the beat before, which the next one mostly repeats).
+    const int8_t duration0 = beat.Duration;
+    const bool dotted0 = beat.Dotted;
+    const int32_t tuplet0 = beat.Tuplet;
     beat.Status = Bit(flags, 6) ? r.U8() : uint8_t(BeatNormal);
     beat.Duration = r.I8();
     beat.Tuplet = Bit(flags, 5) ? r.I32() : 1;
     beat.Dotted = Bit(flags, 0);
     if (!r.Ok() || beat.Status > BeatRest || !ValidDuration(beat.Duration) || !ValidTuplet(beat.Tuplet))
         return r.Fail();
+    const bool lengthChanged = beat.Duration != duration0 || beat.Dotted != dotted0 || beat.Tuplet != tuplet0
+        || beat.Ticks <= 0;
     if (Bit(flags, 1)) {
         beat.Diagramme = std::make_unique<cDiagramme>();
         if (!ReadFromFile(beat.Diagramme->Record, r))
@@ -606,8 +613,10 @@ bool ReadFromFile(cAccord& beat, SongReader& r)
     const uint8_t strings = r.U8();
     if (!r.Ok())
         return false;
-    beat.ComputeTicks(false);
-    beat.ApplyDurationToNotes();
+    if (lengthChanged) {
+        beat.ComputeTicks(false);
+        beat.ApplyDurationToNotes();
+    }
 
     const cEffets_Accord* carriers = r.Version() < kVersion4 ? beat.Effets.get() : nullptr;
     for (int s = 1; s <= MaxStrings; ++s) {
@@ -684,14 +693,12 @@ bool ReadFromFile(cMesurePiste& cell, int stringCount, SongReader& r)
 
 void WriteToFile(const cMesure& bar, const cMesure* previous, SongWriter& w)
 {
+    // The first bar always carries its signature and (version 4) its key, whatever their
+    // values: a reader starts from the defaults of a reset bar, not from the previous bar.
     const bool v4 = w.Version() >= kVersion4;
-    const int prevNumerator = previous ? previous->Numerator : 255;
-    const int prevDenominator = previous ? previous->Denominator : 255;
-    const int prevKey = previous ? previous->Key : 100;
-    const int prevMinor = previous ? previous->Minor : 255;
-    const bool numerator = bar.Numerator != prevNumerator;
-    const bool denominator = bar.Denominator != prevDenominator;
-    const bool key = v4 && (bar.Key != prevKey || bar.Minor != prevMinor);
+    const bool numerator = !previous || bar.Numerator != previous->Numerator;
+    const bool denominator = !previous || bar.Denominator != previous->Denominator;
+    const bool key = v4 && (!previous || bar.Key != previous->Key || bar.Minor != previous->Minor);
     w.U8(BitIf(numerator, 0) | BitIf(denominator, 1) | BitIf(bar.RepeatStart, 2) | BitIf(bar.RepeatClose > 0, 3)
          | BitIf(bar.AlternateEnding > 0, 4) | BitIf(bar.Marker != nullptr, 5) | BitIf(key, 6)
          | BitIf(v4 && bar.DoubleBar, 7));

@@ -283,6 +283,8 @@ void FillGuitar(cPartition& song)
         cAccord& a = c.Beat(DurQuarter);
         Attach(a, ChordNamed(QStringLiteral("Perso"), 3, {3, 5, 5, 4, 3, 3, -1}));
         Play(a, 1, 3);
+        Fx(Play(a, 2, 5)).Harmonic = 17;                    // natural and artificial together:
+        Fx(Play(a, 3, 5)).Harmonic = 1;                     // the natural carrier wins
         cAccord& b = c.Beat(DurQuarter, false, 1, BeatRest);
         Attach(b, ChordNamed(QStringLiteral("N.C."), 1, {-1, -1, -1, -1, -1, -1, -1}));
         cAccord& d = c.Beat(DurQuarter);

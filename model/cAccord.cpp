@@ -11,7 +11,7 @@ namespace {
 // that made it simply joins that thread's pool.
 BlockPool& BeatPool()
 {
-    thread_local BlockPool* pool = new BlockPool(sizeof(cAccord), alignof(cAccord));
+    thread_local BlockPool* pool = new BlockPool(sizeof(cAccord), alignof(cAccord), 8192);
     return *pool;
 }
 } // namespace
@@ -267,15 +267,34 @@ void cAccord::FreeAttachments()
 // ---------------------------------------------------------------------------------------------
 // Copy
 
+namespace {
+
+// The target's attachment becomes a copy of the source's, reusing the target's object.
+template <class T, class Copy>
+void CopyAttachment(const std::unique_ptr<T>& source, std::unique_ptr<T>& target, Copy copy)
+{
+    if (!source)
+        target.reset();
+    else if (target)
+        copy(*source, *target);
+    else {
+        target = std::make_unique<T>();
+        copy(*source, *target);
+    }
+}
+
+} // namespace
+
 void CopyBeat(const cAccord& source, cAccord& target)
 {
     if (&source == &target)
         return;
-    target.FreeAttachments();
-    if (source.Lyrics)
-        target.Lyrics = std::make_unique<std::array<QString, cAccord::LyricsLineCount>>(*source.Lyrics);
-    else
-        target.Lyrics.reset();
+    CopyAttachment(source.Diagramme, target.Diagramme, CopyChordDiagram);
+    CopyAttachment(source.Texte, target.Texte, CopyText);
+    CopyAttachment(source.Effets, target.Effets, CopyBeatEffects);
+    CopyAttachment(source.MixEvent, target.MixEvent, CopyMixChange);
+    CopyAttachment(source.Lyrics, target.Lyrics,
+                   [](const auto& s, auto& t) { t = s; });
     target.Status = source.Status;
     target.Duration = source.Duration;
     target.Dotted = source.Dotted;
@@ -283,20 +302,10 @@ void CopyBeat(const cAccord& source, cAccord& target)
     target.Ticks = source.Ticks;
     const int n = std::clamp<int>(source.NoteCount, 0, cAccord::MaxStrings);
     for (int i = 0; i < n; ++i) {
-        CopyNoteSlot(source.Notes[i], target.Notes[i]);
+        CopyNoteSlotFast(source.Notes[i], target.Notes[i]);
         target.Notes[i].String = uint8_t(i + 1);
     }
     for (int i = n; i < target.NoteCount; ++i)
         target.Notes[i] = cNote();
     target.NoteCount = n;
-    if (source.Diagramme)
-        target.Diagramme = std::make_unique<cDiagramme>(*source.Diagramme);
-    if (source.Texte) {
-        target.Texte = std::make_unique<cTexte>();
-        CopyText(*source.Texte, *target.Texte);
-    }
-    if (source.Effets)
-        target.Effets = std::make_unique<cEffets_Accord>(*source.Effets);
-    if (source.MixEvent)
-        target.MixEvent = std::make_unique<cTableMixEvent>(*source.MixEvent);
 }

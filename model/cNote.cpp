@@ -39,25 +39,19 @@ void ResetNoteAttributes(cNote& slot)
     slot.PercussionVariant = 0;
 }
 
+void CopyNoteEffectsOf(const cNote& source, cNote& target)
+{
+    if (!source.Effects)
+        target.Effects.reset();
+    else if (target.Effects)
+        *target.Effects = *source.Effects;
+    else
+        target.Effects = std::make_unique<cEffets_Note>(*source.Effects);
+}
+
 void CopyNoteSlot(const cNote& source, cNote& target)
 {
     if (&source == &target)
         return;
-    target.Type = source.Type;
-    target.OwnDuration = source.OwnDuration;
-    target.Duration = source.Duration;
-    target.Dotted = source.Dotted;
-    target.Tuplet = source.Tuplet;
-    target.Fret = source.Fret;
-    target.Ticks = source.Ticks;
-    target.Ghost = source.Ghost;
-    target.Accent = source.Accent;
-    target.Dynamic = source.Dynamic;
-    target.LeftFinger = source.LeftFinger;
-    target.RightFinger = source.RightFinger;
-    target.PercussionVariant = source.PercussionVariant;
-    if (source.Effects)
-        target.Effects = std::make_unique<cEffets_Note>(*source.Effects);
-    else
-        target.Effects.reset();
+    CopyNoteSlotFast(source, target);
 }

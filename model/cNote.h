@@ -58,3 +58,24 @@ void ResetNoteAttributes(cNote& slot);
 // Copies type, own duration, duration, dot, tuplet, fret, ticks, ghost, accent, dynamic,
 // fingers and percussion variant; the target gets a copy of the source's effects (or none).
 void CopyNoteSlot(const cNote& source, cNote& target);
+
+// The same for the many slots of a song copy (inline; the effects are copied out of line).
+void CopyNoteEffectsOf(const cNote& source, cNote& target);
+inline void CopyNoteSlotFast(const cNote& source, cNote& target)
+{
+    target.Type = source.Type;
+    target.OwnDuration = source.OwnDuration;
+    target.Duration = source.Duration;
+    target.Dotted = source.Dotted;
+    target.Tuplet = source.Tuplet;
+    target.Ghost = source.Ghost;
+    target.Accent = source.Accent;
+    target.Dynamic = source.Dynamic;
+    target.LeftFinger = source.LeftFinger;
+    target.RightFinger = source.RightFinger;
+    target.PercussionVariant = source.PercussionVariant;
+    target.Fret = source.Fret;
+    target.Ticks = source.Ticks;
+    if (source.Effects || target.Effects)
+        CopyNoteEffectsOf(source, target);
+}

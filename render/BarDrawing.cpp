@@ -41,10 +41,18 @@ QColor HolderColour(const char* holderName)
 
 namespace {
 
-// 12 for a bass-range track (its lowest string tuned to MIDI note 34 or lower), 0 for other
-// tracks and for percussion tracks.
-int TrackOctaveShift(const cPiste& track)
+// The track's notation octave shift as the song gives it: 12 for a bass-range track (its
+// lowest string tuned to MIDI note 34 or lower), 0 for other tracks and percussion tracks.
+template <class Song>
+int TrackOctaveShift(const Song* song, const cPiste& track)
 {
+    if constexpr (requires { song->NotationOctaveShift(&track); }) {
+        if (song)
+            return song->NotationOctaveShift(&track);
+    } else if constexpr (requires { song->NotationOctaveShift(track); }) {
+        if (song)
+            return song->NotationOctaveShift(track);
+    }
     if (track.Percussion || track.StringCount < 1)
         return 0;
     const int lowest = track.Tuning[size_t(std::min(track.StringCount, cPiste::MaxStrings) - 1)];
@@ -60,7 +68,7 @@ BarDrawContext::BarDrawContext(Canvas& canvas, cMesurePiste& cell, int xo)
     Playing = Midi().Playing();
     Exporting = MainWindow().ExportBmpWindowOpen();
     ShowNotation = View().ShowNotation();
-    OctaveShift = TrackOctaveShift(Track);
+    OctaveShift = TrackOctaveShift(CurrentSong.get(), Track);
     Flagged = !Cell.Full && (!IsCursorCell() || Playing);
     StringCount = std::clamp(Track.StringCount, 0, cPiste::MaxStrings);
     Stretch = Bar.Stretch;
@@ -265,8 +273,8 @@ void DrawBeat(BarDrawContext& ctx, cAccord& beat)
         DrawPlayingBeatTriangle(ctx, x);
 
     bool palmMute = false;
-    const int slots = std::min(beat.NoteCount, cAccord::MaxStrings);
-    for (int s = 1; s <= slots; ++s) {
+    const int slotCount = std::min(beat.NoteCount, cAccord::MaxStrings);
+    for (int s = 1; s <= slotCount; ++s) {
         const int y = ctx.StringY(s);
         const FretText text = DrawFretText(ctx, beat, s, x, y);
         DrawNoteEffects(ctx, beat, s, x, y, text);

@@ -126,8 +126,8 @@ void DrawBelowTabBlock(BarDrawContext& ctx, const cAccord& beat, const QColor& c
     f.Color = colour;
     c.SetFont(f);
 
-    const int slots = std::min(beat.NoteCount, cAccord::MaxStrings);
-    for (int s = 1; s <= slots; ++s) {
+    const int slotCount = std::min(beat.NoteCount, cAccord::MaxStrings);
+    for (int s = 1; s <= slotCount; ++s) {
         const int finger = beat.Note(s)->LeftFinger;
         if (finger < 0)
             continue;
@@ -140,7 +140,7 @@ void DrawBelowTabBlock(BarDrawContext& ctx, const cAccord& beat, const QColor& c
     }
 
     static const char* const rightLetters[] = {"T", "I", "M", "A", "O"};
-    for (int s = 1; s <= slots; ++s) {
+    for (int s = 1; s <= slotCount; ++s) {
         const int finger = beat.Note(s)->RightFinger;
         if (finger < 0 || finger > 4)
             continue;

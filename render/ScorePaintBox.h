@@ -47,10 +47,6 @@ public:
     // nullptr. The export paint replaces it with the whole score.
     virtual QImage* ExportImage() { return nullptr; }
 
-    // Disables the playback output and display timers and lets pending window messages run,
-    // before a click stops playback.
-    virtual void StopPlaybackTimers() {}
-
     // The system's button-face colour (the score's background).
     virtual QColor ButtonFaceColor() const { return QColor(240, 240, 240); }
 };

@@ -31,6 +31,33 @@ public:
     }
     bool ShowNotation() const override { return view_.ShowNotation != 0; }
 
+    // What lives beside the controller (action states, status bar, overview grid).
+    void UpdateActionStates() override
+    {
+        if (view_.peer_)
+            view_.peer_->UpdateActionStates();
+    }
+    void RefreshOrchestreGrid() override
+    {
+        if (view_.peer_)
+            view_.peer_->RefreshOrchestreGrid();
+    }
+    void RepaintOrchestreHeader() override
+    {
+        if (view_.peer_)
+            view_.peer_->RepaintOrchestreHeader();
+    }
+    void UpdateStatusBar() override
+    {
+        if (view_.peer_)
+            view_.peer_->UpdateStatusBar();
+    }
+    void RefreshOrchestreGridRow(cPiste* track, int trackNo, bool keepVisible) override
+    {
+        if (view_.peer_)
+            view_.peer_->RefreshOrchestreGridRow(track, trackNo, keepVisible);
+    }
+
 private:
     cAffichage& view_;
 };
@@ -303,10 +330,13 @@ void cAffichage::LayoutLinear()
     const cPartition* song = Song();
     if (!song)
         return;
+    // Every bar of the one line has its natural width; the stretch is set here too, so that
+    // scrolling to a bar not yet drawn does not use a page-mode (or never set) stretch.
     double x = 0;
     for (cMesure* b = song->FirstBar; b; b = b->Next) {
         b->PosY = 0;
         b->PosX = x;
+        b->Stretch = 1.0;
         x += b->BeatsWidth + b->FixedWidth;
     }
     LinearWidth = x;

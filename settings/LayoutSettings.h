@@ -73,6 +73,57 @@ struct TParamEcran {
     int32_t EpCroches = 2;             // thickness of beams under the tablature
 };
 
+// Fixed measures of the print drawing, in layout millimetres; PreparePrintMetrics
+// (render/PrintLayout.h) stores them before every print and preview.
+struct TPrintMetrics {
+    double TrackBaseHeight = 30;       // part of every track's height; page-fit allowance
+    double StringGap = 2.75;           // between tablature string lines
+    double NotationExtraHeight = 40;   // added to a track's height with the standard staff
+    double StaffOffset = 40;           // first string line to the staff's top line
+    double StaffLineGap = 2;           // between staff lines
+    double StaffPositionBase = 78;     // y offset of staff position 0
+    double StaffLineWeight = 0.1;      // string, staff and ledger lines
+    double ThinBarLine = 0.15;
+    double ThickBarLine = 0.8;
+    double BarLineGap = 0.5;           // between the two lines of a double bar line
+    double RepeatDotRadius = 0.5;
+    double StaffRepeatDotRadius = 0.3;
+    double RepeatDotDistance = 1.0;
+    double RepeatCountRise = 3;
+    double EndingBracketPen = 0.2;
+    double EndingBracketHeight = 4;
+    double EndingBracketLength = 10;
+    double SignatureOffset = 1.5;
+    double FirstBarHead = 2;
+    double RepeatHead = 3.5;
+    double SignatureRoom = 3.5;
+    double LastBarTail = 2;
+    double RepeatTail = 3.5;
+    double FretGapMargin = 0.3;
+    double RhythmLineOffset = 4;
+    double BeamThickness = 0.5;
+    double BeamPitch = 1;
+    double BeamStub = 2;
+    double StemWidth = 0.15;
+    double StemGap = 0.2;
+    double ShortStem = 2;
+    double RhythmDotDistance = 1;
+    double RhythmDotRadius = 0.25;
+    double NoteStaffDotRadius = 0.25;
+    double LinePen = 0.15;
+    double BendPen = 0.15;
+    double TiePen = 0.2;
+    double TieDepth = 1.5;
+    double UnderRhythmGap = 1;
+    double TupletPen = 0.2;
+    double EffectMarkRise = 3.5;
+    double TremoloBarPen = 0.2;
+    double ChordDiagramUnit = 1.6;
+    double DiagramLift = 8.5;
+    double NameLift = 6.8;
+    double TextLift = 9.8;
+};
+
 // Print layout set. Distances in millimetres unless said otherwise.
 struct TZoneImpression {
     double CoefPImp = 1.5;             // stored as ten times the value
@@ -132,6 +183,8 @@ struct TZoneImpression {
     double ChordListHeight = 0;
     int32_t ForceNbBars = 0;           // 0 = fill lines by width; 1..20 bars per line
     bool PreviewFitPending = false;    // the preview fits its zoom to the window once
+    double PxPerMmX = 0;               // the same along the x axis (devices may differ per axis)
+    TPrintMetrics Metrics;             // fixed measures of the print drawing
 };
 
 // The four sets of each kind.

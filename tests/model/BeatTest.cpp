@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ModelTestUtil.h"
+#include "model/BlockPool.h"
 #include "model/cPartition.h"
 
 using namespace modeltest;
@@ -425,4 +426,31 @@ TEST(BeatText, HoldsAtMostFiftyCharacters)
     t.Text = QString(70, QLatin1Char('y'));   // set directly, bypassing the limit
     CopyText(t, copy);
     EXPECT_EQ(copy.Text, QString(50, QLatin1Char('y')));
+}
+
+TEST(BlockPool, ReusesFreedBlocksAndKeepsAlignment)
+{
+    BlockPool pool(40, 16, 4);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 10; ++i) {   // more than one chunk
+        void* b = pool.Allocate();
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(b) % 16, 0u);
+        for (void* other : blocks)
+            EXPECT_GE(std::abs(static_cast<char*>(b) - static_cast<char*>(other)), 48);
+        blocks.push_back(b);
+    }
+    pool.Free(blocks[3]);
+    pool.Free(blocks[7]);
+    void* again = pool.Allocate();
+    void* again2 = pool.Allocate();
+    EXPECT_NE(again, again2);
+    if (BlockPool::ReusesBlocks()) {
+        EXPECT_EQ(again, blocks[7]);
+        EXPECT_EQ(again2, blocks[3]);
+    }
+    for (void* b : blocks)
+        if (b != blocks[3] && b != blocks[7])
+            pool.Free(b);
+    pool.Free(again);
+    pool.Free(again2);
 }

@@ -293,6 +293,15 @@ TEST_F(SongFileIO, TheAutomaticBackupIsWrittenFirst)
         EXPECT_EQ(CurrentSong->EditCounter, 0);
     }
 
+    // The backup comes first: it is there even when the file asked for cannot be written.
+    QFile::remove(AutoBackupPath());
+    {
+        MessageBoxScript boxes;
+        EXPECT_FALSE(SaveSongFile(*CurrentSong, Path(QStringLiteral("missing/song.lb4")), 406, false));
+        EXPECT_EQ(boxes.Shown().size(), 1u);
+    }
+    EXPECT_TRUE(QFile::exists(AutoBackupPath()));
+
     // Writing the backup itself makes no further backup, and neither does saving another song.
     QFile::remove(AutoBackupPath());
     CurrentSong->EditCounter = 4;

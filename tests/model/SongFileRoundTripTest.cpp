@@ -411,3 +411,25 @@ TEST(SongFileRoundTrip, SongsAtTheModelsLimitsAndLongCellsReadBack)
         EXPECT_TRUE(WriteSongFileBytes(*back.song, 406, {}) == bytes) << c.what;
     }
 }
+
+TEST(SongFileRoundTrip, TheFirstBarKeepsEvenUnusualSignaturesAndKeys)
+{
+    // 255 and 100 are no placeholders: the first bar stores its values whatever they are.
+    cPartition song;
+    song.InitNewSong();
+    cMesure& first = *song.FirstBar;
+    first.Numerator = 255;
+    first.Denominator = 255;
+    first.Key = 100;
+    first.Minor = 255;
+    first.ComputeDuration();
+    const QByteArray bytes = WriteSongFileBytes(song, 406, {});
+    Loaded back = Read(bytes);
+    ASSERT_EQ(back.status, SongFileStatus::Ok);
+    const cMesure& read = *back.song->FirstBar;
+    EXPECT_EQ(read.Numerator, 255);
+    EXPECT_EQ(read.Denominator, 255);
+    EXPECT_EQ(read.Key, 100);
+    EXPECT_EQ(read.Minor, 255);
+    EXPECT_TRUE(WriteSongFileBytes(*back.song, 406, {}) == bytes);
+}

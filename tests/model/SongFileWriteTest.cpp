@@ -306,6 +306,19 @@ TEST(SongFileWrite, HarmonicsAndVibratoTravelAsBeatCarriers)
     const QByteArray bytes = WrittenBeat(beat, 300);
     EXPECT_EQ(uint8_t(bytes[2]), 0x10);
     EXPECT_FALSE(beat.Effets->BeatNaturalHarmonic);
+
+    // A tremolo bar and a vibrato note in 4.06: the curve and no carrier in the beat record,
+    // the vibrato in byte B of the note effects.
+    fx.Harmonic = 0;
+    fx.Vibrato = true;
+    beat.Effets->FadeIn = false;
+    beat.Effets->TremoloBar = std::make_unique<cEffet_Bend>();
+    beat.Effets->TremoloBar->Type = 6;
+    beat.Effets->TremoloBar->Value = 50;
+    const QByteArray tremolo = WrittenBeat(beat, 406);
+    EXPECT_EQ(uint8_t(tremolo[2]), 0x00);   // byte A: no carrier
+    EXPECT_EQ(uint8_t(tremolo[3]), 0x04);   // byte B: tremolo bar present
+    EXPECT_EQ(tremolo.right(2).toHex(), QByteArray("0040"));   // note effects: A = 0, B = vibrato
 }
 
 TEST(SongFileWrite, MixChangeWritesTransitionsOnlyForChangedValues)

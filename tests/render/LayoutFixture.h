@@ -47,7 +47,6 @@ public:
     bool hEnabled = false;
     bool keepVisible = true;
     int trackPanelHeight = -1;
-    int timerStops = 0;
     QImage exportImage;
     bool exportOpen = false;
     std::vector<CanvasCall> log;   // every call made on the paint box's canvases
@@ -78,7 +77,6 @@ public:
     bool KeepCurrentBarVisible() const override { return keepVisible; }
     void SetTrackPanelHeight(int h) override { trackPanelHeight = h; }
     QImage* ExportImage() override { return exportOpen ? &exportImage : nullptr; }
-    void StopPlaybackTimers() override { ++timerStops; }
 
     // y of every image copied into the paint box, in order.
     std::vector<int> CopiedBlockTops() const
@@ -143,9 +141,17 @@ struct FakeMidi : MidiServices {
     bool playing = false;
     int starts = 0;
     int stops = 0;
+    int stopsWhilePlaying = 0;   // StopPlayback called with the flag still set
+    int mixerSyncs = 0;
     bool Playing() const override { return playing; }
+    void SetPlaying(bool p) override { playing = p; }
     void StartPlayback(cPartition&) override { ++starts; playing = true; }
-    void StopPlayback() override { ++stops; }
+    void StopPlayback() override
+    {
+        ++stops;
+        stopsWhilePlaying += playing ? 1 : 0;
+    }
+    void MixTableSyncSelected() override { ++mixerSyncs; }
 };
 
 class ViewTest : public ::testing::Test {
@@ -185,13 +191,14 @@ protected:
     }
 
     // Appends tracks up to `count` tracks in all; every new track gets six strings and one
-    // empty beat per cell.
+    // empty beat per cell, and is not shown in the multitrack view.
     void SetTrackCount(int count)
     {
         while (song->TrackCount < count) {
             cPiste* track = song->InsertTrackAfter(song->LastTrack());
             ASSERT_NE(track, nullptr);
             song->ResetTrack(track, false);
+            track->ShownInMultitrack = false;
             for (cMesurePiste* c = track->FirstCell; c; c = c->NextInTrack)
                 ClearCell(*c);
         }

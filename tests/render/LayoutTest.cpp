@@ -552,7 +552,7 @@ TEST_F(ViewTest, ControllerUninstallsItselfWhenFreed)
 TEST_F(ViewTest, LayoutBeforeAnyPaintKeepsLinesApart)
 {
     ScreenSettings.RowHeight = 0;
-    box.width = 300;
+    box.width = 200;   // one bar a line
     SetBarCount(3);
     FillQuarters();
     PutCursor(1, 1);

@@ -1,0 +1,241 @@
+#pragma once
+// The main window TMainForm: the score with its scroll bars, the track panel with the mixer
+// and the track-by-bar overview grid, the status bar, the menu bar and twelve more toolbars
+// over five docks, and the actions of the ten action lists. It creates and frees the view
+// controller, the undo history, the songs and the MIDI engine, and runs the start-up steps of
+// its first activation and the exit steps of its closing.
+//
+// The window's components are reached by their names: the action states and the translation
+// write them through ActionStateTarget and MainWindowTextTarget, which the window implements.
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+#include "app/ToolbarLayout.h"
+#include "render/ActionStates.h"
+#include "settings/MainWindowTranslation.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QScrollBar;
+class QSplitter;
+class QToolBar;
+class QToolButton;
+class TClickLabel;
+class TGridArea;
+class TPaintBox;
+class TScoreArea;
+class cOrchestreGrid;
+class ScoreViewServices;
+
+class TMainForm : public QMainWindow, public ActionStateTarget, public MainWindowTextTarget {
+    Q_OBJECT
+
+public:
+    // FormCreate. arguments: the command line without the program (joined into one file name
+    // at the first activation).
+    explicit TMainForm(const QStringList& arguments = {}, QWidget* parent = nullptr);
+    // FormDestroy.
+    ~TMainForm() override;
+
+    // --- components by name ---
+    QAction* Action(const QString& name) const;
+    QMenu* Submenu(const QString& name) const;
+    QToolBar* Toolbar(const QString& name) const;
+    QToolButton* Button(const QString& name) const;
+    QStringList ToolbarNames() const;
+    QLabel* StatusPane(const QString& name) const;
+    QString DialogFilter(const QString& dialog) const;
+    QString DialogTitle(const QString& dialog) const;
+    const QStringList& MixCaptions() const { return mixCaptions_; }
+
+    // --- fields of the window (cleared at creation) ---
+    QPointer<QWidget> PercussionAssistantWindow;
+    QPointer<QWidget> MidiImportWindow;
+    QPointer<QWidget> FretBoardWindow;
+    QPointer<QWidget> KeyBoardWindow;
+    QPointer<QWidget> ScalesWindow;
+    QPointer<QWidget> BitmapExportWindow;
+    uint8_t ChordDiagramHit = 0;
+    uint8_t KeySignatureHit = 0;
+    uint8_t TimeSignatureHit = 0;
+    uint8_t WaveExportRunning = 0;
+
+    // --- life cycle ---
+    // The first activation's steps (once, while StartingUp is set).
+    void FormActivate();
+    bool FirstActivationDone() const { return activated_; }
+
+    // --- toolbars ---
+    bool ToolbarShown(const QString& name) const;
+    void SetToolbarShown(const QString& name, bool shown);
+    // The dock a toolbar is in ("TBDock_Top" .. "TBDock_Middle", "+" floating, empty none).
+    QString ToolbarDock(const QString& name) const;
+    // Places every toolbar as the records say (a toolbar without a record keeps its place).
+    void ApplyToolbarPlaces(const std::vector<TToolbarPlace>& places);
+    // The place of every toolbar as it stands.
+    std::vector<TToolbarPlace> CurrentToolbarPlaces() const;
+    void LoadToolbarPositions();
+    void SaveToolbarPositions();
+    void ShowAllToolbars(bool shown);   // Affichage_ToolBar_All / Affichage_ToolBar_None
+    void DefaultToolbarPositions();     // Affichage_ToolBar_DefaultPosition
+    void SetToolbarImageSet(int set);   // 3 or 4
+    int ToolbarImageSet() const { return imageSet_; }
+    void SyncToolbarChecks();
+
+    // --- language and help menus ---
+    void BuildLanguageMenu();
+    void ChangeLanguage(int languageIndex);   // Mn_Options_LangueLogNClick
+    void ChooseHelpLanguage(int helpLanguage);
+
+    // --- window services used by the program's neighbours ---
+    void SetTitle(const QString& title);
+    void SetStatusTitle(const QString& text);
+    void ExecuteStop();                       // Lecture_Stop
+    void SetPlaybackTimers(bool midiTimer, bool displayTimer);
+    void SetMarkerMenus(const QStringList& goTo, const QStringList& playFrom, bool hasMarkers);
+    void RebuildRecentFiles();
+    void UpdatePercussionAssistant();
+    int MixerPanelWidth() const;
+    int BottomAreaHeight() const;
+    void SetBottomAreaHeight(int height);
+    bool BottomAreaAtTop() const;
+    void PermuteView();
+    void RefreshActionStates();
+    void RefreshStatusBar();
+    void RefreshGrid();
+
+    // The score area and the grid as the drawing sees them.
+    TScoreArea* ScoreArea() const { return scoreArea_.get(); }
+    cOrchestreGrid* Grid() const { return grid_.get(); }
+    TPaintBox* ScorePaintBox() const { return paintBoxPartition_; }
+    TPaintBox* GridPaintBox() const { return paintBoxGrid_; }
+    TPaintBox* GridHeaderPaintBox() const { return paintBoxHeader_; }
+    QScrollBar* GridVerticalScrollBar() const { return scrollGridV_; }
+
+    // --- ActionStateTarget ---
+    bool Enabled(const char* name) const override;
+    void SetEnabled(const char* name, bool enabled) override;
+    bool Checked(const char* name) const override;
+    void SetChecked(const char* name, bool checked) override;
+    void SetVisible(const char* name, bool visible) override;
+    void SetHint(const char* name, const QString& hint) override;
+    int ImageIndex(const char* name) const override;
+    void SetImageIndex(const char* name, int index) override;
+    void SetShownAction(const char* splitButton, const char* action) override;
+    QString ShownAction(const char* splitButton) const override;
+    void SetStatusText(const char* pane, const QString& text) override;
+    QString StatusGlyph() const override;
+    void SetStatusGlyph(const char* image) override;
+
+    // --- MainWindowTextTarget ---
+    QString Caption(const char* name) const override;
+    void SetCaption(const char* name, const QString& caption) override;
+    void SetImageIndex(const QString& name, int index) { SetImageIndex(name.toLatin1().constData(), index); }
+    void SetDialogFilter(const char* dialog, const QString& filter) override;
+    void SetDialogTitle(const char* dialog, const QString& title) override;
+    void SetMixCaptions(const QStringList& texts) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;   // FormCloseQuery, then FormClose
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    class ViewPeer;
+
+    // Building (MainFormBuild.cpp).
+    void BuildActions();
+    void BuildMenus();
+    void BuildToolbars();
+    void BuildCentralArea();
+    void BuildStatusBar();
+    void FillMenu(QMenu* menu, const QStringList& tokens);
+    void FillToolbar(QToolBar* bar, const QStringList& tokens);
+    QMenu* MakeSubmenu(const QString& name, const QString& caption, QWidget* parent);
+    void ConnectHandlers();
+
+    // Close steps.
+    void FormClose();
+
+    // Handlers (MainFormActions.cpp).
+    void ToolbarActionToggled(QAction* action);
+    void ToolbarVisibilityChanged(QToolBar* bar, bool visible);
+    void ViewMultitrack();
+    void ViewScrolling(bool vertical);
+    void ViewRegularSpacing();
+    void ViewStrictProportions();
+    void ViewLetRingOrDynamics(QAction* action);
+    void ViewStandardNotation();
+    void OpenAbout();
+    void OpenHelpIndex();
+    void OpenRecentFile(const QString& path);
+    void FileOpen();
+    void FileSave();
+    void FileSaveAs();
+    void FileNew();
+    void PlayToggle(QAction* action);
+    void GridVerticalScrolled(int value);
+    void ScoreHorizontalScrolled();
+    void StartupSong();
+    void OfferBackupRecovery();
+    void MaximiseOnScreen();
+
+    // Components.
+    QHash<QString, QAction*> actions_;
+    QHash<QString, QMenu*> submenus_;
+    QHash<QString, QToolButton*> buttons_;
+    QHash<QString, QToolBar*> toolbars_;
+    QHash<QString, QLabel*> statusPanes_;
+    QHash<QString, QString> dialogFilters_;
+    QHash<QString, QString> dialogTitles_;
+    QHash<QString, QWidget*> floatingHosts_;
+    std::vector<TToolbarPlace> lastPlaces_;
+    QStringList mixCaptions_;
+    QString statusGlyph_;
+    int imageSet_ = 4;
+
+    QMenuBar* menuBar_ = nullptr;
+    QMainWindow* inner_ = nullptr;           // the central panel: score and the middle dock
+    QSplitter* splitterH_ = nullptr;          // RzSizePanel_H against the score
+    QSplitter* splitterV_ = nullptr;          // the mixer side RzSizePanel_V against the grid
+    QWidget* bottomArea_ = nullptr;           // RzSizePanel_H
+    QWidget* mixerSide_ = nullptr;            // RzSizePanel_V
+    QWidget* tableMixage_ = nullptr;
+    TPaintBox* paintBoxPartition_ = nullptr;
+    TPaintBox* paintBoxGrid_ = nullptr;
+    TPaintBox* paintBoxHeader_ = nullptr;
+    QScrollBar* scrollScoreV_ = nullptr;
+    QScrollBar* scrollScoreH_ = nullptr;
+    QScrollBar* scrollGridV_ = nullptr;
+    QScrollBar* scrollGridH_ = nullptr;
+    QToolButton* keepVisibleScore_ = nullptr;
+    QToolButton* keepVisibleGrid_ = nullptr;
+    QLabel* statusGlyphLabel_ = nullptr;
+    QWidget* focusHolder_ = nullptr;          // Edit_Invisible
+
+    std::unique_ptr<TScoreArea> scoreArea_;
+    std::unique_ptr<TGridArea> gridArea_;
+    std::unique_ptr<cOrchestreGrid> grid_;
+    std::unique_ptr<ViewPeer> viewPeer_;
+
+    QTimer MidiTimer;
+    QTimer AffichageTimer;
+    QTimer Timer_RefreshAffScrollingH;
+
+    QStringList arguments_;
+    bool activated_ = false;
+    bool activationQueued_ = false;
+    bool closing_ = false;
+};
+
+// The main window while it exists (created by the program block).
+extern TMainForm* MainForm;

@@ -1,0 +1,84 @@
+#include "app/SongSteps.h"
+
+#include <QFileInfo>
+
+#include "model/Globals.h"
+#include "model/Services.h"
+#include "model/SongFileIO.h"
+#include "model/cPartition.h"
+#include "model/cUndoRedo.h"
+#include "settings/AppMessageBox.h"
+#include "settings/StartupRoutines.h"
+#include "settings/TextLookup.h"
+#include "settings/cConfig.h"
+
+namespace {
+
+template <class Song>
+void MarkModified(Song& song)
+{
+    if constexpr (requires { song.MarkModified(false); }) {
+        song.MarkModified(false);
+    } else {
+        if (!song.Modified)
+            MainWindow().SetSaveEnabled(true);
+        song.Modified = true;
+    }
+}
+
+} // namespace
+
+QString CommandLineFileName(const QStringList& arguments)
+{
+    return arguments.join(QLatin1Char(' '));
+}
+
+void MarkCurrentSongModified()
+{
+    if (CurrentSong)
+        MarkModified(*CurrentSong);
+}
+
+void ResetUndoHistory()
+{
+    if (!UndoHistory)
+        return;
+    UndoHistory->Clear();
+    UndoHistory->PushSnapshot(true);
+}
+
+bool OpenCommandLineSong(const QStringList& arguments)
+{
+    if (arguments.isEmpty())
+        return false;
+    const QString name = CommandLineFileName(arguments);
+    if (!QFileInfo::exists(name)) {
+        const QString text = FormatParam1(TranslateKey(QStringLiteral("Fichier-Introuvable")), QFileInfo(name).fileName());
+        AppMessageBox(TranslateKey(QStringLiteral("Dlg-Erreur")), text, MI_Error, MB_OK, MD_OK, 0);
+        return false;
+    }
+    if (!LoadSongFile(name))
+        return false;
+    CurrentSong->RefreshAfterLoad();
+    ResetUndoHistory();
+    return true;
+}
+
+bool OfferBackupRecovery()
+{
+    if (!ReadSoftIsOpen() || !Config || !Config->AutoBackup || FindOtherInstance() != 0)
+        return false;
+    const QString text = TranslateKey(QStringLiteral("Gene-NotWellCloseda")) + QStringLiteral("\r\r")
+                         + TranslateKey(QStringLiteral("Gene-NotWellClosedb"));
+    if (AppMessageBox(TranslateKey(QStringLiteral("Dlg-Avertissement")), text, MI_Warning, MB_Yes | MB_No, MD_Yes, 0)
+        != MR_Yes)
+        return false;
+    if (!LoadSongFile(AutoBackupPath()))
+        return false;
+    CurrentSong->Path.clear();
+    CurrentSong->FileName.clear();
+    CurrentSong->RefreshAfterLoad();
+    MarkCurrentSongModified();
+    ResetUndoHistory();
+    return true;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Action states and status bar: which editing commands of the main window apply to the beat and
+// note under the edit cursor, which options show a check mark, how the toolbar split buttons
+// look, and what the status bar says about the cursor's place.
+//
+// The routines only read the song. They write the main window's components by name through
+// ActionStateTarget, which the main window implements over its actions, submenus, split buttons
+// and status panes and which tests replace with a plain table.
+
+#include <QString>
+
+class cPartition;
+
+// The main window's components as these routines write them. Names are the component names
+// (actions such as "Duree_Accord_Noire", toolbar submenu items "TBSI_...", split buttons
+// "TBSI_BT...", status panes "Status_Pos" ...). A name the window does not know is ignored.
+class ActionStateTarget {
+public:
+    virtual ~ActionStateTarget() = default;
+
+    virtual bool Enabled(const char* name) const = 0;
+    virtual void SetEnabled(const char* name, bool enabled) = 0;
+    virtual bool Checked(const char* name) const = 0;
+    virtual void SetChecked(const char* name, bool checked) = 0;
+    virtual void SetVisible(const char* name, bool visible) = 0;
+    virtual void SetHint(const char* name, const QString& hint) = 0;
+    // Picture of an action or submenu item: an index into the main window's image list.
+    virtual int ImageIndex(const char* name) const = 0;
+    virtual void SetImageIndex(const char* name, int index) = 0;
+    // A split button shows (and runs) the named action.
+    virtual void SetShownAction(const char* splitButton, const char* action) = 0;
+    // The action a split button shows; empty when it shows none.
+    virtual QString ShownAction(const char* splitButton) const = 0;
+    // Status bar: the text of a pane, and the glyph of Status_BarIs by the name of the main
+    // window's picture ("Img_Mesure_Complete", "Img_Mesure_Incomplete", "Img_Mesure_Depassee").
+    virtual void SetStatusText(const char* pane, const QString& text) = 0;
+    virtual QString StatusGlyph() const = 0;
+    virtual void SetStatusGlyph(const char* image) = 0;
+};
+
+// What the action states read besides the song.
+struct ActionStateContext {
+    bool Playing = false;      // the MIDI engine exists and plays
+    bool NoUndoRedo = false;   // the settings' "NoUndoRedo"
+    int SnapshotCount = 0;     // snapshots held by the undo history
+    int UndoneCount = 0;       // snapshots undone
+};
+
+// Enabled and checked states of the actions, and the looks of the toolbar split buttons, for
+// the cursor's note and beat. Nothing while the song is busy, while playing, or when the cursor
+// has no note slot.
+void UpdateActionStates(ActionStateTarget& target, const cPartition& song, const ActionStateContext& context);
+
+// Playback start (enable false) switches the editing commands off; the stop (true) switches
+// the ones back on that the next UpdateActionStates does not set.
+void SetEditingEnabled(ActionStateTarget& target, const cPartition& song, bool enable);
+
+// The status bar panes (position, time, track, completeness of the cursor's bar) and the track
+// selector's actions.
+void UpdateStatusBar(ActionStateTarget& target, const cPartition& song);
+
+// Texts of the status panes, as UpdateStatusBar writes them.
+// "007 : 032": the bar number and the bar count, zero-padded to 3 digits.
+QString StatusPositionText(int barNumber, int barCount);
+// "3.750 : 4.000": the cell's total and the bar's length, in quarter notes.
+QString StatusTimeText(double cellTicks, double barTicks);
+// The picture of Status_BarIs for the cell's total and the bar's length (both compared in
+// quarter notes rounded to 3 decimals) and the cell's full flag; nullptr when none applies.
+const char* StatusBarGlyph(double cellTicks, double barTicks, bool full);
