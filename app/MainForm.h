@@ -185,8 +185,6 @@ private:
     void PlayToggle(QAction* action);
     void GridVerticalScrolled(int value);
     void ScoreHorizontalScrolled();
-    void StartupSong();
-    void OfferBackupRecovery();
     void MaximiseOnScreen();
 
     // Components.

@@ -3,6 +3,7 @@
 #include <QAudioOutput>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMediaPlayer>

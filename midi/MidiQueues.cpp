@@ -6,20 +6,27 @@
 
 namespace {
 
-// Place of a new element of time t in a list sorted by time from index head: after every element
-// whose time is not later than t (the newest end is tried first, the usual case).
-template <class List>
-typename List::iterator InsertPosition(List& list, std::size_t head, double t)
+// Inserts an element into a list sorted by time from index head: after every element whose
+// time is not later than its own. Elements come nearly in time order, so it is appended and
+// moved towards the front past the few later ones; a long way is found by a search.
+template <class List, class Element>
+void InsertByTime(List& list, std::size_t head, const Element& e)
 {
-    const auto first = list.begin() + std::ptrdiff_t(head);
-    auto it = list.end();
-    // Events come nearly in time order: a few steps back from the end, else a search.
-    for (int steps = 0; steps < 16; ++steps) {
-        if (it == first || (it - 1)->Time <= t)
-            return it;
-        --it;
+    list.push_back(e);
+    std::size_t i = list.size() - 1;
+    for (int steps = 0; i > head && list[i - 1].Time > e.Time; ++steps) {
+        if (steps == 16) {
+            const auto first = list.begin() + std::ptrdiff_t(head);
+            const auto at = std::upper_bound(first, list.begin() + std::ptrdiff_t(i), e.Time,
+                                             [](double time, const Element& x) { return time < x.Time; });
+            std::move_backward(at, list.begin() + std::ptrdiff_t(i), list.begin() + std::ptrdiff_t(i) + 1);
+            *at = e;
+            return;
+        }
+        list[i] = list[i - 1];
+        --i;
     }
-    return std::upper_bound(first, it, t, [](double time, const auto& e) { return time < e.Time; });
+    list[i] = e;
 }
 
 // Drops the consumed front of a list once it is all consumed or has grown large.
@@ -61,11 +68,7 @@ void cBasePile::AddEvent(uint8_t status, uint8_t data1, double time, uint8_t dat
 
 void cBasePile::InsertEvent(const cEvtPile& event)
 {
-    const auto at = InsertPosition(events_, head_, event.Time);
-    if (at == events_.end())
-        events_.push_back(event);
-    else
-        events_.insert(at, event);
+    InsertByTime(events_, head_, event);
 }
 
 bool cBasePile::PopEvent(cEvtPile& out)
@@ -85,11 +88,7 @@ void cBasePile::Clear()
 
 void cMyHMidiOut::InsertEvent(const cMyEvtMidiOut& record)
 {
-    const auto at = InsertPosition(records_, head_, record.Time);
-    if (at == records_.end())
-        records_.push_back(record);
-    else
-        records_.insert(at, record);
+    InsertByTime(records_, head_, record);
 }
 
 void cMyHMidiOut::PopFront()

@@ -187,7 +187,97 @@ public:
     int FindFreeChannel(int port) const;
     int FindFreeChannelExcept(int channel, int port) const;
 
+    // ---- Editing ----------------------------------------------------------------------------
+    // The edit-command frame: every editing command stores the cursor for undo, changes the
+    // song, tells the score view what changed, redraws, marks the song modified (which counts
+    // the edit and may write the automatic backup), plays the beat (commands that enter a
+    // pitch) and pushes an undo snapshot. The undo steps act only on the current song.
+    cPiste* CursorTrack() const;
+    void StoreCursorForUndo();
+    void PushUndoSnapshot();
+    void ClearCursorFlags();                 // the selection and the pending second digit
+    void NotifyCursorCellChanged();          // BarChanged for the cursor's cell
+    void RefreshCursorTrackRow();            // the cursor track's row of the overview grid
+    void RefreshScorePaintBox();             // every line of the score painted again
+    void PlayCursorBeat();
+    void FinishCellEdit(bool playBeat);      // after a change of the cursor's cell
+    void BeginBarHeaderEdit();               // store the cursor, leave the entry beat, beat 1
+    void FinishBarHeaderEdit();              // after a change of the cursor's bar header
+    void FinishBarListEdit(bool cellNotification);   // after bars were added, cleared or pasted
+    void FinishTrackListEdit(cPiste* track); // after tracks changed (the caller pushes)
+    void FinishEffectEdit();                 // after an effect was switched
+    void FinishToolEdit();                   // after a Tools transform (the caller stored the cursor)
+    void CancelDialogEdit();                 // a cancelled dialog: only the action states
+    void MarkModified(bool noBackup);
+    // Resets the song to its new-song defaults and refreshes the views.
+    void NewSong();
+
+    // Cursor moves. Navigate(group, move, n) runs one move and redraws: group 0 markers
+    // (1 previous, 2 next), 1 tracks (0 first, 1 previous, 2 next, 3 last, 4 track n), 2 bars
+    // (0 first, 1 previous, 2 next, 3 last, 4 the go-to-bar dialog), 3 beats (0 first,
+    // 1 previous, 2 next, 3 last), 4 strings (1 up, 2 down), 5 between tablature and staff.
+    void Navigate(int group, int move, int n = 0);
+    // When the cursor stands on an empty beat after another one (the entry beat), deletes it
+    // and steps back; false when there was none.
+    bool DropEmptyCursorBeat();
+    void GoToMarker(int n);
+    void SelectBeats(int n);
+    // The moves themselves (without the redraw of Navigate).
+    void GoToPreviousMarker();
+    void GoToNextMarker();
+    void GoToTrackMove(int move, int n);
+    void GoToFirstBar();
+    void GoToPreviousBar();
+    void GoToNextBar();                      // appends a bar on the last bar
+    void GoToLastBar();
+    void GoToBarDialog();
+    void GoToFirstBeat();
+    void GoToPreviousBeat();
+    void GoToNextBeat();                     // the next beat, a new entry beat or the next bar
+    void GoToLastBeat();
+    void GoToAdjacentString(bool up);
+    void ToggleStaffRow();
+    bool FindShownTrack(bool downFirst);
+    // Cursor helpers: the staff note under the cursor from fresh staff records; the string (or,
+    // negative, the staff position) with the note it selects; the whole cursor from numbers kept
+    // within the grid; a beat or bar of the cursor's cell or track.
+    void RetakeStaffNote();
+    void SetCursorStringFresh(int n);
+    void PlaceCursor(int bar, int track, int beat);
+    void MoveCursorToBeat(int n);
+    void MoveCursorToBar(int n);
+
+    // Note entry and beat editing at the cursor (inner: a step of another command, without
+    // the frame).
+    void EnterFretDigit(int digit, bool clearPending);
+    void EnterOrDeleteStaffNote(int mode);   // 1 enter, 2 delete
+    void EnterPercussionNote(int key, int part);
+    void ToggleDeadNote();
+    void ToggleTie();
+    void SetRest(bool inner);
+    void LinkBeat();
+    void MoveNoteString(int direction);      // 1 a semitone up, 2 down
+    void DeleteNoteAtCursor(bool inner);
+    void DeleteBeat(bool inner);
+    void InsertBeat();
+    void CopyBeatToEnd();
+    // target 0 beat, 1 note; kind 0 duration code, 1 dot, 2 tuplet.
+    void SetDuration(int target, int kind, int value);
+    void SetDynamic(int value);              // 1 ppp .. 8 fff
+    void SetLeftFingering(int finger);       // 0 thumb .. 4
+    void SetRightFingering(int finger);
+    bool CursorOnRealNote() const;           // the cursor note is a slot of the cursor beat
+
+    // Standard notation: the staff records of every beat of a cell; the octave shift (0 or 12
+    // steps) of a bass-range track; lyrics.
+    void ComputeStaffPositions(cMesurePiste* cell);
+    int NotationOctaveShift(const cPiste* track) const;
+    void PlaceLyricsLine(const QString& text, int track, int startBar, int line);
+    void ClearTrackLyrics(cPiste* track);
+
 private:
+    void SetFingering(bool left, int finger);
+
     std::vector<std::unique_ptr<cMesure>> Bars;      // bar order
     std::vector<std::unique_ptr<cPiste>> Tracks;     // track order
     std::vector<std::unique_ptr<cMarker>> Markers;   // ownership only; the chain gives the order

@@ -57,7 +57,7 @@ int FlagCount(int duration)
 
 namespace {
 
-// The song's staff positions of a cell (Part of the song's notation routines); a song that
+// The song's staff positions of a cell, computed by the song's notation routines; a song that
 // does not compute them leaves the beats' staff records as they are.
 template <class Song>
 void ComputeStaffPositionsOf(Song& song, cMesurePiste& cell)

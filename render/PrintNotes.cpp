@@ -100,6 +100,16 @@ int EffectiveFret(const cPartition* song, cMesurePiste& cell, cAccord& beat, int
     return note->Type == NoteDead ? 0 : note->Fret;
 }
 
+// True when the beat has a staff record for the note on the string.
+bool HasStaffRecord(const cAccord& beat, int string)
+{
+    const int count = std::min(beat.StaffNoteCount(), cAccord::MaxStrings);
+    for (int i = 1; i <= count; ++i)
+        if (beat.StaffNote(i).String == string)
+            return true;
+    return false;
+}
+
 void DrawTieArcPrint(cMesurePiste& cell, cAccord& beat, int string, const TCurseur& from)
 {
     const TPrintMetrics& m = PrintSettings.Metrics;
@@ -114,7 +124,7 @@ void DrawTieArcPrint(cMesurePiste& cell, cAccord& beat, int string, const TCurse
     c.Arc(X(left), Y(cy - depth), X(x), Y(cy + depth), X(left), Y(cy), X(x), Y(cy));
     c.SetPixel(X(x) - 1, Y(cy), PrintLineColour);
 
-    if (PrintShowNotation()) {
+    if (PrintShowNotation() && HasStaffRecord(*from.Beat, string)) {
         const int position = from.Beat->StaffPositionOfString(string) + PrintOctaveShift(cell);
         const double bottom = PrintSettings.CurY + StaffPositionY(position) + 0.7;
         const double top = bottom - 2.25;

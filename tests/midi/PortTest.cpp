@@ -51,6 +51,25 @@ TEST(Queues, KeepTimeOrderAndTheOrderOfEqualTimes)
         order.push_back(e.Data1);
     EXPECT_EQ(order, (std::vector<int>{4, 2, 5, 1, 3}));
     EXPECT_TRUE(q.Empty());
+
+    // Far out of order: an event goes back past many later ones, after those of its own time.
+    for (int i = 0; i < 40; ++i)
+        q.AddEvent(0x90, uint8_t(i), 10.0 * i, 0);
+    q.AddEvent(0x90, 100, 55, 0);
+    q.AddEvent(0x90, 101, 50, 0);
+    q.AddEvent(0x90, 102, 0, 0);
+    std::vector<std::pair<double, int>> got;
+    for (const cEvtPile& ev : q.Events())
+        got.emplace_back(ev.Time, ev.Data1);
+    ASSERT_EQ(got.size(), 43u);
+    EXPECT_EQ(got[0], std::make_pair(0.0, 0));
+    EXPECT_EQ(got[1], std::make_pair(0.0, 102));
+    EXPECT_EQ(got[6], std::make_pair(50.0, 5));
+    EXPECT_EQ(got[7], std::make_pair(50.0, 101));
+    EXPECT_EQ(got[8], std::make_pair(55.0, 100));
+    EXPECT_EQ(got[9], std::make_pair(60.0, 6));
+    EXPECT_TRUE(std::is_sorted(got.begin(), got.end(),
+                               [](const auto& a, const auto& b) { return a.first < b.first; }));
 }
 
 TEST(Queues, MergeTakesEqualTimesInChainOrderWithTheMetronomeLast)

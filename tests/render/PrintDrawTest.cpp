@@ -3,6 +3,7 @@
 
 #include "tests/render/PrintFixture.h"
 
+#include "render/BeamGrouping.h"
 #include "render/PrintChords.h"
 #include "render/PrintFurniture.h"
 #include "render/PrintNotes.h"
@@ -378,10 +379,17 @@ TEST_F(PrintDrawTest, NoteAndGraceTexts)
     EXPECT_EQ(PrintGraceText(note), QStringLiteral("x"));
 
     // Drawn: the grace note left of the main note, both on white boxes breaking the line.
+    note.Ghost = false;
+    note.Effects->TrillFret = -1;
+    beat.PrintX = 20;
     DrawTabNotePrint(Cell(), beat, 1);
-    EXPECT_EQ(Texts(), (std::vector<QString>{"(5)(7)", "x"}));
+    EXPECT_EQ(Texts(), (std::vector<QString>{"5", "x"}));
     const std::vector<CanvasCall> calls = canvas.CallsOf(CanvasOp::Text);
-    EXPECT_LT(calls[1].Points[0].x(), calls[0].Points[0].x());
+    RecordingCanvas measure;
+    measure.SetFontPixelsPerInch(canvas.FontPixelsPerInch());
+    measure.SetFont(calls[1].Font);
+    EXPECT_LE(calls[1].Points[0].x() + measure.TextWidth(calls[1].Text), prt::X(20 - 0.7));
+    EXPECT_LT(calls[1].Font.Size, calls[0].Font.Size);
     EXPECT_EQ(canvas.CallsOf(CanvasOp::Rectangle).size(), 2u);
 }
 
@@ -417,6 +425,31 @@ TEST_F(PrintDrawTest, TiesWithinALineAcrossLinesAndWithoutANote)
     first.Note(1)->Type = NoteNone;
     DrawTabNotePrint(Cell(2), tied, 1);
     EXPECT_EQ(Texts(), std::vector<QString>{"L"});
+}
+
+TEST_F(PrintDrawTest, TieOnTheStaffOnlyForANoteWithAStaffRecord)
+{
+    view.notation = true;
+    SetBarCount(2);
+    cAccord& first = *SetBeats(Cell(1), {{DurWhole}}, 5)[0];
+    cAccord& tied = *SetBeats(Cell(2), {{DurWhole}})[0];
+    tied.Note(1)->Type = NoteTie;
+    first.PrintX = 10;
+    tied.PrintX = 40;
+    DrawTabNotePrint(Cell(2), tied, 1);
+    EXPECT_EQ(canvas.CallsOf(CanvasOp::Arc).size(), 1u);
+
+    canvas.Clear();
+    cStaffRecords& st = first.EnsureStaff();
+    st.Count = 1;
+    st.Notes[0] = TNotePortee();
+    st.Notes[0].String = 1;
+    st.Notes[0].StaffPosition = 34;
+    DrawTabNotePrint(Cell(2), tied, 1);
+    const std::vector<CanvasCall> arcs = canvas.CallsOf(CanvasOp::Arc);
+    ASSERT_EQ(arcs.size(), 2u);
+    // The second arc sits just under the staff note, 40 + 4 mm under the first string.
+    EXPECT_EQ(arcs[1].Rect().Bottom, prt::Y(50 + StaffPositionY(34) + 0.7));
 }
 
 TEST_F(PrintDrawTest, HammerOnAndPullOffLabels)
@@ -585,12 +618,16 @@ TEST_F(PrintDrawTest, TabStemBreaksAroundEveryFretNumber)
     }
     beat.PrintX = 20;
     DrawTabStemPrint(Cell(), beat);
+    // Adjacent strings 2 and 3 leave no room between their numbers: the stem runs from under
+    // string 3's number to over string 5's, then from under it to the rhythm line.
     const std::vector<CanvasCall> f = Fills();
-    ASSERT_EQ(f.size(), 3u);
+    ASSERT_EQ(f.size(), 2u);
     const double rb = 50 + 6 * 2.75 + 4;
     EXPECT_EQ(f.back().Rect().Bottom, prt::Y(rb) + 1);
-    EXPECT_GT(f[0].Rect().Top, prt::Y(50 + 2.75));         // below string 2's number
-    EXPECT_LT(f[0].Rect().Bottom, prt::Y(50 + 2 * 2.75));  // above string 3's number
+    EXPECT_GT(f[0].Rect().Top, prt::Y(50 + 2 * 2.75));     // below string 3's number
+    EXPECT_LT(f[0].Rect().Bottom, prt::Y(50 + 4 * 2.75));  // above string 5's number
+    EXPECT_GT(f[1].Rect().Top, prt::Y(50 + 4 * 2.75));
+    EXPECT_EQ(f[0].Rect().Left, prt::X(20 - 0.075));
 
     canvas.Clear();
     beat.Duration = DurHalf;

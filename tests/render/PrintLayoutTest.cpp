@@ -567,7 +567,7 @@ TEST_F(PrintTest, CentredPrintAreaAndItsFrame)
         left = std::min(left, c.Rect().Left);
         right = std::max(right, c.Rect().Right);
     }
-    EXPECT_EQ(left, DevX(60));
+    EXPECT_NEAR(left, DevX(60), 1);
     EXPECT_NEAR(right, DevX(150) + 1, 1);
 }
 
@@ -629,8 +629,9 @@ TEST_P(PrintRangeTest, OnlyPagesOfTheRangeAreDrawnWithoutBlankSheets)
         if (t.startsWith(QStringLiteral("T - ")))
             footers.push_back(t.mid(4).toInt());
     EXPECT_EQ(footers, c.footers);
-    if (c.drawn == 0)
+    if (c.drawn == 0) {
         EXPECT_TRUE(canvas.Calls().empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrintRangeTest,

@@ -1,0 +1,630 @@
+// The main window's handlers: view, toolbar, options, help and language actions, the panels,
+// the timers and the few file actions of this build.
+#include "app/MainForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include "app/AboutWindow.h"
+#include "app/HelpWindow.h"
+#include "app/MainFormPanels.h"
+#include "app/MainWindowServicesImpl.h"
+#include "app/MenuLayout.h"
+#include "app/ProgramBlock.h"
+#include "app/SongSteps.h"
+#include "app/ToolbarImages.h"
+#include "midi/cMidi.h"
+#include "model/Globals.h"
+#include "model/RecentFiles.h"
+#include "model/SongFileIO.h"
+#include "model/cPartition.h"
+#include "platform/AppDir.h"
+#include "render/OrchestreGrid.h"
+#include "render/cAffichage.h"
+#include "settings/AppMessageBox.h"
+#include "settings/HelpFile.h"
+#include "settings/LanguageFile.h"
+#include "settings/TextLookup.h"
+#include "settings/cConfig.h"
+
+namespace {
+
+cPiste* CursorTrack()
+{
+    cPartition* song = CurrentSong.get();
+    if (!song)
+        return nullptr;
+    return song->Cursor.Cell ? song->Cursor.Cell->Piste : song->TrackAt(song->Cursor.TrackNo);
+}
+
+// A double click on a splitter handle (the bottom area's size bar).
+class HandleDoubleClick : public QObject {
+public:
+    HandleDoubleClick(QObject* parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            action_();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+} // namespace
+
+void TMainForm::ConnectHandlers()
+{
+    auto on = [this](const char* name, auto handler) {
+        if (QAction* action = Action(QString::fromLatin1(name)))
+            connect(action, &QAction::triggered, this, handler);
+    };
+
+    // Toolbars.
+    for (const ToolbarDef& def : ToolbarLayouts()) {
+        if (def.Tag >= 1 && def.Tag <= 11) {
+            QAction* action = Action(QString::fromLatin1(def.Action));
+            connect(action, &QAction::triggered, this, [this, action] { ToolbarActionToggled(action); });
+        }
+    }
+    for (const char* board : {"Affichage_ToolBar_FretBoard", "Affichage_ToolBar_KeyBoard"}) {
+        const QString toolbar = QString::fromLatin1(board) == QLatin1String("Affichage_ToolBar_FretBoard")
+                                    ? QStringLiteral("TBToolbar_Fretboard")
+                                    : QStringLiteral("TBToolbar_Keyboard");
+        on(board, [this, toolbar] {
+            SetToolbarShown(toolbar, !ToolbarShown(toolbar));
+            SyncToolbarChecks();
+        });
+    }
+    on("Affichage_ToolBar_All", [this] { ShowAllToolbars(true); });
+    on("Affichage_ToolBar_None", [this] { ShowAllToolbars(false); });
+    on("Affichage_ToolBar_DefaultPosition", [this] { DefaultToolbarPositions(); });
+    on("Affichage_LB3Buttons", [this](bool checked) {
+        if (Config)
+            Config->LB3Buttons = checked;
+        SetToolbarImageSet(checked ? 3 : 4);
+    });
+
+    // View.
+    on("Affichage_Vue_Multipiste", [this] { ViewMultitrack(); });
+    on("Affichage_Scrolling_Vertical", [this] { ViewScrolling(true); });
+    on("Affichage_Scrolling_Horizontal", [this] { ViewScrolling(false); });
+    on("Affichage_Esp_Regulier", [this] { ViewRegularSpacing(); });
+    on("Affichage_Proportions_Strictes", [this] { ViewStrictProportions(); });
+    on("Affichage_PermuterVue", [this] { PermuteView(); });
+    on("Affichage_MontrerLetRing", [this] { ViewLetRingOrDynamics(Action(QStringLiteral("Affichage_MontrerLetRing"))); });
+    on("Affichage_MontrerDynamique",
+       [this] { ViewLetRingOrDynamics(Action(QStringLiteral("Affichage_MontrerDynamique"))); });
+    on("Affichage_StandardNotation", [this] { ViewStandardNotation(); });
+    on("Tools_PercussionAssistant", [this] { UpdatePercussionAssistant(); });
+
+    // Options and help.
+    for (const char* help : {"Options_LangueAide_US", "Options_LangueAide_FR", "Options_LangueAide_DE"}) {
+        QAction* action = Action(QString::fromLatin1(help));
+        connect(action, &QAction::triggered, this, [this, action] { ChooseHelpLanguage(action->property("tag").toInt()); });
+    }
+    on("Aide_Index", [this] { OpenHelpIndex(); });
+    on("Aide_APropos", [this] { OpenAbout(); });
+
+    // Files and playback.
+    on("Fichier_Quitter", [this] { close(); });
+    on("Fichier_Nouveau", [this] { FileNew(); });
+    on("Fichier_Ouvrir", [this] { FileOpen(); });
+    on("Fichier_Enregistrer", [this] { FileSave(); });
+    on("Fichier_EnregistrerSous", [this] { FileSaveAs(); });
+    on("Lecture_Stop", [this] { ExecuteStop(); });
+    for (const char* play : {"Lecture_JouerPosEC", "Lecture_JouerDebut", "Lecture_JouerMesureEC"}) {
+        QAction* action = Action(QString::fromLatin1(play));
+        connect(action, &QAction::triggered, this, [this, action] { PlayToggle(action); });
+    }
+
+    MidiTimer.setInterval(100);
+    MidiTimer.setTimerType(Qt::PreciseTimer);
+    connect(&MidiTimer, &QTimer::timeout, this, [] {
+        if (MidiEngine)
+            MidiEngine->MidiTimerTick();
+    });
+    AffichageTimer.setInterval(100);
+    connect(&AffichageTimer, &QTimer::timeout, this, [] {
+        if (MidiEngine)
+            MidiEngine->AffichageTimerTick();
+    });
+    Timer_RefreshAffScrollingH.setInterval(300);
+    connect(&Timer_RefreshAffScrollingH, &QTimer::timeout, this, [this] { ScoreHorizontalScrolled(); });
+
+    // The score.
+    paintBoxPartition_->OnPaint = [this] {
+        if (ScoreView && paintBoxPartition_->height() > 0) {
+            ScoreView->ForceRepaint = 1;
+            ScoreView->Paint(false);
+        }
+    };
+    paintBoxPartition_->OnMouseDown = [this](QMouseEvent* event) {
+        focusHolder_->setFocus();
+        ChordDiagramHit = KeySignatureHit = TimeSignatureHit = 0;
+        if (!ScoreView)
+            return;
+        const QPoint p = event->position().toPoint();
+        const THitTestResult hit = ScoreView->HitTest(p.x(), p.y());
+        ChordDiagramHit = hit.DblClickDiagram;
+        KeySignatureHit = hit.DblClickKeySignature;
+        TimeSignatureHit = hit.DblClickTimeSignature;
+    };
+    paintBoxPartition_->OnResize = [this] {
+        if (!ScoreView || !CurrentSong)
+            return;
+        ScoreView->TrackChanged(CursorTrack());
+        ScoreView->AutoScrollHorizontal();
+        paintBoxPartition_->update();
+    };
+    connect(scrollScoreV_, &QScrollBar::valueChanged, paintBoxPartition_, [this] { paintBoxPartition_->update(); });
+    connect(scrollScoreH_, &QScrollBar::sliderMoved, this, [this] {
+        if (!Timer_RefreshAffScrollingH.isActive())
+            Timer_RefreshAffScrollingH.start();
+    });
+    connect(scrollScoreH_, &QScrollBar::valueChanged, this, [this] {
+        if (!scrollScoreH_->isSliderDown())
+            ScoreHorizontalScrolled();
+    });
+    connect(scrollScoreH_, &QScrollBar::sliderReleased, this, [this] {
+        Timer_RefreshAffScrollingH.stop();
+        ScoreHorizontalScrolled();
+    });
+    connect(keepVisibleScore_, &QToolButton::clicked, this, [this] {
+        if (!keepVisibleScore_->isChecked() || !ScoreView)
+            return;
+        if (!ScoreView->PageMode)
+            ScoreView->AutoScrollHorizontal();
+        ScoreView->AutoScrollVertical();
+        paintBoxPartition_->update();
+    });
+
+    // The overview grid.
+    paintBoxGrid_->OnPaint = [this] {
+        if (grid_)
+            grid_->RefreshOrchestreGrid(nullptr, 0, false);
+    };
+    paintBoxHeader_->OnPaint = [this] {
+        if (grid_)
+            grid_->RefreshOrchestreHeader();
+    };
+    paintBoxGrid_->OnMouseDown = [this](QMouseEvent* event) {
+        focusHolder_->setFocus();
+        if (grid_) {
+            const QPoint p = event->position().toPoint();
+            grid_->OrchestreGridClick(p.x(), p.y());
+        }
+    };
+    paintBoxHeader_->OnMouseDown = [this](QMouseEvent* event) {
+        focusHolder_->setFocus();
+        if (grid_) {
+            const QPoint p = event->position().toPoint();
+            grid_->OrchestreStoreMouse(p.x(), p.y());
+        }
+    };
+    paintBoxHeader_->OnDoubleClick = [this](QMouseEvent*) {
+        if (grid_)
+            grid_->OrchestreEditMarker();
+    };
+    connect(scrollGridV_, &QScrollBar::valueChanged, this, [this](int value) { GridVerticalScrolled(value); });
+    connect(scrollGridH_, &QScrollBar::valueChanged, this, [this] { RefreshGrid(); });
+    connect(keepVisibleGrid_, &QToolButton::clicked, this, [this] {
+        if (keepVisibleGrid_->isChecked() && grid_ && CurrentSong)
+            grid_->RefreshOrchestreGrid(CursorTrack(), CurrentSong->Cursor.TrackNo, true);
+    });
+    if (QSplitterHandle* handle = splitterH_->handle(1))
+        handle->installEventFilter(new HandleDoubleClick(this, [] {
+            if (ScoreView)
+                ScoreView->SetTrackPanelHeight(true);
+        }));
+
+    // The status panes that open a dialog.
+    if (auto* track = static_cast<TClickLabel*>(statusPanes_.value(QStringLiteral("Status_Track"))))
+        track->OnClick = [this] { Action(QStringLiteral("Track_Properties"))->trigger(); };
+    if (auto* title = static_cast<TClickLabel*>(statusPanes_.value(QStringLiteral("Status_Title"))))
+        title->OnClick = [this] { Action(QStringLiteral("Fichier_Proprietes"))->trigger(); };
+
+    // Keys that no action takes: Space plays or stops, Esc stops.
+    if (auto* holder = static_cast<TFocusHolder*>(focusHolder_)) {
+        holder->OnKey = [this](QKeyEvent* event) {
+            if (event->key() == Qt::Key_Escape) {
+                ExecuteStop();
+            } else if (event->key() == Qt::Key_Space) {
+                if (MidiEngine && MidiEngine->Playing()) {
+                    ExecuteStop();
+                } else if (QToolButton* play = Button(QStringLiteral("TBS_BTLecture"))) {
+                    if (play->defaultAction())
+                        play->defaultAction()->trigger();
+                }
+            } else {
+                event->ignore();
+            }
+        };
+    }
+
+    // The language menu's items are made by BuildLanguageMenu; the recent files by
+    // RebuildRecentFiles.
+}
+
+// --- view ---
+
+void TMainForm::ViewMultitrack()
+{
+    if (!ScoreView || !CurrentSong)
+        return;
+    ScoreView->MultiTrack = Action(QStringLiteral("Affichage_Vue_Multipiste"))->isChecked() ? 1 : 0;
+    if (cPiste* track = CursorTrack(); track && !track->ShownInMultitrack) {
+        track->ShownInMultitrack = true;
+        Midi().MixTableSetTrack(track->Number, 0);
+    }
+    ScoreView->CountVisibleTracks();
+    ScoreView->TrackChanged(CursorTrack());
+    paintBoxPartition_->update();
+    Midi().MixTableSyncSelected();
+}
+
+void TMainForm::ViewScrolling(bool vertical)
+{
+    if (!ScoreView || !CurrentSong)
+        return;
+    Action(QStringLiteral("Affichage_Scrolling_Vertical"))->setChecked(vertical);
+    Action(QStringLiteral("Affichage_Scrolling_Horizontal"))->setChecked(!vertical);
+    ScoreView->PageMode = vertical ? 1 : 0;
+    if (vertical) {
+        scrollScoreH_->setEnabled(false);
+        scrollScoreH_->setRange(0, 0);
+        scrollScoreH_->setValue(0);
+        ScoreView->TrackChanged(CursorTrack());
+    } else {
+        ScoreView->TrackChanged(CursorTrack());
+        ScoreView->AutoScrollHorizontal();
+    }
+    paintBoxPartition_->update();
+}
+
+void TMainForm::ViewRegularSpacing()
+{
+    if (!ScoreView || !CurrentSong)
+        return;
+    ScoreView->RegularSpacing = Action(QStringLiteral("Affichage_Esp_Regulier"))->isChecked() ? 1 : 0;
+    ScoreView->BarChanged(CurrentSong->Cursor.Cell);
+    paintBoxPartition_->update();
+}
+
+void TMainForm::ViewStrictProportions()
+{
+    if (!ScoreView || !CurrentSong)
+        return;
+    ScoreView->StrictProportions = Action(QStringLiteral("Affichage_Proportions_Strictes"))->isChecked() ? 1 : 0;
+    ScoreView->TrackChanged(CursorTrack());
+    ScoreView->BarChanged(CurrentSong->Cursor.Cell);
+    paintBoxPartition_->update();
+}
+
+void TMainForm::ViewLetRingOrDynamics(QAction* action)
+{
+    if (Config) {
+        if (action->objectName() == QLatin1String("Affichage_MontrerLetRing"))
+            Config->ShowLetRingNotes = action->isChecked();
+        else
+            Config->ShowDynamic = action->isChecked();
+    }
+    if (ScoreView)
+        ScoreView->ForceRepaint = 1;
+    paintBoxPartition_->update();
+}
+
+void TMainForm::ViewStandardNotation()
+{
+    if (!ScoreView || !CurrentSong)
+        return;
+    const bool shown = Action(QStringLiteral("Affichage_StandardNotation"))->isChecked();
+    ScoreView->ShowNotation = shown ? 1 : 0;
+    if (Config)
+        Config->StandardNotation = shown;
+    cPartition& song = *CurrentSong;
+    if (!shown && song.Cursor.StringNo < 0) {
+        // Off the staff: onto the string of the cursor note, or the beat's first string.
+        const cNote* note = song.Cursor.Note;
+        const int string = note && note != &song.ScratchNote && note->String >= 1 ? note->String : 1;
+        song.SetCursorString(string);
+    }
+    ScoreView->ForceRepaint = 1;
+    RefreshActionStates();
+    ScoreView->TrackChanged(CursorTrack());
+    paintBoxPartition_->update();
+}
+
+void TMainForm::PlayToggle(QAction* action)
+{
+    if (!MidiEngine || !CurrentSong)
+        return;
+    cMidi& engine = *MidiEngine;
+    cPartition& song = *CurrentSong;
+    const QString name = action->objectName();
+    focusHolder_->setFocus();
+    // The play button repeats the play action used last.
+    if (name != QLatin1String("Lecture_JouerMesureEC") || !engine.CurrentBarRequest) {
+        SetShownAction("TBS_BTLecture", name.toLatin1().constData());
+        if (Config)
+            Config->BTLectureSur = action->property("tag").toInt();
+    }
+    QApplication::processEvents();
+    engine.CurrentBarRequest = false;
+    engine.CurrentBarMode = false;
+    engine.PlayFromMarker = false;
+    if (name == QLatin1String("Lecture_JouerDebut")) {
+        ExecuteStop();
+        song.SetCursorBar(1);
+        song.SetCursorBeat(1);
+        song.SetCursorString(song.Cursor.StringNo);
+    } else if (name == QLatin1String("Lecture_JouerMesureEC")) {
+        engine.CurrentBarMode = true;
+        engine.SavedCursor = song.Cursor;
+        song.SetCursorBeat(1);
+        song.SetCursorString(song.Cursor.StringNo);
+    }
+    ExecuteStop();
+    QApplication::processEvents();
+    if (QToolButton* play = Button(QStringLiteral("TBS_BTLecture")); play && play->defaultAction())
+        engine.SavedPlayAction = play->defaultAction()->objectName();
+    engine.TrainerOn = false;
+    QApplication::processEvents();
+    engine.StartPlayback(song);
+}
+
+void TMainForm::UpdatePercussionAssistant()
+{
+    // The percussion assistant window is not part of this build: there is nothing to show.
+    if (PercussionAssistantWindow && !Action(QStringLiteral("Tools_PercussionAssistant"))->isChecked())
+        PercussionAssistantWindow->hide();
+}
+
+void TMainForm::GridVerticalScrolled(int value)
+{
+    if (!CurrentSong)
+        return;
+    const int rows = paintBoxGrid_->height() / OrchestreCellSize;
+    if (CurrentSong->TrackCount < rows + 1) {
+        if (value != 0 || scrollGridV_->isEnabled()) {
+            scrollGridV_->setValue(0);
+            scrollGridV_->setEnabled(false);
+        }
+    }
+    RefreshGrid();
+}
+
+void TMainForm::ScoreHorizontalScrolled()
+{
+    if (!ScoreView)
+        return;
+    if (ScoreView->ScrollXSeen != scrollScoreH_->value())
+        paintBoxPartition_->update();
+    ScoreView->ScrollXSeen = scrollScoreH_->value();
+}
+
+void TMainForm::wheelEvent(QWheelEvent* event)
+{
+    const QPoint inCentre = centralWidget()->mapFromGlobal(event->globalPosition().toPoint());
+    const QRect bottom(bottomArea_->mapTo(centralWidget(), QPoint(0, 0)), bottomArea_->size());
+    QScrollBar* bar = bottom.contains(inCentre) ? scrollGridV_ : scrollScoreV_;
+    if (event->angleDelta().y() < 0 && bar->value() < bar->maximum())
+        bar->setValue(bar->value() + 1);
+    else if (event->angleDelta().y() > 0 && bar->value() > 0)
+        bar->setValue(bar->value() - 1);
+    event->accept();
+}
+
+// --- help, about ---
+
+void TMainForm::OpenHelpIndex()
+{
+    ShowHelpTopic(0, this);
+}
+
+void TMainForm::OpenAbout()
+{
+    TFApropos about(this);
+    about.exec();
+}
+
+void TMainForm::ChooseHelpLanguage(int helpLanguage)
+{
+    HelpLanguage = helpLanguage;
+    SelectHelpFile();
+    UpdateHelpLanguageMenu(*this);
+}
+
+// --- languages ---
+
+void TMainForm::BuildLanguageMenu()
+{
+    QMenu* menu = Submenu(QStringLiteral("TBSI_Language"));
+    if (!menu)
+        return;
+    menu->clear();
+    menu->menuAction()->setIcon(QIcon());
+    for (int i = 0; i < LanguageNames.size(); ++i) {
+        const QString& name = LanguageNames[i];
+        if (i == 4)
+            menu->addSeparator();
+        auto* item = new QAction(name, menu);
+        item->setObjectName(QStringLiteral("Mn_Options_LangueLog%1").arg(i));
+        item->setProperty("tag", i);
+        item->setCheckable(true);
+        item->setChecked(name == LanguageName);
+        if (i < 4) {
+            item->setIcon(FlagImage(i));
+            item->setEnabled(QFileInfo::exists(LanguageFilePath(name)));
+            if (item->isChecked())
+                menu->menuAction()->setIcon(FlagImage(i));
+        }
+        connect(item, &QAction::triggered, this, [this, i] { ChangeLanguage(i); });
+        menu->addAction(item);
+    }
+}
+
+void TMainForm::ChangeLanguage(int languageIndex)
+{
+    if (languageIndex < 0 || languageIndex >= LanguageNames.size())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    LanguageName = LanguageNames[languageIndex];
+    LoadLanguage(LanguageName);
+    BuildMessageTable();
+    TranslateMainWindow(*this);
+    Submenu(QStringLiteral("TBSI_Open"))->setTitle(Action(QStringLiteral("Fichier_Ouvrir"))->text());
+    RefreshTitleAndStatus();
+    Tools().RelabelTonics();
+    const int help = HelpLanguageOf(LanguageName);
+    if (const char* action = HelpLanguageAction(help); action && Action(QString::fromLatin1(action))->isVisible()) {
+        HelpLanguage = help;
+        SelectHelpFile();
+        UpdateHelpLanguageMenu(*this);
+    }
+    BuildLanguageMenu();
+    QApplication::restoreOverrideCursor();
+}
+
+// --- recent files and marker menus ---
+
+void TMainForm::RebuildRecentFiles()
+{
+    for (QMenu* menu : findChildren<QMenu*>()) {
+        if (menu->property("runtimeList").toString() != QLatin1String("TBMRUList1"))
+            continue;
+        for (QAction* old : menu->actions())
+            if (old->property("recentFile").isValid()) {
+                menu->removeAction(old);
+                old->deleteLater();
+            }
+        const QStringList items = RecentFiles.Items();
+        for (int i = 0; i < items.size(); ++i) {
+            const QString path = items[i];
+            auto* item = new QAction(QStringLiteral("&%1 %2").arg((i + 1) % 10).arg(path), menu);
+            item->setProperty("recentFile", path);
+            connect(item, &QAction::triggered, this, [this, path] { OpenRecentFile(path); });
+            menu->addAction(item);
+        }
+    }
+}
+
+void TMainForm::SetMarkerMenus(const QStringList& goTo, const QStringList& playFrom, bool hasMarkers)
+{
+    for (QMenu* menu : findChildren<QMenu*>()) {
+        const QString list = menu->property("runtimeList").toString();
+        const bool isGoTo = list == QLatin1String("TBSI_GoToMarker");
+        if (!isGoTo && list != QLatin1String("TBSI_PlayFromMarker"))
+            continue;
+        menu->clear();
+        const QStringList& names = isGoTo ? goTo : playFrom;
+        for (int k = 0; k < names.size(); ++k) {
+            auto* item = menu->addAction(names[k]);
+            item->setProperty("tag", isGoTo ? k + 1 : -(k + 1));
+            item->setEnabled(hasMarkers);
+        }
+    }
+}
+
+// --- files ---
+
+void TMainForm::OpenRecentFile(const QString& path)
+{
+    if (!QFileInfo::exists(path)) {
+        const QString text = FormatParam1(TranslateKey(QStringLiteral("Fichier-Introuvable")), QFileInfo(path).fileName());
+        AppMessageBox(TranslateKey(QStringLiteral("Dlg-Erreur")), text, MI_Error, MB_OK, MD_OK, 0);
+        return;
+    }
+    if (!AskSaveChanges())
+        return;
+    LoadSongFile(path);
+    CurrentSong->ResetCursor();
+    CurrentSong->RefreshAfterLoad();
+    ResetUndoHistory();
+}
+
+void TMainForm::FileOpen()
+{
+    if (!AskSaveChanges())
+        return;
+    QString chosen;
+    if (!MainFileDialogs().RunOpenDialog(chosen))
+        return;
+    QApplication::processEvents();
+    LoadSongFile(chosen);
+    CurrentSong->ResetCursor();
+    CurrentSong->RefreshAfterLoad();
+    if (chosen.endsWith(QLatin1String(".lbt")) || chosen.endsWith(QLatin1String(".lb3")))
+        MarkCurrentSongModified();
+    ResetUndoHistory();
+}
+
+void TMainForm::FileSave()
+{
+    cPartition& song = *CurrentSong;
+    if (!song.FileName.isEmpty()) {
+        if (SaveSongFile(song, song.Path, 406, false))
+            song.ClearModified();
+        return;
+    }
+    FileSaveAs();
+}
+
+void TMainForm::FileSaveAs()
+{
+    cPartition& song = *CurrentSong;
+    QString preset = song.Path;
+    if (song.FileName.isEmpty()) {
+        const QString title = song.Informations->Title;
+        preset = title.isEmpty() ? QString() : SanitizeFileName(title) + QStringLiteral(".lb4");
+    }
+    QString chosen;
+    if (!MainFileDialogs().RunSaveDialog(preset, chosen))
+        return;
+    if (chosen != song.Path && QFileInfo::exists(chosen)) {
+        const QString text = FormatParam1(TranslateKey(QStringLiteral("Fichier-ExisteDeja")), chosen)
+                             + QStringLiteral("\r\r") + TranslateKey(QStringLiteral("Fichier-Remplacer"));
+        if (AppMessageBox(TranslateKey(QStringLiteral("Dlg-Avertissement")), text, MI_Warning, MB_Yes | MB_No, MD_Yes, 0)
+            != MR_Yes)
+            return;
+    }
+    QApplication::processEvents();
+    const QString oldPath = song.Path;
+    const QString oldName = song.FileName;
+    song.Path = chosen;
+    song.FileName = QFileInfo(chosen).fileName();
+    if (SaveSongFile(song, chosen, 406, false)) {
+        song.ClearModified();
+    } else {
+        song.Path = oldPath;
+        song.FileName = oldName;
+    }
+}
+
+void TMainForm::FileNew()
+{
+    if (!AskSaveChanges())
+        return;
+    ReplaceCurrentSong(std::make_unique<cPartition>());
+    CurrentSong->InitNewSong();
+    Midi().BuildMarkerMenus();
+    CurrentSong->UpdateWindowTitle();
+    CurrentSong->AfterCursorMove();
+    CurrentSong->RefreshAfterLoad();
+    ResetUndoHistory();
+}

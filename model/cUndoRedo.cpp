@@ -1,0 +1,141 @@
+#include "model/cUndoRedo.h"
+
+#include <utility>
+
+#include "model/Globals.h"
+#include "model/Services.h"
+#include "model/cPartition.h"
+#include "settings/cConfig.h"
+
+std::unique_ptr<cUndoRedo> UndoHistory;
+
+namespace {
+
+bool UndoTurnedOff()
+{
+    return Config && Config->NoUndoRedo;
+}
+
+} // namespace
+
+cUndoRedo::cUndoRedo() = default;
+
+cUndoRedo::~cUndoRedo()
+{
+    Clear();
+}
+
+void cUndoRedo::Clear()
+{
+    for (auto& s : snapshots)
+        s.reset();
+    count = 0;
+    undone = 0;
+}
+
+const cPartition* cUndoRedo::Snapshot(int i) const
+{
+    return i >= 1 && i <= count ? snapshots[i - 1].get() : nullptr;
+}
+
+void cUndoRedo::PushSnapshot(bool force)
+{
+    if (UndoTurnedOff() && !force)
+        return;
+    if (!CurrentSong)
+        return;
+
+    // The redo states go.
+    if (undone > 0) {
+        for (int i = 0; i < count; ++i)
+            snapshots[i] = i + undone < count ? std::move(snapshots[i + undone]) : nullptr;
+        count -= undone;
+        undone = 0;
+    }
+
+    int n = count + 1;
+    std::unique_ptr<cPartition> target;
+    if (n > MaxSnapshots) {
+        // The oldest snapshot is dropped; its object takes the new copy.
+        target = std::move(snapshots[MaxSnapshots - 1]);
+        n = MaxSnapshots;
+    }
+    for (int i = n - 1; i >= 1; --i)
+        snapshots[i] = std::move(snapshots[i - 1]);
+
+    if (!target)
+        target = std::make_unique<cPartition>();
+    cPartition::CopySong(*CurrentSong, *target);
+    snapshots[0] = std::move(target);
+    count = n;
+
+    UpdateActionStates();
+}
+
+void cUndoRedo::StoreCursor()
+{
+    if (UndoTurnedOff() || !CurrentSong || count == 0)
+        return;
+    // The state shown is slot undone + 1 (slot 1 right after an edit).
+    cPartition& shown = *snapshots[undone];
+    shown.Cursor.TrackNo = CurrentSong->Cursor.TrackNo;
+    shown.Cursor.BarNo = CurrentSong->Cursor.BarNo;
+    shown.Cursor.BeatNo = CurrentSong->Cursor.BeatNo;
+    shown.Cursor.StringNo = CurrentSong->Cursor.StringNo;
+}
+
+void cUndoRedo::Undo()
+{
+    if (!CanUndo() || !CurrentSong)
+        return;
+    Restore(undone + 2);
+    ++undone;
+    CurrentSong->MarkModified(false);
+    UpdateActionStates();
+}
+
+void cUndoRedo::Redo()
+{
+    if (!CanRedo() || !CurrentSong)
+        return;
+    Restore(undone);
+    --undone;
+    CurrentSong->MarkModified(false);
+    UpdateActionStates();
+}
+
+void cUndoRedo::Restore(int slot)
+{
+    cPartition& song = *CurrentSong;
+    cPartition::CopySong(*snapshots[slot - 1], song);
+    // The cells the view remembered are gone with the old content.
+    View().SetPendingBar(nullptr);
+
+    // The cursor from its numbers (kept within the restored grid).
+    song.PlaceCursor(song.Cursor.BarNo, song.Cursor.TrackNo, song.Cursor.BeatNo);
+    song.ClearCursorFlags();
+
+    Midi().BuildMarkerMenus();
+    MainWindow().SetTempoCaption(QString::number(song.Tempo));
+
+    View().CountVisibleTracks();
+    for (cPiste* t = song.FirstTrack; t; t = t->Next)
+        View().TrackChanged(t);
+    View().SetTrackPanelHeight();
+    View().ForceRepaint();
+    song.RefreshView();
+
+    Midi().MixTableFill();
+    Midi().MixTableSyncSelected();
+    View().RefreshOrchestreGrid();
+    View().RepaintOrchestreHeader();
+    ShowSongTitle(*song.Informations);
+}
+
+void cUndoRedo::UpdateActionStates() const
+{
+    if (Midi().Playing())
+        return;
+    MainWindow().SetUndoEnabled(CanUndo());
+    MainWindow().SetRedoEnabled(CanRedo());
+}

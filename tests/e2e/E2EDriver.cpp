@@ -1,0 +1,392 @@
+#include "tests/e2e/E2EDriver.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include "model/SongFile.h"
+#include "model/Timing.h"
+#include "model/cPartition.h"
+#include "platform/Cp1252.h"
+#include "platform/IniFile.h"
+
+namespace {
+
+QString BinDir()
+{
+    return QString::fromUtf8(LB_BIN_DIR) + QLatin1Char('/');
+}
+
+bool CopyTree(const QString& from, const QString& to)
+{
+    const QFileInfo info(from);
+    if (info.isDir()) {
+        if (!QDir().mkpath(to))
+            return false;
+        const QDir dir(from);
+        for (const QString& entry : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+            if (!CopyTree(from + QLatin1Char('/') + entry, to + QLatin1Char('/') + entry))
+                return false;
+        return true;
+    }
+    QFile::remove(to);
+    return QFile::copy(from, to);
+}
+
+// Runs xdotool and gives its standard output.
+QString Xdotool(const QStringList& arguments, int timeoutMs = 5000)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), arguments);
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+} // namespace
+
+E2EProgram::E2EProgram()
+{
+    if (!dir_.isValid())
+        return;
+    const QString bin = BinDir();
+    ok_ = QFile::copy(bin + QStringLiteral("lyrabellum"), Path(QStringLiteral("lyrabellum")));
+    QFile::setPermissions(Path(QStringLiteral("lyrabellum")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
+    for (const char* folder : {"lbl", "data", "lbp", "hlp", "fonts"})
+        if (QFileInfo(bin + QLatin1String(folder)).isDir())
+            ok_ = ok_ && CopyTree(bin + QLatin1String(folder), Path(QLatin1String(folder)));
+    // A first start: no settings file, no folders the program makes itself.
+    QFile::remove(Path(QStringLiteral("data/Lyra400.ini")));
+    QDir(Path(QStringLiteral("tmp"))).removeRecursively();
+}
+
+E2EProgram::~E2EProgram()
+{
+    for (size_t i = 0; i < processes_.size(); ++i)
+        Kill(int(i));
+}
+
+QString E2EProgram::Dir() const
+{
+    return dir_.path() + QLatin1Char('/');
+}
+
+QString E2EProgram::Path(const QString& relative) const
+{
+    return Dir() + relative;
+}
+
+void E2EProgram::PutFile(const QString& relative, const QByteArray& bytes) const
+{
+    QDir().mkpath(QFileInfo(Path(relative)).absolutePath());
+    QFile f(Path(relative));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << relative.toStdString();
+    f.write(bytes);
+}
+
+QByteArray E2EProgram::ReadFile(const QString& relative) const
+{
+    QFile f(Path(relative));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void E2EProgram::RemoveFile(const QString& relative) const
+{
+    QFile::remove(Path(relative));
+}
+
+void E2EProgram::Start(const QStringList& arguments)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->setWorkingDirectory(Dir());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    process->setProcessEnvironment(env);
+    process->start(Path(QStringLiteral("lyrabellum")), arguments);
+    process->waitForStarted(10000);
+    processes_.push_back(std::move(process));
+}
+
+bool E2EProgram::Running(int instance) const
+{
+    return instance < int(processes_.size()) && processes_[size_t(instance)]->state() != QProcess::NotRunning;
+}
+
+bool E2EProgram::WaitForExit(int timeoutMs, int instance)
+{
+    if (instance >= int(processes_.size()))
+        return true;
+    QProcess& p = *processes_[size_t(instance)];
+    if (p.state() == QProcess::NotRunning)
+        return true;
+    return p.waitForFinished(timeoutMs);
+}
+
+int E2EProgram::ExitCode(int instance) const
+{
+    return instance < int(processes_.size()) ? processes_[size_t(instance)]->exitCode() : -1;
+}
+
+void E2EProgram::Kill(int instance)
+{
+    if (instance >= int(processes_.size()))
+        return;
+    QProcess& p = *processes_[size_t(instance)];
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+}
+
+QString E2EProgram::Output(int instance) const
+{
+    if (instance >= int(processes_.size()))
+        return QString();
+    return QString::fromLocal8Bit(processes_[size_t(instance)]->readAll());
+}
+
+QString E2EProgram::Setting(const QString& section, const QString& key) const
+{
+    const IniFile ini(Path(QStringLiteral("data/Lyra400.ini")));
+    return ini.ReadString(section, key);
+}
+
+// --- the display ---
+
+QStringList FindWindows(const QString& titleRegex)
+{
+    const QString out = Xdotool({QStringLiteral("search"), QStringLiteral("--name"), titleRegex});
+    QStringList ids = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // xdotool matches anywhere in the title: keep the windows whose whole title matches.
+    const QRegularExpression re(QStringLiteral("^(?:") + titleRegex + QStringLiteral(")$"));
+    QStringList matching;
+    for (const QString& id : ids)
+        if (re.match(WindowTitle(id)).hasMatch())
+            matching << id;
+    return matching;
+}
+
+QString WaitForWindow(const QString& titleRegex, int timeoutMs, const QStringList& except)
+{
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        for (const QString& id : FindWindows(titleRegex))
+            if (!except.contains(id) && WindowMapped(id))
+                return id;
+        QThread::msleep(100);
+    } while (timer.elapsed() < timeoutMs);
+    return QString();
+}
+
+bool WaitForNoWindow(const QString& titleRegex, int timeoutMs)
+{
+    return WaitUntil(
+        [&] {
+            for (const QString& id : FindWindows(titleRegex))
+                if (WindowMapped(id))
+                    return false;
+            return true;
+        },
+        timeoutMs);
+}
+
+QString WindowTitle(const QString& id)
+{
+    return Xdotool({QStringLiteral("getwindowname"), id}).trimmed();
+}
+
+QRect WindowGeometry(const QString& id)
+{
+    const QString out = Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
+    int x = 0, y = 0, w = 0, h = 0;
+    for (const QString& line : out.split(QLatin1Char('\n'))) {
+        const QString key = line.section(QLatin1Char('='), 0, 0);
+        const int value = line.section(QLatin1Char('='), 1).toInt();
+        if (key == QLatin1String("X")) x = value;
+        if (key == QLatin1String("Y")) y = value;
+        if (key == QLatin1String("WIDTH")) w = value;
+        if (key == QLatin1String("HEIGHT")) h = value;
+    }
+    return QRect(x, y, w, h);
+}
+
+bool WindowMapped(const QString& id)
+{
+    const QString visible = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                     QStringLiteral(".*")});
+    return visible.split(QLatin1Char('\n'), Qt::SkipEmptyParts).contains(id);
+}
+
+void SendKeys(const QString& id, const QStringList& keys)
+{
+    Xdotool({QStringLiteral("windowfocus"), id});
+    Pause(150);
+    for (const QString& key : keys) {
+        Xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key});
+        Pause(250);
+    }
+}
+
+void ClickAt(int x, int y, int button)
+{
+    Xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
+    Pause(100);
+    Xdotool({QStringLiteral("click"), QString::number(button)});
+    Pause(200);
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        if (condition())
+            return true;
+        QThread::msleep(100);
+    } while (timer.elapsed() < timeoutMs);
+    return condition();
+}
+
+void Pause(int ms)
+{
+    QThread::msleep(ulong(ms));
+}
+
+QImage GrabScreen()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->grabWindow(0).toImage() : QImage();
+}
+
+QString ArtefactDir()
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    QString name = info ? QString::fromUtf8(info->test_suite_name()) + QLatin1Char('.') + QString::fromUtf8(info->name())
+                        : QStringLiteral("e2e");
+    const QString dir = BinDir() + QStringLiteral("artefacts/") + name + QLatin1Char('/');
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QImage Screenshot(const QString& name)
+{
+    Pause(300);
+    const QImage image = GrabScreen();
+    image.save(ArtefactDir() + name + QStringLiteral(".png"));
+    return image;
+}
+
+QList<QPoint> FindCursorBoxes(const QImage& image, const QRect& area)
+{
+    QList<QPoint> found;
+    const QRect r = area.intersected(image.rect().adjusted(1, 1, -11, -11));
+    auto black = [&](int x, int y) { return (image.pixel(x, y) & 0x00FFFFFF) == 0; };
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (!black(x, y) || black(x - 1, y) || black(x, y - 1))
+                continue;
+            bool square = true;
+            for (int j = 0; j < 10 && square; ++j)
+                for (int i = 0; i < 10 && square; ++i)
+                    square = black(x + i, y + j);
+            if (square && !black(x + 10, y + 5) && !black(x + 5, y + 10))
+                found << QPoint(x, y);
+        }
+    }
+    return found;
+}
+
+QByteArray MakeSongFile(int tracks, int bars)
+{
+    cPartition song;
+    song.InitNewSong();
+    song.Informations->Title = QStringLiteral("Test song");
+    for (int t = 1; t < tracks; ++t)
+        song.InsertTrackAfter(song.LastTrack());
+    for (int b = 1; b < bars; ++b)
+        song.InsertBarAfter(song.LastBar());
+    for (cPiste* t = song.FirstTrack->Next; t; t = t->Next) {
+        song.ResetTrack(t, false);
+        t->Channel = song.FindFreeChannel(1);
+        t->EffectsChannel = song.FindFreeChannelExcept(t->Channel, 1);
+    }
+    song.TrackAt(1)->Colour = 0x000000C0;
+    if (tracks >= 2)
+        song.TrackAt(2)->Colour = 0x0000A000;
+    if (tracks >= 3)
+        song.TrackAt(3)->Colour = 0x00C00000;
+    for (int b = 1; b <= song.BarCount; ++b) {
+        cMesure& bar = *song.BarAt(b);
+        bar.Numerator = 4;
+        bar.Denominator = 4;
+        bar.ComputeDuration();
+        for (int t = 1; t <= song.TrackCount; ++t) {
+            cMesurePiste& cell = *song.CellAt(b, t);
+            cell.DeleteAllBeats();
+            cAccord* previous = nullptr;
+            for (int k = 0; k < 4; ++k) {
+                cAccord* beat = cell.InsertBeatAfter(previous);
+                cell.ResetBeat(*beat, song.TrackAt(t)->StringCount);
+                beat->Duration = DurQuarter;
+                beat->Dotted = false;
+                beat->Tuplet = 1;
+                beat->ComputeTicks(false);
+                beat->ApplyDurationToNotes();
+                beat->Status = (b + t) % 2 == 0 ? BeatNormal : BeatRest;
+                if (beat->Status == BeatNormal) {
+                    cNote& n = *beat->Note(1);
+                    n.Type = NoteNormal;
+                    n.Fret = uint8_t(k + 1);
+                    n.Dynamic = 6;
+                }
+                previous = beat;
+            }
+            cell.CheckDuration();
+        }
+    }
+    song.ResetCursor();
+    return WriteSongFileBytes(song, 406, {});
+}
+
+QByteArray CapitalisedLanguageFile()
+{
+    QFile f(BinDir() + QStringLiteral("lbl/English.lbl"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QString text = Cp1252::decode(f.readAll());
+    QString out;
+    out.reserve(text.size());
+    bool inside = false;
+    int quotesOnLine = 0;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            inside = false;
+            quotesOnLine = 0;
+            out += c;
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            ++quotesOnLine;
+            inside = quotesOnLine == 1;
+            out += c;
+            continue;
+        }
+        // Placeholders (%s, #1) keep their letter case.
+        if (inside && !(out.endsWith(QLatin1Char('%')) || out.endsWith(QLatin1Char('#'))))
+            out += c.toUpper();
+        else
+            out += c;
+    }
+    return Cp1252::encode(out);
+}

@@ -1,0 +1,87 @@
+#pragma once
+// End-to-end test driver: a copy of the program directory (the program and its run-time
+// files) in a temporary folder, the program started there as a user would, its windows found
+// by title and driven with xdotool, and screenshots of the X display saved as artefacts under
+// build/bin/artefacts/<test name>/.
+//
+// The tests run under an X server of their own (tests/e2e/run-under-xvfb) with the xcb
+// platform, so that this process can take screenshots of the display.
+
+#include <QByteArray>
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+class E2EProgram {
+public:
+    // Copies the program and its run-time folders (lbl, data without the settings file, lbp,
+    // hlp, fonts) into a new temporary folder.
+    E2EProgram();
+    // Kills the program if it still runs.
+    ~E2EProgram();
+
+    bool Valid() const { return ok_; }
+    QString Dir() const;                       // with a trailing "/"
+    QString Path(const QString& relative) const;
+    void PutFile(const QString& relative, const QByteArray& bytes) const;
+    QByteArray ReadFile(const QString& relative) const;
+    void RemoveFile(const QString& relative) const;
+
+    // Starts the program with these arguments (a second Start runs a second instance).
+    void Start(const QStringList& arguments = {});
+    bool Running(int instance = 0) const;
+    // Waits for the instance to end; false on timeout.
+    bool WaitForExit(int timeoutMs, int instance = 0);
+    int ExitCode(int instance = 0) const;
+    void Kill(int instance = 0);
+    QString Output(int instance = 0) const;
+
+    // A value of the settings file (empty when missing).
+    QString Setting(const QString& section, const QString& key) const;
+
+private:
+    QTemporaryDir dir_;
+    bool ok_ = false;
+    std::vector<std::unique_ptr<QProcess>> processes_;
+};
+
+// --- the X display ---
+
+// Ids of the windows whose title matches the regular expression (visible or not).
+QStringList FindWindows(const QString& titleRegex);
+// The first window matching within the time; empty on timeout. A window id in `except` is
+// not taken.
+QString WaitForWindow(const QString& titleRegex, int timeoutMs, const QStringList& except = {});
+// True once no window matches any more (or after the time: false).
+bool WaitForNoWindow(const QString& titleRegex, int timeoutMs);
+QString WindowTitle(const QString& id);
+QRect WindowGeometry(const QString& id);
+bool WindowMapped(const QString& id);
+// Gives the window the keyboard focus and types key names as xdotool knows them.
+void SendKeys(const QString& id, const QStringList& keys);
+void ClickAt(int x, int y, int button = 1);
+// Waits until the condition holds, polling; false on timeout.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs);
+void Pause(int ms);
+
+// The whole display, and a copy saved as artefacts/<test>/<name>.png under build/bin.
+QImage GrabScreen();
+QImage Screenshot(const QString& name);
+QString ArtefactDir();
+
+// The top-left corner of every 10 x 10 black square with a lighter pixel right around it (the
+// overview grid's cursor box) in an area of the image.
+QList<QPoint> FindCursorBoxes(const QImage& image, const QRect& area);
+
+// A version 4.06 song file: `tracks` guitar tracks of `bars` 4/4 bars; bar b of track t holds
+// a quarter note on string 1 when (b + t) is even, else stays empty.
+QByteArray MakeSongFile(int tracks, int bars);
+
+// The English language file of the program with every text in capital letters (a second,
+// different language for the tests).
+QByteArray CapitalisedLanguageFile();

@@ -1,0 +1,282 @@
+// Standard notation derived from the tablature: staff records of each beat (ties, seconds,
+// accidentals along the bar, percussion, grace notes), the octave shift of bass-range tracks,
+// the note under the cursor on the staff row, and lyrics placement.
+
+#include "settings/Notation.h"
+#include "tests/model/EditFrameFixture.h"
+
+using namespace edittest;
+
+namespace {
+
+class StaffTest : public EditTest {
+protected:
+    void SetUp() override
+    {
+        EditTest::SetUp();
+        EnsureBars(3);
+    }
+    // Positions of the staff records of a beat, lowest first.
+    std::vector<int> Positions(int bar, int beat)
+    {
+        std::vector<int> out;
+        const cAccord& b = BeatAt(bar, beat);
+        for (int k = 1; k <= b.StaffNoteCount(); ++k)
+            out.push_back(b.StaffNote(k).StaffPosition);
+        return out;
+    }
+    std::vector<int> Field(int bar, int beat, int TNotePortee::*field)
+    {
+        std::vector<int> out;
+        const cAccord& b = BeatAt(bar, beat);
+        for (int k = 1; k <= b.StaffNoteCount(); ++k)
+            out.push_back(b.StaffNote(k).*field);
+        return out;
+    }
+    void Compute(int bar) { Song().ComputeStaffPositions(&Cell(bar)); }
+};
+
+TEST_F(StaffTest, RecordsAreSortedLowestFirst)
+{
+    // E major chord: open low E, B, E, G#, B, E.
+    FillCell(1, 1, -2, {{{6, 0}, {5, 2}, {4, 2}, {3, 1}, {2, 0}, {1, 0}}});
+    Compute(1);
+    EXPECT_EQ(Positions(1, 1), (std::vector<int>{23, 27, 30, 32, 34, 37}));
+    EXPECT_EQ(Field(1, 1, &TNotePortee::String), (std::vector<int>{6, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(Field(1, 1, &TNotePortee::Pitch), (std::vector<int>{40, 47, 52, 56, 59, 64}));
+    EXPECT_EQ(Field(1, 1, &TNotePortee::GraceStaffPosition), (std::vector<int>(6, -1)));
+}
+
+TEST_F(StaffTest, TieTakesThePitchOfTheStruckNoteAcrossTheBarLine)
+{
+    FillCell(1, 1, 0, {{{4, 4}}, {{1, 3}}});
+    FillCell(2, 1, 0, {{{1, 0}}});
+    NoteAt(2, 1, 1).Type = NoteTie;
+    Compute(2);
+    EXPECT_EQ(Field(2, 1, &TNotePortee::Pitch), (std::vector<int>{67}));
+    EXPECT_EQ(Positions(2, 1), (std::vector<int>{39}));
+    // A tie with no struck note before it keeps its own fret; a dead note sounds as fret 0.
+    FillCell(1, 1, 0, {{{1, 2}, {2, 7}}});
+    NoteAt(1, 1, 1).Type = NoteTie;
+    NoteAt(1, 1, 2).Type = NoteDead;
+    Compute(1);
+    EXPECT_EQ(Field(1, 1, &TNotePortee::Pitch), (std::vector<int>{59, 66}));
+}
+
+TEST_F(StaffTest, SecondsDisplaceAlternateHeads)
+{
+    struct Case {
+        std::vector<std::pair<int, int>> notes;
+        std::vector<int> positions;
+        std::vector<int> displaced;
+        std::vector<int> strings;
+    };
+    const std::vector<Case> cases = {
+        {{{3, 2}, {2, 0}}, {33, 34}, {0, 1}, {3, 2}},                   // A3 B3
+        {{{4, 5}, {3, 2}, {2, 0}}, {32, 33, 34}, {0, 1, 0}, {4, 3, 2}},  // G3 A3 B3
+        {{{2, 5}, {1, 0}}, {37, 37}, {0, 1}, {1, 2}},                   // unison: string order kept
+        {{{3, 0}, {2, 0}}, {32, 34}, {0, 0}, {3, 2}},                   // a third
+        {{{4, 5}, {3, 2}, {1, 0}}, {32, 33, 37}, {0, 1, 0}, {4, 3, 1}},
+    };
+    for (const auto& c : cases) {
+        FillCell(1, 1, 0, {c.notes});
+        Compute(1);
+        EXPECT_EQ(Positions(1, 1), c.positions);
+        EXPECT_EQ(Field(1, 1, &TNotePortee::Displaced), c.displaced);
+        EXPECT_EQ(Field(1, 1, &TNotePortee::String), c.strings);
+    }
+}
+
+TEST_F(StaffTest, AccidentalsAlongTheBar)
+{
+    struct Case {
+        int key;
+        std::vector<int> frets;   // string 1 (E4): one beat each
+        std::vector<int> drawn;
+    };
+    const std::vector<Case> cases = {
+        {0, {2, 1}, {1, 3}},        // F# then F: sharp, natural
+        {0, {2, 2}, {1, 0}},        // F# twice: sharp once
+        {0, {1, 2, 1}, {0, 1, 3}},  // F, F#, F
+        {1, {2, 1, 2}, {0, 3, 1}},  // G major: F# plain, F natural, F# sharp again
+        {-1, {6, 6, 7}, {0, 0, 3}}, // F major: Bb plain twice, then B natural
+        {-2, {6, 7, 6}, {0, 3, 2}}, // two flats: Bb, B natural, Bb flat again
+        {0, {6, 7}, {1, 0}},        // C major: A# (sharp), then B on another position
+        {2, {8, 8}, {1, 0}},        // D major: C (pitch 72) is written B sharp
+    };
+    for (const auto& c : cases) {
+        cMesurePiste& cell = Cell(1);
+        cell.DeleteAllBeats();
+        cAccord* last = nullptr;
+        for (int f : c.frets) {
+            cAccord* b = cell.InsertBeatAfter(last);
+            cell.ResetBeat(*b, 6);
+            b->Status = BeatNormal;
+            b->Note(1)->Type = NoteNormal;
+            b->Note(1)->Fret = uint8_t(f);
+            last = b;
+        }
+        Song().BarAt(1)->Key = int8_t(c.key);
+        Compute(1);
+        std::vector<int> drawn;
+        for (int i = 1; i <= int(c.frets.size()); ++i)
+            drawn.push_back(BeatAt(1, i).StaffNote(1).DrawAccidental);
+        EXPECT_EQ(drawn, c.drawn) << "key " << c.key;
+    }
+}
+
+TEST_F(StaffTest, AccidentalMemoryCoversEveryStaffPosition)
+{
+    // Pitch 226 (position 131) and pitch 1 (position 0) lie outside the positions 1..100 of a
+    // plain staff; each still gets its sign once per bar.
+    for (int tuning : {127, 0}) {
+        Track().Tuning[0] = tuning;
+        const int fret = tuning == 127 ? 99 : 1;
+        FillCell(1, 1, 2, {{{1, fret}}, {{1, fret}}});
+        Compute(1);
+        EXPECT_EQ(BeatAt(1, 1).StaffNote(1).StaffPosition, tuning == 127 ? 131 : 0);
+        EXPECT_EQ(BeatAt(1, 1).StaffNote(1).DrawAccidental, 1) << tuning;
+        EXPECT_EQ(BeatAt(1, 2).StaffNote(1).DrawAccidental, 0) << tuning;
+    }
+}
+
+TEST_F(StaffTest, PercussionAndGraceNotes)
+{
+    Track().Percussion = true;
+    for (int s = 0; s < 6; ++s)
+        Track().Tuning[s] = 0;
+    FillCell(1, 1, 0, {{{1, 36}, {2, 42}, {3, 61}}});
+    NoteAt(1, 1, 1).PercussionVariant = 4;
+    Compute(1);
+    EXPECT_EQ(Positions(1, 1), (std::vector<int>{28, 34, 39}));
+    EXPECT_EQ(Field(1, 1, &TNotePortee::DrawAccidental), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(Field(1, 1, &TNotePortee::KeyAccidental), (std::vector<int>{0, 0, 0}));
+
+    // A grace note takes its own position, without the capo.
+    Track().Percussion = false;
+    Track().Tuning = {64, 59, 55, 50, 45, 40, -1};
+    Track().Capo = 2;
+    FillCell(1, 1, 0, {{{2, 0}}});
+    NoteAt(1, 1, 2).EnsureEffects().GraceNote = std::make_unique<cEffet_Appogiature>();
+    NoteAt(1, 1, 2).Effects->GraceNote->Fret = 2;
+    Compute(1);
+    EXPECT_EQ(Positions(1, 1), (std::vector<int>{35}));   // B3 + capo 2 = C#4
+    EXPECT_EQ(BeatAt(1, 1).StaffNote(1).GraceStaffPosition, 35);   // B3 + 2 = C#4
+    // A dead grace note sits a semitone below the open string.
+    NoteAt(1, 1, 2).Effects->GraceNote->Fret = cEffet_Appogiature::DeadNote;
+    Compute(1);
+    EXPECT_EQ(BeatAt(1, 1).StaffNote(1).GraceStaffPosition, 33);   // A#3
+}
+
+TEST_F(StaffTest, NotationOctaveShift)
+{
+    struct Case {
+        int lowest;
+        bool percussion;
+        int shift;
+    };
+    for (const Case c : {Case{34, false, 12}, Case{35, false, 0}, Case{40, false, 0}, Case{28, false, 12},
+                         Case{20, true, 0}}) {
+        Track().Tuning[5] = c.lowest;
+        Track().Percussion = c.percussion;
+        EXPECT_EQ(Song().NotationOctaveShift(&Track()), c.shift) << c.lowest;
+    }
+    // The lowest string is the last one the track has.
+    Track().Percussion = false;
+    const int before = Track().StringCount;
+    Track().StringCount = 4;
+    Track().SetStringCount(before);
+    Track().Tuning[3] = 30;
+    EXPECT_EQ(Song().NotationOctaveShift(&Track()), 12);
+}
+
+TEST_F(StaffTest, StaffNoteAtCursorTakesTheFirstRecord)
+{
+    FillCell(1, 1, 0, {{{2, 5}, {1, 0}}});
+    Compute(1);
+    PlaceCursor(1, 1, -37);
+    EXPECT_EQ(Song().StaffNoteAtCursor(), BeatAt(1, 1).Note(1));
+    Song().Cursor.StringNo = -36;
+    EXPECT_EQ(Song().StaffNoteAtCursor(), &Song().ScratchNote);
+}
+
+// Lyrics: the beats of bar 1 and 2 are rest, normal, tie-only, normal, normal / normal x 3.
+class LyricsTest : public StaffTest {
+protected:
+    void SetUp() override
+    {
+        StaffTest::SetUp();
+        Fill();
+    }
+    void Fill()
+    {
+        FillCell(1, 1, 3, {{}, {{1, 1}}, {{1, 1}}, {{1, 1}}, {{1, 1}}});
+        NoteAt(1, 3, 1).Type = NoteTie;
+        FillCell(2, 1, 3, {{{1, 1}}, {{1, 1}}, {{1, 1}}});
+        FillCell(3, 1, 3, {{{1, 1}}});
+        for (int bar = 1; bar <= 3; ++bar)
+            for (cAccord* b = Cell(bar).FirstBeat; b; b = b->Next)
+                b->SetLyricsSyllable(2, QStringLiteral("old"));
+    }
+    // Line 2's syllable on every beat of bars 1 to 3, in order.
+    std::vector<QString> Syllables()
+    {
+        std::vector<QString> out;
+        for (int bar = 1; bar <= 3; ++bar)
+            for (cAccord* b = Cell(bar).FirstBeat; b; b = b->Next)
+                out.push_back(b->LyricsSyllable(2));
+        return out;
+    }
+};
+
+TEST_F(LyricsTest, SyllablesGoToTheBeatsThatTakeThem)
+{
+    Song().PlaceLyricsLine(QStringLiteral("Hel-lo world"), 1, 1, 2);
+    EXPECT_EQ(Syllables(), (std::vector<QString>{"old", "Hel-", "old", "lo", "world", "", "", "", ""}));
+}
+
+TEST_F(LyricsTest, TextPreparation)
+{
+    struct Case {
+        QString text;
+        std::vector<QString> syllables;
+    };
+    const std::vector<Case> cases = {
+        {"a [comment] b", {"old", "a", "old", "", "b", "", "", "", ""}},
+        {"a\r\n\r\nb", {"old", "a", "old", "b", "", "", "", "", ""}},
+        {"a\n\nb", {"old", "a", "old", "b", "", "", "", "", ""}},
+        {"\r\n\r\none\r\ntwo-three", {"old", "one", "old", "two-", "three", "", "", "", ""}},
+        {"x[y z", {"old", "xy", "old", "z", "", "", "", "", ""}},
+        {"-a --b", {"old", "", "old", "a", "", "", "b", "", ""}},
+        {"   ", {"", "", "", "", "", "", "", "", ""}},
+        {"1 2 3 4 5 6 7 8 9 10", {"old", "1", "old", "2", "3", "4", "5", "6", "7"}},
+    };
+    for (const auto& c : cases) {
+        Fill();
+        Song().PlaceLyricsLine(c.text, 1, 1, 2);
+        EXPECT_EQ(Syllables(), c.syllables) << c.text.toStdString();
+    }
+}
+
+TEST_F(LyricsTest, StartBar)
+{
+    Song().PlaceLyricsLine(QStringLiteral("la la"), 1, 2, 2);
+    EXPECT_EQ(Syllables(), (std::vector<QString>{"", "", "", "", "", "la", "la", "", ""}));
+    // A start bar beyond the song's end starts at bar 1.
+    Song().PlaceLyricsLine(QStringLiteral("la"), 1, 9, 2);
+    EXPECT_EQ(Syllables(), (std::vector<QString>{"", "la", "", "", "", "", "", "", ""}));
+    // Other lines are left alone, and so is a track that does not exist.
+    EXPECT_EQ(BeatAt(1, 2).LyricsSyllable(1), "");
+    Song().PlaceLyricsLine(QStringLiteral("la"), 7, 1, 2);
+    Song().PlaceLyricsLine(QStringLiteral("la"), 1, 1, 6);
+    EXPECT_EQ(BeatAt(1, 2).LyricsSyllable(2), "la");
+}
+
+TEST_F(LyricsTest, ClearTrackLyrics)
+{
+    Song().ClearTrackLyrics(&Track());
+    for (const QString& s : Syllables())
+        EXPECT_TRUE(s.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+// The sample song printed to PDF through the print job, turned into PNG pages (saved as test
+// artefacts: bin/artefacts/print-*.png) and into text, whose pages, header and footers are
+// checked.
+
+#include "tests/render/PrintFixture.h"
+#include "tests/render/PrintSample.h"
+#include "tests/render/InkBox.h"
+
+#include "render/PrintLaunchers.h"
+#include "render/PrintPreview.h"
+#include "settings/AppMessageBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+
+using namespace printtest;
+
+namespace {
+
+QString ArtefactDir()
+{
+    const QString dir = QStringLiteral(LB_BIN_DIR) + QStringLiteral("/artefacts");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+bool HaveTool(const char* name)
+{
+    return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty();
+}
+
+QString RunTool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Text of one page of a PDF (pdftotext keeps the layout so that lines stay together).
+QString PageText(const QString& pdf, int page)
+{
+    return RunTool(QStringLiteral("pdftotext"),
+               {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+                QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+}
+
+int PdfPageCount(const QString& pdf)
+{
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
+    for (const QString& line : info.split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+class PrintPdfTest : public PrintTest {
+protected:
+    void SetUp() override
+    {
+        PrintTest::SetUp();
+        if (!HaveTool("pdftotext") || !HaveTool("pdftoppm") || !HaveTool("pdfinfo"))
+            GTEST_SKIP() << "poppler-utils (pdftotext, pdftoppm, pdfinfo) are not installed";
+        LoadEnglish();
+        view.notation = true;
+        SampleSongBuilder(*song).Build(40);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageOrientation(QPageLayout::Portrait);
+        PreparePrintMetrics();
+    }
+
+    QString Print(const QString& name, int from, int to)
+    {
+        const QString pdf = ArtefactDir() + QLatin1Char('/') + name + QStringLiteral(".pdf");
+        QFile::remove(pdf);
+        printer.setOutputFileName(pdf);
+        printed = PrintSongPages(printer, from, to);
+        return pdf;
+    }
+
+    QPrinter printer{QPrinter::HighResolution};
+    int printed = 0;
+};
+
+} // namespace
+
+TEST_F(PrintPdfTest, SampleSongPrintsEveryPageWithHeaderAndFooters)
+{
+    const QString pdf = Print(QStringLiteral("print-sample"), 0, 0);
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    const int pages = PdfPageCount(pdf);
+    EXPECT_GE(pages, 3);
+    EXPECT_EQ(printed, pages);
+
+    const QString first = PageText(pdf, 1);
+    for (const char* text : {"Sample Song", "(Guitar)", "A. Writer", "Moderato", "Capo 2", "Intro",
+                             "Em", "Am", "Sample Song (Guitar) - 1"})
+        EXPECT_TRUE(first.contains(QString::fromLatin1(text))) << text;
+    for (int page = 2; page <= pages; ++page) {
+        const QString text = PageText(pdf, page);
+        EXPECT_TRUE(text.contains(QStringLiteral("Sample Song (Guitar) - %1").arg(page))) << page;
+        EXPECT_FALSE(text.contains(QStringLiteral("A. Writer"))) << page;
+    }
+
+    // PNG pages for looking at: bin/artefacts/print-sample-N.png.
+    const QString prefix = ArtefactDir() + QStringLiteral("/print-sample");
+    RunTool(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"), pdf, prefix});
+    int pngs = 0;
+    for (int page = 1; page <= pages; ++page) {
+        QImage png;
+        // pdftoppm numbers pages with as many digits as the last page number needs.
+        for (const QString& n : {QString::number(page), QStringLiteral("%1").arg(page, 2, 10, QLatin1Char('0'))})
+            if (png.load(prefix + QLatin1Char('-') + n + QStringLiteral(".png")))
+                break;
+        if (png.isNull())
+            continue;
+        ++pngs;
+        EXPECT_NEAR(png.width(), 827, 2);   // A4 at 100 pixels per inch
+        // Something is printed on every page.
+        int dark = 0;
+        for (int y = 0; y < png.height(); y += 3)
+            for (int x = 0; x < png.width(); x += 3)
+                dark += qGray(png.pixel(x, y)) < 128 ? 1 : 0;
+        EXPECT_GT(dark, 500) << "page " << page;
+    }
+    EXPECT_EQ(pngs, pages);
+}
+
+TEST_F(PrintPdfTest, RangePrintsOnlyItsPagesWithoutBlankOnes)
+{
+    const QString all = Print(QStringLiteral("print-range-all"), 0, 0);
+    const int pages = PdfPageCount(all);
+    ASSERT_GE(pages, 3);
+
+    const QString range = Print(QStringLiteral("print-range-2-3"), 2, 3);
+    EXPECT_EQ(PdfPageCount(range), 2);
+    EXPECT_EQ(printed, 2);
+    EXPECT_TRUE(PageText(range, 1).contains(QStringLiteral("- 2")));
+    EXPECT_TRUE(PageText(range, 2).contains(QStringLiteral("- 3")));
+    // The same page as in the full print.
+    EXPECT_EQ(PageText(range, 1), PageText(all, 2));
+}
+
+TEST_F(PrintPdfTest, RangePastTheEndPrintsNothingAndSaysSo)
+{
+    MessageBoxScript boxes;
+    const QString pdf = Print(QStringLiteral("print-range-past-end"), 40, 41);
+    EXPECT_EQ(printed, 0);
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].icon, int(MI_Information));
+    EXPECT_TRUE(boxes.Shown()[0].text.contains(QStringLiteral("40")));
+}
+
+TEST_F(PrintPdfTest, PreviewPageMatchesThePrintedPage)
+{
+    // The preview lays out on the printer's page: same page count, same bars on each page.
+    const QString pdf = Print(QStringLiteral("print-preview-compare"), 0, 0);
+    const int pages = PdfPageCount(pdf);
+    const QSizeF pageMm = PrinterPageMm(printer);
+    PrintSettings.Zoom = 1.0;
+    const QSize size = PreviewImageSize(PreviewPageSizePx(pageMm), 1.0);
+    QImage image(size, QImage::Format_RGB32);
+    const int previewPages = RenderPreviewPage(image, pageMm, 1);
+    EXPECT_EQ(previewPages, pages);
+    image.save(ArtefactDir() + QStringLiteral("/print-preview-1.png"));
+    EXPECT_FALSE(InkBox(image, QRect(2, 2, image.width() - 4, image.height() - 4)).isNull());
+}
