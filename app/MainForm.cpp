@@ -283,6 +283,8 @@ void TMainForm::closeEvent(QCloseEvent* event)
     }
     FormClose();
     event->accept();
+    if (EndProgramOnClose)
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
 void TMainForm::FormClose()

@@ -67,6 +67,9 @@ public:
     uint8_t KeySignatureHit = 0;
     uint8_t TimeSignatureHit = 0;
     uint8_t WaveExportRunning = 0;
+    // Closing the window ends the program (the program block sets it; other windows, such as
+    // a splash still waiting for its sound, do not keep the program running).
+    bool EndProgramOnClose = false;
 
     // --- life cycle ---
     // The first activation's steps (once, while StartingUp is set).

@@ -537,6 +537,11 @@ void TMainForm::SetMarkerMenus(const QStringList& goTo, const QStringList& playF
             auto* item = menu->addAction(names[k]);
             item->setProperty("tag", isGoTo ? k + 1 : -(k + 1));
             item->setEnabled(hasMarkers);
+            if (isGoTo && hasMarkers)
+                connect(item, &QAction::triggered, this, [k] {
+                    if (CurrentSong)
+                        CurrentSong->GoToMarker(k + 1);
+                });
         }
     }
 }
@@ -621,10 +626,10 @@ void TMainForm::FileNew()
     if (!AskSaveChanges())
         return;
     ReplaceCurrentSong(std::make_unique<cPartition>());
-    CurrentSong->InitNewSong();
+    CurrentSong->NewSong();
     Midi().BuildMarkerMenus();
     CurrentSong->UpdateWindowTitle();
     CurrentSong->AfterCursorMove();
-    CurrentSong->RefreshAfterLoad();
+    // The song information dialog that follows comes with the dialog itself.
     ResetUndoHistory();
 }

@@ -60,6 +60,7 @@ int RunProgram(int argc, char** argv)
 
     int code = 1;
     if (form) {
+        form->EndProgramOnClose = true;
         form->show();
         code = QApplication::exec();
     }

@@ -12,22 +12,6 @@
 #include "settings/TextLookup.h"
 #include "settings/cConfig.h"
 
-namespace {
-
-template <class Song>
-void MarkModified(Song& song)
-{
-    if constexpr (requires { song.MarkModified(false); }) {
-        song.MarkModified(false);
-    } else {
-        if (!song.Modified)
-            MainWindow().SetSaveEnabled(true);
-        song.Modified = true;
-    }
-}
-
-} // namespace
-
 QString CommandLineFileName(const QStringList& arguments)
 {
     return arguments.join(QLatin1Char(' '));
@@ -36,7 +20,7 @@ QString CommandLineFileName(const QStringList& arguments)
 void MarkCurrentSongModified()
 {
     if (CurrentSong)
-        MarkModified(*CurrentSong);
+        CurrentSong->MarkModified(false);
 }
 
 void ResetUndoHistory()

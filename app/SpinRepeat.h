@@ -12,14 +12,15 @@
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 class QLineEdit;
 class QAbstractButton;
 
 struct SpinRepeatProfile {
     int FirstInterval = 300;     // ms from the press to the first repeat
-    int SecondInterval = 100;    // ms between repeats from the second repeat on
-    int ThirdInterval = 50;      // ms between repeats from ThirdFromTick on (0: never)
+    int SecondInterval = 100;    // ms before the second repeat and the following ones
+    int ThirdInterval = 50;      // ms before repeat ThirdFromTick and the following (0: never)
     int ThirdFromTick = 11;
     int MultiplyAtTick = 30;     // the step is multiplied from this repeat on (0: never)
     int Multiplier = 3;

@@ -66,6 +66,8 @@ TFSplash::TFSplash()
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("TFSplash"));
+    // Closing the main window ends the program even while the splash waits for its sound.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QStringLiteral("Lyrabellum"));
     setFixedSize(302, 252);
     picture_ = SplashPicture(302, 252);
@@ -130,6 +132,10 @@ void TFSplash::MediaPlayer1Notify()
 
 void TFSplash::Timer1Timer()
 {
+    // Stay in front while no modal window needs the place (also where no window manager keeps
+    // windows on top).
+    if (StaysOnTop() && isVisible())
+        raise();
     const TSplashStep step = SplashTick(startingMusic_, mayClose_, isVisible(), soundEnded_, created_.elapsed());
     if (step.Hide)
         hide();

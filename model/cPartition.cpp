@@ -777,8 +777,3 @@ void cPartition::UpdateWindowTitle()
     MainWindow().SetWindowTitle(title);
 }
 
-void cPartition::PlaceLyrics(const QString& /*text*/, int /*track*/, int /*startBar*/, int /*line*/)
-{
-    // Lyrics placement is not part of the model yet; the stored lines stay in the song
-    // information and are placed once it is.
-}

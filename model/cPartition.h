@@ -171,10 +171,6 @@ public:
     void ClearModified();
     void UpdateWindowTitle();
 
-    // Lyrics placement of one line over the beats of a track; filled in with the lyrics
-    // placement (does nothing until then).
-    void PlaceLyrics(const QString& text, int track, int startBar, int line);
-
     // Walks along one string of one track.
     TCurseur PrevBeatOnString(const TCurseur& p) const;
     TCurseur NextBeatOnString(const TCurseur& p) const;
@@ -221,6 +217,7 @@ public:
     // and steps back; false when there was none.
     bool DropEmptyCursorBeat();
     void GoToMarker(int n);
+    void GoToTrack(int n) { Navigate(1, 4, n); }   // track n, beat 1 (nothing out of range)
     void SelectBeats(int n);
     // The moves themselves (without the redraw of Navigate).
     void GoToPreviousMarker();
@@ -272,10 +269,45 @@ public:
     // steps) of a bass-range track; lyrics.
     void ComputeStaffPositions(cMesurePiste* cell);
     int NotationOctaveShift(const cPiste* track) const;
-    void PlaceLyricsLine(const QString& text, int track, int startBar, int line);
+    // Spreads lyrics line `line` (1..5) over the beats of track number `track` from bar
+    // startBar (bar 1 when the song is shorter); the bars before it lose that line's syllables.
+    void PlaceLyrics(const QString& text, int track, int startBar, int line);
     void ClearTrackLyrics(cPiste* track);
 
+    // ---- Bar and track commands (cPartition_BarTrack.cpp) -----------------------------------
+    // Insert a bar before the cursor's bar; clear, cut, copy and paste ranges of bars through
+    // their dialogs and the clipboard file; add a track through the add-track dialog; delete
+    // the cursor's track after a confirmation. Each records its own undo step.
+    void InsertBarCommand();
+    void ClearBarCommand();
+    void CutBars();
+    void CopyBars();
+    void PasteBars();
+    void InsertTrackCommand();
+    void DeleteTrackCommand();
+    // Bars of one track may be pasted into another when both or neither are percussion tracks
+    // and they have the same string count.
+    static bool TracksCompatible(const cPiste& a, const cPiste& b);
+
+    // ---- Effect commands (cPartition_Effects.cpp) ----------------------------------------
+    // ToggleEffect(id) switches one effect (EffectId, 0..37) on the cursor note or beat,
+    // through the effect's dialog for bend, grace note, strokes, tremolo bar and trill; it
+    // clears the effects that cannot go with it and records the edit. False when the effect
+    // does not fit the cursor (an empty or tied note, an empty beat or a rest) or its dialog
+    // was cancelled. The switches return true when the song changed.
+    bool ToggleEffect(int id);
+    bool EditBend();
+    bool EditTremoloBar();
+    bool EditGraceNote();
+    bool EditTrill();
+    bool EditBrushDown();
+    bool EditBrushUp();
+
 private:
+    bool EditBrush(bool down);
+    bool SwitchEffect(int id);
+    bool strokeDialogCancelled_ = false;
+
     void SetFingering(bool left, int finger);
 
     std::vector<std::unique_ptr<cMesure>> Bars;      // bar order

@@ -253,7 +253,7 @@ void cPartition::ClearTrackLyrics(cPiste* track)
             beat->ClearLyrics();
 }
 
-void cPartition::PlaceLyricsLine(const QString& text, int trackNo, int startBar, int line)
+void cPartition::PlaceLyrics(const QString& text, int trackNo, int startBar, int line)
 {
     const cPiste* track = TrackAt(trackNo);
     if (!track || line < 1 || line > cAccord::LyricsLineCount)

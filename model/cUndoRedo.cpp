@@ -45,8 +45,13 @@ void cUndoRedo::PushSnapshot(bool force)
     if (!CurrentSong)
         return;
 
+    // A snapshot that is dropped lends its object to the new copy: copying into a song that
+    // already holds a similar grid is much cheaper than building a new one.
+    std::unique_ptr<cPartition> target;
+
     // The redo states go.
     if (undone > 0) {
+        target = std::move(snapshots[0]);
         for (int i = 0; i < count; ++i)
             snapshots[i] = i + undone < count ? std::move(snapshots[i + undone]) : nullptr;
         count -= undone;
@@ -54,9 +59,8 @@ void cUndoRedo::PushSnapshot(bool force)
     }
 
     int n = count + 1;
-    std::unique_ptr<cPartition> target;
     if (n > MaxSnapshots) {
-        // The oldest snapshot is dropped; its object takes the new copy.
+        // The oldest snapshot is dropped.
         target = std::move(snapshots[MaxSnapshots - 1]);
         n = MaxSnapshots;
     }

@@ -10,57 +10,15 @@
 #include "model/Globals.h"
 #include "model/Services.h"
 #include "model/cPartition.h"
+#include "model/cUndoRedo.h"
 #include "render/MusicFont.h"
 #include "render/cAffichage.h"
 #include "settings/LayoutSettings.h"
 
-#if __has_include("model/cUndoRedo.h")
-#include "model/cUndoRedo.h"
-#define LB_HAVE_UNDO_HISTORY 1
-#else
-#define LB_HAVE_UNDO_HISTORY 0
-#endif
 
 namespace {
 
 constexpr int C = OrchestreCellSize;
-
-// The editing operations the grid's two edits use. The song's edit frame (cursor into the
-// newest undo snapshot, modified mark, new snapshot) is reached where the song offers it.
-template <class Song>
-void DropEmptyBeat(Song& song)
-{
-    if constexpr (requires { song.DropEmptyCursorBeat(); })
-        song.DropEmptyCursorBeat();
-}
-
-void StoreUndoCursor()
-{
-#if LB_HAVE_UNDO_HISTORY
-    if (UndoHistory)
-        UndoHistory->StoreCursor();
-#endif
-}
-
-void PushUndoSnapshot()
-{
-#if LB_HAVE_UNDO_HISTORY
-    if (UndoHistory)
-        UndoHistory->PushSnapshot(false);
-#endif
-}
-
-template <class Song>
-void MarkModified(Song& song)
-{
-    if constexpr (requires { song.MarkModified(false); }) {
-        song.MarkModified(false);
-    } else {
-        if (!song.Modified)
-            MainWindow().SetSaveEnabled(true);
-        song.Modified = true;
-    }
-}
 
 // A font of the settings' kind ("Small Fonts" and the like) at a point size, in pixels at
 // 96 dots per inch so that the grid measures the same on every screen.
@@ -327,7 +285,8 @@ void cOrchestreGrid::OrchestreEditMarker()
         name = box_.DefaultMarkerName() + QLatin1Char(' ') + QString::number(song->MarkerCount + 1);
     }
     if (box_.EditMarkerDialog(number, editing, name, colour)) {
-        StoreUndoCursor();
+        if (UndoHistory)
+            UndoHistory->StoreCursor();
         name.truncate(cMarker::MaxNameLength);
         if (editing) {
             bar->Marker->Name = name;
@@ -339,9 +298,10 @@ void cOrchestreGrid::OrchestreEditMarker()
             marker->Colour = colour;
             song->AddMarker(std::move(marker));
         }
-        MarkModified(*song);
+        song->MarkModified(false);
         RefreshOrchestreHeader();
-        PushUndoSnapshot();
+        if (UndoHistory)
+            UndoHistory->PushSnapshot(false);
     }
     Midi().BuildMarkerMenus();
 }
@@ -369,7 +329,7 @@ void cOrchestreGrid::OrchestreGridClick(int x, int y)
         return;
     }
 
-    DropEmptyBeat(*song);
+    song->DropEmptyCursorBeat();
     const int string = song->Cursor.StringNo;
     song->SetCursorTrack(hit.Track);
     song->SetCursorBar(hit.Bar);

@@ -663,6 +663,7 @@ void UsePrintFont(const char* holderName, double factor)
     HolderFont(holderName, font, colour);
     PrintCanvas->SetFont(font, colour);
     PrintCanvas->SetFontSize(ScaledPoints(font.pointSize() * factor));
+    UseTextBrush();
 }
 
 void UsePrintFontDelta(const char* holderName, int deltaPoints)
@@ -674,6 +675,7 @@ void UsePrintFontDelta(const char* holderName, int deltaPoints)
     HolderFont(holderName, font, colour);
     PrintCanvas->SetFont(font, colour);
     PrintCanvas->SetFontSize(ScaledPoints(std::max(1, font.pointSize() + deltaPoints)));
+    UseTextBrush();
 }
 
 void UseMusicFont(double size)
@@ -686,6 +688,8 @@ void UseMusicFont(double size)
     f.Style = 0;
     f.Color = PrintLineColour;
     PrintCanvas->SetFont(f);
+    // Music characters are drawn without a box behind them.
+    PrintCanvas->SetBrushStyle(BrushStyle::Clear);
 }
 
 void UseTextBrush()

@@ -155,11 +155,12 @@ double PageWidthMm();
 double PageHeightMm();
 
 // Sets a print font from its font holder (the settings' record until the holders are
-// applied), at round(size x Proportion x Zoom x factor) points, at least 1.
+// applied), at round(size x Proportion x Zoom x factor) points, at least 1, with the text
+// brush (UseTextBrush).
 void UsePrintFont(const char* holderName, double factor = 1.0);
 // Same, with an extra point offset applied to the unscaled size (size + deltaPoints).
 void UsePrintFontDelta(const char* holderName, int deltaPoints);
-// The music font at round(size x Proportion x Zoom) points, black.
+// The music font at round(size x Proportion x Zoom) points, black, with a clear brush.
 void UseMusicFont(double size);
 // Clear brush, or solid white with the settings' BlackBlocks option.
 void UseTextBrush();

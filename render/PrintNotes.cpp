@@ -3,7 +3,6 @@
 #include "model/cPartition.h"
 #include "render/BeamGrouping.h"
 #include "render/Canvas.h"
-#include "render/DrawStaff.h"
 #include "render/PrintChords.h"
 #include "render/PrintLayout.h"
 #include "render/PrintRhythm.h"
@@ -354,7 +353,7 @@ void DrawTrackBarPrint(cMesurePiste& cell, int bar)
         return;
     TZoneImpression& p = PrintSettings;
     if (cPartition* song = PrintedSong())
-        bardraw::ComputeCellStaffPositions(*song, cell);
+        song->ComputeStaffPositions(&cell);
     p.CurBar = bar;
     static TBeamGroups groups;
     ApplyBeaming(cell, groups);

@@ -337,7 +337,10 @@ void DrawStaffHeadsPrint(cMesurePiste& cell, cAccord& beat)
             const QString acc = QString(QChar(char16_t(u'C' + rec.DrawAccidental)));
             CharAt(X(x - 2) - c.TextWidth(acc), Y(cy), acc);
         }
-        if (rec.GraceStaffPosition >= 0) {
+        // A dead grace note has no pitch: it shows on the tablature only.
+        const bool graceHead = rec.GraceStaffPosition >= 0 && note->Effects && note->Effects->GraceNote
+            && note->Effects->GraceNote->Fret != cEffet_Appogiature::DeadNote;
+        if (graceHead) {
             UseMusicFont(22);
             const QString grace = QStringLiteral("G");
             CharAt(X(x - 2.5) - c.TextWidth(grace), Y(StaffY(cell, rec.GraceStaffPosition)), grace);

@@ -56,11 +56,8 @@ void CentredText(int cx, int cy, const QString& text)
 
 int PrintOctaveShift(const cMesurePiste& cell)
 {
-    const cPiste* track = cell.Piste;
-    if (!track || track->Percussion || track->StringCount < 1)
-        return 0;
-    const int lowest = track->Tuning[size_t(std::min(track->StringCount, cPiste::MaxStrings) - 1)];
-    return lowest >= 35 ? 0 : 12;
+    const cPartition* song = PrintedSong();
+    return song && cell.Piste ? song->NotationOctaveShift(cell.Piste) : 0;
 }
 
 void DrawStaffLinesPrint(cMesurePiste& cell, double y, double xEnd, double xStart)

@@ -49,6 +49,6 @@ void DrawClefKeyPrint(int bar, cMesurePiste& cell, double y, double x);
 // Bar number at the start of a line, centred on x, its bottom 1 mm above CurY.
 void DrawBarNumberPrint(int bar, double x);
 
-// The notation octave shift of a track: 12 for a bass-range track (lowest string tuned below
-// MIDI note 35), 0 otherwise and for percussion tracks.
+// The notation octave shift of the cell's track (the song's NotationOctaveShift: 12 for a
+// bass-range track, 0 otherwise).
 int PrintOctaveShift(const cMesurePiste& cell);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QThread>
@@ -165,9 +166,9 @@ QString E2EProgram::Setting(const QString& section, const QString& key) const
 
 QStringList FindWindows(const QString& titleRegex)
 {
-    const QString out = Xdotool({QStringLiteral("search"), QStringLiteral("--name"), titleRegex});
+    const QString out = Xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral(".")});
     QStringList ids = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    // xdotool matches anywhere in the title: keep the windows whose whole title matches.
+    // Every named window; keep those whose whole title matches.
     const QRegularExpression re(QStringLiteral("^(?:") + titleRegex + QStringLiteral(")$"));
     QStringList matching;
     for (const QString& id : ids)
@@ -318,9 +319,11 @@ QByteArray MakeSongFile(int tracks, int bars)
         song.InsertBarAfter(song.LastBar());
     for (cPiste* t = song.FirstTrack->Next; t; t = t->Next) {
         song.ResetTrack(t, false);
+        t->Name = QStringLiteral("Guitar %1").arg(t->Number);
         t->Channel = song.FindFreeChannel(1);
         t->EffectsChannel = song.FindFreeChannelExcept(t->Channel, 1);
     }
+    song.TrackAt(1)->Name = QStringLiteral("Guitar 1");
     song.TrackAt(1)->Colour = 0x000000C0;
     if (tracks >= 2)
         song.TrackAt(2)->Colour = 0x0000A000;

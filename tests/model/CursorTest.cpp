@@ -77,6 +77,20 @@ TEST_F(CursorTest, RightOnAnEmptyBeatOfTheLastBarAppendsABarThatCanBeUndone)
     EXPECT_EQ(Where(), (std::vector<int>{3, 1, 1, 1}));
 }
 
+TEST_F(CursorTest, NoBarIsAppendedBeyondTheSongsLimit)
+{
+    EnsureBars(cPartition::MaxBars);
+    History().Clear();
+    History().PushSnapshot(true);
+    PlaceCursor(cPartition::MaxBars, 1, 2);
+    Nav(3, 2);
+    EXPECT_EQ(Song().BarCount, cPartition::MaxBars);
+    EXPECT_EQ(Where(), (std::vector<int>{cPartition::MaxBars, 1, 1, 2}));
+    ExpectCursorConsistent();
+    EXPECT_EQ(History().Count(), 1);
+    EXPECT_EQ(modeltest::GridProblems(Song()), "");
+}
+
 TEST_F(CursorTest, RightFromAnEntryBeatDropsItAndGoesToTheNextBar)
 {
     PlaceCursor(2, 2, 1);

@@ -231,7 +231,7 @@ protected:
 
 TEST_F(LyricsTest, SyllablesGoToTheBeatsThatTakeThem)
 {
-    Song().PlaceLyricsLine(QStringLiteral("Hel-lo world"), 1, 1, 2);
+    Song().PlaceLyrics(QStringLiteral("Hel-lo world"), 1, 1, 2);
     EXPECT_EQ(Syllables(), (std::vector<QString>{"old", "Hel-", "old", "lo", "world", "", "", "", ""}));
 }
 
@@ -253,22 +253,22 @@ TEST_F(LyricsTest, TextPreparation)
     };
     for (const auto& c : cases) {
         Fill();
-        Song().PlaceLyricsLine(c.text, 1, 1, 2);
+        Song().PlaceLyrics(c.text, 1, 1, 2);
         EXPECT_EQ(Syllables(), c.syllables) << c.text.toStdString();
     }
 }
 
 TEST_F(LyricsTest, StartBar)
 {
-    Song().PlaceLyricsLine(QStringLiteral("la la"), 1, 2, 2);
+    Song().PlaceLyrics(QStringLiteral("la la"), 1, 2, 2);
     EXPECT_EQ(Syllables(), (std::vector<QString>{"", "", "", "", "", "la", "la", "", ""}));
     // A start bar beyond the song's end starts at bar 1.
-    Song().PlaceLyricsLine(QStringLiteral("la"), 1, 9, 2);
+    Song().PlaceLyrics(QStringLiteral("la"), 1, 9, 2);
     EXPECT_EQ(Syllables(), (std::vector<QString>{"", "la", "", "", "", "", "", "", ""}));
     // Other lines are left alone, and so is a track that does not exist.
     EXPECT_EQ(BeatAt(1, 2).LyricsSyllable(1), "");
-    Song().PlaceLyricsLine(QStringLiteral("la"), 7, 1, 2);
-    Song().PlaceLyricsLine(QStringLiteral("la"), 1, 1, 6);
+    Song().PlaceLyrics(QStringLiteral("la"), 7, 1, 2);
+    Song().PlaceLyrics(QStringLiteral("la"), 1, 1, 6);
     EXPECT_EQ(BeatAt(1, 2).LyricsSyllable(2), "la");
 }
 

@@ -2,6 +2,7 @@
 // canvas: which texts and shapes each routine puts where.
 
 #include "tests/render/PrintFixture.h"
+#include "tests/render/PrintSample.h"
 
 #include "render/BeamGrouping.h"
 #include "render/PrintChords.h"
@@ -717,6 +718,25 @@ TEST_F(PrintDrawTest, LedgerLinesAboveAndBelowTheStaff)
     EXPECT_EQ(Fills().size(), 2u);   // positions 28 and 26
 }
 
+TEST_F(PrintDrawTest, GraceHeadOnTheStaffOnlyForAPitchedGraceNote)
+{
+    view.notation = true;
+    cAccord& beat = *SetBeats(Cell(), {{}})[0];
+    beat.PrintX = 20;
+    StaffRecords(beat, {{1, 34}});
+    beat.EnsureStaff().Notes[0].GraceStaffPosition = 33;
+    auto& grace = beat.Note(1)->EnsureEffects().GraceNote;
+    grace = std::make_unique<cEffet_Appogiature>();
+    grace->Fret = 2;
+    DrawStaffHeadsPrint(Cell(), beat);
+    EXPECT_EQ(Texts(), (std::vector<QString>{"B", "G"}));
+
+    canvas.Clear();
+    grace->Fret = cEffet_Appogiature::DeadNote;
+    DrawStaffHeadsPrint(Cell(), beat);
+    EXPECT_EQ(Texts(), std::vector<QString>{"B"});
+}
+
 TEST_F(PrintDrawTest, HeldUpperNoteTurnsTheStemsDownAndGetsItsOwnStem)
 {
     view.notation = true;
@@ -762,4 +782,31 @@ TEST_F(PrintDrawTest, SingleEighthOnTheStaffGetsAFlag)
     DrawStaffRhythmPrint(Cell());
     EXPECT_EQ(Texts(), std::vector<QString>{"H"});
     EXPECT_EQ(Fills().size(), 2u);   // two stems
+}
+
+// ---------------------------------------------------------------------------------------------
+// The whole sample song
+
+TEST_F(PrintDrawTest, EveryTextIsDrawnOnAClearOrWhiteBackground)
+{
+    for (bool blackBlocks : {false, true}) {
+        canvas.Clear();
+        Config = std::make_unique<cConfig>();
+        Config->BlackBlocks = blackBlocks;
+        view.notation = true;
+        LoadEnglish();
+        SampleSongBuilder(*song).Build(12);
+        RunPrintLayout(0, 0, 1, nullptr);
+        int texts = 0;
+        for (const CanvasCall& c : canvas.CallsOf(CanvasOp::Text)) {
+            ++texts;
+            const bool clear = c.Brush.Style == BrushStyle::Clear;
+            const bool white = c.Brush.Style == BrushStyle::Solid && c.Brush.Color == QColor(Qt::white);
+            EXPECT_TRUE(clear || white) << c.Text.toStdString();
+            if (blackBlocks && c.Font.Name != QStringLiteral("Lyrabellum")) {
+                EXPECT_TRUE(white) << c.Text.toStdString();
+            }
+        }
+        EXPECT_GT(texts, 100);
+    }
 }

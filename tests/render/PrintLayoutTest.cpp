@@ -661,3 +661,26 @@ TEST_F(PrintTest, PagesBeforeTheRangeAreLaidOutAsInAFullPrint)
     ASSERT_FALSE(pageTwo.empty());
     EXPECT_EQ(pageTwo.front(), QStringLiteral("26"));
 }
+
+TEST_F(PrintTest, MultitrackLineGetsABracketJoiningItsTracks)
+{
+    UseA4();
+    Record();
+    view.multiTrack = true;
+    SetTrackCount(3);
+    song->TrackAt(2)->ShownInMultitrack = false;
+    SetBarCount(2);
+    FillQuarters();
+    RunPrintLayout(0, 0, 1, nullptr);
+    // Tracks 1 and 3 are printed: 2 x 43.75 mm a line, the bracket from the first string of
+    // track 1 to the last string of track 3, 0.6 mm left of the line.
+    std::vector<CanvasCall> brackets;
+    for (const CanvasCall& c : canvas.CallsOf(CanvasOp::Line))
+        if (c.Pen.Width == prt::W(0.3))
+            brackets.push_back(c);
+    ASSERT_EQ(brackets.size(), 1u);
+    const int x = prt::AbsX(PrintSettings.MargeGaucheLignes - 0.6);
+    EXPECT_EQ(brackets[0].Points[0], QPoint(x, prt::Y(62)));
+    EXPECT_EQ(brackets[0].Points[1], QPoint(x, prt::Y(62 + 43.75 + 5 * 2.75) + 1));
+    EXPECT_NEAR(song->TrackAt(1)->PrintHeight + song->TrackAt(3)->PrintHeight, 87.5, 1e-12);
+}

@@ -175,3 +175,29 @@ TEST_F(PrintPdfTest, PreviewPageMatchesThePrintedPage)
     image.save(ArtefactDir() + QStringLiteral("/print-preview-1.png"));
     EXPECT_FALSE(InkBox(image, QRect(2, 2, image.width() - 4, image.height() - 4)).isNull());
 }
+
+TEST_F(PrintPdfTest, MultitrackPrintJoinsTheTracksOfEachLine)
+{
+    view.multiTrack = true;
+    SetTrackCount(2);
+    cPiste& bass = *song->TrackAt(2);
+    bass.Name = QStringLiteral("Bass");
+    bass.StringCount = 4;
+    bass.Tuning = {43, 38, 33, 28, -1, -1, -1};
+    bass.Colour = 0;
+    for (cMesure* b = song->FirstBar; b; b = b->Next) {
+        cMesurePiste& cell = *b->Cell(2);
+        SetBeats(cell, {{}, {}, {}, {}}, (b->Number % 5) + 1);
+        if (b->Numerator == 3)
+            SetBeats(cell, {{DurHalf, true}}, 3);
+    }
+    const QString pdf = Print(QStringLiteral("print-multitrack"), 1, 1);
+    ASSERT_EQ(PdfPageCount(pdf), 1);
+    const QString text = PageText(pdf, 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("Sample Song - 1")));
+    EXPECT_FALSE(text.contains(QStringLiteral("(Guitar)")));
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"),
+                                         QStringLiteral("-png"), pdf,
+                                         ArtefactDir() + QStringLiteral("/print-multitrack")});
+    EXPECT_TRUE(QFileInfo::exists(ArtefactDir() + QStringLiteral("/print-multitrack-1.png")));
+}

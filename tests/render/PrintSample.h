@@ -6,9 +6,6 @@
 #include "model/Globals.h"
 #include "model/Timing.h"
 #include "model/cPartition.h"
-#include "settings/Notation.h"
-
-#include <algorithm>
 
 #include <initializer_list>
 #include <memory>
@@ -182,54 +179,6 @@ public:
         }
         song_.LastBar()->RepeatClose = 0;
         song_.ResetCursor();
-        FillStaffRecords();
-    }
-
-    // Staff records of every beat from its notes' pitches in the bar's key, lowest first, for
-    // the standard staff of the print (the drawing recomputes them when the song object can).
-    void FillStaffRecords()
-    {
-        const cPiste& track = *song_.FirstTrack;
-        for (cMesurePiste* cell = track.FirstCell; cell; cell = cell->NextInTrack)
-            for (cAccord* beat = cell->FirstBeat; beat; beat = beat->Next) {
-                cStaffRecords& st = beat->EnsureStaff();
-                st.Count = 0;
-                if (beat->Status != BeatNormal)
-                    continue;
-                for (int s = 1; s <= beat->NoteCount; ++s) {
-                    const cNote& n = *beat->Note(s);
-                    if (n.Type == NoteNone)
-                        continue;
-                    int fret = n.Type == NoteDead ? 0 : n.Fret;
-                    if (n.Type == NoteTie) {
-                        TCurseur here;
-                        here.Cell = cell;
-                        here.Beat = beat;
-                        here.Note = beat->Note(s);
-                        here.StringNo = s;
-                        const TCurseur struck = song_.PrevStruckNoteOnString(here);
-                        if (struck.Note)
-                            fret = struck.Note->Fret;
-                    }
-                    const StaffStep step =
-                        PitchToStaffStep(track.Tuning[size_t(s - 1)] + fret + track.Capo, cell->Mesure->Key);
-                    TNotePortee& r = st.Notes[size_t(st.Count++)];
-                    r = TNotePortee();
-                    r.StaffPosition = step.position;
-                    r.GraceStaffPosition = -1;
-                    r.DrawAccidental = step.accidentalInKey;
-                    r.String = s;
-                }
-                std::stable_sort(st.Notes.begin(), st.Notes.begin() + st.Count,
-                                 [](const TNotePortee& a, const TNotePortee& b) {
-                                     return a.StaffPosition < b.StaffPosition;
-                                 });
-                for (int i = 1; i < st.Count; ++i)
-                    st.Notes[size_t(i)].Displaced =
-                        st.Notes[size_t(i)].StaffPosition - st.Notes[size_t(i - 1)].StaffPosition <= 1
-                        ? !st.Notes[size_t(i - 1)].Displaced
-                        : 0;
-            }
     }
 
 private:
