@@ -142,6 +142,8 @@ TFEffetGraceNote::TFEffetGraceNote(QWidget* parent)
                     }),
                     1, 1);
     NbFrets = Fret.NbFrets;
+    for (QRadioButton* r : {Radio1, Radio2})
+        connect(r, &QRadioButton::clicked, this, [this] { ApplyToGraceNote(); });
     left->addWidget(GBNote);
 
     // Duration: sixty-fourth, thirty-second, sixteenth.

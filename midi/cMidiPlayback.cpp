@@ -21,32 +21,6 @@ int RoundInt(double x)
     return int(std::nearbyint(x));
 }
 
-// The entry beat: an empty beat under the cursor that has a previous beat is dropped, the cursor
-// going to the previous beat on the same string.
-void DropEmptyCursorBeat(cPartition& song)
-{
-    TCurseur& c = song.Cursor;
-    cAccord* beat = c.Beat;
-    if (!c.Cell || !beat || beat->Status != BeatEmpty || !beat->Prev)
-        return;
-    const int string = c.StringNo;
-    c.Beat = beat->Prev;
-    c.BeatNo = std::max(1, c.BeatNo - 1);
-    c.Cell->DeleteBeat(beat);
-    c.Cell->CheckDuration();
-    song.SetCursorString(string);
-    song.Selection.Active = false;
-    song.PendingSecondDigit = false;
-}
-
-// The beats from the cursor on are played as the current bar.
-void SelectBeats(cPartition& song, int count)
-{
-    song.Selection.Active = true;
-    song.Selection.Count = count;
-    song.RefreshView();
-}
-
 cPartition* TitleSong(cPartition* played)
 {
     return played ? played : CurrentSong.get();
@@ -138,8 +112,8 @@ void cMidi::StartPlayback(cPartition& song)
     const cConfig* cfg = Config.get();
     BuildPlayOrder(song, cfg && cfg->PlayRepeats);
     if (CurrentBarMode)
-        SelectBeats(song, song.Cursor.Cell->BeatCount);
-    DropEmptyCursorBeat(song);
+        song.SelectBeats(song.Cursor.Cell->BeatCount);
+    song.DropEmptyCursorBeat();
 
     InitChannels(song, true);
     song_ = &song;

@@ -51,16 +51,7 @@ void ShowFileError(const QString& key)
 void StartNewCurrentSong()
 {
     ReplaceCurrentSong(std::make_unique<cPartition>());
-    cPartition& song = *CurrentSong;
-    song.InitNewSong();
-    View().SetTrackPanelHeight();
-    View().CountVisibleTracks();
-    View().TrackChanged(song.Cursor.Cell ? song.Cursor.Cell->Piste : song.FirstTrack);
-    MainWindow().SetTempoCaption(QString::number(song.Tempo));
-    View().Paint();
-    Midi().MixTableFill();
-    View().RefreshOrchestreGrid();
-    View().RepaintOrchestreHeader();
+    CurrentSong->NewSong();
 }
 
 bool HasSongExtension(const QString& path)

@@ -39,28 +39,6 @@ QColor HolderColour(const char* holderName)
     return h ? h->Color() : Black;
 }
 
-namespace {
-
-// The track's notation octave shift as the song gives it: 12 for a bass-range track (its
-// lowest string tuned to MIDI note 34 or lower), 0 for other tracks and percussion tracks.
-template <class Song>
-int TrackOctaveShift(const Song* song, const cPiste& track)
-{
-    if constexpr (requires { song->NotationOctaveShift(&track); }) {
-        if (song)
-            return song->NotationOctaveShift(&track);
-    } else if constexpr (requires { song->NotationOctaveShift(track); }) {
-        if (song)
-            return song->NotationOctaveShift(track);
-    }
-    if (track.Percussion || track.StringCount < 1)
-        return 0;
-    const int lowest = track.Tuning[size_t(std::min(track.StringCount, cPiste::MaxStrings) - 1)];
-    return lowest >= 35 ? 0 : 12;
-}
-
-} // namespace
-
 BarDrawContext::BarDrawContext(Canvas& canvas, cMesurePiste& cell, int xo)
     : C(canvas), Cell(cell), Bar(*cell.Mesure), Track(*cell.Piste), Song(CurrentSong.get()), Xo(xo)
 {
@@ -68,7 +46,7 @@ BarDrawContext::BarDrawContext(Canvas& canvas, cMesurePiste& cell, int xo)
     Playing = Midi().Playing();
     Exporting = MainWindow().ExportBmpWindowOpen();
     ShowNotation = View().ShowNotation();
-    OctaveShift = TrackOctaveShift(CurrentSong.get(), Track);
+    OctaveShift = Song ? Song->NotationOctaveShift(&Track) : 0;
     Flagged = !Cell.Full && (!IsCursorCell() || Playing);
     StringCount = std::clamp(Track.StringCount, 0, cPiste::MaxStrings);
     Stretch = Bar.Stretch;
@@ -350,7 +328,7 @@ void DrawBarTrack(Canvas& canvas, cMesurePiste& cell, int xo)
     View().ApplyBeaming(&cell);
     BarDrawContext ctx(canvas, cell, xo);
     if (ctx.ShowNotation && CurrentSong)
-        ComputeCellStaffPositions(*CurrentSong, cell);
+        CurrentSong->ComputeStaffPositions(&cell);
 
     DrawKeySignature(ctx);
     DrawTimeSignature(ctx);

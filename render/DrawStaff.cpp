@@ -55,26 +55,6 @@ int FlagCount(int duration)
 
 } // namespace
 
-namespace {
-
-// The song's staff positions of a cell, computed by the song's notation routines; a song that
-// does not compute them leaves the beats' staff records as they are.
-template <class Song>
-void ComputeStaffPositionsOf(Song& song, cMesurePiste& cell)
-{
-    if constexpr (requires { song.ComputeStaffPositions(&cell); })
-        song.ComputeStaffPositions(&cell);
-    else if constexpr (requires { song.ComputeStaffPositions(cell); })
-        song.ComputeStaffPositions(cell);
-}
-
-} // namespace
-
-void ComputeCellStaffPositions(cPartition& song, cMesurePiste& cell)
-{
-    ComputeStaffPositionsOf(song, cell);
-}
-
 void DrawStaffNotes(BarDrawContext& ctx, cAccord& beat, int x)
 {
     Canvas& c = ctx.C;

@@ -5,15 +5,10 @@
 // and ledger lines is a character of the music font.
 
 class cAccord;
-class cMesurePiste;
-class cPartition;
 
 namespace bardraw {
 
 struct BarDrawContext;
-
-// Has the song compute the staff records of every beat of the cell.
-void ComputeCellStaffPositions(cPartition& song, cMesurePiste& cell);
 
 // Noteheads, ledger lines, accidentals, dots and grace heads of one beat at x, with the staff
 // cursor box. The heads take the font colour the fret texts left on the canvas.

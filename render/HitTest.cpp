@@ -16,40 +16,6 @@ namespace {
 
 int Round(double v) { return int(std::nearbyint(v)); }
 
-// The editing layer's cursor operations that a click uses. They are reached through these
-// templates so that this unit builds while the editing layer adds them to the song; until
-// then a click neither drops an empty entry beat nor steps on after the end of a track.
-template <class Song>
-bool DropEmptyBeat(Song& song)
-{
-    if constexpr (requires { song.DropEmptyCursorBeat(); })
-        return song.DropEmptyCursorBeat();
-    else
-        return false;
-}
-
-template <class Song>
-void StepToNextBeat(Song& song)
-{
-    if constexpr (requires { song.Navigate(3, 2, 0); })
-        song.Navigate(3, 2, 0);
-}
-
-// 12 for a bass-range track, 0 otherwise (the song's rule for writing a track an octave up).
-template <class Song>
-int OctaveShift(Song& song, cPiste* track)
-{
-    if constexpr (requires { song.NotationOctaveShift(track); }) {
-        return song.NotationOctaveShift(track);
-    } else if constexpr (requires { song.NotationOctaveShift(*track); }) {
-        return song.NotationOctaveShift(*track);
-    } else {
-        if (track->Percussion || track->StringCount < 1)
-            return 0;
-        return track->Tuning[size_t(std::min(track->StringCount, cPiste::MaxStrings) - 1)] >= 35 ? 0 : 12;
-    }
-}
-
 } // namespace
 
 THitTestResult cAffichage::HitTest(int x, int y)
@@ -163,12 +129,12 @@ THitTestResult cAffichage::HitTest(int x, int y)
 
     // Move the cursor there.
     if (beat->Status != BeatEmpty)
-        DropEmptyBeat(*song);
+        song->DropEmptyCursorBeat();
     song->SetCursorTrack(track->Number);
     song->SetCursorBar(cell->Mesure->Number);
     song->SetCursorBeat(cell->IndexOf(beat) + 1);   // its place after a dropped entry beat
     if (onStaff) {
-        song->Cursor.StringNo = OctaveShift(*song, track) - step;
+        song->Cursor.StringNo = song->NotationOctaveShift(track) - step;
         song->Cursor.Note = song->StaffNoteAtCursor();
     } else {
         song->SetCursorString(string);
@@ -190,7 +156,7 @@ THitTestResult cAffichage::HitTest(int x, int y)
 
     cAccord* cursorBeat = song->Cursor.Beat;
     if (afterEnd && cursorBeat && cursorBeat->Status != BeatEmpty) {
-        StepToNextBeat(*song);
+        song->Navigate(3, 2);
         return result;
     }
 

@@ -312,8 +312,8 @@ void MeasureBarPrint(cMesure& bar)
 namespace {
 
 // Draws one bar of one printed track of the line (steps of the line drawing).
-void DrawLineCell(cPartition& song, cMesure& bar, cMesurePiste& cell, int lineStart, int lineEnd,
-                  bool firstCell, double x0, double& lowest)
+void DrawLineCell(cMesure& bar, cMesurePiste& cell, int lineStart, int lineEnd, bool firstCell,
+                  double x0, double& lowest)
 {
     TZoneImpression& p = PrintSettings;
     const TPrintMetrics& m = p.Metrics;
@@ -368,7 +368,6 @@ void DrawLineCell(cPartition& song, cMesure& bar, cMesurePiste& cell, int lineSt
                                 : y + (strings - 1) * m.StringGap;
     lowest = std::max(lowest, low);
     p.CurY += track.PrintHeight;
-    (void)song;
 }
 
 } // namespace
@@ -430,7 +429,7 @@ int DrawPrintSystem(int start, bool draw)
         double xe = x;
         bool firstCell = true;
         for (cMesurePiste* cell = FirstPrintedCell(bar); cell; cell = NextPrintedCell(cell)) {
-            DrawLineCell(*song, bar, *cell, start, k, firstCell, x, lowest);
+            DrawLineCell(bar, *cell, start, k, firstCell, x, lowest);
             xe = bar.PrintBeatsWidth + p.BarTrailWidth + bar.PrintTailWidth;
             firstCell = false;
         }

@@ -135,7 +135,6 @@ void DrawTieArcPrint(cMesurePiste& cell, cAccord& beat, int string, const TCurse
 
 void DrawLegatoArcPrint(cMesurePiste& cell, cAccord& beat, int string, bool hammer)
 {
-    (void)cell;
     const TPrintMetrics& m = PrintSettings.Metrics;
     Canvas& c = *PrintCanvas;
     const cNote& note = *beat.Note(string);
@@ -216,7 +215,6 @@ void ArrowHead(double tx, double ty, bool pointsUp, double length)
 
 void DrawBendPrint(cMesurePiste& cell, cAccord& beat, int string)
 {
-    (void)cell;
     const TPrintMetrics& m = PrintSettings.Metrics;
     Canvas& c = *PrintCanvas;
     const cNote& note = *beat.Note(string);
@@ -385,7 +383,6 @@ void DrawTrackBarPrint(cMesurePiste& cell, int bar)
 
 void DrawBeatTextPrint(cMesurePiste& cell, cAccord& beat)
 {
-    (void)cell;
     if (!PrintCanvas || !beat.Texte || beat.Texte->Text.isEmpty())
         return;
     const TZoneImpression& p = PrintSettings;

@@ -211,7 +211,6 @@ void DrawTimeSignaturePrint(cMesurePiste& cell, int bar, int numerator, int deno
 
 void DrawClefKeyPrint(int bar, cMesurePiste& cell, double y, double x)
 {
-    (void)bar;
     if (!PrintCanvas || !PrintShowNotation() || !cell.Mesure || !cell.Piste)
         return;
     const cMesure* prevBar = cell.PrevInTrack ? cell.PrevInTrack->Mesure : nullptr;

@@ -9,12 +9,6 @@ using namespace layouttest;
 
 namespace {
 
-// Cursor operations of the editing layer that some clicks rely on.
-template <class S>
-constexpr bool HasNavigate = requires(S& s) { s.Navigate(3, 2, 0); };
-template <class S>
-constexpr bool HasDropEmptyBeat = requires(S& s) { s.DropEmptyCursorBeat(); };
-
 // Ten bars of four quarters at 800 x 600, drawn once so that the beats have their drawn x.
 // Line 1 holds bars 1-6 (stretch 607/600), line 2 bars 7-10 at y 280.
 // Bar 1 beats are drawn at x 63, 88, 114, 139; bar 2 at 187, 212, 238, 263; bar 7 at 38, 63,
@@ -125,8 +119,6 @@ TEST_F(Click, ClearsTheSelectionAndRelaysOut)
 
 TEST_F(Click, AfterTheEndOfTheTrackGoesToItsLastBeatAndStepsOn)
 {
-    if constexpr (!HasNavigate<cPartition>)
-        GTEST_SKIP() << "the song's Navigate is not there yet";
     MidiGuard guard(&midi);
     // Right of the last bar of line 2 (bar 10 ends at 15 + 369 + 123 = 507).
     view->HitTest(700, 370);
@@ -172,8 +164,6 @@ TEST_F(Click, AfterTheEndDuringPlaybackOnlyRestarts)
 
 TEST_F(Click, DropsTheEmptyEntryBeatItLeaves)
 {
-    if constexpr (!HasDropEmptyBeat<cPartition>)
-        GTEST_SKIP() << "the song's DropEmptyCursorBeat is not there yet";
     cMesurePiste& cell = *song->CellAt(2, 1);
     cAccord* entry = cell.InsertBeatAfter(cell.LastBeat());
     cell.ResetBeat(*entry, 6);
