@@ -153,6 +153,11 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent) : QMainWindo
 
 TMainForm::~TMainForm()
 {
+    // The child widgets outlive this part of the window: none of their signals may reach it.
+    closing_ = true;
+    for (QToolBar* bar : std::as_const(toolbars_))
+        bar->disconnect(this);
+
     // FormDestroy: the settings first, while everything they read still exists.
     SaveConfig();
 

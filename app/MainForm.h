@@ -151,6 +151,8 @@ protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;   // FormCloseQuery, then FormClose
     void wheelEvent(QWheelEvent* event) override;
+    // The docks' pop-up menu PopMn_ToolBars.
+    QMenu* createPopupMenu() override;
 
 private:
     class ViewPeer;

@@ -165,6 +165,20 @@ void TMainForm::ConnectHandlers()
         KeySignatureHit = hit.DblClickKeySignature;
         TimeSignatureHit = hit.DblClickTimeSignature;
     };
+    paintBoxPartition_->OnMouseUp = [this](QMouseEvent* event) {
+        // The score's pop-up menu PopMn_ZoneSaisie, not while playing.
+        if (event->button() != Qt::RightButton || (MidiEngine && MidiEngine->Playing()))
+            return;
+        QMenu menu(this);
+        menu.setObjectName(QStringLiteral("PopMn_ZoneSaisie"));
+        for (const QString& item : ScorePopupLayout()) {
+            if (item == QLatin1String("-"))
+                menu.addSeparator();
+            else if (QAction* action = Action(item))
+                menu.addAction(action);
+        }
+        menu.exec(event->globalPosition().toPoint());
+    };
     paintBoxPartition_->OnResize = [this] {
         if (!ScoreView || !CurrentSong)
             return;
@@ -259,6 +273,19 @@ void TMainForm::ConnectHandlers()
 
     // The language menu's items are made by BuildLanguageMenu; the recent files by
     // RebuildRecentFiles.
+}
+
+QMenu* TMainForm::createPopupMenu()
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("PopMn_ToolBars"));
+    for (const QString& item : ToolbarPopupLayout()) {
+        if (item == QLatin1String("-"))
+            menu->addSeparator();
+        else if (QAction* action = Action(item))
+            menu->addAction(action);
+    }
+    return menu;
 }
 
 // --- view ---

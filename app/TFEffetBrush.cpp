@@ -40,11 +40,12 @@ TFEffetBrush::TFEffetBrush(QWidget* parent)
         row->addWidget(radio);
         row->addWidget(Images[i]);
         row->addSpacing(6);
-        connect(radio, &QRadioButton::clicked, this, [this] { ApplyToBeat(); });
-        connect(Images[i], &TClickPicture::clicked, this, [this, radio] {
-            radio->setChecked(true);
-            ApplyToBeat();
+        // A choice made with the mouse or the keys applies at once.
+        connect(radio, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                ApplyToBeat();
         });
+        connect(Images[i], &TClickPicture::clicked, radio, [radio] { radio->setChecked(true); });
     }
     row->addStretch(1);
     CDuration[3]->setChecked(true);
@@ -135,9 +136,12 @@ void TFEffetBrush::showEvent(QShowEvent* event)
 
 void TFEffetBrush::FormActivate()
 {
-    CDuration[std::size_t(std::clamp(Duration, 1, 6) - 1)]->setChecked(true);
     Ecouter->setChecked(Config && Config->EcouterBrush);
-    ApplyToBeat();
+    QRadioButton* radio = CDuration[std::size_t(std::clamp(Duration, 1, 6) - 1)];
+    if (radio->isChecked())
+        ApplyToBeat();
+    else
+        radio->setChecked(true);   // applies
 }
 
 void TFEffetBrush::ApplyToBeat()

@@ -136,14 +136,20 @@ TFEffetGraceNote::TFEffetGraceNote(QWidget* parent)
     note->addWidget(Radio1, 0, 0, 1, 2);
     note->addWidget(Radio2, 1, 0);
     note->addWidget(Fret.Build(GBNote, [this] {
+                        // Typing in the field chooses "Fret :" (which applies), else applies.
                         if (!Radio2->isChecked())
                             Radio2->setChecked(true);
-                        ApplyToGraceNote();
+                        else
+                            ApplyToGraceNote();
                     }),
                     1, 1);
     NbFrets = Fret.NbFrets;
+    // A choice made with the mouse or the keys applies at once.
     for (QRadioButton* r : {Radio1, Radio2})
-        connect(r, &QRadioButton::clicked, this, [this] { ApplyToGraceNote(); });
+        connect(r, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                ApplyToGraceNote();
+        });
     left->addWidget(GBNote);
 
     // Duration: sixty-fourth, thirty-second, sixteenth.
@@ -163,12 +169,12 @@ TFEffetGraceNote::TFEffetGraceNote(QWidget* parent)
         duration->addWidget(durations[i]);
         duration->addWidget(pictures[i]);
         duration->addSpacing(8);
-        connect(durations[i], &QRadioButton::clicked, this, [this] { ApplyToGraceNote(); });
-        QRadioButton* radio = durations[i];
-        connect(pictures[i], &TClickPicture::clicked, this, [this, radio] {
-            radio->setChecked(true);
-            ApplyToGraceNote();
+        connect(durations[i], &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                ApplyToGraceNote();
         });
+        QRadioButton* radio = durations[i];
+        connect(pictures[i], &TClickPicture::clicked, radio, [radio] { radio->setChecked(true); });
     }
     duration->addStretch(1);
     left->addWidget(GBDuration);
@@ -182,7 +188,10 @@ TFEffetGraceNote::TFEffetGraceNote(QWidget* parent)
         TransitionItems[i] = new QRadioButton(QString::fromLatin1(transitionNames[i]), CTransition);
         TransitionItems[i]->setObjectName(QStringLiteral("CTransition_%1").arg(i));
         transition->addWidget(TransitionItems[i]);
-        connect(TransitionItems[i], &QRadioButton::clicked, this, [this] { ApplyToGraceNote(); });
+        connect(TransitionItems[i], &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                ApplyToGraceNote();
+        });
     }
     TransitionItems[0]->setChecked(true);
     right->addWidget(CTransition);

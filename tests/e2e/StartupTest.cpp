@@ -88,6 +88,31 @@ TEST(E2EStartup, NoLanguageFileShowsBothErrorsAndEnds)
     EXPECT_TRUE(FindWindows(QStringLiteral("Lyrabellum 4.0.*")).isEmpty());
 }
 
+TEST(E2EStartup, WelcomeClosedWithoutAChoiceAndNoEnglishFileEnds)
+{
+    E2EProgram program;
+    ASSERT_TRUE(program.Valid());
+    program.RemoveFile(QStringLiteral("lbl/English.lbl"));
+    program.PutFile(QStringLiteral("lbl/Testish.lbl"), CapitalisedLanguageFile());
+    program.Start();
+
+    // The chooser offers only the list; closed without a choice it leaves "English", whose
+    // file is missing: the start ends with its messages instead of running without texts.
+    const QString welcome = WaitForWindow(QStringLiteral("Lyrabellum"), kStart);
+    ASSERT_FALSE(welcome.isEmpty()) << program.Output().toStdString();
+    Screenshot(QStringLiteral("1-welcome-without-english"));
+    SendKeys(welcome, {QStringLiteral("Escape")});
+    const QString first = WaitForWindow(QStringLiteral("Error.*"), kStart);
+    ASSERT_FALSE(first.isEmpty());
+    Screenshot(QStringLiteral("2-no-language"));
+    SendKeys(first, {QStringLiteral("Return")});
+    const QString second = WaitForWindow(QStringLiteral("Error.*"), kStart, {first});
+    ASSERT_FALSE(second.isEmpty());
+    SendKeys(second, {QStringLiteral("Return")});
+    ASSERT_TRUE(program.WaitForExit(15000)) << "the program did not end";
+    EXPECT_TRUE(FindWindows(QStringLiteral("Lyrabellum 4.0.*")).isEmpty());
+}
+
 TEST(E2EStartup, SongOnTheCommandLineOpensAndAMissingOneIsReported)
 {
     E2EProgram program;

@@ -324,6 +324,27 @@ TEST(Playback, CurrentBarModePlaysTheBarAndPutsTheCursorBack)
     }
 }
 
+TEST(Playback, StartingOnAnEmptyEntryBeatDropsItAndPlaysFromTheBeatBefore)
+{
+    EngineRig rig;
+    auto song = Quarters(2);
+    cMesurePiste& cell = *song->CellAt(2, 1);
+    cAccord* entry = cell.InsertBeatAfter(cell.LastBeat());
+    cell.ResetBeat(*entry, 6);
+    CursorTo(*song, 2, 5);
+    ASSERT_EQ(song->Cursor.Beat, entry);
+    rig.engine->StartPlayback(*song);
+    EXPECT_EQ(cell.BeatCount, 4);
+    EXPECT_EQ(song->Cursor.BeatNo, 4);
+    EXPECT_EQ(song->Cursor.Beat, cell.Beat(4));
+    EXPECT_EQ(song->Cursor.StringNo, 1);
+    EXPECT_FALSE(song->Selection.Active) << "only the current-bar mode selects beats";
+    rig.RunUntilStopped(30);
+    const std::vector<int> heard = PitchesHeard(*rig.recorder);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.front(), 64 + 7) << "bar 2, beat 4";
+}
+
 TEST(Playback, StartingAndStoppingSwitchTheWindowAndTheEditing)
 {
     EngineRig rig;

@@ -2,6 +2,7 @@
 // tablature, bar lines, repeat dots and count, alternate-ending bracket.
 #include "tests/render/DrawFixture.h"
 
+#include <climits>
 #include <set>
 
 using namespace drawtest;
@@ -46,6 +47,18 @@ protected:
         }
         return xs;
     }
+    // The key signature of a drawn cell: the music-font texts at size 19 left of its first
+    // beat. The whole notes that fill the bars may carry accidentals of their own, which stand
+    // at most 12 pixels left of their beat.
+    std::vector<std::pair<QString, QPoint>> KeySignature(const cMesurePiste& cell) const
+    {
+        const int limit = cell.FirstBeat ? cell.FirstBeat->DrawnX - 12 : INT_MAX;
+        std::vector<std::pair<QString, QPoint>> out;
+        for (const auto& t : MusicTexts(19))
+            if (t.second.x() < limit)
+                out.push_back(t);
+        return out;
+    }
     static int MusicHeight(int size, const QString& text) { return Height(MusicFontFace, size, 0, text); }
 };
 
@@ -89,7 +102,7 @@ TEST_F(DrawBarLines, ClefAndKeySignatureStandInTheFirstCellOfEachKindOfTrack)
         EXPECT_EQ(clefs[0].first, c.clef);
         EXPECT_EQ(clefs[0].second,
                   QPoint(xs + 4, ScreenSettings.StaffTop + 7 * c.line - Round(MusicHeight(23, c.clef) / 2.0)));
-        const auto accidentals = MusicTexts(19);
+        const auto accidentals = KeySignature(Cell(1));
         ASSERT_EQ(accidentals.size(), c.positions.size());
         const int h = MusicHeight(19, QStringLiteral("F"));
         const int correction = c.clef == QStringLiteral(";") ? -2 : 0;
@@ -128,10 +141,10 @@ TEST_F(DrawBarLines, KeyChangeCancelsTheExtraAccidentalsOfThePreviousKeyWhereThe
         CursorAway();
         // No key signature where the key stays.
         Record(Cell(2));
-        EXPECT_TRUE(MusicTexts(19).empty());
+        EXPECT_TRUE(KeySignature(Cell(2)).empty());
         EXPECT_TRUE(MusicTexts(23).empty());   // nor a clef or time signature
         Record(Cell(3));
-        const auto symbols = MusicTexts(19);
+        const auto symbols = KeySignature(Cell(3));
         ASSERT_EQ(symbols.size(), c.symbols.size());
         const int h = MusicHeight(19, natural);
         const int xs = BarLeft(3);
@@ -151,7 +164,7 @@ TEST_F(DrawBarLines, KeyOutsideItsRangeDrawsAtMostSevenAccidentalsAndNoneWithout
     Layout();
     CursorAway();
     Record(Cell(1));
-    EXPECT_EQ(MusicTexts(19).size(), 7u);
+    EXPECT_EQ(KeySignature(Cell(1)).size(), 7u);
 
     view_.Notation = false;
     Record(Cell(1));

@@ -229,49 +229,8 @@ protected:
         }
     }
 
-    // Staff records of every beat of a cell from its notes, for pictures: position and the
-    // key's accidental of each sounding note (a tie takes the pitch of the note it holds), the
-    // accidental drawn at the first note of a position in the bar, heads a second apart put
-    // on the other side, grace-note positions.
-    void ComputeStaff(cMesurePiste& cell)
-    {
-        const cPiste& track = *cell.Piste;
-        const int key = cell.Mesure->Key;
-        std::vector<int> seen;
-        for (cAccord* b = cell.FirstBeat; b; b = b->Next) {
-            cStaffRecords& r = b->EnsureStaff();
-            r.Count = 0;
-            for (int s = 1; s <= b->NoteCount; ++s) {
-                const cNote& n = *b->Note(s);
-                if (n.Type == NoteNone)
-                    continue;
-                int fret = n.Type == NoteDead ? 0 : n.Fret;
-                if (n.Type == NoteTie) {
-                    TCurseur here{&cell, b, b->Note(s), 0, 0, 0, s};
-                    const TCurseur struck = Song().PrevStruckNoteOnString(here);
-                    if (struck.Note)
-                        fret = struck.Note->Fret;
-                }
-                const StaffStep step = PitchToStaffStep(track.Tuning[size_t(s - 1)] + fret, key);
-                TNotePortee& t = r.Notes[size_t(r.Count++)];
-                t = TNotePortee();
-                t.StaffPosition = step.position;
-                t.String = s;
-                t.GraceStaffPosition = -1;
-                if (n.Effects && n.Effects->GraceNote)
-                    t.GraceStaffPosition = PitchToStaffStep(track.Tuning[size_t(s - 1)] + n.Effects->GraceNote->Fret, key).position;
-                if (std::find(seen.begin(), seen.end(), step.position) == seen.end()) {
-                    t.DrawAccidental = step.accidentalInKey;
-                    seen.push_back(step.position);
-                }
-            }
-            std::stable_sort(r.Notes.begin(), r.Notes.begin() + r.Count,
-                             [](const TNotePortee& a, const TNotePortee& b) { return a.StaffPosition < b.StaffPosition; });
-            for (int k = 1; k < r.Count; ++k)
-                r.Notes[size_t(k)].Displaced =
-                    r.Notes[size_t(k)].StaffPosition - r.Notes[size_t(k - 1)].StaffPosition <= 1 ? !r.Notes[size_t(k - 1)].Displaced : 0;
-        }
-    }
+    // Staff records of every beat of a cell from its notes, as the song computes them.
+    void ComputeStaff(cMesurePiste& cell) { Song().ComputeStaffPositions(&cell); }
 
     // A plain layout: every beat `unit` pixels per quarter note (at least 20), bars side by
     // side from x = 0 with the fixed width of their header, stretch 1.

@@ -255,11 +255,13 @@ TEST_F(DrawTabNotes, TieArcRunsUnderTheStringFromThePreviousNote)
     EXPECT_FALSE(HasPixel(x1 - 1, y + 5));
     EXPECT_FALSE(HasPixel(x2 + 1, y + 5));
 
-    // On the staff the arc bends upward over the note.
-    SetStaff(a, {{33, 2}});
-    SetStaff(b, {{33, 2}});
-    Record(Cell(1));
-    const int ys = StaffStepY(33) + 2;
+    // On the staff the arc bends upward over the note: the 5 on string 2 is written as the E
+    // in the top space (step 37), and the tie takes the same place.
+    ASSERT_EQ(a.StaffNoteCount(), 1);
+    ASSERT_EQ(b.StaffNoteCount(), 1);
+    EXPECT_EQ(a.StaffNote(1).StaffPosition, 37);
+    EXPECT_EQ(b.StaffNote(1).StaffPosition, 37);
+    const int ys = StaffStepY(37) + 2;
     const int sx1 = a.DrawnX + 1, sx2 = b.DrawnX - 2;
     EXPECT_TRUE(HasPixel(sx1, ys - 5));
     EXPECT_TRUE(HasPixel(Round((sx1 + sx2) / 2.0), ys - 8));
@@ -268,22 +270,32 @@ TEST_F(DrawTabNotes, TieArcRunsUnderTheStringFromThePreviousNote)
 
 TEST_F(DrawTabNotes, TieAfterATieTakesItsStaffPlaceFromTheStruckNote)
 {
-    MakeSong(1);
-    cAccord& a = Beat(Cell(1), DurQuarter, {{1, 3}});
-    cAccord& b = Beat(Cell(1), DurQuarter, {{1, 0}});
-    cAccord& c = Beat(Cell(1), DurHalf, {{1, 0}});
+    // The F sharp of bar 1 (key of C, on the top line) is held through bar 2, whose key of
+    // G flat spells the same pitch as a G flat one step higher: the ties' own staff records
+    // differ from the struck note's.
+    MakeSong(2);
+    Song().BarAt(2)->Key = -6;
+    cAccord& a = Beat(Cell(1), DurWhole, {{1, 2}});
+    cAccord& b = Beat(Cell(2), DurQuarter, {{1, 0}});
+    cAccord& c = Beat(Cell(2), DurQuarter, {{1, 0}});
+    Beat(Cell(2), DurHalf, {{1, 0}});
     b.Note(1)->Type = NoteTie;
     c.Note(1)->Type = NoteTie;
-    SetStaff(a, {{40, 1}});
-    SetStaff(b, {{20, 1}});   // not used: a tie's staff arc goes to the struck note
-    SetStaff(c, {{20, 1}});
     Layout(80);
     CursorAway();
     Record(Cell(1));
-    const int ys = StaffStepY(40) + 2;
-    EXPECT_TRUE(HasPixel(b.DrawnX + 1, ys - 5));   // the arc from b to c
+    Record(Cell(2));
+    ASSERT_EQ(a.StaffNoteCount(), 1);
+    ASSERT_EQ(b.StaffNoteCount(), 1);
+    const int struck = a.StaffNote(1).StaffPosition;
+    const int own = b.StaffNote(1).StaffPosition;
+    ASSERT_EQ(struck, 38);
+    ASSERT_EQ(own, 39);
+    // The arc from b to c stands at the struck note's place, not at b's own.
+    const int ys = StaffStepY(struck) + 2;
+    EXPECT_TRUE(HasPixel(b.DrawnX + 1, ys - 5));
     EXPECT_TRUE(HasPixel(c.DrawnX - 2, ys - 5));
-    EXPECT_FALSE(HasPixel(b.DrawnX + 1, StaffStepY(20) + 2 - 5));
+    EXPECT_FALSE(HasPixel(b.DrawnX + 1, StaffStepY(own) + 2 - 5));
 }
 
 TEST_F(DrawTabNotes, TieBetweenNotesAtTheSameXDrawsAOnePixelArc)

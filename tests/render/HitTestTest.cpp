@@ -170,11 +170,14 @@ TEST_F(Click, DropsTheEmptyEntryBeatItLeaves)
     PutCursor(2, 1, 5);
     ASSERT_EQ(song->Cursor.Beat->Status, BeatEmpty);
     Layout();
+    // Five beats now share the bar: click where beat 2 is drawn in this layout.
+    cAccord* second = cell.Beat(2);
     MidiGuard guard(&midi);
-    view->HitTest(212, 90);
+    view->HitTest(second->DrawnX, 90);
     EXPECT_EQ(cell.BeatCount, 4);
+    EXPECT_EQ(cell.LastBeat()->Status, BeatNormal);
     EXPECT_EQ(song->Cursor.BeatNo, 2);
-    EXPECT_EQ(song->Cursor.Beat, cell.Beat(2));
+    EXPECT_EQ(song->Cursor.Beat, second);
 }
 
 TEST_F(Click, OnTheEntryBeatItselfKeepsIt)

@@ -1,0 +1,206 @@
+#include "app/FileActions.h"
+
+#include <QFileInfo>
+#include <memory>
+
+#include "model/Globals.h"
+#include "model/Services.h"
+#include "model/SongFileIO.h"
+#include "model/cPartition.h"
+#include "model/cUndoRedo.h"
+#include "settings/AppMessageBox.h"
+#include "settings/TextLookup.h"
+
+namespace FileActions {
+
+namespace {
+
+void FreshUndoHistory()
+{
+    if (!UndoHistory)
+        return;
+    UndoHistory->Clear();
+    UndoHistory->PushSnapshot(true);
+}
+
+// The song just loaded (or the empty song a failed load left) shown from its start.
+void AfterLoad()
+{
+    CurrentSong->ResetCursor();
+    CurrentSong->RefreshAfterLoad();
+}
+
+// Steps 4 and 5 of saving under a new name: the song takes the chosen path, and gets its old
+// one back when the file could not be written.
+bool SaveUnder(FileActionHost& host, const QString& chosen, bool secondPause)
+{
+    cPartition& song = *CurrentSong;
+    host.ProcessPendingMessages();
+    const QString oldPath = song.Path;
+    const QString oldName = song.FileName;
+    song.Path = chosen;
+    song.FileName = QFileInfo(chosen).fileName();
+    if (secondPause)
+        host.ProcessPendingMessages();
+    if (SaveSongFile(song, chosen, 406, false)) {
+        song.ClearModified();
+        return true;
+    }
+    song.Path = oldPath;
+    song.FileName = oldName;
+    return false;
+}
+
+QString Folder(const cPartition& song)
+{
+    return song.Path.isEmpty() ? QString() : QFileInfo(song.Path).absolutePath();
+}
+
+} // namespace
+
+QString UntitledName(const cPartition& song, const QString& extension)
+{
+    const QString title = song.Informations ? song.Informations->Title : QString();
+    if (title.isEmpty())
+        return QString();
+    return SanitizeFileName(title) + QLatin1Char('.') + extension;
+}
+
+QString WithLastFourReplaced(const QString& fileName, const QString& replacement)
+{
+    return fileName.left(std::max<qsizetype>(0, fileName.size() - 4)) + replacement;
+}
+
+bool ConfirmOverwrite(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    const QString text = FormatParam1(TranslateKey(QStringLiteral("Fichier-ExisteDeja")), path) + QStringLiteral("\r\r")
+                         + TranslateKey(QStringLiteral("Fichier-Remplacer"));
+    return AppMessageBox(TranslateKey(QStringLiteral("Dlg-Avertissement")), text, MI_Warning, MB_Yes | MB_No, MD_Yes, 0)
+           == MR_Yes;
+}
+
+void New(FileActionHost& host)
+{
+    if (!AskSaveChanges())
+        return;
+    ReplaceCurrentSong(std::make_unique<cPartition>());
+    CurrentSong->NewSong();
+    Midi().BuildMarkerMenus();
+    CurrentSong->UpdateWindowTitle();
+    CurrentSong->AfterCursorMove();
+    host.OpenSongInformation();
+    FreshUndoHistory();
+}
+
+void Open(FileActionHost& host)
+{
+    if (!AskSaveChanges())
+        return;
+    QString chosen;
+    if (!host.RunOpenDialog(chosen))
+        return;
+    host.ProcessPendingMessages();
+    // Whatever the result: a failed load has put an empty song in place, shown the same way.
+    LoadSongFile(chosen);
+    AfterLoad();
+    if (chosen.endsWith(QLatin1String(".lbt")) || chosen.endsWith(QLatin1String(".lb3"))) {
+        CurrentSong->MarkModified(false);
+        CurrentSong->ModifiedSinceOpening = false;
+    }
+    FreshUndoHistory();
+}
+
+void OpenRecent(const QString& path)
+{
+    if (!QFileInfo::exists(path)) {
+        const QString text = FormatParam1(TranslateKey(QStringLiteral("Fichier-Introuvable")), QFileInfo(path).fileName());
+        AppMessageBox(TranslateKey(QStringLiteral("Dlg-Erreur")), text, MI_Error, MB_OK, MD_OK, 0);
+        return;
+    }
+    if (!AskSaveChanges())
+        return;
+    LoadSongFile(path);
+    AfterLoad();
+    FreshUndoHistory();
+}
+
+bool Save(FileActionHost& host)
+{
+    cPartition& song = *CurrentSong;
+    if (!song.FileName.isEmpty()) {
+        if (!SaveSongFile(song, song.Path, 406, false))
+            return false;
+        song.ClearModified();
+        return true;
+    }
+    QString chosen;
+    if (!host.RunSaveDialog(QStringLiteral("SaveDialog_LBT"), QString(), UntitledName(song, QStringLiteral("lb4")), chosen))
+        return false;
+    if (!ConfirmOverwrite(chosen))
+        return false;
+    return SaveUnder(host, chosen, true);
+}
+
+bool SaveAs(FileActionHost& host)
+{
+    cPartition& song = *CurrentSong;
+    const bool named = !song.FileName.isEmpty();
+    const QString proposed = named ? song.FileName : UntitledName(song, QStringLiteral("lb4"));
+    QString chosen;
+    if (!host.RunSaveDialog(QStringLiteral("SaveDialog_LBT"), named ? Folder(song) : QString(), proposed, chosen))
+        return false;
+    // Saving under the song's own name asks nothing.
+    if (chosen != song.Path && !ConfirmOverwrite(chosen))
+        return false;
+    return SaveUnder(host, chosen, false);
+}
+
+bool ExportVersion3(FileActionHost& host)
+{
+    cPartition& song = *CurrentSong;
+    const bool named = !song.FileName.isEmpty();
+    const QString proposed = named ? WithLastFourReplaced(song.FileName, QStringLiteral(".lb3"))
+                                   : UntitledName(song, QStringLiteral("lb3"));
+    QString chosen;
+    if (!host.RunSaveDialog(QStringLiteral("SaveDialog_LB300"), named ? Folder(song) : QString(), proposed, chosen))
+        return false;
+    if (!ConfirmOverwrite(chosen))
+        return false;
+    host.ProcessPendingMessages();
+    // The song keeps its own file, name and modified state.
+    return SaveSongFile(song, chosen, 300, false);
+}
+
+void Undo()
+{
+    if (UndoHistory && UndoHistory->CanUndo())
+        UndoHistory->Undo();
+}
+
+void Redo()
+{
+    if (UndoHistory && UndoHistory->CanRedo())
+        UndoHistory->Redo();
+}
+
+void Cut()
+{
+    if (CurrentSong && !Midi().Playing())
+        CurrentSong->CutBars();
+}
+
+void Copy()
+{
+    if (CurrentSong && !Midi().Playing())
+        CurrentSong->CopyBars();
+}
+
+void Paste()
+{
+    if (CurrentSong && !Midi().Playing())
+        CurrentSong->PasteBars();
+}
+
+} // namespace FileActions

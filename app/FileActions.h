@@ -1,0 +1,59 @@
+#pragma once
+// The File menu's song actions and the Edit menu's undo and clipboard actions of the main
+// window, apart from the window: new, open, save, save as, export in the version 3 format, the
+// recent files, undo, redo, cut, copy and paste. They work on CurrentSong and UndoHistory and
+// reach the window's file dialogs and its song-information command through a FileActionHost.
+
+#include <QString>
+
+class cPartition;
+
+class FileActionHost {
+public:
+    virtual ~FileActionHost() = default;
+
+    // Runs a save dialog (SaveDialog_LBT or SaveDialog_LB300) modally, starting in folder when
+    // it is not empty, with the proposed file name (may be empty): true with the chosen path.
+    virtual bool RunSaveDialog(const QString& dialog, const QString& folder, const QString& proposed,
+                               QString& chosen) = 0;
+    // OpenDialog_LBT with its file name cleared: true with the chosen path.
+    virtual bool RunOpenDialog(QString& chosen) = 0;
+    // Lets the messages queued meanwhile run (the window repaints after a dialog closed).
+    virtual void ProcessPendingMessages() {}
+    // Fichier_Proprietes: the song-information dialog of the current song.
+    virtual void OpenSongInformation() {}
+};
+
+namespace FileActions {
+
+// The name proposed for an untitled song: its title with \ / : * ? " < > | made "_", then the
+// extension ("lb4", "lb3", "mid"); empty for an empty title.
+QString UntitledName(const cPartition& song, const QString& extension);
+// The song's file name with its last four characters replaced (".lb3", ".mid").
+QString WithLastFourReplaced(const QString& fileName, const QString& replacement);
+// When the file exists: asks "Fichier-ExisteDeja" (the full name) and "Fichier-Remplacer"
+// under "Dlg-Avertissement", Yes and No, Yes the default. True when the file may be written.
+bool ConfirmOverwrite(const QString& path);
+
+// Fichier_Nouveau: after the save question, a new song with its defaults, the song
+// information dialog, and a fresh undo history.
+void New(FileActionHost& host);
+// Fichier_Ouvrir: after the save question, the chosen song; an ".lbt" or ".lb3" file (exactly
+// these letters) counts as modified, so that closing asks to save it in the current format.
+void Open(FileActionHost& host);
+// A recent file: a missing one is reported and the current song stays.
+void OpenRecent(const QString& path);
+// Fichier_Enregistrer, Fichier_EnregistrerSous, Fichier_Export_LB220. True when written.
+bool Save(FileActionHost& host);
+bool SaveAs(FileActionHost& host);
+bool ExportVersion3(FileActionHost& host);
+
+// Edition_Annuler and Edition_Retablir: a step back or forward when there is one.
+void Undo();
+void Redo();
+// Edition_Couper, Edition_Copier, Edition_Coller: the bar commands while nothing plays.
+void Cut();
+void Copy();
+void Paste();
+
+} // namespace FileActions

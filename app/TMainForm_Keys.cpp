@@ -1,0 +1,138 @@
+#include "app/TMainForm_Keys.h"
+
+#include <QAction>
+#include <QScrollBar>
+#include <QToolButton>
+#include <memory>
+
+#include "app/MainForm.h"
+#include "model/Globals.h"
+#include "model/Services.h"
+#include "model/cPartition.h"
+#include "render/cAffichage.h"
+
+namespace {
+
+// Keeps the handler and its target with the window.
+class KeyRouting : public QObject {
+public:
+    explicit KeyRouting(TMainForm& form) : QObject(&form), target(form), handler(target)
+    {
+        setObjectName(QStringLiteral("KeyRouting"));
+    }
+
+    TMainFormKeyTarget target;
+    KeyHandler handler;
+};
+
+} // namespace
+
+bool TMainFormKeyTarget::Playing() const
+{
+    return Midi().Playing();
+}
+
+int TMainFormKeyTarget::CursorString() const
+{
+    return CurrentSong ? CurrentSong->Cursor.StringNo : 1;
+}
+
+void TMainFormKeyTarget::Navigate(int group, int move)
+{
+    if (CurrentSong)
+        CurrentSong->Navigate(group, move);
+}
+
+void TMainFormKeyTarget::EnterFretDigit(int digit)
+{
+    if (CurrentSong)
+        CurrentSong->EnterFretDigit(digit, false);
+}
+
+void TMainFormKeyTarget::EnterOrDeleteStaffNote(int mode)
+{
+    if (CurrentSong)
+        CurrentSong->EnterOrDeleteStaffNote(mode);
+}
+
+void TMainFormKeyTarget::DeleteNoteAtCursor()
+{
+    if (CurrentSong)
+        CurrentSong->DeleteNoteAtCursor(false);
+}
+
+void TMainFormKeyTarget::PlayCurrentBeat()
+{
+    if (CurrentSong)
+        Midi().PlayCurrentBeat(*CurrentSong);
+}
+
+void TMainFormKeyTarget::MoveNoteString(int direction)
+{
+    if (CurrentSong)
+        CurrentSong->MoveNoteString(direction);
+}
+
+bool TMainFormKeyTarget::ActionChecked(const QString& action) const
+{
+    const QAction* a = form_.Action(action);
+    return a && a->isChecked();
+}
+
+bool TMainFormKeyTarget::ActionEnabled(const QString& action) const
+{
+    const QAction* a = form_.Action(action);
+    return a && a->isEnabled();
+}
+
+void TMainFormKeyTarget::ExecuteAction(const QString& action)
+{
+    if (QAction* a = form_.Action(action); a && a->isEnabled())
+        a->trigger();
+}
+
+void TMainFormKeyTarget::ClickDropDown(const QString& button)
+{
+    if (QToolButton* b = form_.Button(button); b && b->isEnabled() && b->isVisible())
+        b->showMenu();
+}
+
+void TMainFormKeyTarget::ScrollScore(int direction)
+{
+    auto* bar = form_.findChild<QScrollBar*>(QStringLiteral("ScrollBar_TablatureV"));
+    if (!bar)
+        return;
+    if (direction < 0 && bar->value() > bar->minimum())
+        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    else if (direction > 0 && bar->value() < bar->maximum())
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+}
+
+void TMainFormKeyTarget::Stop()
+{
+    form_.ExecuteStop();
+}
+
+void TMainFormKeyTarget::ClickPlayButton()
+{
+    QToolButton* play = form_.Button(QStringLiteral("TBS_BTLecture"));
+    if (play && play->defaultAction())
+        play->defaultAction()->trigger();
+}
+
+bool TMainFormKeyTarget::StaffRowAvailable() const
+{
+    if (!CurrentSong || !ScoreView || !ScoreView->ShowNotation)
+        return false;
+    const cPiste* track = CurrentSong->CursorTrack();
+    return track && !track->Percussion;
+}
+
+void InstallMainFormKeys(TMainForm& form)
+{
+    QWidget* field = form.findChild<QWidget*>(QStringLiteral("Edit_Invisible"));
+    if (!field || form.findChild<QObject*>(QStringLiteral("KeyRouting"), Qt::FindDirectChildrenOnly))
+        return;
+    auto* routing = new KeyRouting(form);
+    InstallKeyField(field, routing->handler);
+}
