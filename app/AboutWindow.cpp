@@ -103,10 +103,12 @@ TFApropos::TFApropos(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     picture->setPixmap(ClefPicture(72, QColor(20, 40, 90)));
     picture->setAlignment(Qt::AlignCenter);
     credits->addWidget(picture);
-    for (const char* line : {"Written by the Lyrabellum project.", "Music font derived from LilyPond's Emmentaler",
-                             "(SIL Open Font License).", "Sound: FluidSynth, RtMidi."}) {
+    for (const char* line : {"Written by the Lyrabellum project.",
+                             "Music font made from LilyPond's Emmentaler (SIL Open Font License).",
+                             "Sound: FluidSynth, RtMidi."}) {
         auto* label = new QLabel(QString::fromUtf8(line), white);
         label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
         credits->addWidget(label);
     }
     auto* translation = new QLabel(QStringLiteral("Translation :"), white);

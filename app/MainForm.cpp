@@ -126,14 +126,13 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent) : QMainWindo
             SetShownAction("TBS_BTLecture", play[Config->BTLectureSur]);
     }
 
+    LoadToolbarPositions();
     // The fretboard and keyboard views are not part of this build: their toolbars stay empty
     // and hidden, and their show/hide actions are off.
     for (const char* board : {"TBToolbar_Fretboard", "TBToolbar_Keyboard"})
         Toolbar(QString::fromLatin1(board))->hide();
     Action(QStringLiteral("Affichage_ToolBar_FretBoard"))->setEnabled(false);
     Action(QStringLiteral("Affichage_ToolBar_KeyBoard"))->setEnabled(false);
-
-    LoadToolbarPositions();
     TranslateMainWindow(*this);
     Submenu(QStringLiteral("TBSI_Open"))->setTitle(Action(QStringLiteral("Fichier_Ouvrir"))->text());
 
@@ -289,7 +288,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
     FormClose();
     event->accept();
     if (EndProgramOnClose)
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
 }
 
 void TMainForm::FormClose()

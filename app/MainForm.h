@@ -119,6 +119,9 @@ public:
     TScoreArea* ScoreArea() const { return scoreArea_.get(); }
     cOrchestreGrid* Grid() const { return grid_.get(); }
     TPaintBox* ScorePaintBox() const { return paintBoxPartition_; }
+    // The hidden control that holds the score's keyboard focus (Edit_Invisible): the key
+    // handler is installed on it.
+    QWidget* KeyField() const { return focusHolder_; }
     TPaintBox* GridPaintBox() const { return paintBoxGrid_; }
     TPaintBox* GridHeaderPaintBox() const { return paintBoxHeader_; }
     QScrollBar* GridVerticalScrollBar() const { return scrollGridV_; }
@@ -182,11 +185,6 @@ private:
     void ViewStandardNotation();
     void OpenAbout();
     void OpenHelpIndex();
-    void OpenRecentFile(const QString& path);
-    void FileOpen();
-    void FileSave();
-    void FileSaveAs();
-    void FileNew();
     void PlayToggle(QAction* action);
     void GridVerticalScrolled(int value);
     void ScoreHorizontalScrolled();

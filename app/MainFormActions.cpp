@@ -16,25 +16,24 @@
 #include <QWheelEvent>
 
 #include "app/AboutWindow.h"
+#include "app/FileActions.h"
 #include "app/HelpWindow.h"
 #include "app/MainFormPanels.h"
-#include "app/MainWindowServicesImpl.h"
 #include "app/MenuLayout.h"
 #include "app/ProgramBlock.h"
-#include "app/SongSteps.h"
+#include "app/TMainForm_EditActions.h"
+#include "app/TMainForm_FileActions.h"
+#include "app/TMainForm_Keys.h"
 #include "app/ToolbarImages.h"
 #include "midi/cMidi.h"
 #include "model/Globals.h"
 #include "model/RecentFiles.h"
-#include "model/SongFileIO.h"
 #include "model/cPartition.h"
 #include "platform/AppDir.h"
 #include "render/OrchestreGrid.h"
 #include "render/cAffichage.h"
-#include "settings/AppMessageBox.h"
 #include "settings/HelpFile.h"
 #include "settings/LanguageFile.h"
-#include "settings/TextLookup.h"
 #include "settings/cConfig.h"
 
 namespace {
@@ -123,10 +122,6 @@ void TMainForm::ConnectHandlers()
 
     // Files and playback.
     on("Fichier_Quitter", [this] { close(); });
-    on("Fichier_Nouveau", [this] { FileNew(); });
-    on("Fichier_Ouvrir", [this] { FileOpen(); });
-    on("Fichier_Enregistrer", [this] { FileSave(); });
-    on("Fichier_EnregistrerSous", [this] { FileSaveAs(); });
     on("Lecture_Stop", [this] { ExecuteStop(); });
     for (const char* play : {"Lecture_JouerPosEC", "Lecture_JouerDebut", "Lecture_JouerMesureEC"}) {
         QAction* action = Action(QString::fromLatin1(play));
@@ -253,23 +248,10 @@ void TMainForm::ConnectHandlers()
     if (auto* title = static_cast<TClickLabel*>(statusPanes_.value(QStringLiteral("Status_Title"))))
         title->OnClick = [this] { Action(QStringLiteral("Fichier_Proprietes"))->trigger(); };
 
-    // Keys that no action takes: Space plays or stops, Esc stops.
-    if (auto* holder = static_cast<TFocusHolder*>(focusHolder_)) {
-        holder->OnKey = [this](QKeyEvent* event) {
-            if (event->key() == Qt::Key_Escape) {
-                ExecuteStop();
-            } else if (event->key() == Qt::Key_Space) {
-                if (MidiEngine && MidiEngine->Playing()) {
-                    ExecuteStop();
-                } else if (QToolButton* play = Button(QStringLiteral("TBS_BTLecture"))) {
-                    if (play->defaultAction())
-                        play->defaultAction()->trigger();
-                }
-            } else {
-                event->ignore();
-            }
-        };
-    }
+    // The file and edit actions, the keys of the score's key field and the effect dialogs.
+    InstallMainFormFileActions(*this);
+    InstallMainFormKeys(*this);
+    InstallEffectDialogWindows();
 
     // The language menu's items are made by BuildLanguageMenu; the recent files by
     // RebuildRecentFiles.
@@ -545,7 +527,7 @@ void TMainForm::RebuildRecentFiles()
             const QString path = items[i];
             auto* item = new QAction(QStringLiteral("&%1 %2").arg((i + 1) % 10).arg(path), menu);
             item->setProperty("recentFile", path);
-            connect(item, &QAction::triggered, this, [this, path] { OpenRecentFile(path); });
+            connect(item, &QAction::triggered, this, [path] { FileActions::OpenRecent(path); });
             menu->addAction(item);
         }
     }
@@ -571,92 +553,4 @@ void TMainForm::SetMarkerMenus(const QStringList& goTo, const QStringList& playF
                 });
         }
     }
-}
-
-// --- files ---
-
-void TMainForm::OpenRecentFile(const QString& path)
-{
-    if (!QFileInfo::exists(path)) {
-        const QString text = FormatParam1(TranslateKey(QStringLiteral("Fichier-Introuvable")), QFileInfo(path).fileName());
-        AppMessageBox(TranslateKey(QStringLiteral("Dlg-Erreur")), text, MI_Error, MB_OK, MD_OK, 0);
-        return;
-    }
-    if (!AskSaveChanges())
-        return;
-    LoadSongFile(path);
-    CurrentSong->ResetCursor();
-    CurrentSong->RefreshAfterLoad();
-    ResetUndoHistory();
-}
-
-void TMainForm::FileOpen()
-{
-    if (!AskSaveChanges())
-        return;
-    QString chosen;
-    if (!MainFileDialogs().RunOpenDialog(chosen))
-        return;
-    QApplication::processEvents();
-    LoadSongFile(chosen);
-    CurrentSong->ResetCursor();
-    CurrentSong->RefreshAfterLoad();
-    if (chosen.endsWith(QLatin1String(".lbt")) || chosen.endsWith(QLatin1String(".lb3")))
-        MarkCurrentSongModified();
-    ResetUndoHistory();
-}
-
-void TMainForm::FileSave()
-{
-    cPartition& song = *CurrentSong;
-    if (!song.FileName.isEmpty()) {
-        if (SaveSongFile(song, song.Path, 406, false))
-            song.ClearModified();
-        return;
-    }
-    FileSaveAs();
-}
-
-void TMainForm::FileSaveAs()
-{
-    cPartition& song = *CurrentSong;
-    QString preset = song.Path;
-    if (song.FileName.isEmpty()) {
-        const QString title = song.Informations->Title;
-        preset = title.isEmpty() ? QString() : SanitizeFileName(title) + QStringLiteral(".lb4");
-    }
-    QString chosen;
-    if (!MainFileDialogs().RunSaveDialog(preset, chosen))
-        return;
-    if (chosen != song.Path && QFileInfo::exists(chosen)) {
-        const QString text = FormatParam1(TranslateKey(QStringLiteral("Fichier-ExisteDeja")), chosen)
-                             + QStringLiteral("\r\r") + TranslateKey(QStringLiteral("Fichier-Remplacer"));
-        if (AppMessageBox(TranslateKey(QStringLiteral("Dlg-Avertissement")), text, MI_Warning, MB_Yes | MB_No, MD_Yes, 0)
-            != MR_Yes)
-            return;
-    }
-    QApplication::processEvents();
-    const QString oldPath = song.Path;
-    const QString oldName = song.FileName;
-    song.Path = chosen;
-    song.FileName = QFileInfo(chosen).fileName();
-    if (SaveSongFile(song, chosen, 406, false)) {
-        song.ClearModified();
-    } else {
-        song.Path = oldPath;
-        song.FileName = oldName;
-    }
-}
-
-void TMainForm::FileNew()
-{
-    if (!AskSaveChanges())
-        return;
-    ReplaceCurrentSong(std::make_unique<cPartition>());
-    CurrentSong->NewSong();
-    Midi().BuildMarkerMenus();
-    CurrentSong->UpdateWindowTitle();
-    CurrentSong->AfterCursorMove();
-    // The song information dialog that follows comes with the dialog itself.
-    ResetUndoHistory();
 }

@@ -12,6 +12,7 @@
 #include "app/ActionCatalog.h"
 #include "app/MainForm.h"
 #include "app/MenuLayout.h"
+#include "midi/cMidi.h"
 #include "platform/Cp1252.h"
 #include "platform/IniFile.h"
 #include "settings/LayoutSettings.h"
@@ -404,4 +405,38 @@ TEST_F(MainFormTest, TheWindowShowsTheCursorsActionStatesAndStatusBar)
     ASSERT_EQ(goTo->actions().size(), 2);
     EXPECT_EQ(goTo->actions()[1]->text(), QStringLiteral("Solo"));
     EXPECT_EQ(goTo->actions()[1]->property("tag").toInt(), 2);
+}
+
+namespace {
+
+// The engine, telling when it is stopped and when it goes.
+class LoggingEngine : public cMidi {
+public:
+    explicit LoggingEngine(QStringList& log) : log_(log) {}
+    ~LoggingEngine() override { log_ << QStringLiteral("engine freed"); }
+    void StopPlayback() override
+    {
+        log_ << QStringLiteral("stop") + (CurrentSong ? QStringLiteral(" (song there)") : QString());
+        cMidi::StopPlayback();
+    }
+
+private:
+    QStringList& log_;
+};
+
+} // namespace
+
+TEST_F(MainFormTest, DestructionStopsPlaybackBeforeTheSongAndTheEngineGo)
+{
+    QStringList log;
+    Make();
+    MidiEngine = std::make_unique<LoggingEngine>(log);
+    MidiEngine->SetPlaying(true);
+    form.reset();
+    EXPECT_EQ(MidiEngine, nullptr);
+    EXPECT_EQ(CurrentSong, nullptr);
+    EXPECT_EQ(UndoHistory, nullptr);
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_EQ(log.first(), QStringLiteral("stop (song there)"));
+    EXPECT_EQ(log.last(), QStringLiteral("engine freed"));
 }

@@ -16,6 +16,8 @@
 
 using apptest::AppFixture;
 
+class StartupWindowsTest : public AppFixture {};
+
 TEST(SplashRules, TheSplashStaysFourSecondsAndWaitsForItsSound)
 {
     struct Case {
@@ -49,7 +51,7 @@ TEST(SplashRules, TheSplashStaysFourSecondsAndWaitsForItsSound)
     }
 }
 
-TEST_F(AppFixture, SplashSoundFiles)
+TEST_F(StartupWindowsTest, SplashSoundFiles)
 {
     EXPECT_EQ(SplashSoundFile(1, QStringLiteral("x.wav")), Path(QStringLiteral("data/jingle.wav")));
     EXPECT_EQ(SplashSoundFile(2, QStringLiteral("/music/start.wav")), QStringLiteral("/music/start.wav"));
@@ -67,7 +69,7 @@ TEST(WelcomeChoice, ButtonsThenTheListThenNothing)
     EXPECT_TRUE(WelcomeChosenLanguage(0, QString()).isEmpty());
 }
 
-TEST_F(AppFixture, WelcomeWindowOffersInstalledLanguagesOnly)
+TEST_F(StartupWindowsTest, WelcomeWindowOffersInstalledLanguagesOnly)
 {
     PutFile(QStringLiteral("lbl/Deutsch.lbl"), apptest::EnglishLanguageBytes());
     PutFile(QStringLiteral("lbl/Italiano.lbl"), apptest::EnglishLanguageBytes());
@@ -199,7 +201,7 @@ TEST_F(StartupSongTest, YesReloadsTheBackupAsAnUntitledModifiedSong)
     EXPECT_EQ(answers.Shown().size(), 2u);   // the offer, then the loader's message
 }
 
-TEST_F(AppFixture, AboutBoxTakesItsTextsFromTheLanguageFile)
+TEST_F(StartupWindowsTest, AboutBoxTakesItsTextsFromTheLanguageFile)
 {
     EXPECT_EQ(AboutSubVersion(QStringLiteral("20030120")), QStringLiteral("4.0 [c6] (01/20/2003)"));
     TFApropos about;

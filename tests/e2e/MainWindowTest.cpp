@@ -26,10 +26,13 @@ QString StartAndWait(E2EProgram& program, const QString& title, const QStringLis
     return main;
 }
 
+// Closes the main window through File > Exit: Alt alone puts the menu bar's first menu (File)
+// in front, Down opens it, X is Exit's accelerator. (Alt+F is shared with E&ffects.)
 void Exit(E2EProgram& program, const QString& window, int instance = 0)
 {
-    SendKeys(window, {QStringLiteral("alt+f"), QStringLiteral("x")});
-    program.WaitForExit(15000, instance);
+    SendKeys(window, {QStringLiteral("alt"), QStringLiteral("Down"), QStringLiteral("x")});
+    if (!program.WaitForExit(15000, instance))
+        Screenshot(QStringLiteral("exit-failed"));
 }
 
 } // namespace
@@ -52,6 +55,14 @@ TEST(E2EMainWindow, MenusAndToolbarsCarryTheEnglishTexts)
     SendKeys(main, {QStringLiteral("alt+v"), QStringLiteral("t")});
     Screenshot(QStringLiteral("4-view-toolbars-menu"));
     SendKeys(main, {QStringLiteral("Escape"), QStringLiteral("Escape"), QStringLiteral("Escape")});
+
+    // Help > About: the about box with the version and the translator of the language file.
+    SendKeys(main, {QStringLiteral("alt+h"), QStringLiteral("a")});
+    const QString about = WaitForWindow(QStringLiteral("Lyrabellum"), 10000);
+    ASSERT_FALSE(about.isEmpty());
+    Screenshot(QStringLiteral("5-about-box"));
+    SendKeys(about, {QStringLiteral("Return")});
+    EXPECT_TRUE(WaitForNoWindow(QStringLiteral("Lyrabellum"), 10000));
     Exit(program, main);
     EXPECT_FALSE(program.Running());
 }

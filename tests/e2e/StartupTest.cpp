@@ -21,11 +21,14 @@ QByteArray EnglishSettings(const QByteArray& extraConfig = QByteArray(), const Q
            + extraConfig;
 }
 
-// Closes the main window through its File menu (Alt+F, then E&xit).
+// Closes the main window through its File menu: Alt alone puts the menu bar's first menu (File)
+// in front, Down opens it, X is Exit's accelerator. (Alt+F is shared with E&ffects.)
 void ExitThroughMenu(const QString& window)
 {
-    SendKeys(window, {QStringLiteral("alt+f")});
-    SendKeys(window, {QStringLiteral("x")});
+    SendKeys(window, {QStringLiteral("alt"), QStringLiteral("Down"), QStringLiteral("x")});
+    Pause(1000);
+    if (!FindWindows(QStringLiteral("Lyrabellum 4\\.0.*")).isEmpty())
+        Screenshot(QStringLiteral("exit-pending"));
 }
 
 } // namespace

@@ -1,0 +1,119 @@
+#include "app/TMainForm_FileActions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "app/BarTrackDialogsImpl.h"
+#include "app/MainForm.h"
+#include "app/MainWindowServicesImpl.h"
+
+namespace {
+
+// Keeps the host with the window.
+class FileActionRouting : public QObject {
+public:
+    explicit FileActionRouting(TMainForm& form) : QObject(&form), host(form)
+    {
+        setObjectName(QStringLiteral("FileActionRouting"));
+    }
+
+    TMainFormFileHost host;
+};
+
+// The song-file dialogs of the window keep the folder they were last in.
+QString& LastFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+bool TMainFormFileHost::RunSaveDialog(const QString& dialog, const QString& folder, const QString& proposed,
+                                      QString& chosen)
+{
+    QFileDialog box(&form_);
+    box.setObjectName(dialog);
+    box.setOption(QFileDialog::DontUseNativeDialog, true);
+    box.setOption(QFileDialog::DontConfirmOverwrite, true);
+    box.setAcceptMode(QFileDialog::AcceptSave);
+    box.setFileMode(QFileDialog::AnyFile);
+    box.setDefaultSuffix(QStringLiteral("lbt"));
+    const QString title = form_.DialogTitle(dialog);
+    if (!title.isEmpty())
+        box.setWindowTitle(title);
+    const QStringList filters = QtNameFilters(form_.DialogFilter(dialog));
+    if (!filters.isEmpty())
+        box.setNameFilters(filters);
+    const QString start = !folder.isEmpty() ? folder : LastFolder();
+    if (!start.isEmpty())
+        box.setDirectory(start);
+    if (!proposed.isEmpty())
+        box.selectFile(proposed);
+    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
+        return false;
+    chosen = box.selectedFiles().first();
+    LastFolder() = QFileInfo(chosen).absolutePath();
+    return true;
+}
+
+bool TMainFormFileHost::RunOpenDialog(QString& chosen)
+{
+    QFileDialog box(&form_);
+    box.setObjectName(QStringLiteral("OpenDialog_LBT"));
+    box.setOption(QFileDialog::DontUseNativeDialog, true);
+    box.setAcceptMode(QFileDialog::AcceptOpen);
+    box.setFileMode(QFileDialog::ExistingFile);
+    const QString title = form_.DialogTitle(QStringLiteral("OpenDialog_LBT"));
+    if (!title.isEmpty())
+        box.setWindowTitle(title);
+    const QStringList filters = QtNameFilters(form_.DialogFilter(QStringLiteral("OpenDialog_LBT")));
+    if (!filters.isEmpty())
+        box.setNameFilters(filters);
+    // The folder the loader left for the open dialog, else the one used last.
+    const QString start = !MainFileDialogs().OpenFolder.isEmpty() ? MainFileDialogs().OpenFolder : LastFolder();
+    if (!start.isEmpty())
+        box.setDirectory(start);
+    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
+        return false;
+    chosen = box.selectedFiles().first();
+    LastFolder() = QFileInfo(chosen).absolutePath();
+    MainFileDialogs().OpenFolder = LastFolder();
+    return true;
+}
+
+void TMainFormFileHost::ProcessPendingMessages()
+{
+    QApplication::processEvents();
+}
+
+void TMainFormFileHost::OpenSongInformation()
+{
+    if (QAction* info = form_.Action(QStringLiteral("Fichier_Proprietes")); info && info->isEnabled())
+        info->trigger();
+}
+
+void InstallMainFormFileActions(TMainForm& form)
+{
+    InstallBarTrackDialogs(&MainBarTrackDialogs());
+    if (form.findChild<QObject*>(QStringLiteral("FileActionRouting"), Qt::FindDirectChildrenOnly))
+        return;
+    auto* routing = new FileActionRouting(form);
+    TMainFormFileHost* host = &routing->host;
+    auto on = [&form, routing](const char* name, std::function<void()> handler) {
+        if (QAction* action = form.Action(QString::fromLatin1(name)))
+            QObject::connect(action, &QAction::triggered, routing, std::move(handler));
+    };
+    on("Fichier_Nouveau", [host] { FileActions::New(*host); });
+    on("Fichier_Ouvrir", [host] { FileActions::Open(*host); });
+    on("Fichier_Enregistrer", [host] { FileActions::Save(*host); });
+    on("Fichier_EnregistrerSous", [host] { FileActions::SaveAs(*host); });
+    on("Fichier_Export_LB220", [host] { FileActions::ExportVersion3(*host); });
+    on("Edition_Annuler", [] { FileActions::Undo(); });
+    on("Edition_Retablir", [] { FileActions::Redo(); });
+    on("Edition_Couper", [] { FileActions::Cut(); });
+    on("Edition_Copier", [] { FileActions::Copy(); });
+    on("Edition_Coller", [] { FileActions::Paste(); });
+}

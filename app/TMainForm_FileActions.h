@@ -1,0 +1,26 @@
+#pragma once
+// The main window's File and Edit menu actions for songs, undo and the bar clipboard, over the
+// window's own file dialogs (Qt's dialogs, with the filters of the language file).
+
+#include "app/FileActions.h"
+
+class TMainForm;
+
+class TMainFormFileHost : public FileActionHost {
+public:
+    explicit TMainFormFileHost(TMainForm& form) : form_(form) {}
+
+    bool RunSaveDialog(const QString& dialog, const QString& folder, const QString& proposed, QString& chosen) override;
+    bool RunOpenDialog(QString& chosen) override;
+    void ProcessPendingMessages() override;
+    void OpenSongInformation() override;
+
+private:
+    TMainForm& form_;
+};
+
+// Connects Fichier_Nouveau, Fichier_Ouvrir, Fichier_Enregistrer, Fichier_EnregistrerSous,
+// Fichier_Export_LB220, Edition_Annuler, Edition_Retablir, Edition_Couper, Edition_Copier and
+// Edition_Coller to their actions (once per window), and installs the window's dialogs of the
+// bar and track commands.
+void InstallMainFormFileActions(TMainForm& form);
