@@ -57,6 +57,11 @@ public:
         if (view_.peer_)
             view_.peer_->RefreshOrchestreGridRow(track, trackNo, keepVisible);
     }
+    void SetEditingEnabled(bool enabled) override
+    {
+        if (view_.peer_)
+            view_.peer_->SetEditingEnabled(enabled);
+    }
 
 private:
     cAffichage& view_;
