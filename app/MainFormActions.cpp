@@ -252,6 +252,7 @@ void TMainForm::ConnectHandlers()
     InstallMainFormFileActions(*this);
     InstallMainFormKeys(*this);
     InstallEffectDialogWindows();
+    ConnectEditActions(this, [this](const QString& name) { return Action(name); }, [this] { ExecuteStop(); });
 
     // The language menu's items are made by BuildLanguageMenu; the recent files by
     // RebuildRecentFiles.

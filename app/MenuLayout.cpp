@@ -75,12 +75,12 @@ std::vector<MenuDef> BuildMenus()
             << "EffetNote_Trill" << "[TBSI_TremoloP|Tremolo Picking" << kTremolo << "]" << "EffetNote_PM"
             << "EffetNote_Staccato" << "-" << "EffetAccord_Tapping" << "EffetAccord_Slap" << "EffetAccord_Pop" << "-"
             << "EffetAccord_FadeIn";
-    menus.push_back({"TBSI_Effects", "E&ffects", effects});
+    menus.push_back({"TBSI_Effects", "&Effects", effects});
 
     menus.push_back({"TBSI_Markers", "&Markers",
                      QStringList{"Marker_Ajouter", "Marker_Liste", "-", "Marker_AllerPrec",
                                  "[TBSI_GoToMarker|Go To", "@TBSI_GoToMarker", "]", "Marker_AllerSuiv"}});
-    menus.push_back({"TBSI_Tools", "&Tools",
+    menus.push_back({"TBSI_Tools", "Too&ls",
                      QStringList{"Tools_GuitarTuner", "Tools_Scales", "Tools_Transposer", "Tools_PlacementAuto", "-",
                                  "Tools_AssistantLetRing", "Tools_AssistantPalmMute", "Tools_AssistantDynamic", "-",
                                  "Tools_CheckBarDuration", "Tools_Redecouper", "Tools_CompleterReduire"}});

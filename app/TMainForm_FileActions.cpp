@@ -8,6 +8,7 @@
 #include "app/BarTrackDialogsImpl.h"
 #include "app/MainForm.h"
 #include "app/MainWindowServicesImpl.h"
+#include "render/PrintLaunchers.h"
 
 namespace {
 
@@ -111,6 +112,9 @@ void InstallMainFormFileActions(TMainForm& form)
     on("Fichier_Enregistrer", [host] { FileActions::Save(*host); });
     on("Fichier_EnregistrerSous", [host] { FileActions::SaveAs(*host); });
     on("Fichier_Export_LB220", [host] { FileActions::ExportVersion3(*host); });
+    on("Fichier_Imprimer", [] { PrintSong(); });
+    on("Fichier_Imp_Config", [&form] { RunPrinterSetup(&form); });
+    on("Fichier_Imp_Apercu", [] { PrintPreview(); });
     on("Edition_Annuler", [] { FileActions::Undo(); });
     on("Edition_Retablir", [] { FileActions::Redo(); });
     on("Edition_Couper", [] { FileActions::Cut(); });

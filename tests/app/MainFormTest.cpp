@@ -145,7 +145,7 @@ TEST_F(MainFormTest, MenusHoldTheirItemsInOrderWithEnglishTexts)
 
     // The English texts and hints.
     EXPECT_EQ(f.Submenu(QStringLiteral("TBSI_File"))->title(), QStringLiteral("&File"));
-    EXPECT_EQ(f.Submenu(QStringLiteral("TBSI_Effects"))->title(), QStringLiteral("E&ffects"));
+    EXPECT_EQ(f.Submenu(QStringLiteral("TBSI_Effects"))->title(), QStringLiteral("&Effects"));
     EXPECT_EQ(f.Action(QStringLiteral("Fichier_Nouveau"))->text(), QStringLiteral("New..."));
     EXPECT_EQ(f.Action(QStringLiteral("Fichier_Nouveau"))->toolTip(), QStringLiteral("New"));
     EXPECT_EQ(f.Action(QStringLiteral("Track_Insert"))->toolTip(), QStringLiteral("Add a Track"));

@@ -27,7 +27,7 @@ QString StartAndWait(E2EProgram& program, const QString& title, const QStringLis
 }
 
 // Closes the main window through File > Exit: Alt alone puts the menu bar's first menu (File)
-// in front, Down opens it, X is Exit's accelerator. (Alt+F is shared with E&ffects.)
+// in front, Down opens it, X is Exit's accelerator.
 void Exit(E2EProgram& program, const QString& window, int instance = 0)
 {
     SendKeys(window, {QStringLiteral("alt"), QStringLiteral("Down"), QStringLiteral("x")});

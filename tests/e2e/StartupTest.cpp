@@ -22,7 +22,7 @@ QByteArray EnglishSettings(const QByteArray& extraConfig = QByteArray(), const Q
 }
 
 // Closes the main window through its File menu: Alt alone puts the menu bar's first menu (File)
-// in front, Down opens it, X is Exit's accelerator. (Alt+F is shared with E&ffects.)
+// in front, Down opens it, X is Exit's accelerator.
 void ExitThroughMenu(const QString& window)
 {
     SendKeys(window, {QStringLiteral("alt"), QStringLiteral("Down"), QStringLiteral("x")});
