@@ -104,6 +104,12 @@ public:
     void ExecuteStop();                       // Lecture_Stop
     void SetPlaybackTimers(bool midiTimer, bool displayTimer);
     void SetMarkerMenus(const QStringList& goTo, const QStringList& playFrom, bool hasMarkers);
+    // The ticks of MidiTimer (the output pump) and AffichageTimer (the display follow-up); a
+    // tick of a timer that is off does nothing (TMainForm_Playback.cpp).
+    void MidiTimerTimer();
+    void AffichageTimerTimer();
+    bool MidiTimerRunning() const { return MidiTimer.isActive(); }
+    bool AffichageTimerRunning() const { return AffichageTimer.isActive(); }
     void RebuildRecentFiles();
     void UpdatePercussionAssistant();
     int MixerPanelWidth() const;
@@ -185,7 +191,17 @@ private:
     void ViewStandardNotation();
     void OpenAbout();
     void OpenHelpIndex();
-    void PlayToggle(QAction* action);
+
+    // Playback, tempo and marker handlers (TMainForm_Playback.cpp).
+    void ConnectPlaybackHandlers();
+    void PlayExecute(QAction* sender);          // the three play actions and the play-from items
+    void GoToSongEdge(bool end);                // Lecture_Debut, Lecture_Fin
+    void StepOrWind(const QString& action);     // the step and fast-wind actions
+    void ChooseSpeedCoefficient(QAction* item); // Tempo_Coef025 .. Tempo_Coef200
+    void SpeedCoefficientToggled();             // Tempo_Coef
+    void TempoExecute();                        // Tempo_Tempo
+    void GoToAdjacentMarker(bool next);         // Marker_AllerPrec, Marker_AllerSuiv
+
     void GridVerticalScrolled(int value);
     void ScoreHorizontalScrolled();
     void MaximiseOnScreen();

@@ -1,5 +1,5 @@
 // The main window's handlers: view, toolbar, options, help and language actions, the panels,
-// the timers and the few file actions of this build.
+// the scrolling repaint timer and the few file actions of this build.
 #include "app/MainForm.h"
 
 #include <QAction>
@@ -120,25 +120,10 @@ void TMainForm::ConnectHandlers()
     on("Aide_Index", [this] { OpenHelpIndex(); });
     on("Aide_APropos", [this] { OpenAbout(); });
 
-    // Files and playback.
+    // Files; playback, tempo and markers with the playback timers.
     on("Fichier_Quitter", [this] { close(); });
-    on("Lecture_Stop", [this] { ExecuteStop(); });
-    for (const char* play : {"Lecture_JouerPosEC", "Lecture_JouerDebut", "Lecture_JouerMesureEC"}) {
-        QAction* action = Action(QString::fromLatin1(play));
-        connect(action, &QAction::triggered, this, [this, action] { PlayToggle(action); });
-    }
+    ConnectPlaybackHandlers();
 
-    MidiTimer.setInterval(100);
-    MidiTimer.setTimerType(Qt::PreciseTimer);
-    connect(&MidiTimer, &QTimer::timeout, this, [] {
-        if (MidiEngine)
-            MidiEngine->MidiTimerTick();
-    });
-    AffichageTimer.setInterval(100);
-    connect(&AffichageTimer, &QTimer::timeout, this, [] {
-        if (MidiEngine)
-            MidiEngine->AffichageTimerTick();
-    });
     Timer_RefreshAffScrollingH.setInterval(300);
     connect(&Timer_RefreshAffScrollingH, &QTimer::timeout, this, [this] { ScoreHorizontalScrolled(); });
 
@@ -360,44 +345,6 @@ void TMainForm::ViewStandardNotation()
     paintBoxPartition_->update();
 }
 
-void TMainForm::PlayToggle(QAction* action)
-{
-    if (!MidiEngine || !CurrentSong)
-        return;
-    cMidi& engine = *MidiEngine;
-    cPartition& song = *CurrentSong;
-    const QString name = action->objectName();
-    focusHolder_->setFocus();
-    // The play button repeats the play action used last.
-    if (name != QLatin1String("Lecture_JouerMesureEC") || !engine.CurrentBarRequest) {
-        SetShownAction("TBS_BTLecture", name.toLatin1().constData());
-        if (Config)
-            Config->BTLectureSur = action->property("tag").toInt();
-    }
-    QApplication::processEvents();
-    engine.CurrentBarRequest = false;
-    engine.CurrentBarMode = false;
-    engine.PlayFromMarker = false;
-    if (name == QLatin1String("Lecture_JouerDebut")) {
-        ExecuteStop();
-        song.SetCursorBar(1);
-        song.SetCursorBeat(1);
-        song.SetCursorString(song.Cursor.StringNo);
-    } else if (name == QLatin1String("Lecture_JouerMesureEC")) {
-        engine.CurrentBarMode = true;
-        engine.SavedCursor = song.Cursor;
-        song.SetCursorBeat(1);
-        song.SetCursorString(song.Cursor.StringNo);
-    }
-    ExecuteStop();
-    QApplication::processEvents();
-    if (QToolButton* play = Button(QStringLiteral("TBS_BTLecture")); play && play->defaultAction())
-        engine.SavedPlayAction = play->defaultAction()->objectName();
-    engine.TrainerOn = false;
-    QApplication::processEvents();
-    engine.StartPlayback(song);
-}
-
 void TMainForm::UpdatePercussionAssistant()
 {
     // The percussion assistant window is not part of this build: there is nothing to show.
@@ -511,7 +458,7 @@ void TMainForm::ChangeLanguage(int languageIndex)
     QApplication::restoreOverrideCursor();
 }
 
-// --- recent files and marker menus ---
+// --- recent files ---
 
 void TMainForm::RebuildRecentFiles()
 {
@@ -530,28 +477,6 @@ void TMainForm::RebuildRecentFiles()
             item->setProperty("recentFile", path);
             connect(item, &QAction::triggered, this, [path] { FileActions::OpenRecent(path); });
             menu->addAction(item);
-        }
-    }
-}
-
-void TMainForm::SetMarkerMenus(const QStringList& goTo, const QStringList& playFrom, bool hasMarkers)
-{
-    for (QMenu* menu : findChildren<QMenu*>()) {
-        const QString list = menu->property("runtimeList").toString();
-        const bool isGoTo = list == QLatin1String("TBSI_GoToMarker");
-        if (!isGoTo && list != QLatin1String("TBSI_PlayFromMarker"))
-            continue;
-        menu->clear();
-        const QStringList& names = isGoTo ? goTo : playFrom;
-        for (int k = 0; k < names.size(); ++k) {
-            auto* item = menu->addAction(names[k]);
-            item->setProperty("tag", isGoTo ? k + 1 : -(k + 1));
-            item->setEnabled(hasMarkers);
-            if (isGoTo && hasMarkers)
-                connect(item, &QAction::triggered, this, [k] {
-                    if (CurrentSong)
-                        CurrentSong->GoToMarker(k + 1);
-                });
         }
     }
 }

@@ -12,6 +12,7 @@
 
 #include "app/BarDialogInput.h"
 #include "app/SpinRepeat.h"
+#include "app/ToolbarImages.h"
 #include "model/Services.h"
 #include "settings/AppMessageBox.h"
 #include "settings/LanguageFile.h"
@@ -62,7 +63,7 @@ TFMesureColler::TFMesureColler(QWidget* parent) : QDialog(parent)
     BT_Non->setObjectName(QStringLiteral("BT_Non"));
     BT_Aide = new QToolButton(this);
     BT_Aide->setObjectName(QStringLiteral("BT_Aide"));
-    BT_Aide->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    BT_Aide->setIcon(ToolbarImage(4, ImgHelp));
     BT_Aide->setToolTip(QStringLiteral("Help"));
     BT_Aide->setFocusPolicy(Qt::NoFocus);
     connect(BT_Oui, &QPushButton::clicked, this, &TFMesureColler::accept);

@@ -13,6 +13,7 @@
 
 #include "app/BarDialogInput.h"
 #include "app/SpinRepeat.h"
+#include "app/ToolbarImages.h"
 #include "model/Services.h"
 #include "settings/AppMessageBox.h"
 #include "settings/LanguageFile.h"
@@ -83,7 +84,7 @@ TBarRangeDialog::TBarRangeDialog(QWidget* parent) : QDialog(parent)
     BT_Annuler->setObjectName(QStringLiteral("BT_Annuler"));
     BT_Aide = new QToolButton(this);
     BT_Aide->setObjectName(QStringLiteral("BT_Aide"));
-    BT_Aide->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    BT_Aide->setIcon(ToolbarImage(4, ImgHelp));
     BT_Aide->setToolTip(QStringLiteral("Help"));
     BT_Aide->setFocusPolicy(Qt::NoFocus);
     connect(BT_OK, &QPushButton::clicked, this, &TBarRangeDialog::accept);

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/ToolbarImages.h"
 #include "model/BarTrackDialogs.h"
 #include "model/Globals.h"
 #include "model/Services.h"
@@ -138,7 +139,7 @@ TFPisteProprietesBat::TFPisteProprietesBat(QWidget* parent) : QDialog(parent)
     BT_Annuler->setObjectName(QStringLiteral("BT_Annuler"));
     BT_Aide = new QToolButton(this);
     BT_Aide->setObjectName(QStringLiteral("BT_Aide"));
-    BT_Aide->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    BT_Aide->setIcon(ToolbarImage(4, ImgHelp));
     BT_Aide->setToolTip(QStringLiteral("Help"));
     BT_Aide->setFocusPolicy(Qt::NoFocus);
     connect(BT_OK, &QPushButton::clicked, this, &TFPisteProprietesBat::accept);

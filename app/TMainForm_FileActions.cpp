@@ -41,7 +41,8 @@ bool TMainFormFileHost::RunSaveDialog(const QString& dialog, const QString& fold
     box.setOption(QFileDialog::DontConfirmOverwrite, true);
     box.setAcceptMode(QFileDialog::AcceptSave);
     box.setFileMode(QFileDialog::AnyFile);
-    box.setDefaultSuffix(QStringLiteral("lbt"));
+    // A name typed without extension gets the one the dialog writes: the format's own.
+    box.setDefaultSuffix(dialog == QLatin1String("SaveDialog_LB300") ? QStringLiteral("lb3") : QStringLiteral("lb4"));
     const QString title = form_.DialogTitle(dialog);
     if (!title.isEmpty())
         box.setWindowTitle(title);

@@ -8,15 +8,19 @@
 #include <sys/mman.h>
 #endif
 
+namespace {
+constexpr std::size_t kLargePage = std::size_t(2) << 20;
+}
+
 BlockPool::BlockPool(std::size_t size, std::size_t align, std::size_t perChunk)
     : alignment(std::max<std::size_t>(align, 1)), blocksPerChunk(perChunk)
 {
     blockSize = std::max<std::size_t>(size, 1);
     blockSize = (blockSize + alignment - 1) / alignment * alignment;
-}
-
-namespace {
-constexpr std::size_t kLargePage = std::size_t(2) << 20;
+    // A chunk of large pages is filled to its end rather than left partly unused.
+    const std::size_t bytes = blockSize * blocksPerChunk;
+    if (bytes >= kLargePage && alignment <= kLargePage)
+        blocksPerChunk = (bytes + kLargePage - 1) / kLargePage * kLargePage / blockSize;
 }
 
 // A chunk of a large pool is a whole number of 2 MB pages, which the system may back with

@@ -17,7 +17,10 @@ double TupletFactor(int tuplet)
 
 double DurationTicks(int duration, bool dotted, int tuplet, bool ignoreTuplet)
 {
-    double ticks = TicksPerQuarter / std::ldexp(1.0, duration);
+    // 2^duration; the codes in use come from a table (the same exact powers of two).
+    static constexpr double kPowers[] = {0.25, 0.5, 1, 2, 4, 8, 16, 32, 64};
+    const double power = duration >= -2 && duration <= 6 ? kPowers[duration + 2] : std::ldexp(1.0, duration);
+    double ticks = TicksPerQuarter / power;
     if (dotted)
         ticks *= 1.5;
     if (!ignoreTuplet) {

@@ -6,12 +6,17 @@
 #include "model/Timing.h"
 
 namespace {
+constexpr std::size_t kBeatBlockAlignment = 64;
+static_assert(kBeatBlockAlignment >= alignof(cAccord));
+
 // Never destroyed: beats may outlive the thread's other objects (songs held in globals are
 // freed after thread-local objects at exit), and a beat freed on another thread than the one
 // that made it simply joins that thread's pool.
 BlockPool& BeatPool()
 {
-    thread_local BlockPool* pool = new BlockPool(sizeof(cAccord), alignof(cAccord), 8192);
+    // Blocks on cache-line boundaries: a beat of up to six strings then lies in five lines,
+    // which is what a copy or a walk over the song reads of it.
+    thread_local BlockPool* pool = new BlockPool(sizeof(cAccord), kBeatBlockAlignment, 8192);
     return *pool;
 }
 } // namespace

@@ -82,6 +82,23 @@ void CopyGraceNote(const cEffet_Appogiature& source, cEffet_Appogiature& target)
 // ---------------------------------------------------------------------------------------------
 // Note effects
 
+namespace {
+
+// Deep assignment of an optional part; an object the target already has is reused (the undo
+// snapshots copy many effects into effects of the same shape).
+template <class T>
+void AssignPart(std::unique_ptr<T>& target, const std::unique_ptr<T>& source)
+{
+    if (!source)
+        target.reset();
+    else if (target)
+        *target = *source;
+    else
+        target = std::make_unique<T>(*source);
+}
+
+} // namespace
+
 cEffets_Note::cEffets_Note(const cEffets_Note& other)
 {
     *this = other;
@@ -91,8 +108,8 @@ cEffets_Note& cEffets_Note::operator=(const cEffets_Note& other)
 {
     if (this == &other)
         return *this;
-    Bend = other.Bend ? std::make_unique<cEffet_Bend>(*other.Bend) : nullptr;
-    GraceNote = other.GraceNote ? std::make_unique<cEffet_Appogiature>(*other.GraceNote) : nullptr;
+    AssignPart(Bend, other.Bend);
+    AssignPart(GraceNote, other.GraceNote);
     Hammer = other.Hammer;
     Slide = other.Slide;
     LetRing = other.LetRing;
@@ -217,7 +234,7 @@ cEffets_Accord& cEffets_Accord::operator=(const cEffets_Accord& other)
 {
     if (this == &other)
         return *this;
-    TremoloBar = other.TremoloBar ? std::make_unique<cEffet_Bend>(*other.TremoloBar) : nullptr;
+    AssignPart(TremoloBar, other.TremoloBar);
     WideVibrato = other.WideVibrato;
     FadeIn = other.FadeIn;
     TapSlapPop = other.TapSlapPop;

@@ -1,5 +1,7 @@
 #include "model/cMesure.h"
 
+#include <algorithm>
+
 #include "model/Timing.h"
 
 void cMesure::ComputeDuration()
@@ -18,6 +20,12 @@ void cMesure::ClearAllCells()
     for (auto& cell : Cells)
         ::ClearCell(*cell);
 }
+
+namespace {
+// What a copy reads and writes of a beat of up to six strings: its header, attachments and
+// drawing values, then six note slots (the pool puts beats on cache-line boundaries).
+constexpr size_t kCopiedBeatBytes = std::min<size_t>(sizeof(cAccord), 5 * 64);
+} // namespace
 
 void cMesure::CopyCell(const cMesurePiste& source, cMesurePiste& target)
 {
@@ -38,7 +46,7 @@ void cMesure::CopyCell(const cMesurePiste& source, cMesurePiste& target)
         if (i + 2 < n) {
             const char* from = reinterpret_cast<const char*>(source.Beats[i + 2].get());
             const char* to = reinterpret_cast<const char*>(target.Beats[i + 2].get());
-            for (size_t line = 0; line < sizeof(cAccord); line += 64) {
+            for (size_t line = 0; line < kCopiedBeatBytes; line += 64) {
                 __builtin_prefetch(from + line);
                 __builtin_prefetch(to + line, 1);
             }

@@ -137,7 +137,11 @@ void cMesurePiste::ClearBeat(cAccord& beat)
 
 void cMesurePiste::ResetBeat(cAccord& beat, int stringCount)
 {
-    ClearBeat(beat);
+    // Files are read by resetting every beat before its record is read: the slots are set in
+    // one pass, with the result of freeing them and adding cleared ones.
+    beat.FreeAttachments();
+    const int previousSlots = std::clamp<int>(beat.NoteCount, 0, cAccord::MaxStrings);
+    beat.NoteCount = 0;
     beat.Status = BeatEmpty;
     beat.Duration = DurQuarter;
     beat.Dotted = false;
@@ -153,9 +157,24 @@ void cMesurePiste::ResetBeat(cAccord& beat, int stringCount)
     }
     beat.ComputeTicks(false);
     const int slotCount = std::clamp(stringCount, 0, int(cAccord::MaxStrings));
-    for (int s = 0; s < slotCount; ++s)
-        beat.AddNoteSlot(nullptr);
-    beat.ClearAllNoteSlots();
+    for (int s = 0; s < slotCount; ++s) {
+        cNote& slot = beat.Notes[s];
+        slot.Effects.reset();
+        slot.Type = NoteNone;
+        slot.OwnDuration = false;
+        slot.Ghost = false;
+        slot.Accent = false;
+        slot.Dynamic = cNote::DefaultDynamic;
+        slot.LeftFinger = -1;
+        slot.RightFinger = -1;
+        slot.PercussionVariant = 0;
+        slot.Fret = 0;
+        slot.String = uint8_t(s + 1);
+        CopyBeatDurationToNote(beat, slot);
+    }
+    for (int s = slotCount; s < previousSlots; ++s)
+        beat.Notes[s] = cNote();
+    beat.NoteCount = slotCount;
 }
 
 void cMesurePiste::ReindexBeats()

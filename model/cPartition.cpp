@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "model/Globals.h"
+#include "model/ParallelWork.h"
 #include "model/Services.h"
 #include "model/Timing.h"
 #include "settings/TextLookup.h"
@@ -20,9 +21,64 @@ cPartition::~cPartition()
     DeleteEverything();
 }
 
+namespace {
+
+// A position in the cells of a song, bar by bar and in each bar track by track.
+struct CellWalk {
+    const std::vector<std::unique_ptr<cMesure>>& bars;
+    size_t bar = 0;
+    size_t cell = 0;
+
+    // The cell slot at the position (nullptr past the last cell), then one position on.
+    template <class Cells>
+    std::unique_ptr<cMesurePiste>* Next(Cells cellsOf)
+    {
+        while (bar < bars.size()) {
+            auto& cells = cellsOf(*bars[bar]);
+            if (cell < cells.size())
+                return &cells[cell++];
+            ++bar;
+            cell = 0;
+        }
+        return nullptr;
+    }
+};
+
+void Prefetch(const void* p)
+{
+    if (p)
+        __builtin_prefetch(p);
+}
+
+} // namespace
+
 void cPartition::DeleteEverything()
 {
-    // Bars own the cells; the cells only point at the tracks, so bars go first.
+    // Bars own the cells; the cells only point at the tracks, so bars go first. Freeing a
+    // large song waits on memory: the cells are freed in order, and the cells ahead, their
+    // beat lists and their first beats are asked for early (each cell does the same for the
+    // rest of its beats).
+    auto cellsOf = [](cMesure& bar) -> std::vector<std::unique_ptr<cMesurePiste>>& { return bar.Cells; };
+    CellWalk current{Bars}, cellAhead{Bars}, listAhead{Bars}, beatsAhead{Bars};
+    for (int i = 0; i < 8; ++i)
+        cellAhead.Next(cellsOf);
+    for (int i = 0; i < 4; ++i)
+        listAhead.Next(cellsOf);
+    for (int i = 0; i < 2; ++i)
+        beatsAhead.Next(cellsOf);
+    while (std::unique_ptr<cMesurePiste>* slot = current.Next(cellsOf)) {
+        if (const auto* c = cellAhead.Next(cellsOf))
+            Prefetch(c->get());
+        if (const auto* c = listAhead.Next(cellsOf); c && *c)
+            Prefetch((*c)->Beats.data());
+        if (const auto* c = beatsAhead.Next(cellsOf); c && *c) {
+            const auto& beats = (*c)->Beats;
+            for (size_t k = 0; k < beats.size() && k < 2; ++k)
+                for (size_t line = 0; line < sizeof(cAccord); line += 64)
+                    Prefetch(reinterpret_cast<const char*>(beats[k].get()) + line);
+        }
+        slot->reset();
+    }
     Bars.clear();
     Tracks.clear();
     Markers.clear();
@@ -565,6 +621,70 @@ void cPartition::CopyBarContent(const cMesure& source, cMesure& target)
     }
 }
 
+namespace {
+
+// Cells copied by one piece of a parallel copy: enough beats that handing the piece to
+// another thread pays.
+constexpr size_t kCellsPerPiece = 48;
+// Below this many beats a song is copied on the calling thread alone.
+constexpr size_t kParallelCopyBeats = 16384;
+
+} // namespace
+
+// The cells of source into those of target (same grid). The beat lists are given their new
+// lengths first, here: beats come from a pool of the thread that makes or frees them, and all
+// of that stays on this thread. The beats' contents are then copied cell by cell, spread over
+// several threads for a large song.
+void cPartition::CopyAllCells(const cPartition& S, cPartition& T)
+{
+    struct CellPair {
+        const cMesurePiste* source;
+        cMesurePiste* target;
+    };
+    std::vector<CellPair> pairs;
+    pairs.reserve(S.Bars.size() * S.Tracks.size());
+    size_t beats = 0;
+    for (size_t i = 0; i < S.Bars.size(); ++i) {
+        const cMesure& s = *S.Bars[i];
+        cMesure& t = *T.Bars[i];
+        const size_t n = std::min(s.Cells.size(), t.Cells.size());
+        for (size_t j = 0; j < n; ++j) {
+            const cMesurePiste& from = *s.Cells[j];
+            cMesurePiste& to = *t.Cells[j];
+            const size_t count = from.Beats.size();
+            std::vector<std::unique_ptr<cAccord>>& list = to.Beats;
+            if (list.size() > count) {
+                list.resize(count);
+            } else if (list.size() < count) {
+                list.reserve(count);
+                while (list.size() < count)
+                    list.push_back(std::make_unique<cAccord>());
+            }
+            beats += count;
+            pairs.push_back({&from, &to});
+        }
+    }
+
+    auto copyRange = [&pairs](size_t first, size_t last) {
+        for (size_t k = first; k < last; ++k) {
+            cMesurePiste& cell = *pairs[k].target;
+            cMesure::CopyCell(*pairs[k].source, cell);
+            cell.SpareValue = 0;
+            cell.LegacyBeatCount = 0;
+            cell.NoRenumbering = false;
+        }
+    };
+    if (beats < kParallelCopyBeats) {
+        copyRange(0, pairs.size());
+        return;
+    }
+    const int pieces = int((pairs.size() + kCellsPerPiece - 1) / kCellsPerPiece);
+    ParallelFor(pieces, [&](int piece) {
+        const size_t first = size_t(piece) * kCellsPerPiece;
+        copyRange(first, std::min(pairs.size(), first + kCellsPerPiece));
+    });
+}
+
 void cPartition::CopySong(const cPartition& S, cPartition& T)
 {
     if (&S == &T)
@@ -596,10 +716,15 @@ void cPartition::CopySong(const cPartition& S, cPartition& T)
     T.ReindexBars();
     T.ReindexTracks();
 
+    CopyAllCells(S, T);
     for (size_t i = 0; i < S.Bars.size(); ++i) {
         const cMesure& s = *S.Bars[i];
         cMesure& t = *T.Bars[i];
-        T.CopyBarContent(s, t);
+        t.Numerator = s.Numerator;
+        t.Denominator = s.Denominator;
+        t.Key = s.Key;
+        t.Minor = s.Minor;
+        t.Duration = s.Duration;
         t.RepeatStart = s.RepeatStart;
         t.DoubleBar = s.DoubleBar;
         t.RepeatClose = s.RepeatClose;

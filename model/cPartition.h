@@ -320,4 +320,5 @@ private:
     int IndexOfTrack(const cPiste* track) const;
     void FreeMarker(cMarker* marker);
     void DeleteEverything();
+    static void CopyAllCells(const cPartition& source, cPartition& target);
 };

@@ -1,0 +1,32 @@
+#pragma once
+// The rules of the tempo dialog's field, apart from its window, and what an accepted tempo
+// does to the song: the song tempo, the engine's playback tempo, the caption of the tempo
+// action and the modified state (no undo snapshot: a tempo change cannot be undone).
+
+#include <QString>
+
+class cPartition;
+
+namespace TempoInput {
+
+inline constexpr int MinTempo = 1;
+inline constexpr int MaxTempo = 400;
+inline constexpr int FieldLength = 3;   // characters the field takes
+
+// The whole field as a tempo of 1..400; false for an empty field, other characters or a value
+// out of range.
+bool ReadTempo(const QString& text, int& tempo);
+
+// A click on a spin button, an Up / Down key or a repeat of a held button: the field's value
+// plus the step, kept within 1..400. An empty or unreadable field stays as it is.
+QString StepField(const QString& text, int step);
+
+// The field's text for a song tempo (a stored tempo out of range is shown as it is, cut to the
+// field's length by the field).
+QString FieldText(int songTempo);
+
+// OK of the dialog with a valid tempo: the song takes it, the engine plays at it, the tempo
+// action shows it and the song is marked modified.
+void ApplySongTempo(cPartition& song, int tempo);
+
+} // namespace TempoInput
