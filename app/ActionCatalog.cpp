@@ -186,8 +186,9 @@ const ActionDef kActions[] = {
     K("EffetAccord_Slap", X, "Slapping", nullptr, ImgSlap),
     K("EffetAccord_Pop", X, "Popping", nullptr, ImgPop),
     K("EffetAccord_FadeIn", X, "Fade In", "F", ImgFadeIn),
-    K("EffetAccord_BrushUp", X, "Brush Up...", "Ctrl+D", ImgBrushUp),
-    K("EffetAccord_BrushDown", X, "Brush Down...", "Ctrl+U", ImgBrushDown),
+    // The action named "BrushUp" makes the down stroke (Ctrl+D) and "BrushDown" the up stroke.
+    K("EffetAccord_BrushUp", X, "Brush Down...", "Ctrl+D", ImgBrushDown),
+    K("EffetAccord_BrushDown", X, "Brush Up...", "Ctrl+U", ImgBrushUp),
     K("EffetAccord_PickStroke_Up", X, "Upstroke", nullptr, ImgPickUp),
     K("EffetAccord_PickStroke_Down", X, "Downstroke", nullptr, ImgPickDown),
     K("EffetAccord_HarmN", X, "Natural Harmonic"),

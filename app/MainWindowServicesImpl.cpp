@@ -207,7 +207,9 @@ bool TSongFileDialogs::RunSaveDialog(const QString& presetName, QString& chosen)
     dialog.setObjectName(QStringLiteral("SaveDialog_LBT"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog.setDefaultSuffix(QStringLiteral("lbt"));
+    // A name typed without an extension takes that of the song-file filter, so a song saved
+    // in the current format never reopens as an old-format file.
+    dialog.setDefaultSuffix(QStringLiteral("lb4"));
     if (MainForm) {
         const QStringList filters = QtNameFilters(MainForm->DialogFilter(QStringLiteral("SaveDialog_LBT")));
         if (!filters.isEmpty())

@@ -243,22 +243,6 @@ const EditAction kEditActions[] = {
     {"Beat_Delete", A, [](cPartition& s, int) { s.DeleteBeat(false); return false; }},
     {"Beat_CopyBeatToTheEnd", N, [](cPartition& s, int) { s.CopyBeatToEnd(); return false; }},
     {"Beat_Link", A, [](cPartition& s, int) { s.LinkBeat(); return false; }},
-    {"Note_MoveUp", A,
-     [](cPartition& s, int) {
-         [](auto& song) {
-             if constexpr (requires { song.MoveNoteToAdjacentString(1); })
-                 song.MoveNoteToAdjacentString(1);
-         }(s);
-         return false;
-     }},
-    {"Note_MoveDown", A,
-     [](cPartition& s, int) {
-         [](auto& song) {
-             if constexpr (requires { song.MoveNoteToAdjacentString(2); })
-                 song.MoveNoteToAdjacentString(2);
-         }(s);
-         return false;
-     }},
     {"Note_NSUp", A, [](cPartition& s, int) { s.MoveNoteString(1); return false; }},     // plays itself
     {"Note_NSDown", A, [](cPartition& s, int) { s.MoveNoteString(2); return false; }},
 
@@ -329,82 +313,9 @@ const EditAction kEditActions[] = {
     {"DoigteMD3", A, RightFinger},
     {"DoigteMD4", A, RightFinger},
 
-    // Beat dialogs.
-    {"Accord_Diagramme", D,
-     [](cPartition& s, int) {
-         return [](auto& song) -> bool {
-             if constexpr (requires { { song.EditChordDiagram() } -> std::convertible_to<bool>; })
-                 return song.EditChordDiagram();
-             else
-                 return false;
-         }(s);
-     }},
-    {"Accord_Texte", N,
-     [](cPartition& s, int) {
-         [](auto& song) {
-             if constexpr (requires { song.EditText(); })
-                 song.EditText();
-         }(s);
-         return false;
-     }},
-    {"Edition_Inserer_MixTableChange", N,
-     [](cPartition& s, int) {
-         [](auto& song) {
-             if constexpr (requires { song.EditMixTableChange(); })
-                 song.EditMixTableChange();
-         }(s);
-         return false;
-     }},
-
-    // Bars.
-    {"Mesure_Signature", N,
-     [](cPartition& s, int) {
-         [](auto& song) {
-             if constexpr (requires { song.EditTimeSignature(); })
-                 song.EditTimeSignature();
-         }(s);
-         return false;
-     }},
-    {"Mesure_KeySignature", N,
-     [](cPartition& s, int) {
-         [](auto& song) {
-             if constexpr (requires { song.EditKeySignature(); })
-                 song.EditKeySignature();
-         }(s);
-         return false;
-     }},
-    {"Mesure_RenvDeb", N,
-     [](cPartition& s, int) {
-         [](auto& song) {
-             if constexpr (requires { song.ToggleRepeatOpen(); })
-                 song.ToggleRepeatOpen();
-         }(s);
-         return false;
-     }},
-    {"Mesure_RenvFin", N,
-     [](cPartition& s, int) {
-         [](auto& song) {
-             if constexpr (requires { song.EditRepeatClose(); })
-                 song.EditRepeatClose();
-         }(s);
-         return false;
-     }},
-    {"Mesure_Repet", N,
-     [](cPartition& s, int) {
-         [](auto& song) {
-             if constexpr (requires { song.EditAlternateEnding(); })
-                 song.EditAlternateEnding();
-         }(s);
-         return false;
-     }},
-    {"Mesure_DoubleBarre", N,
-     [](cPartition& s, int) {
-         [](auto& song) {
-             if constexpr (requires { song.ToggleDoubleBar(); })
-                 song.ToggleDoubleBar();
-         }(s);
-         return false;
-     }},
+    // Bars. (The chord, text, mix-change, signature, repeat and double-bar commands, the
+    // move-to-adjacent-string pair and the track properties have no song operation yet:
+    // their actions stay unconnected.)
     {"Bar_Insert", A, [](cPartition& s, int) { s.InsertBarCommand(); return false; }},
     {"Bar_Clear", A, [](cPartition& s, int) { s.ClearBarCommand(); return false; }},
     {"Bar_First", S, [](cPartition& s, int) { CallNavigate(s, 2, 0); return false; }},
@@ -414,14 +325,6 @@ const EditAction kEditActions[] = {
     {"Bar_GoTo", S, [](cPartition& s, int) { CallNavigate(s, 2, 4); return false; }},
 
     // Tracks.
-    {"Track_Properties", A,
-     [](cPartition& s, int) {
-         [](auto& song) {
-             if constexpr (requires { song.EditTrackProperties(); })
-                 song.EditTrackProperties();
-         }(s);
-         return false;
-     }},
     {"Track_Insert", A, [](cPartition& s, int) { s.InsertTrackCommand(); return false; }},
     {"Track_Remove", A, [](cPartition& s, int) { s.DeleteTrackCommand(); return false; }},
     {"Track_First", A, [](cPartition& s, int) { CallNavigate(s, 1, 0); return false; }},

@@ -61,12 +61,7 @@ void cBasePile::LoadChannelSettings(const cPartition& song)
     Values = {c.Volume, c.Balance, c.Chorus, c.Reverb, c.Phaser, c.Tremolo};
 }
 
-void cBasePile::AddEvent(uint8_t status, uint8_t data1, double time, uint8_t data2, uint8_t data3)
-{
-    InsertEvent({time, status, data1, data2, data3});
-}
-
-void cBasePile::InsertEvent(const cEvtPile& event)
+void cBasePile::InsertEarlier(const cEvtPile& event)
 {
     InsertByTime(events_, head_, event);
 }
@@ -89,6 +84,25 @@ void cBasePile::Clear()
 void cMyHMidiOut::InsertEvent(const cMyEvtMidiOut& record)
 {
     InsertByTime(records_, head_, record);
+}
+
+void cMyHMidiOut::InsertRun(const cMyEvtMidiOut* first, const cMyEvtMidiOut* last)
+{
+    if (first == last)
+        return;
+    const std::size_t n = std::size_t(last - first);
+    Reserve(n);
+    records_.insert(records_.end(), first, last);
+    const auto end = records_.end();
+    const auto middle = end - std::ptrdiff_t(n);
+    const auto live = records_.begin() + std::ptrdiff_t(std::min(head_, records_.size() - n));
+    // Each record of the run goes after every earlier record whose time is not later than its
+    // own: only the records later than the first of the run take part in the merge.
+    const auto from = std::upper_bound(live, middle, middle->Time,
+                                       [](double time, const cMyEvtMidiOut& x) { return time < x.Time; });
+    if (from != middle)
+        std::inplace_merge(from, middle, end,
+                           [](const cMyEvtMidiOut& a, const cMyEvtMidiOut& b) { return a.Time < b.Time; });
 }
 
 void cMyHMidiOut::PopFront()

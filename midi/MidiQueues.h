@@ -49,8 +49,18 @@ public:
     // Copies the six values of the channel-table record (track's port, track's main channel).
     void LoadChannelSettings(const cPartition& song);
 
-    void AddEvent(uint8_t status, uint8_t data1, double time, uint8_t data2, uint8_t data3 = 0);
-    void InsertEvent(const cEvtPile& event);
+    void AddEvent(uint8_t status, uint8_t data1, double time, uint8_t data2, uint8_t data3 = 0)
+    {
+        InsertEvent({time, status, data1, data2, data3});
+    }
+    void InsertEvent(const cEvtPile& event)
+    {
+        // Most events come in time order and go last.
+        if (events_.size() == head_ || events_.back().Time <= event.Time)
+            events_.push_back(event);
+        else
+            InsertEarlier(event);
+    }
 
     bool Empty() const { return head_ == events_.size(); }
     std::size_t Count() const { return events_.size() - head_; }
@@ -66,6 +76,8 @@ public:
     const cEvtPile* end() const { return events_.data() + events_.size(); }
 
 private:
+    void InsertEarlier(const cEvtPile& event);
+
     std::vector<cEvtPile> events_;
     std::size_t head_ = 0;
 };
@@ -87,6 +99,8 @@ public:
     int64_t LastSent = 0;
 
     void InsertEvent(const cMyEvtMidiOut& record);
+    // Inserts records given in time order as InsertEvent would one after the other.
+    void InsertRun(const cMyEvtMidiOut* first, const cMyEvtMidiOut* last);
     // Room for n more records (growing geometrically).
     void Reserve(std::size_t n)
     {

@@ -64,37 +64,50 @@ cBasePile* cPile::MetronomeQueue() const
 
 int cPile::MergeQueues(const cPiste* track)
 {
-    // Each queue is in time order: repeatedly take the earliest head, the first queue of the
-    // chain winning on equal times.
-    struct Source {
-        const cEvtPile* next;
-        const cEvtPile* end;
-        cPiste* track;
-    };
-    std::vector<Source> sources;
+    // Each queue is in time order: the result is that of repeatedly taking the earliest head,
+    // the first queue of the chain winning on equal times. The queues are put one after the
+    // other, neighbouring runs are merged pairwise until one is left (a merge takes the
+    // earlier run's event first on equal times), and the result is inserted into the output
+    // list among the records already queued that are later than its events.
     std::vector<cBasePile*> taken;
-    std::size_t total = 0;
+    std::vector<std::size_t> ends;
+    std::vector<cMyEvtMidiOut>& runs = mergeRuns_;
+    runs.clear();
     for (const auto& q : Queues) {
         if (track && q->Track != track)
             continue;
         taken.push_back(q.get());
-        if (!q->Empty()) {
-            sources.push_back({q->begin(), q->end(), q->Track});
-            total += q->Count();
+        if (q->Empty())
+            continue;
+        for (const cEvtPile& e : *q)
+            runs.push_back({q->Track, e.Time, e.Status, e.Data1, e.Data2, e.Data3});
+        ends.push_back(runs.size());
+    }
+    const std::size_t total = runs.size();
+    const auto byTime = [](const cMyEvtMidiOut& a, const cMyEvtMidiOut& b) { return a.Time < b.Time; };
+    std::vector<std::size_t> merged;
+    while (ends.size() > 1) {
+        std::vector<cMyEvtMidiOut>& into = mergeSpare_;
+        into.resize(total);
+        merged.clear();
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < ends.size(); i += 2) {
+            const auto a = runs.begin() + std::ptrdiff_t(start);
+            const auto b = runs.begin() + std::ptrdiff_t(ends[i]);
+            if (i + 1 < ends.size()) {
+                std::merge(a, b, b, runs.begin() + std::ptrdiff_t(ends[i + 1]), into.begin() + std::ptrdiff_t(start),
+                           byTime);
+                start = ends[i + 1];
+            } else {
+                std::copy(a, b, into.begin() + std::ptrdiff_t(start));
+                start = ends[i];
+            }
+            merged.push_back(start);
         }
+        runs.swap(into);
+        ends.swap(merged);
     }
-    Out.Reserve(total);
-    while (!sources.empty()) {
-        std::size_t best = 0;
-        for (std::size_t i = 1; i < sources.size(); ++i)
-            if (sources[i].next->Time < sources[best].next->Time)
-                best = i;
-        Source& s = sources[best];
-        const cEvtPile& e = *s.next;
-        Out.InsertEvent({s.track, e.Time, e.Status, e.Data1, e.Data2, e.Data3});
-        if (++s.next == s.end)
-            sources.erase(sources.begin() + std::ptrdiff_t(best));
-    }
+    Out.InsertRun(runs.data(), runs.data() + runs.size());
     for (cBasePile* q : taken)
         q->Clear();
     return int(total);

@@ -115,4 +115,7 @@ private:
     double LongestSoundingLength(const cPartition& song, cAccord& beat, cMesurePiste& cell) const;
 
     cMidi& Engine;
+    // Scratch lists of MergeQueues, kept for their room.
+    std::vector<cMyEvtMidiOut> mergeRuns_;
+    std::vector<cMyEvtMidiOut> mergeSpare_;
 };

@@ -247,6 +247,10 @@ void cPile::QueueBarRange(const cPartition& song, const cMesure& bar, double fro
                     continue;
                 if (start >= to - kTimeTolerance)
                     break;
+                // The sounding lengths of this beat's notes read the beats after it.
+                if (const cAccord* next = beat->Next)
+                    for (std::size_t line = 0; line < sizeof(cAccord); line += 64)
+                        __builtin_prefetch(reinterpret_cast<const char*>(next) + line);
                 QueueBeat(song, *beat, *cell, start - from + TimeOffset, *queue);
             }
         }
@@ -333,7 +337,7 @@ void cPile::QueueBeat(const cPartition& song, cAccord& beat, cMesurePiste& cell,
 
     // Notes, lowest string first for a downward stroke.
     const int count = beat.NoteCount;
-    const cMesure* bar = cell.Mesure;
+    const int barNumber = cell.Mesure ? cell.Mesure->Number : 0;
     double t1 = t;
     for (int k = 0; k < count; ++k) {
         const int s = downward ? count - k : k + 1;
@@ -341,8 +345,8 @@ void cPile::QueueBeat(const cPartition& song, cAccord& beat, cMesurePiste& cell,
         if (!note || note->Type == NoteNone)
             continue;
         const cEffets_Note* fx = note->Effects.get();
-        NoteSpot n{song, cell, beat, *note, track, s, {}, {}, 0, false};
-        n.Pos = {&cell, &beat, note, bar ? bar->Number : 0, track.Number, beat.Number, s};
+        const TCurseur pos{&cell, &beat, note, barNumber, track.Number, beat.Number, s};
+        NoteSpot n{song, cell, beat, *note, track, s, pos, {}, 0, false};
         // How long the note sounds: for a played note, or a tie whose effects are rendered.
         if (note->Type == NoteNormal || (note->Type == NoteTie && fx))
             n.Length = song.SoundingLength(n.Pos, n.End, n.PitchEffect);

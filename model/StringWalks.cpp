@@ -58,7 +58,6 @@ TCurseur cPartition::PrevStruckNoteOnString(const TCurseur& p) const
 
 double cPartition::SoundingLength(const TCurseur& start, TCurseur& end, bool& pitchEffect) const
 {
-    TCurseur p = start;
     pitchEffect = false;
     end = start;
     const cNote* n = start.Note;
@@ -74,12 +73,17 @@ double cPartition::SoundingLength(const TCurseur& start, TCurseur& end, bool& pi
     if (n->Effects)
         pitchEffect = n->Effects->Bend || n->Effects->Slide != SlideNone || n->Effects->Vibrato;
 
-    while (p.Note && barsCrossed < 2) {
-        const cNote& slot = *p.Note;
+    // The walk of NextBeatOnString, on the cell, beat and slot alone (playback asks this for
+    // every note it renders).
+    cMesurePiste* cell = start.Cell;
+    cAccord* beat = start.Beat;
+    cNote* note = start.Note;
+    while (note && barsCrossed < 2) {
+        const cNote& slot = *note;
         if (!first) {
             if (slot.Type == NoteNormal || slot.Type == NoteDead)
                 break;
-            if (letRing && p.Beat->Status == BeatRest)
+            if (letRing && beat->Status == BeatRest)
                 break;
         }
         first = false;
@@ -90,15 +94,24 @@ double cPartition::SoundingLength(const TCurseur& start, TCurseur& end, bool& pi
             base = slot.Ticks;
             tieSeen = slot.Type == NoteTie;
         }
-        gap += p.Beat->Ticks;
-        const cMesurePiste* cell = p.Cell;
-        p = NextBeatOnString(p);
-        if (p.Cell != cell)
-            ++barsCrossed;
+        gap += beat->Ticks;
+        const int string = slot.String > 0 ? slot.String : start.StringNo;
+        if (beat->Next) {
+            beat = beat->Next;
+        } else {
+            cMesurePiste* next = cell ? cell->NextInTrack : nullptr;
+            if (next != cell)
+                ++barsCrossed;
+            cell = next;
+            beat = cell ? cell->FirstBeat : nullptr;
+        }
+        note = beat ? beat->Note(string) : nullptr;
         if (tieSeen)
             barsCrossed = 0;
     }
-    end = p;
+    end.Cell = cell;
+    end.Beat = beat;
+    end.Note = note;
     return length;
 }
 

@@ -189,8 +189,9 @@ void UpdateActionStates(ActionStateTarget& t, const cPartition& song, const Acti
     const cEffets_Accord* be = B.Effets.get();
     t.SetChecked("EffetAccord_TremoloBar", be && be->TremoloBar);
     t.SetChecked("EffetAccord_WideVibrato", be && be->WideVibrato);
-    t.SetChecked("EffetAccord_BrushUp", be && be->StrokeUp > 0);
-    t.SetChecked("EffetAccord_BrushDown", be && be->StrokeDown > 0);
+    // Each stroke action is checked by the stroke it makes ("BrushUp" makes the down stroke).
+    t.SetChecked("EffetAccord_BrushUp", be && be->StrokeDown > 0);
+    t.SetChecked("EffetAccord_BrushDown", be && be->StrokeUp > 0);
     t.SetChecked("EffetAccord_HarmN", be && be->BeatNaturalHarmonic);
     t.SetChecked("EffetAccord_HarmA", be && be->BeatArtificialHarmonic);
     t.SetChecked("EffetAccord_FadeIn", be && be->FadeIn);

@@ -5,6 +5,7 @@
 #include "../midi/EngineTestUtil.h"
 #include "app/BendCurveEditor.h"
 #include "app/BendCurveListen.h"
+#include "platform/SynthDevice.h"
 #include "settings/AppMessageBox.h"
 
 namespace {
@@ -277,3 +278,72 @@ TEST(CurveListenPlay, TheLimitedPortShowsItsWarningThenPlaysTheNote)
 }
 
 } // namespace
+
+namespace {
+
+// The lag (in samples) of the strongest self-similarity of a stretch of sound between two lags:
+// the period of its fundamental.
+int PeriodOf(const std::vector<float>& s, std::size_t from, std::size_t length, int minLag, int maxLag)
+{
+    int best = minLag;
+    double bestScore = -1;
+    for (int lag = minLag; lag <= maxLag; ++lag) {
+        double product = 0, energy = 0;
+        for (std::size_t i = from; i < from + length; ++i) {
+            product += double(s[i]) * s[i + std::size_t(lag)];
+            energy += double(s[i + std::size_t(lag)]) * s[i + std::size_t(lag)];
+        }
+        const double score = energy > 0 ? product / std::sqrt(energy) : 0;
+        if (score > bestScore) {
+            bestScore = score;
+            best = lag;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+TEST(CurveListenPlay, TheSynthesizerSoundsTheNoteAndBendsItATone)
+{
+    constexpr int kRate = 44100;
+    EngineRig rig(true);
+    SynthDevice* synth = rig.lib.Synthesizer();
+    ASSERT_NE(synth, nullptr);
+    std::vector<float> mono;
+    synth->SetSampleSink([&mono](const float* samples, int frames) {
+        for (int i = 0; i < frames; ++i)
+            mono.push_back(0.5f * (samples[2 * i] + samples[2 * i + 1]));
+    });
+    // A half note (one second at 120 a minute) on string 1 at fret 5: A 440.
+    auto song = MakeSong(1);
+    Put(AddBeat(*song->CellAt(1, 1), DurHalf), 1, 5, 8);
+    song->Cursor.StringNo = 1;
+    song->PlaceCursor(1, 1, 1);
+    BendCurveEditor editor(BendCurveEditor::Kind::Bend);
+    editor.PresetNone();
+    editor.Activate();   // up a tone by the middle of the note, held to its end
+
+    std::unique_ptr<cMidi> saved = std::move(MidiEngine);
+    MidiEngine = std::move(rig.engine);
+    const std::size_t start = std::size_t(synth->RenderedFrames());
+    PlayCurveListen(*song, editor, QString());
+    for (int i = 0; i < 12; ++i)
+        rig.lib.AdvanceClock(100 * kMs);
+    rig.engine = std::move(MidiEngine);
+    MidiEngine = std::move(saved);
+
+    ASSERT_GT(mono.size(), start + std::size_t(kRate));
+    const std::vector<float> played(mono.begin() + std::ptrdiff_t(start), mono.end());
+    double sum = 0;
+    for (float v : played)
+        sum += double(v) * v;
+    EXPECT_GT(std::sqrt(sum / double(played.size())), 1e-3) << "the synthesizer sounds";
+
+    // The fundamental's period: about 100 samples (440 Hz) at the start, about 89 (494 Hz, a
+    // tone higher) in the held part.
+    const int early = PeriodOf(played, std::size_t(kRate * 5 / 100), 4000, 80, 120);
+    const int late = PeriodOf(played, std::size_t(kRate * 70 / 100), 4000, 80, 120);
+    EXPECT_NEAR(early, 100, 2);
+    EXPECT_NEAR(late, 89, 2);
+}

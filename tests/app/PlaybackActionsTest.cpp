@@ -21,8 +21,10 @@
 #include "model/cUndoRedo.h"
 #include "platform/MidiLibrary.h"
 #include "platform/MidiRecordingDevice.h"
+#include "settings/LanguageFile.h"
 #include "settings/TextLookup.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/KeySend.h"
 #include "tests/midi/EngineTestUtil.h"
 
 namespace {
@@ -632,6 +634,29 @@ TEST_F(PlaybackActionsTest, TheTempoDialogRefusesTempoOutOfRange)
         EXPECT_EQ(Song().Tempo, 400) << "400 is accepted";
         Song().Tempo = 120;
     }
+}
+
+TEST_F(PlaybackActionsTest, TheTempoFieldTakesDigitsAndStepsWithItsKeys)
+{
+    TFTempo dialog(QStringLiteral("Tempo"));
+    dialog.Preset(120);
+    const LanguageSection common(QStringLiteral("DLG_000"));
+    ASSERT_TRUE(common.found());
+    EXPECT_EQ(QString(dialog.BT_OK->text()).remove(QLatin1Char('&')), common.text(1));
+    EXPECT_EQ(QString(dialog.BT_Annuler->text()).remove(QLatin1Char('&')), common.text(2));
+
+    QLineEdit* field = dialog.Ed_NbRenv;
+    SendKey(field, Qt::Key_Up);
+    EXPECT_EQ(field->text(), QStringLiteral("121"));
+    SendKey(field, Qt::Key_Minus, Qt::KeypadModifier, QStringLiteral("-"));
+    SendKey(field, Qt::Key_Down);
+    EXPECT_EQ(field->text(), QStringLiteral("119"));
+    field->clear();
+    SendText(field, QStringLiteral("4a5x01"));
+    EXPECT_EQ(field->text(), QStringLiteral("450")) << "digits only, three at most";
+    dialog.RenvDown->click();
+    EXPECT_EQ(field->text(), QStringLiteral("400"));
+    EXPECT_EQ(dialog.Tempo(), 400);
 }
 
 TEST(TempoInput, FieldStepsAndChecks)

@@ -89,5 +89,5 @@ TEST(E2EEffectNotes, DurationsTupletsDynamicsAndFingeringWithTheirCheckMarks)
     EXPECT_TRUE(BeatOf(dump, 3, 1, 3).contains(QStringLiteral("s2 normal fret 3 dyn 8")))
         << BeatOf(dump, 3, 1, 3).toStdString();
     const QString beat4 = BeatOf(dump, 3, 1, 4);
-    EXPECT_TRUE(beat4.contains(QStringLiteral("s2 normal fret 4 dyn 6 own 1 ticks 240 fingers 2/1"))) << beat4.toStdString();
+    EXPECT_TRUE(beat4.contains(QStringLiteral("s2 normal fret 4 dyn 6 own 1 tuplet 1 ticks 240 fingers 2/1"))) << beat4.toStdString();
 }

@@ -205,6 +205,50 @@ TEST(ResetBeat, TakesTheDurationOfThePreviousBeatEvenAcrossTheBarLine)
     EXPECT_FALSE(next.HasLyrics());
 }
 
+// Resetting gives each string a slot as a new beat's cleared slot, whatever the beat held.
+TEST(ResetBeat, SlotsAreThoseOfAddedClearedSlotsForAnyFormerSlotCount)
+{
+    for (int before : {0, 3, 6, 7}) {
+        for (int strings : {0, 1, 4, 6, 7, 9}) {
+            SCOPED_TRACE("slots " + std::to_string(before) + ", strings " + std::to_string(strings));
+            cPartition song;
+            song.InitNewSong();
+            cMesurePiste& cell = *song.CellAt(1, 1);
+            SetDuration(*cell.FirstBeat, DurSixteenth, true, 5);
+            cAccord& beat = AppendBeat(cell, DurWhole);
+            while (beat.NoteCount > 0)
+                beat.DeleteNoteSlot(beat.Note(beat.NoteCount));
+            for (int s = 1; s <= before; ++s) {
+                cNote& n = *beat.AddNoteSlot(nullptr);
+                n.Type = NoteDead;
+                n.Fret = uint8_t(s + 3);
+                n.OwnDuration = true;
+                n.Ghost = n.Accent = true;
+                n.Dynamic = 1;
+                n.LeftFinger = n.RightFinger = 2;
+                n.PercussionVariant = 3;
+                n.EnsureEffects().GraceNote = std::make_unique<cEffet_Appogiature>();
+            }
+            beat.MixEvent = std::make_unique<cTableMixEvent>();
+            beat.Diagramme = std::make_unique<cDiagramme>();
+
+            // What a new beat of the same duration gets from added, cleared slots.
+            cAccord expected;
+            SetDuration(expected, DurSixteenth, true, 5);
+            for (int s = 1; s <= std::min(strings, int(cAccord::MaxStrings)); ++s)
+                expected.ClearNoteSlot(*expected.AddNoteSlot(nullptr));
+
+            cell.ResetBeat(beat, strings);
+            EXPECT_EQ(beat.NoteCount, expected.NoteCount);
+            EXPECT_EQ(beat.Status, BeatEmpty);
+            EXPECT_FALSE(beat.MixEvent || beat.Diagramme);
+            for (int s = 1; s <= cAccord::MaxStrings; ++s)
+                EXPECT_TRUE(SameNote(beat.Notes[std::size_t(s - 1)], expected.Notes[std::size_t(s - 1)]))
+                    << "slot " << s;
+        }
+    }
+}
+
 struct FillCase {
     int tuplet;      // of quarter beats
     int count;

@@ -404,10 +404,16 @@ TEST_F(ActionStatesTest, BarAndBeatAttachmentsShowTheirCheckMarks)
     EXPECT_FALSE(window["Accord_Diagramme"].checked);
     EXPECT_TRUE(window["EffetAccord_Slap"].checked);
     EXPECT_FALSE(window["EffetAccord_Tapping"].checked);
-    EXPECT_TRUE(window["EffetAccord_BrushUp"].checked);
-    EXPECT_FALSE(window["EffetAccord_BrushDown"].checked);
+    // The stroke actions are checked by the stroke each makes: "BrushDown" makes the up stroke.
+    EXPECT_TRUE(window["EffetAccord_BrushDown"].checked);
+    EXPECT_FALSE(window["EffetAccord_BrushUp"].checked);
     EXPECT_TRUE(window["EffetAccord_PickStroke_Down"].checked);
     EXPECT_FALSE(window["EffetAccord_PickStroke_Up"].checked);
+    beat.Effets->StrokeUp = 0;
+    beat.Effets->StrokeDown = 4;
+    Update();
+    EXPECT_TRUE(window["EffetAccord_BrushUp"].checked);
+    EXPECT_FALSE(window["EffetAccord_BrushDown"].checked);
 }
 
 TEST_F(ActionStatesTest, PlaybackSwitchesTheEditingCommandsOffAndBackOn)
