@@ -2,27 +2,15 @@
 
 #include <algorithm>
 
+#include "app/DigitField.h"
+
 
 namespace BarDialogInput {
-
-bool FieldNumber(const QString& text, int& value)
-{
-    if (text.isEmpty() || text.size() > 9)
-        return false;
-    int v = 0;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-        v = v * 10 + (c.unicode() - '0');
-    }
-    value = v;
-    return true;
-}
 
 QString BarFieldClick(const QString& text, int step, int barCount)
 {
     int value = 0;
-    if (!FieldNumber(text, value))
+    if (!ReadDigitField(text, value))
         return text;
     if (step > 0 && value < barCount)
         return QString::number(value + 1);
@@ -34,7 +22,7 @@ QString BarFieldClick(const QString& text, int step, int barCount)
 QString BarFieldRepeat(const QString& text, int step, int barCount)
 {
     int value = 0;
-    if (!FieldNumber(text, value))
+    if (!ReadDigitField(text, value))
         return text;
     const long long next = std::clamp<long long>(static_cast<long long>(value) + step, 1, std::max(1, barCount));
     return QString::number(next);
@@ -44,7 +32,7 @@ bool ValidBarRange(const QString& first, const QString& last, int barLimit)
 {
     int a = 0;
     int b = 0;
-    if (!FieldNumber(first, a) || !FieldNumber(last, b))
+    if (!ReadDigitField(first, a) || !ReadDigitField(last, b))
         return false;
     return a >= 1 && a <= barLimit && b >= 1 && b <= barLimit && b >= a;
 }
@@ -52,7 +40,7 @@ bool ValidBarRange(const QString& first, const QString& last, int barLimit)
 QString PasteCountClick(const QString& text, int step)
 {
     int value = 0;
-    if (!FieldNumber(text, value))
+    if (!ReadDigitField(text, value))
         return text;
     if (step > 0 && value < MaxPasteCount)
         return QString::number(value + 1);
@@ -64,7 +52,7 @@ QString PasteCountClick(const QString& text, int step)
 QString PasteCountRepeat(const QString& text, int step)
 {
     int value = 0;
-    if (!FieldNumber(text, value))
+    if (!ReadDigitField(text, value))
         return text;
     return QString::number(std::clamp<long long>(static_cast<long long>(value) + step, 1, MaxPasteCount));
 }
@@ -72,7 +60,7 @@ QString PasteCountRepeat(const QString& text, int step)
 PasteCountCheck CheckPasteCount(const QString& text, const TPasteRequest& request, int mode)
 {
     int count = 0;
-    if (!FieldNumber(text, count) || count <= 0)
+    if (!ReadDigitField(text, count) || count <= 0)
         return PasteCountCheck::Invalid;
     if (!PasteFits(request, mode, count, MaxBars))
         return PasteCountCheck::TooManyBars;

@@ -15,9 +15,6 @@ inline constexpr int MaxPasteCount = 1024;
 inline constexpr int BarFieldLength = 4;
 inline constexpr int PasteCountLength = 4;
 
-// The whole field as a decimal number (digits only, at most nine of them); false otherwise.
-bool FieldNumber(const QString& text, int& value);
-
 // Bar fields. A click on up adds 1 while the value is below the bar count, on down subtracts 1
 // while it is above 1; a repeat adds the step and keeps the value within 1..bar count. An
 // empty or unreadable field stays as it is.

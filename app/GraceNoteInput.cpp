@@ -18,9 +18,9 @@ bool ReadNumber(const QString& text, int& value)
     return ok;
 }
 
-} // namespace
-
-QString FretClickStep(const QString& text, int step)
+// The field moved by step within lowest..SpinHighest; a field already at the bound it moves
+// towards, or one that is not a number, stays as it is.
+QString StepWithin(const QString& text, int step, int lowest)
 {
     int value = 0;
     if (!ReadNumber(text, value) || step == 0)
@@ -30,28 +30,23 @@ QString FretClickStep(const QString& text, int step)
             return text;
         value = std::min(value + step, SpinHighest);
     } else {
-        if (value <= 0)
+        if (value <= lowest)
             return text;
-        value = std::max(value + step, 0);
+        value = std::max(value + step, lowest);
     }
     return QString::number(value);
 }
 
+} // namespace
+
+QString FretClickStep(const QString& text, int step)
+{
+    return StepWithin(text, step, 0);
+}
+
 QString FretRepeatStep(const QString& text, int step)
 {
-    int value = 0;
-    if (!ReadNumber(text, value) || step == 0)
-        return text;
-    if (step > 0) {
-        if (value >= SpinHighest)
-            return text;
-        value = std::min(value + step, SpinHighest);
-    } else {
-        if (value <= RepeatLowest)
-            return text;
-        value = std::max(value + step, RepeatLowest);
-    }
-    return QString::number(value);
+    return StepWithin(text, step, RepeatLowest);
 }
 
 bool FretFieldValid(const QString& text, int fretCount)

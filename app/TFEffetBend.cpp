@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/BendCurveListen.h"
+#include "app/DialogParts.h"
 #include "app/ToolbarImages.h"
 #include "model/Services.h"
 #include "model/cEffets.h"
@@ -69,14 +70,6 @@ constexpr TypeButtonDef kTypeButtons[] = {
     {10, "Model_Return", "Return"},
     {11, "Model_ReleaseDown", "Release (down)"},
 };
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -160,13 +153,7 @@ TFEffetCurve::TFEffetCurve(BendCurveEditor::Kind kind, QWidget* parent)
     connect(BT_Play, &QPushButton::clicked, this, [this] { BT_PlayClick(); });
     buttons->addWidget(BT_Play);
     buttons->addStretch(1);
-    BT_OK = MakeButton(this, "BT_OK", QStringLiteral("OK"));
-    BT_OK->setDefault(true);
-    connect(BT_OK, &QPushButton::clicked, this, &QDialog::accept);
-    buttons->addWidget(BT_OK);
-    BT_Annuler = MakeButton(this, "BT_Annuler", QStringLiteral("Cancel"));
-    connect(BT_Annuler, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(BT_Annuler);
+    AddOkCancel(this, buttons, BT_OK, BT_Annuler, false);
 }
 
 QToolButton* TFEffetCurve::TypeButton(int type) const

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/DialogParts.h"
 #include "app/TFEffetGraceNote.h"
 #include "app/ToolbarImages.h"
 #include "model/Services.h"
@@ -65,19 +66,7 @@ TFEffetBrush::TFEffetBrush(QWidget* parent)
     connect(Ecouter, &QToolButton::clicked, this, [this] { ApplyToBeat(); });
     options->addWidget(Ecouter);
 
-    auto* buttons = new QHBoxLayout;
-    main->addLayout(buttons);
-    buttons->addStretch(1);
-    BT_OK = new QPushButton(QStringLiteral("OK"), this);
-    BT_OK->setObjectName(QStringLiteral("BT_OK"));
-    BT_OK->setDefault(true);
-    connect(BT_OK, &QPushButton::clicked, this, &QDialog::accept);
-    buttons->addWidget(BT_OK);
-    BT_Annuler = new QPushButton(QStringLiteral("Cancel"), this);
-    BT_Annuler->setObjectName(QStringLiteral("BT_Annuler"));
-    BT_Annuler->setAutoDefault(false);
-    connect(BT_Annuler, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(BT_Annuler);
+    AddOkCancelRow(this, main, BT_OK, BT_Annuler);
 
     ApplyLanguage();
 }

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/DialogParts.h"
 #include "app/GraceNoteInput.h"
 #include "app/SpinRepeat.h"
 #include "app/ToolbarImages.h"
@@ -88,14 +89,6 @@ namespace {
 
 constexpr const char* kDynamicHints[] = {"(very) pianissimo", "pianissimo", "piano", "mezzo piano",
                                          "mezzo forte", "forte", "fortissimo", "(very) fortissimo"};
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QRadioButton* MakeRadio(QWidget* parent, const char* name, const QString& caption)
 {
@@ -231,13 +224,7 @@ TFEffetGraceNote::TFEffetGraceNote(QWidget* parent)
     });
     buttons->addWidget(BT_Clear);
     buttons->addStretch(1);
-    BT_OK = MakeButton(this, "BT_OK", QStringLiteral("OK"));
-    BT_OK->setDefault(true);
-    connect(BT_OK, &QPushButton::clicked, this, &QDialog::accept);
-    buttons->addWidget(BT_OK);
-    BT_Annuler = MakeButton(this, "BT_Annuler", QStringLiteral("Cancel"));
-    connect(BT_Annuler, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(BT_Annuler);
+    AddOkCancel(this, buttons, BT_OK, BT_Annuler, false);
 
     Suspended = true;
     ApplyLanguage();

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/DialogParts.h"
 #include "app/GraceNoteInput.h"
 #include "app/ToolbarImages.h"
 #include "settings/AppMessageBox.h"
@@ -59,19 +60,7 @@ TFEffetTrill::TFEffetTrill(QWidget* parent)
     CDuration3->setChecked(true);
     main->addWidget(GBDuration);
 
-    auto* buttons = new QHBoxLayout;
-    main->addLayout(buttons);
-    buttons->addStretch(1);
-    BT_OK = new QPushButton(QStringLiteral("OK"), this);
-    BT_OK->setObjectName(QStringLiteral("BT_OK"));
-    BT_OK->setDefault(true);
-    connect(BT_OK, &QPushButton::clicked, this, &QDialog::accept);
-    buttons->addWidget(BT_OK);
-    BT_Annuler = new QPushButton(QStringLiteral("Cancel"), this);
-    BT_Annuler->setObjectName(QStringLiteral("BT_Annuler"));
-    BT_Annuler->setAutoDefault(false);
-    connect(BT_Annuler, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(BT_Annuler);
+    AddOkCancelRow(this, main, BT_OK, BT_Annuler);
 
     ApplyLanguage();
 }

@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include "app/BarDialogInput.h"
+#include "app/DialogParts.h"
+#include "app/DigitField.h"
 #include "app/SpinRepeat.h"
 #include "app/ToolbarImages.h"
 #include "model/Services.h"
@@ -61,14 +63,9 @@ TFMesureColler::TFMesureColler(QWidget* parent) : QDialog(parent)
     BT_Oui->setDefault(true);
     BT_Non = new QPushButton(QStringLiteral("No"), this);
     BT_Non->setObjectName(QStringLiteral("BT_Non"));
-    BT_Aide = new QToolButton(this);
-    BT_Aide->setObjectName(QStringLiteral("BT_Aide"));
-    BT_Aide->setIcon(ToolbarImage(4, ImgHelp));
-    BT_Aide->setToolTip(QStringLiteral("Help"));
-    BT_Aide->setFocusPolicy(Qt::NoFocus);
+    BT_Aide = MakeHelpButton(this, HelpContext);
     connect(BT_Oui, &QPushButton::clicked, this, &TFMesureColler::accept);
     connect(BT_Non, &QPushButton::clicked, this, &TFMesureColler::reject);
-    connect(BT_Aide, &QToolButton::clicked, this, [] { MainWindow().ShowHelpTopic(HelpContext); });
 
     Timer1 = std::make_unique<QtRepeatTimer>();
     countField_ = std::make_unique<TSpinField>(
@@ -161,7 +158,7 @@ bool TFMesureColler::ValidateInput()
 int TFMesureColler::Count() const
 {
     int value = 0;
-    BarDialogInput::FieldNumber(NbPasting->text(), value);
+    ReadDigitField(NbPasting->text(), value);
     return value;
 }
 

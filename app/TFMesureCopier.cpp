@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 
 #include "app/BarDialogInput.h"
+#include "app/DialogParts.h"
+#include "app/DigitField.h"
 #include "app/SpinRepeat.h"
 #include "app/ToolbarImages.h"
 #include "model/Services.h"
@@ -82,14 +84,9 @@ TBarRangeDialog::TBarRangeDialog(QWidget* parent) : QDialog(parent)
     BT_OK->setDefault(true);
     BT_Annuler = new QPushButton(QStringLiteral("Cancel"), this);
     BT_Annuler->setObjectName(QStringLiteral("BT_Annuler"));
-    BT_Aide = new QToolButton(this);
-    BT_Aide->setObjectName(QStringLiteral("BT_Aide"));
-    BT_Aide->setIcon(ToolbarImage(4, ImgHelp));
-    BT_Aide->setToolTip(QStringLiteral("Help"));
-    BT_Aide->setFocusPolicy(Qt::NoFocus);
+    BT_Aide = MakeHelpButton(this, HelpContext);
     connect(BT_OK, &QPushButton::clicked, this, &TBarRangeDialog::accept);
     connect(BT_Annuler, &QPushButton::clicked, this, &TBarRangeDialog::reject);
-    connect(BT_Aide, &QToolButton::clicked, this, [] { MainWindow().ShowHelpTopic(HelpContext); });
 
     Timer1 = std::make_unique<QtRepeatTimer>();
     Timer2 = std::make_unique<QtRepeatTimer>();
@@ -149,14 +146,14 @@ bool TBarRangeDialog::ValidateInput()
 int TBarRangeDialog::FirstBar() const
 {
     int value = 0;
-    BarDialogInput::FieldNumber(MesDeb->text(), value);
+    ReadDigitField(MesDeb->text(), value);
     return value;
 }
 
 int TBarRangeDialog::LastBar() const
 {
     int value = 0;
-    BarDialogInput::FieldNumber(MesFin->text(), value);
+    ReadDigitField(MesFin->text(), value);
     return value;
 }
 

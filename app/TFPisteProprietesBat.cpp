@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/DialogParts.h"
 #include "app/ToolbarImages.h"
 #include "model/BarTrackDialogs.h"
 #include "model/Globals.h"
@@ -137,14 +138,9 @@ TFPisteProprietesBat::TFPisteProprietesBat(QWidget* parent) : QDialog(parent)
     BT_OK->setDefault(true);
     BT_Annuler = new QPushButton(QStringLiteral("Cancel"), this);
     BT_Annuler->setObjectName(QStringLiteral("BT_Annuler"));
-    BT_Aide = new QToolButton(this);
-    BT_Aide->setObjectName(QStringLiteral("BT_Aide"));
-    BT_Aide->setIcon(ToolbarImage(4, ImgHelp));
-    BT_Aide->setToolTip(QStringLiteral("Help"));
-    BT_Aide->setFocusPolicy(Qt::NoFocus);
+    BT_Aide = MakeHelpButton(this, HelpContext);
     connect(BT_OK, &QPushButton::clicked, this, &TFPisteProprietesBat::accept);
     connect(BT_Annuler, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BT_Aide, &QToolButton::clicked, this, [] { MainWindow().ShowHelpTopic(HelpContext); });
 
     auto* grid = new QGridLayout;
     grid->addWidget(Lab_Nom, 0, 0);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "app/DialogParts.h"
 #include "app/SpinRepeat.h"
 #include "app/TempoInput.h"
 #include "app/ToolbarImages.h"
@@ -65,19 +66,7 @@ TFTempo::TFTempo(const QString& caption, QWidget* parent)
     for (QToolButton* b : {RenvUp, RenvDown})
         connect(b, &QToolButton::released, this, [this] { FormActivate(); });
 
-    auto* buttons = new QHBoxLayout;
-    main->addLayout(buttons);
-    buttons->addStretch(1);
-    BT_OK = new QPushButton(QStringLiteral("OK"), this);
-    BT_OK->setObjectName(QStringLiteral("BT_OK"));
-    BT_OK->setDefault(true);
-    connect(BT_OK, &QPushButton::clicked, this, &QDialog::accept);
-    buttons->addWidget(BT_OK);
-    BT_Annuler = new QPushButton(QStringLiteral("Cancel"), this);
-    BT_Annuler->setObjectName(QStringLiteral("BT_Annuler"));
-    BT_Annuler->setAutoDefault(false);
-    connect(BT_Annuler, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(BT_Annuler);
+    AddOkCancelRow(this, main, BT_OK, BT_Annuler);
 
     ApplyLanguage();
 }

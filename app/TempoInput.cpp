@@ -2,34 +2,16 @@
 
 #include <algorithm>
 
+#include "app/DigitField.h"
 #include "model/Services.h"
 #include "model/cPartition.h"
 
 namespace TempoInput {
 
-namespace {
-
-// Digits only, at most nine of them (no overflow).
-bool Digits(const QString& text, int& value)
-{
-    if (text.isEmpty() || text.size() > 9)
-        return false;
-    int v = 0;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-        v = v * 10 + (c.unicode() - '0');
-    }
-    value = v;
-    return true;
-}
-
-} // namespace
-
 bool ReadTempo(const QString& text, int& tempo)
 {
     int v = 0;
-    if (!Digits(text, v) || v < MinTempo || v > MaxTempo)
+    if (!ReadDigitField(text, v) || v < MinTempo || v > MaxTempo)
         return false;
     tempo = v;
     return true;
@@ -38,7 +20,7 @@ bool ReadTempo(const QString& text, int& tempo)
 QString StepField(const QString& text, int step)
 {
     int v = 0;
-    if (!Digits(text, v))
+    if (!ReadDigitField(text, v))
         return text;
     return QString::number(std::clamp(v + step, MinTempo, MaxTempo));
 }

@@ -14,7 +14,6 @@
 // deadlines, without any of the library; the dispatcher cannot do better than the machine.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -25,7 +24,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/AppDir.h"
 #include "platform/MidiLibrary.h"
 
 #include <pthread.h>
@@ -230,19 +228,3 @@ BENCHMARK_CAPTURE(DispatchTiming, busy_no_realtime_class, true, false)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(SleepBaseline, busy, true)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The benchmarks' entry, unless another benchmark file brings one of its own: a QApplication on
-// the offscreen platform, as the tests have, then Google Benchmark.
-__attribute__((weak)) int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InitAppDir();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

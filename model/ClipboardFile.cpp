@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "model/BusyCursor.h"
 #include "model/Globals.h"
 #include "model/Services.h"
 #include "model/SongFile.h"
@@ -28,14 +29,6 @@ void ResetClipboardSong()
     ClipboardSong = std::make_unique<cPartition>();
     ClipboardSong->InitNewSong();
 }
-
-class BusyCursor {
-public:
-    BusyCursor() { MainWindow().SetBusyCursor(true); }
-    ~BusyCursor() { MainWindow().SetBusyCursor(false); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 } // namespace
 

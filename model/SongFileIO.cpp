@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "model/BusyCursor.h"
 #include "model/FileDialogs.h"
 #include "model/Globals.h"
 #include "model/RecentFiles.h"
@@ -31,15 +32,6 @@ void InstallFileDialogs(SongFileDialogs* dialogs) { gDialogs = dialogs ? dialogs
 // ---------------------------------------------------------------------------------------------
 
 namespace {
-
-// Hourglass cursor for the life of the object.
-class BusyCursor {
-public:
-    BusyCursor() { MainWindow().SetBusyCursor(true); }
-    ~BusyCursor() { MainWindow().SetBusyCursor(false); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 void ShowFileError(const QString& key)
 {

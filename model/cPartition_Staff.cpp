@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/BusyCursor.h"
 #include "model/Services.h"
 #include "model/cPartition.h"
 #include "settings/Notation.h"
@@ -17,15 +18,6 @@ int SignedFret(uint8_t fret)
 {
     return int(int8_t(fret));
 }
-
-// Shows the hourglass cursor while a long job runs.
-class BusyCursor {
-public:
-    BusyCursor() { MainWindow().SetBusyCursor(true); }
-    ~BusyCursor() { MainWindow().SetBusyCursor(false); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 // The accidental last drawn (or implied by the key) at each staff position of a bar. Any
 // staff position can occur, so it is kept as a small list rather than a fixed table.

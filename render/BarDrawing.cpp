@@ -27,6 +27,15 @@ QString MusicFace()
     return MusicFontFace;
 }
 
+void SetMusicFont(Canvas& c, int size)
+{
+    CanvasFont f = c.Font();
+    f.Name = MusicFace();
+    f.Size = size;
+    f.Style = 0;
+    c.SetFont(f);
+}
+
 void UseHolderFont(Canvas& canvas, const char* holderName)
 {
     if (const TFontHolder* h = FontHolders.Find(QString::fromLatin1(holderName)))

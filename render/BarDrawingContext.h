@@ -39,6 +39,8 @@ inline QColor Colour(int32_t col)
 
 // The music font's face name.
 QString MusicFace();
+// Sets the canvas font to the music font at the given size, plain, keeping the font colour.
+void SetMusicFont(Canvas& canvas, int size);
 
 // Sets the canvas font to a font holder's font ("FontNotes", "FontNum" ...) with the holder's
 // colour.

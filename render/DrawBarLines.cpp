@@ -18,15 +18,6 @@ namespace {
 constexpr std::array<int, 7> SharpPositions{38, 35, 39, 36, 33, 37, 34};
 constexpr std::array<int, 7> FlatPositions{34, 37, 33, 36, 32, 35, 31};
 
-void SetMusicFont(Canvas& c, int size)
-{
-    CanvasFont f = c.Font();
-    f.Name = MusicFace();
-    f.Size = size;
-    f.Style = 0;
-    c.SetFont(f);
-}
-
 // The canvas set-up shared by the key and time signatures.
 void SignatureSetup(Canvas& c)
 {

@@ -14,15 +14,6 @@ namespace bardraw {
 
 namespace {
 
-void SetMusicFont(Canvas& c, int size)
-{
-    CanvasFont f = c.Font();
-    f.Name = MusicFace();
-    f.Size = size;
-    f.Style = 0;
-    c.SetFont(f);
-}
-
 // The cursor box on the staff: filled, black outline.
 void StaffBox(Canvas& c, int x, int y, const QColor& fill)
 {

@@ -1,5 +1,6 @@
 #include "render/PrintLayout.h"
 
+#include "model/BusyCursor.h"
 #include "model/Globals.h"
 #include "model/Services.h"
 #include "model/cPartition.h"
@@ -70,15 +71,6 @@ public:
 
 private:
     double left_, right_, top_, bottom_;
-};
-
-// Hourglass for the time of a layout run.
-class BusyCursor {
-public:
-    BusyCursor() { MainWindow().SetBusyCursor(true); }
-    ~BusyCursor() { MainWindow().SetBusyCursor(false); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
 double FixedPart(const cMesure& bar)
@@ -651,30 +643,31 @@ int ScaledPoints(double size)
     return std::max(1, Round(size * p.Proportion * p.Zoom));
 }
 
+// Sets the print canvas font to a font holder's font and colour, at the scaled size that
+// points makes of the holder's point size.
+template <typename PointsOf>
+void UseHolderPrintFont(const char* holderName, PointsOf points)
+{
+    if (!PrintCanvas)
+        return;
+    QFont font;
+    QColor colour;
+    HolderFont(holderName, font, colour);
+    PrintCanvas->SetFont(font, colour);
+    PrintCanvas->SetFontSize(ScaledPoints(points(font.pointSize())));
+    UseTextBrush();
+}
+
 } // namespace
 
 void UsePrintFont(const char* holderName, double factor)
 {
-    if (!PrintCanvas)
-        return;
-    QFont font;
-    QColor colour;
-    HolderFont(holderName, font, colour);
-    PrintCanvas->SetFont(font, colour);
-    PrintCanvas->SetFontSize(ScaledPoints(font.pointSize() * factor));
-    UseTextBrush();
+    UseHolderPrintFont(holderName, [factor](int size) { return size * factor; });
 }
 
 void UsePrintFontDelta(const char* holderName, int deltaPoints)
 {
-    if (!PrintCanvas)
-        return;
-    QFont font;
-    QColor colour;
-    HolderFont(holderName, font, colour);
-    PrintCanvas->SetFont(font, colour);
-    PrintCanvas->SetFontSize(ScaledPoints(std::max(1, font.pointSize() + deltaPoints)));
-    UseTextBrush();
+    UseHolderPrintFont(holderName, [deltaPoints](int size) { return std::max(1, size + deltaPoints); });
 }
 
 void UseMusicFont(double size)

@@ -288,24 +288,29 @@ QImage Screenshot(const QString& name)
     return image;
 }
 
-QList<QPoint> FindCursorBoxes(const QImage& image, const QRect& area)
+QList<QPoint> FindBlackSquares(const QImage& image, const QRect& area, int size)
 {
     QList<QPoint> found;
-    const QRect r = area.intersected(image.rect().adjusted(1, 1, -11, -11));
+    const QRect r = area.intersected(image.rect().adjusted(1, 1, -(size + 1), -(size + 1)));
     auto black = [&](int x, int y) { return (image.pixel(x, y) & 0x00FFFFFF) == 0; };
     for (int y = r.top(); y <= r.bottom(); ++y) {
         for (int x = r.left(); x <= r.right(); ++x) {
             if (!black(x, y) || black(x - 1, y) || black(x, y - 1))
                 continue;
             bool square = true;
-            for (int j = 0; j < 10 && square; ++j)
-                for (int i = 0; i < 10 && square; ++i)
+            for (int j = 0; j < size && square; ++j)
+                for (int i = 0; i < size && square; ++i)
                     square = black(x + i, y + j);
-            if (square && !black(x + 10, y + 5) && !black(x + 5, y + 10))
+            if (square && !black(x + size, y + size / 2) && !black(x + size / 2, y + size))
                 found << QPoint(x, y);
         }
     }
     return found;
+}
+
+QList<QPoint> FindCursorBoxes(const QImage& image, const QRect& area)
+{
+    return FindBlackSquares(image, area, 10);
 }
 
 QByteArray MakeSongFile(int tracks, int bars)

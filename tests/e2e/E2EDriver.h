@@ -74,6 +74,10 @@ QImage GrabScreen();
 QImage Screenshot(const QString& name);
 QString ArtefactDir();
 
+// The top-left corner of every size x size black square with a lighter pixel right around it
+// in an area of the image, in reading order.
+QList<QPoint> FindBlackSquares(const QImage& image, const QRect& area, int size);
+
 // The top-left corner of every 10 x 10 black square with a lighter pixel right around it (the
 // overview grid's cursor box) in an area of the image.
 QList<QPoint> FindCursorBoxes(const QImage& image, const QRect& area);

@@ -149,22 +149,7 @@ inline QString BeatOf(const QString& dump, int bar, int track, int beat)
 // curve editor's grid), in reading order.
 inline QList<QPoint> FindPointSquares(const QImage& image, const QRect& area)
 {
-    QList<QPoint> found;
-    const QRect r = area.intersected(image.rect().adjusted(1, 1, -8, -8));
-    auto black = [&](int x, int y) { return (image.pixel(x, y) & 0x00FFFFFF) == 0; };
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x) {
-            if (!black(x, y) || black(x - 1, y) || black(x, y - 1))
-                continue;
-            bool square = true;
-            for (int j = 0; j < 7 && square; ++j)
-                for (int i = 0; i < 7 && square; ++i)
-                    square = black(x + i, y + j);
-            if (square && !black(x + 7, y + 3) && !black(x + 3, y + 7))
-                found << QPoint(x, y);
-        }
-    }
-    return found;
+    return FindBlackSquares(image, area, 7);
 }
 
 } // namespace e2eeffects

@@ -7,6 +7,7 @@
 
 #include "ModelTestUtil.h"
 #include "SongFileExpected.h"
+#include "TempAppDirFixture.h"
 #include "model/ClipboardFile.h"
 #include "model/Globals.h"
 #include "model/SongFile.h"
@@ -14,35 +15,18 @@
 #include "model/cPartition.h"
 #include "platform/AppDir.h"
 
+using filetest::ReadFile;
+using filetest::WriteFile;
 using songfiletest::Bytes;
 
 namespace {
 
-QByteArray ReadFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool WriteFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
-}
-
-class ClipboardFile : public ::testing::Test {
+class ClipboardFile : public filetest::TempAppDirTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        savedAppDir = AppDir;
-        AppDir = dir.path() + QLatin1Char('/');
-        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("tmp")));
-    }
     void TearDown() override
     {
         ClipboardSong.reset();
-        AppDir = savedAppDir;
+        TempAppDirTest::TearDown();
     }
 
     // ClipboardSong holding the rich song with the given bounds.
@@ -64,9 +48,6 @@ protected:
         EXPECT_EQ(ClipboardSong->TrackCount, 1);
         EXPECT_EQ(modeltest::GridProblems(*ClipboardSong), "");
     }
-
-    QTemporaryDir dir;
-    QString savedAppDir;
 };
 
 } // namespace

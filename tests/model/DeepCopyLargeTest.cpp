@@ -152,7 +152,7 @@ TEST(DeepCopyLarge, UndoRingKeepsEveryStateApart)
 {
     // As the undo history does: each state copied into the oldest of a few snapshots, then
     // every snapshot compared with the state it was taken from.
-    auto current = BigSong(5, 200, 16, 3);
+    auto current = BigSong(5, 230, 16, 3);   // 18 400 beats
     std::vector<std::unique_ptr<cPartition>> states;
     std::vector<std::unique_ptr<cPartition>> ring;
     for (int k = 0; k < 3; ++k)

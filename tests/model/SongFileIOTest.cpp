@@ -11,6 +11,7 @@
 
 #include "../common/ServiceGuard.h"
 #include "ModelTestUtil.h"
+#include "TempAppDirFixture.h"
 #include "model/FileDialogs.h"
 #include "model/Globals.h"
 #include "model/RecentFiles.h"
@@ -22,6 +23,9 @@
 #include "settings/AppMessageBox.h"
 #include "settings/TextLookup.h"
 #include "settings/cConfig.h"
+
+using filetest::ReadFile;
+using filetest::WriteFile;
 
 namespace {
 
@@ -53,26 +57,13 @@ public:
     }
 };
 
-QByteArray ReadFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool WriteFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
-}
-
-class SongFileIO : public ::testing::Test {
+class SongFileIO : public filetest::TempAppDirTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        savedAppDir = AppDir;
-        AppDir = dir.path() + QLatin1Char('/');
-        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("tmp")));
+        TempAppDirTest::SetUp();
+        if (HasFatalFailure())
+            return;
         savedConfig = std::move(Config);
         Config = std::make_unique<cConfig>();
         Config->AutoBackup = false;
@@ -87,10 +78,8 @@ protected:
         InstallFileDialogs(nullptr);
         RecentFiles.Clear();
         Config = std::move(savedConfig);
-        AppDir = savedAppDir;
+        TempAppDirTest::TearDown();
     }
-
-    QString Path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
 
     // A rich song file on disk.
     QString SaveRich(const QString& name, int version = 406)
@@ -116,8 +105,6 @@ protected:
         EXPECT_TRUE(PrintChords.empty());
     }
 
-    QTemporaryDir dir;
-    QString savedAppDir;
     std::unique_ptr<cConfig> savedConfig;
     FakeMainWindow window;
     MainWindowGuard windowGuard{&window};

@@ -18,11 +18,7 @@ protected:
     void SetUp() override
     {
         ViewTest::SetUp();
-        box.width = 800;
-        box.height = 600;
-        SetBarCount(10);
-        FillQuarters();
-        PutCursor(1, 1);
+        QuarterBarsIn800x600(10);
         Layout();
     }
 

@@ -235,6 +235,16 @@ protected:
                 SetBeats(*c, {DurQuarter, DurQuarter, DurQuarter, DurQuarter});
     }
 
+    // An 800 x 600 view of `bars` bars of four quarters, the cursor on bar 1 of track 1.
+    void QuarterBarsIn800x600(int bars)
+    {
+        box.width = 800;
+        box.height = 600;
+        SetBarCount(bars);
+        FillQuarters();
+        PutCursor(1, 1);
+    }
+
     void PutCursor(int bar, int track, int beat = 1)
     {
         song->Cursor.TrackNo = track;

@@ -13,11 +13,7 @@ protected:
     void SetUp() override
     {
         ViewTest::SetUp();
-        box.width = 800;
-        box.height = 600;
-        SetBarCount(20);
-        FillQuarters();
-        PutCursor(1, 1);
+        QuarterBarsIn800x600(20);
         box.keepVisible = false;
         view->TrackChanged(song->FirstTrack);
         box.keepVisible = true;

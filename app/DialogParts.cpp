@@ -1,0 +1,51 @@
+#include "app/DialogParts.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/ToolbarImages.h"
+#include "model/Services.h"
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+void AddOkCancel(QDialog* dialog, QHBoxLayout* row, QPushButton*& ok, QPushButton*& cancel, bool okAutoDefault)
+{
+    ok = new QPushButton(QStringLiteral("OK"), dialog);
+    ok->setObjectName(QStringLiteral("BT_OK"));
+    if (!okAutoDefault)
+        ok->setAutoDefault(false);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    row->addWidget(ok);
+    cancel = MakeButton(dialog, "BT_Annuler", QStringLiteral("Cancel"));
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    row->addWidget(cancel);
+}
+
+void AddOkCancelRow(QDialog* dialog, QVBoxLayout* main, QPushButton*& ok, QPushButton*& cancel)
+{
+    auto* buttons = new QHBoxLayout;
+    main->addLayout(buttons);
+    buttons->addStretch(1);
+    AddOkCancel(dialog, buttons, ok, cancel);
+}
+
+QToolButton* MakeHelpButton(QWidget* parent, int helpContext)
+{
+    auto* help = new QToolButton(parent);
+    help->setObjectName(QStringLiteral("BT_Aide"));
+    help->setIcon(ToolbarImage(4, ImgHelp));
+    help->setToolTip(QStringLiteral("Help"));
+    help->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(help, &QToolButton::clicked, parent, [helpContext] { MainWindow().ShowHelpTopic(helpContext); });
+    return help;
+}

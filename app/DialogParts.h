@@ -1,0 +1,27 @@
+#pragma once
+// Pieces of window set-up that several dialogs share: their bottom buttons.
+
+class QDialog;
+class QHBoxLayout;
+class QPushButton;
+class QString;
+class QToolButton;
+class QVBoxLayout;
+class QWidget;
+
+// A push button with the given object name and caption that never becomes the default
+// button when it takes the focus.
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption);
+
+// Adds OK ("BT_OK", the default button, accepts the dialog) and Cancel ("BT_Annuler", never
+// auto-default, rejects it) at the end of row. okAutoDefault false keeps OK from being an
+// auto-default button as well.
+void AddOkCancel(QDialog* dialog, QHBoxLayout* row, QPushButton*& ok, QPushButton*& cancel,
+                 bool okAutoDefault = true);
+
+// A new row at the bottom of main: a stretch, then OK and Cancel as AddOkCancel makes them.
+void AddOkCancelRow(QDialog* dialog, QVBoxLayout* main, QPushButton*& ok, QPushButton*& cancel);
+
+// The help button ("BT_Aide"): the help picture, never takes the focus, opens the help topic
+// helpContext.
+QToolButton* MakeHelpButton(QWidget* parent, int helpContext);
