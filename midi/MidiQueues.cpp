@@ -1,6 +1,7 @@
 #include "midi/MidiQueues.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "model/cPartition.h"
 
@@ -93,11 +94,28 @@ void cMyHMidiOut::InsertRun(const cMyEvtMidiOut* first, const cMyEvtMidiOut* las
     const std::size_t n = std::size_t(last - first);
     Reserve(n);
     records_.insert(records_.end(), first, last);
+    PlaceLast(n);
+}
+
+void cMyHMidiOut::InsertMerged(const cMyEvtMidiOut* first, const cMyEvtMidiOut* firstEnd, const cMyEvtMidiOut* second,
+                               const cMyEvtMidiOut* secondEnd)
+{
+    const std::size_t n = std::size_t(firstEnd - first) + std::size_t(secondEnd - second);
+    if (n == 0)
+        return;
+    Reserve(n);
+    std::merge(first, firstEnd, second, secondEnd, std::back_inserter(records_),
+               [](const cMyEvtMidiOut& a, const cMyEvtMidiOut& b) { return a.Time < b.Time; });
+    PlaceLast(n);
+}
+
+// The last n records, in time order, go after every earlier record whose time is not later
+// than theirs: only the records later than the first of them take part in the merge.
+void cMyHMidiOut::PlaceLast(std::size_t n)
+{
     const auto end = records_.end();
     const auto middle = end - std::ptrdiff_t(n);
     const auto live = records_.begin() + std::ptrdiff_t(std::min(head_, records_.size() - n));
-    // Each record of the run goes after every earlier record whose time is not later than its
-    // own: only the records later than the first of the run take part in the merge.
     const auto from = std::upper_bound(live, middle, middle->Time,
                                        [](double time, const cMyEvtMidiOut& x) { return time < x.Time; });
     if (from != middle)

@@ -101,6 +101,10 @@ public:
     void InsertEvent(const cMyEvtMidiOut& record);
     // Inserts records given in time order as InsertEvent would one after the other.
     void InsertRun(const cMyEvtMidiOut* first, const cMyEvtMidiOut* last);
+    // The same for the records of two runs in time order, merged: on equal times a record of
+    // the first run goes first.
+    void InsertMerged(const cMyEvtMidiOut* first, const cMyEvtMidiOut* firstEnd, const cMyEvtMidiOut* second,
+                      const cMyEvtMidiOut* secondEnd);
     // Room for n more records (growing geometrically).
     void Reserve(std::size_t n)
     {
@@ -121,6 +125,8 @@ public:
     }
 
 private:
+    void PlaceLast(std::size_t n);
+
     std::vector<cMyEvtMidiOut> records_;
     std::size_t head_ = 0;
 };

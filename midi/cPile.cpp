@@ -66,8 +66,8 @@ int cPile::MergeQueues(const cPiste* track)
 {
     // Each queue is in time order: the result is that of repeatedly taking the earliest head,
     // the first queue of the chain winning on equal times. The queues are put one after the
-    // other, neighbouring runs are merged pairwise until one is left (a merge takes the
-    // earlier run's event first on equal times), and the result is inserted into the output
+    // other, neighbouring runs are merged pairwise until two are left (a merge takes the
+    // earlier run's event first on equal times), and their merge is inserted into the output
     // list among the records already queued that are later than its events.
     std::vector<cBasePile*> taken;
     std::vector<std::size_t> ends;
@@ -86,20 +86,19 @@ int cPile::MergeQueues(const cPiste* track)
     const std::size_t total = runs.size();
     const auto byTime = [](const cMyEvtMidiOut& a, const cMyEvtMidiOut& b) { return a.Time < b.Time; };
     std::vector<std::size_t> merged;
-    while (ends.size() > 1) {
+    while (ends.size() > 2) {
         std::vector<cMyEvtMidiOut>& into = mergeSpare_;
         into.resize(total);
         merged.clear();
         std::size_t start = 0;
+        const cMyEvtMidiOut* from = runs.data();
         for (std::size_t i = 0; i < ends.size(); i += 2) {
-            const auto a = runs.begin() + std::ptrdiff_t(start);
-            const auto b = runs.begin() + std::ptrdiff_t(ends[i]);
             if (i + 1 < ends.size()) {
-                std::merge(a, b, b, runs.begin() + std::ptrdiff_t(ends[i + 1]), into.begin() + std::ptrdiff_t(start),
+                std::merge(from + start, from + ends[i], from + ends[i], from + ends[i + 1], into.data() + start,
                            byTime);
                 start = ends[i + 1];
             } else {
-                std::copy(a, b, into.begin() + std::ptrdiff_t(start));
+                std::copy(from + start, from + ends[i], into.data() + start);
                 start = ends[i];
             }
             merged.push_back(start);
@@ -107,7 +106,12 @@ int cPile::MergeQueues(const cPiste* track)
         runs.swap(into);
         ends.swap(merged);
     }
-    Out.InsertRun(runs.data(), runs.data() + runs.size());
+    // The last two runs are merged straight into the output list.
+    const cMyEvtMidiOut* data = runs.data();
+    if (ends.size() == 2)
+        Out.InsertMerged(data, data + ends[0], data + ends[0], data + ends[1]);
+    else
+        Out.InsertRun(data, data + runs.size());
     for (cBasePile* q : taken)
         q->Clear();
     return int(total);

@@ -118,6 +118,12 @@ const cConfig* Settings()
 } // namespace
 
 struct cPile::NoteSpot {
+    NoteSpot(const cPartition& song, cMesurePiste& cell, cAccord& beat, cNote& note, const cPiste& track, int string,
+             const TCurseur& pos)
+        : Song(song), Cell(cell), Beat(beat), Note(note), Track(track), String(string), Pos(pos)
+    {
+    }
+
     const cPartition& Song;
     cMesurePiste& Cell;
     cAccord& Beat;
@@ -247,10 +253,6 @@ void cPile::QueueBarRange(const cPartition& song, const cMesure& bar, double fro
                     continue;
                 if (start >= to - kTimeTolerance)
                     break;
-                // The sounding lengths of this beat's notes read the beats after it.
-                if (const cAccord* next = beat->Next)
-                    for (std::size_t line = 0; line < sizeof(cAccord); line += 64)
-                        __builtin_prefetch(reinterpret_cast<const char*>(next) + line);
                 QueueBeat(song, *beat, *cell, start - from + TimeOffset, *queue);
             }
         }
@@ -346,7 +348,7 @@ void cPile::QueueBeat(const cPartition& song, cAccord& beat, cMesurePiste& cell,
             continue;
         const cEffets_Note* fx = note->Effects.get();
         const TCurseur pos{&cell, &beat, note, barNumber, track.Number, beat.Number, s};
-        NoteSpot n{song, cell, beat, *note, track, s, pos, {}, 0, false};
+        NoteSpot n(song, cell, beat, *note, track, s, pos);
         // How long the note sounds: for a played note, or a tie whose effects are rendered.
         if (note->Type == NoteNormal || (note->Type == NoteTie && fx))
             n.Length = song.SoundingLength(n.Pos, n.End, n.PitchEffect);

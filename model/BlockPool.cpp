@@ -10,6 +10,7 @@
 
 namespace {
 constexpr std::size_t kLargePage = std::size_t(2) << 20;
+constexpr std::size_t kFreeBlockLookAhead = 4;
 }
 
 BlockPool::BlockPool(std::size_t size, std::size_t align, std::size_t perChunk)
@@ -81,9 +82,10 @@ void* BlockPool::Allocate()
     if (!freeBlocks.empty()) {
         void* block = freeBlocks.back();
         freeBlocks.pop_back();
-        // Blocks are usually taken many in a row: have the one after this one on its way.
-        if (!freeBlocks.empty()) {
-            const char* next = static_cast<const char*>(freeBlocks.back());
+        // Blocks are usually taken many in a row: have the ones after this one on their way
+        // (those up to three ahead were asked for by the calls before).
+        if (freeBlocks.size() >= kFreeBlockLookAhead) {
+            const char* next = static_cast<const char*>(freeBlocks[freeBlocks.size() - kFreeBlockLookAhead]);
             for (std::size_t line = 0; line < blockSize; line += 64)
                 __builtin_prefetch(next + line, 1);
         }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -11,8 +11,9 @@
 
 namespace {
 
-// More than four threads gain nothing on a memory-bound pass: the memory is then the limit.
-constexpr int kMaxThreads = 4;
+// A pass over a song waits on memory latency as much as on its bandwidth: every core helps up
+// to about eight, where the bandwidth becomes the limit.
+constexpr int kMaxThreads = 8;
 
 thread_local bool tInsideWork = false;
 

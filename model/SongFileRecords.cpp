@@ -667,6 +667,7 @@ bool ReadFromFile(cMesurePiste& cell, int stringCount, SongReader& r)
     const int32_t count = r.I32();
     if (!r.Fits(count, kMinBeatRecord))
         return false;
+    cell.ReserveBeats(count);
     if (count > 0 && !cell.FirstBeat) {
         cAccord* first = cell.InsertBeatAfter(nullptr);
         if (!first)

@@ -17,10 +17,11 @@ double TupletFactor(int tuplet)
 
 double DurationTicks(int duration, bool dotted, int tuplet, bool ignoreTuplet)
 {
-    // 2^duration; the codes in use come from a table (the same exact powers of two).
-    static constexpr double kPowers[] = {0.25, 0.5, 1, 2, 4, 8, 16, 32, 64};
-    const double power = duration >= -2 && duration <= 6 ? kPowers[duration + 2] : std::ldexp(1.0, duration);
-    double ticks = TicksPerQuarter / power;
+    // TicksPerQuarter / 2^duration. For the codes in use, a multiplication by the exact power
+    // of two 2^-duration from a table: the same value, without the division.
+    static constexpr double kInversePowers[] = {4, 2, 1, 0.5, 0.25, 0.125, 0.0625, 0.03125, 0.015625};
+    double ticks = duration >= -2 && duration <= 6 ? TicksPerQuarter * kInversePowers[duration + 2]
+                                                   : TicksPerQuarter / std::ldexp(1.0, duration);
     if (dotted)
         ticks *= 1.5;
     if (!ignoreTuplet) {

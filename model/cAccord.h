@@ -155,3 +155,18 @@ void CopyBeatDurationToNote(const cAccord& beat, cNote& slot);
 // Copies status, duration, dot, tuplet, ticks, lyrics syllables, every slot and a copy of each
 // attachment; staff records, layout values and the beat number are not copied.
 void CopyBeat(const cAccord& source, cAccord& target);
+
+// Asks the processor early for the separately allocated parts of a beat (attachments, lyrics
+// and note effects), which lie anywhere in memory: passes over many beats use it for a beat
+// they are about to reach.
+inline void PrefetchBeatParts(const cAccord& beat)
+{
+    __builtin_prefetch(beat.Diagramme.get());
+    __builtin_prefetch(beat.Texte.get());
+    __builtin_prefetch(beat.Effets.get());
+    __builtin_prefetch(beat.MixEvent.get());
+    const int n = beat.NoteCount < cAccord::MaxStrings ? beat.NoteCount : cAccord::MaxStrings;
+    for (int i = 0; i < n; ++i)
+        if (const cEffets_Note* e = beat.Notes[std::size_t(i)].Effects.get())
+            __builtin_prefetch(e);
+}

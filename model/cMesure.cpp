@@ -51,6 +51,11 @@ void cMesure::CopyCell(const cMesurePiste& source, cMesurePiste& target)
                 __builtin_prefetch(to + line, 1);
             }
         }
+        // Effects and attachments lie anywhere in memory: ask for those of the next beat.
+        if (i + 1 < n) {
+            PrefetchBeatParts(*source.Beats[i + 1]);
+            PrefetchBeatParts(*target.Beats[i + 1]);
+        }
         cAccord* beat = target.Beats[i].get();
         CopyBeat(*source.Beats[i], *beat);
         beat->ResetWorkValues();

@@ -49,6 +49,8 @@ public:
     cAccord* InsertBeatAfter(cAccord* beat);
     void DeleteBeat(cAccord* beat);
     void DeleteAllBeats();          // then checks the duration
+    // Room for count beats in the beat list (for a reader that knows how many follow).
+    void ReserveBeats(int count) { Beats.reserve(std::size_t(count > 0 ? count : 0)); }
     static void ClearBeat(cAccord& beat);   // frees attachments and slots
     // Empty beat with the previous beat's duration (the last beat of the previous cell of the
     // track for a first beat), one cleared slot per string, no lyrics.

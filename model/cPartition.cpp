@@ -626,15 +626,15 @@ namespace {
 // Cells copied by one piece of a parallel copy: enough beats that handing the piece to
 // another thread pays.
 constexpr size_t kCellsPerPiece = 48;
-// Below this many beats a song is copied on the calling thread alone.
-constexpr size_t kParallelCopyBeats = 16384;
+// Below this many cells a song is copied on the calling thread alone.
+constexpr size_t kParallelCopyCells = 1536;
 
 } // namespace
 
-// The cells of source into those of target (same grid). The beat lists are given their new
-// lengths first, here: beats come from a pool of the thread that makes or frees them, and all
-// of that stays on this thread. The beats' contents are then copied cell by cell, spread over
-// several threads for a large song.
+// The cells of source into those of target (same grid). Beats come from a pool of the thread
+// that makes or frees them, and all of that stays on this thread: a cell whose beat list must
+// change length is copied here, the others (nearly all of them when a song is copied into a
+// snapshot of itself) by several threads for a large song.
 void cPartition::CopyAllCells(const cPartition& S, cPartition& T)
 {
     struct CellPair {
@@ -643,46 +643,42 @@ void cPartition::CopyAllCells(const cPartition& S, cPartition& T)
     };
     std::vector<CellPair> pairs;
     pairs.reserve(S.Bars.size() * S.Tracks.size());
-    size_t beats = 0;
     for (size_t i = 0; i < S.Bars.size(); ++i) {
         const cMesure& s = *S.Bars[i];
         cMesure& t = *T.Bars[i];
         const size_t n = std::min(s.Cells.size(), t.Cells.size());
-        for (size_t j = 0; j < n; ++j) {
-            const cMesurePiste& from = *s.Cells[j];
-            cMesurePiste& to = *t.Cells[j];
-            const size_t count = from.Beats.size();
-            std::vector<std::unique_ptr<cAccord>>& list = to.Beats;
-            if (list.size() > count) {
-                list.resize(count);
-            } else if (list.size() < count) {
-                list.reserve(count);
-                while (list.size() < count)
-                    list.push_back(std::make_unique<cAccord>());
-            }
-            beats += count;
-            pairs.push_back({&from, &to});
-        }
+        for (size_t j = 0; j < n; ++j)
+            pairs.push_back({s.Cells[j].get(), t.Cells[j].get()});
     }
 
-    auto copyRange = [&pairs](size_t first, size_t last) {
-        for (size_t k = first; k < last; ++k) {
-            cMesurePiste& cell = *pairs[k].target;
-            cMesure::CopyCell(*pairs[k].source, cell);
-            cell.SpareValue = 0;
-            cell.LegacyBeatCount = 0;
-            cell.NoRenumbering = false;
-        }
+    auto copy = [](const CellPair& pair) {
+        cMesurePiste& cell = *pair.target;
+        cMesure::CopyCell(*pair.source, cell);
+        cell.SpareValue = 0;
+        cell.LegacyBeatCount = 0;
+        cell.NoRenumbering = false;
     };
-    if (beats < kParallelCopyBeats) {
-        copyRange(0, pairs.size());
+    if (pairs.size() < kParallelCopyCells) {
+        for (const CellPair& pair : pairs)
+            copy(pair);
         return;
     }
+
     const int pieces = int((pairs.size() + kCellsPerPiece - 1) / kCellsPerPiece);
+    std::vector<std::vector<size_t>> resized(static_cast<size_t>(pieces));
     ParallelFor(pieces, [&](int piece) {
         const size_t first = size_t(piece) * kCellsPerPiece;
-        copyRange(first, std::min(pairs.size(), first + kCellsPerPiece));
+        const size_t last = std::min(pairs.size(), first + kCellsPerPiece);
+        for (size_t k = first; k < last; ++k) {
+            if (pairs[k].source->Beats.size() == pairs[k].target->Beats.size())
+                copy(pairs[k]);
+            else
+                resized[size_t(piece)].push_back(k);
+        }
     });
+    for (const std::vector<size_t>& list : resized)
+        for (size_t k : list)
+            copy(pairs[k]);
 }
 
 void cPartition::CopySong(const cPartition& S, cPartition& T)

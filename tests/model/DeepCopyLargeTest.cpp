@@ -26,8 +26,8 @@ private:
     uint32_t state;
 };
 
-// A song of tracks x bars cells with beatsPerCell beats each (well above the size from which
-// a copy is shared among threads), with notes, note effects, every beat attachment, lyrics
+// A song of tracks x bars cells with beatsPerCell beats each (from 1 536 cells on, a copy is
+// shared among threads), with notes, note effects, every beat attachment, lyrics
 // and markers spread over it.
 std::unique_ptr<cPartition> BigSong(int tracks, int bars, int beatsPerCell, uint32_t seed)
 {
@@ -123,7 +123,7 @@ std::string WorkValueProblems(const cPartition& song)
 
 TEST(DeepCopyLarge, CopiesIntoNewAndReusedTargetsAlike)
 {
-    auto source = BigSong(6, 220, 16, 7);   // 21 120 beats
+    auto source = BigSong(6, 300, 12, 7);   // 1 800 cells, 21 600 beats
     ASSERT_EQ(GridProblems(*source), "");
 
     cPartition fresh;
@@ -136,7 +136,7 @@ TEST(DeepCopyLarge, CopiesIntoNewAndReusedTargetsAlike)
     struct Shape {
         int tracks, bars, beats;
     };
-    for (const Shape& shape : {Shape{9, 300, 12}, Shape{3, 100, 20}, Shape{6, 220, 16}}) {
+    for (const Shape& shape : {Shape{9, 350, 10}, Shape{3, 100, 20}, Shape{6, 300, 12}}) {
         SCOPED_TRACE(std::to_string(shape.tracks) + "x" + std::to_string(shape.bars));
         auto target = BigSong(shape.tracks, shape.bars, shape.beats, 99);
         Draw(*target);
@@ -152,7 +152,7 @@ TEST(DeepCopyLarge, UndoRingKeepsEveryStateApart)
 {
     // As the undo history does: each state copied into the oldest of a few snapshots, then
     // every snapshot compared with the state it was taken from.
-    auto current = BigSong(5, 230, 16, 3);   // 18 400 beats
+    auto current = BigSong(5, 320, 12, 3);   // 1 600 cells
     std::vector<std::unique_ptr<cPartition>> states;
     std::vector<std::unique_ptr<cPartition>> ring;
     for (int k = 0; k < 3; ++k)

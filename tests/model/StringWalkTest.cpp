@@ -163,6 +163,97 @@ TEST(SoundingLengthFlags, PitchEffectsAndTheEndPosition)
     EXPECT_EQ(end.Note, cell.Beat(3)->Note(4));
 }
 
+namespace {
+
+// The sounding length as a walk of NextBeatOnString: from the note, through ties (and, for a
+// let-ring note, through the bar while it is shorter than the bar and no rest comes), until
+// the next struck note on the string or two bars without a tie.
+double WalkedLength(const cPartition& song, const TCurseur& start, TCurseur& end)
+{
+    end = start;
+    const cNote* n = start.Note;
+    if (!n || !start.Beat || !start.Cell)
+        return n ? n->Ticks : 0;
+    const bool letRing = n->Effects && n->Effects->LetRing;
+    const double barLength = start.Cell->Mesure->Duration;
+    double length = n->Ticks, base = n->Ticks, gap = 0;
+    int barsCrossed = 0;
+    TCurseur p = start;
+    for (bool first = true; p.Note && barsCrossed < 2; first = false) {
+        const cNote& slot = *p.Note;
+        if (!first && (slot.Type == NoteNormal || slot.Type == NoteDead || (letRing && p.Beat->Status == BeatRest)))
+            break;
+        const bool tie = slot.Type == NoteTie;
+        if (tie || (letRing && length < barLength)) {
+            length += slot.Ticks - base + gap;
+            gap = 0;
+            base = slot.Ticks;
+        }
+        gap += p.Beat->Ticks;
+        const TCurseur next = song.NextBeatOnString(p);
+        barsCrossed = tie ? 0 : barsCrossed + (next.Cell != p.Cell);
+        p = next;
+    }
+    end = p;
+    return length;
+}
+
+} // namespace
+
+// Random tracks: every slot of every beat, as playback asks, agrees with the walk above.
+TEST(SoundingLengthFlags, AgreesWithTheWalkAlongTheStringOnRandomTracks)
+{
+    uint32_t state = 12345;
+    auto below = [&state](int n) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return int(state % uint32_t(n));
+    };
+    static constexpr int8_t kDurations[] = {DurWhole, DurHalf, DurQuarter, DurEighth, DurSixteenth};
+    for (int round = 0; round < 20; ++round) {
+        auto song = Song(8);
+        for (int bar = 1; bar <= 8; ++bar) {
+            cMesurePiste& cell = *song->CellAt(bar, 1);
+            const int beats = below(4) == 0 ? 1 : 1 + below(6);
+            for (int b = 1; b <= beats; ++b) {
+                cAccord& beat = b == 1 ? *cell.FirstBeat : AppendBeat(cell);
+                SetDuration(beat, kDurations[below(5)]);
+                if (below(6) == 0) {
+                    beat.Status = BeatRest;
+                    continue;
+                }
+                for (int s = 1; s <= 6; ++s) {
+                    const int kind = below(6);
+                    if (kind >= 3)
+                        continue;   // no note on the string
+                    cNote& n = PutNote(beat, s, below(12), kind == 0 ? NoteNormal : kind == 1 ? NoteTie : NoteDead);
+                    if (below(4) == 0)
+                        n.EnsureEffects().LetRing = true;
+                }
+            }
+        }
+        for (int bar = 1; bar <= 8; ++bar) {
+            cMesurePiste& cell = *song->CellAt(bar, 1);
+            for (int b = 1; b <= cell.BeatCount; ++b)
+                for (int s = 1; s <= 6; ++s) {
+                    const TCurseur start = At(*song, bar, b, s);
+                    TCurseur end, expectedEnd;
+                    bool pitch = true;
+                    const double expected = WalkedLength(*song, start, expectedEnd);
+                    ASSERT_EQ(song->SoundingLength(start, end, pitch), expected)
+                        << "round " << round << ", bar " << bar << ", beat " << b << ", string " << s;
+                    EXPECT_FALSE(pitch);
+                    EXPECT_EQ(end.Cell, expectedEnd.Cell);
+                    EXPECT_EQ(end.Beat, expectedEnd.Beat);
+                    EXPECT_EQ(end.Note, expectedEnd.Note);
+                    EXPECT_EQ(end.BarNo, bar);
+                    EXPECT_EQ(end.StringNo, s);
+                }
+        }
+    }
+}
+
 TEST(BeatTiming, StartTimeIsTheSumOfTheBeatsBefore)
 {
     auto song = Song(1);
