@@ -2,6 +2,8 @@
 // cell, resetting and copying beats, slot operations and the beat queries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ModelTestUtil.h"
 #include "model/BlockPool.h"
 #include "model/cPartition.h"
@@ -472,29 +474,52 @@ TEST(BeatText, HoldsAtMostFiftyCharacters)
     EXPECT_EQ(copy.Text, QString(50, QLatin1Char('y')));
 }
 
-TEST(BlockPool, ReusesFreedBlocksAndKeepsAlignment)
+TEST(BlockPool, HandsOutTheLowestFreeBlockAndReusesFreedOnesFirst)
 {
-    BlockPool pool(40, 16, 4);
-    std::vector<void*> blocks;
-    for (int i = 0; i < 10; ++i) {   // more than one chunk
-        void* b = pool.Allocate();
+    BlockPool pool(40, 16, 4);   // blocks of 48 bytes, four to a chunk
+    std::vector<char*> blocks;
+    for (int i = 0; i < 12; ++i) {   // three chunks
+        char* b = static_cast<char*>(pool.Allocate());
         EXPECT_EQ(reinterpret_cast<uintptr_t>(b) % 16, 0u);
-        for (void* other : blocks)
-            EXPECT_GE(std::abs(static_cast<char*>(b) - static_cast<char*>(other)), 48);
+        for (char* other : blocks)
+            EXPECT_GE(std::abs(b - other), 48);
         blocks.push_back(b);
     }
-    pool.Free(blocks[3]);
-    pool.Free(blocks[7]);
-    void* again = pool.Allocate();
-    void* again2 = pool.Allocate();
-    EXPECT_NE(again, again2);
     if (BlockPool::ReusesBlocks()) {
-        EXPECT_EQ(again, blocks[7]);
-        EXPECT_EQ(again2, blocks[3]);
+        for (int i = 0; i < 12; ++i) {
+            if (i % 4 != 0) {
+                EXPECT_EQ(blocks[std::size_t(i)] - blocks[std::size_t(i - 1)], 48) << "block " << i;
+            }
+        }
     }
-    for (void* b : blocks)
-        if (b != blocks[3] && b != blocks[7])
-            pool.Free(b);
-    pool.Free(again);
-    pool.Free(again2);
+
+    // Freed in any order, the blocks come back before any new chunk is made, lowest address
+    // first.
+    std::vector<char*> freed = {blocks[7], blocks[3], blocks[1], blocks[10]};
+    for (char* b : freed)
+        pool.Free(b);
+    std::vector<char*> again;
+    for (std::size_t i = 0; i < freed.size(); ++i)
+        again.push_back(static_cast<char*>(pool.Allocate()));
+    if (BlockPool::ReusesBlocks()) {
+        std::vector<char*> expected = freed;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(again, expected);
+    }
+
+    // A block of another pool freed here joins this pool.
+    BlockPool other(40, 16, 4);
+    void* foreign = other.Allocate();
+    if (BlockPool::ReusesBlocks()) {
+        pool.Free(foreign);
+        EXPECT_EQ(pool.Allocate(), foreign);
+    } else {
+        other.Free(foreign);
+    }
+
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        if (std::find(freed.begin(), freed.end(), blocks[i]) == freed.end())
+            pool.Free(blocks[i]);
+    for (char* b : again)
+        pool.Free(b);
 }
