@@ -6,10 +6,14 @@
 //   songtool dump IN                              the song's whole content as text
 //   songtool clipboard IN OUT                     IN's song as a clipboard file (all bars and tracks)
 //   songtool dump-clipboard IN                    a clipboard file's bounds and song as text
+//   songtool midi-import IN.mid OUT [--version ..] the quick import of every entry of a MIDI file
+//                                                 (default grids) into a new song
+//   songtool midi-export IN OUT.mid               the song as a MIDI file, with the default settings
 //
 // A file the reader refuses prints its message key ("Fichier-Incorrect",
 // "Fichier-VersionAncienne", "Fichier-AccesImpossible") on standard error and exits with 2;
-// a write failure exits with 3; a wrong command line with 1.
+// a write failure exits with 3; a wrong command line with 1. A MIDI file the import refuses
+// prints the message the program would show and exits with 2.
 
 #include <QCoreApplication>
 #include <QFile>
@@ -22,9 +26,15 @@
 #include "model/SongFileDump.h"
 #include "model/SongFileIO.h"
 #include "model/SongFileSamples.h"
+#include "midi/MidiExport.h"
+#include "midi/MidiImport.h"
+#include "midi/cMidi.h"
 #include "model/cPartition.h"
 #include "platform/AppDir.h"
+#include "platform/MidiLibrary.h"
+#include "settings/AppMessageBox.h"
 #include "settings/LanguageFile.h"
+#include "settings/cConfig.h"
 
 namespace {
 
@@ -39,7 +49,9 @@ int Usage()
                "       songtool convert IN OUT [--version 406|300]\n"
                "       songtool dump IN\n"
                "       songtool clipboard IN OUT\n"
-               "       songtool dump-clipboard IN\n",
+               "       songtool dump-clipboard IN\n"
+               "       songtool midi-import IN.mid OUT [--version 406|300]\n"
+               "       songtool midi-export IN OUT.mid\n",
                stderr);
     return kExitUsage;
 }
@@ -77,6 +89,27 @@ SongFileStatus Load(const QString& path, cPartition& song, std::vector<TDiagramm
     if (!ReadAll(path, data))
         return SongFileStatus::AccessImpossible;
     return ReadSongFileBytes(data, song, chords);
+}
+
+// Messages the program would show go to standard error, answered with their default button.
+void ShowMessagesOnStandardError()
+{
+    SetMessageBoxHandler([](const MessageBoxRequest& r) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(r.title), qPrintable(r.text));
+        return DefaultButtonResult(r.defaultButton);
+    });
+}
+
+// A MIDI library without devices: the export renders and writes, nothing sounds.
+MidiLibrary::Options SilentLibrary()
+{
+    MidiLibrary::Options o;
+    o.time = MidiTimeMode::Virtual;
+    o.synthesizer = false;
+    o.sequencerPorts = false;
+    o.audioOutput = false;
+    o.realtimePriority = false;
+    return o;
 }
 
 void Print(const QString& text)
@@ -158,6 +191,29 @@ int main(int argc, char** argv)
             return Refused(SongFileStatus::Incorrect);
         Print(DumpSong(song, chords));
         return 0;
+    }
+    if (command == QLatin1String("midi-import") && args.size() == 2) {
+        ShowMessagesOnStandardError();
+        Config = std::make_unique<cConfig>();
+        cMidiImport import;
+        import.FileName = args[0];
+        if (!import.LoadMidiTrackList())
+            return kExitRefused;
+        import.CheckAll(true);
+        song.InitNewSong();
+        if (!import.QuickImportInto(song))
+            return kExitRefused;
+        return Write(args[1], WriteSongFileBytes(song, version, chords));
+    }
+    if (command == QLatin1String("midi-export") && args.size() == 2) {
+        ShowMessagesOnStandardError();
+        Config = std::make_unique<cConfig>();
+        const SongFileStatus status = Load(args[0], song, chords);
+        if (status != SongFileStatus::Ok)
+            return Refused(status);
+        MidiLibrary library(SilentLibrary());
+        cMidi engine(library);
+        return ExportMidiFile(engine, song, args[1]) ? 0 : kExitWriteFailed;
     }
     return Usage();
 }
