@@ -392,7 +392,9 @@ bool cMidiImport::ImportTitleAndSignatures(cPartition& song)
             double sum = 0;
             bool full = false;
             while (bar && sum < time) {
-                if (const cMesure* prev = bar->Prev) {
+                // A bar passed follows the one before it, unless an earlier change set it.
+                const bool set = lastReached && bar->Number <= lastReached->Number;
+                if (const cMesure* prev = bar->Prev; prev && !set) {
                     bar->Numerator = prev->Numerator;
                     bar->Denominator = prev->Denominator;
                     bar->ComputeDuration();
