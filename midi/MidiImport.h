@@ -87,9 +87,10 @@ public:
 
     // Tells the user about the bar limit when the last import reached it.
     void ReportBarLimit() const;
+    // The nothing-checked message.
+    void ShowNothingChecked() const;
 
 private:
-    void ShowNothingChecked() const;
     void RefreshViews(cPartition& song, bool trackGrid) const;
 
     SmfFile file_;
