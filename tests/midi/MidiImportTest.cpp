@@ -557,3 +557,29 @@ TEST(MidiRoundTrip, ExportedSongImportsBackOnItsGrid)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MidiImportTracks, FingeringPlacesNotesOnStringsTheyFit)
+{
+    ImportRig rig;
+    // C4 and a chord E2 B3 G#4 held over the bar line (its ties follow the chosen strings).
+    rig.Import(NotesFile({{0, 480, 60}, {480, 2400, 40}, {480, 2400, 59}, {480, 2400, 68}}));
+    const cMesurePiste& bar1 = *rig.song->CellAt(1, 1);
+    // The C4 leans towards the chord after it: string 3, fret 5.
+    const cAccord& c4 = *bar1.Beat(1);
+    ASSERT_EQ(c4.Note(3)->Type, NoteNormal);
+    EXPECT_EQ(c4.Note(3)->Fret, 5);
+    for (const cMesurePiste* cell = &bar1; cell; cell = cell->NextInTrack)
+        for (const cAccord* b = cell->FirstBeat; b; b = b->Next)
+            for (int s = 1; s <= b->NoteCount; ++s)
+                if (b->Note(s)->Type != NoteNone)
+                    EXPECT_LE(b->Note(s)->Fret, 24) << "bar " << cell->Mesure->Number << " string " << s;
+    EXPECT_EQ(Layout(*rig.song, 1), QStringLiteral("N480[60] N1440[40,59,68] | N960[~40,~59,~68] R960"));
+    const cAccord& chord = *bar1.Beat(2);
+    const cAccord& tie = *rig.song->CellAt(2, 1)->FirstBeat;
+    for (int s = 1; s <= 6; ++s)
+        EXPECT_EQ(chord.Note(s)->Type == NoteNormal, tie.Note(s)->Type == NoteTie) << s;
+}
+
+} // namespace
