@@ -164,8 +164,6 @@ protected:
     QMenu* createPopupMenu() override;
 
 private:
-    class ViewPeer;
-
     // Building (MainFormBuild.cpp).
     void BuildActions();
     void BuildMenus();
@@ -242,7 +240,6 @@ private:
     std::unique_ptr<TScoreArea> scoreArea_;
     std::unique_ptr<TGridArea> gridArea_;
     std::unique_ptr<cOrchestreGrid> grid_;
-    std::unique_ptr<ViewPeer> viewPeer_;
 
     QTimer MidiTimer;
     QTimer AffichageTimer;

@@ -9,7 +9,12 @@
 #include "app/HelpWindow.h"
 #include "app/MainForm.h"
 #include "app/ProgramBlock.h"
+#include "app/MainFormPanels.h"
 #include "app/WelcomeWindow.h"
+#include "model/Globals.h"
+#include "model/cPartition.h"
+#include "render/ActionStates.h"
+#include "render/OrchestreGrid.h"
 #include "settings/TextLookup.h"
 
 namespace {
@@ -176,6 +181,42 @@ bool TMainWindowServices::BrowserMode() const
 void TMainWindowServices::ShowHelpTopic(int helpContext)
 {
     ::ShowHelpTopic(helpContext, MainForm);
+}
+
+void TMainWindowServices::UpdateActionStates()
+{
+    if (MainForm)
+        MainForm->RefreshActionStates();
+}
+
+void TMainWindowServices::UpdateStatusBar()
+{
+    if (MainForm)
+        MainForm->RefreshStatusBar();
+}
+
+void TMainWindowServices::RefreshOrchestreGrid()
+{
+    if (MainForm)
+        MainForm->RefreshGrid();
+}
+
+void TMainWindowServices::RepaintOrchestreHeader()
+{
+    if (MainForm && MainForm->GridHeaderPaintBox())
+        MainForm->GridHeaderPaintBox()->update();
+}
+
+void TMainWindowServices::RefreshOrchestreGridRow(cPiste* track, int trackNo, bool keepVisible)
+{
+    if (MainForm && MainForm->Grid())
+        MainForm->Grid()->RefreshOrchestreGrid(track, trackNo, keepVisible);
+}
+
+void TMainWindowServices::SetEditingEnabled(bool enabled)
+{
+    if (MainForm && CurrentSong)
+        ::SetEditingEnabled(*MainForm, *CurrentSong, enabled);
 }
 
 // --- file dialogs ---

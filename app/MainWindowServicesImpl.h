@@ -32,6 +32,12 @@ public:
     void SetMarkerMenus(const QStringList& goTo, const QStringList& playFrom, bool hasMarkers) override;
     bool BrowserMode() const override;
     void ShowHelpTopic(int helpContext) override;
+    void UpdateActionStates() override;
+    void UpdateStatusBar() override;
+    void RefreshOrchestreGrid() override;
+    void RepaintOrchestreHeader() override;
+    void RefreshOrchestreGridRow(cPiste* track, int trackNo, bool keepVisible) override;
+    void SetEditingEnabled(bool enabled) override;
 };
 
 // The song-file dialogs of the main window (OpenDialog_LBT, SaveDialog_LBT) over the

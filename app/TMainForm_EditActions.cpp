@@ -416,7 +416,7 @@ void ConnectEditActions(QObject* window, const std::function<QAction*(const QStr
             RunEditAction(name, action->property("tag").toInt(), stop);
             // A checkable action toggled its mark when it was used; the marks show the song.
             if (action->isCheckable() && CurrentSong && !Midi().Playing())
-                View().UpdateActionStates();
+                MainWindow().UpdateActionStates();
         });
     }
 }

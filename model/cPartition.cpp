@@ -199,8 +199,8 @@ void cPartition::RefreshAfterLoad()
     RefreshView();
     Midi().MixTableFill();
     Midi().MixTableSyncSelected();
-    View().RefreshOrchestreGrid();
-    View().RepaintOrchestreHeader();
+    MainWindow().RefreshOrchestreGrid();
+    MainWindow().RepaintOrchestreHeader();
     ClearModified();
 }
 
@@ -208,7 +208,7 @@ void cPartition::RefreshView()
 {
     if (Busy)
         return;
-    View().UpdateActionStates();
+    MainWindow().UpdateActionStates();
     View().Paint();
     View().SetPendingBar(Cursor.Cell);
 }

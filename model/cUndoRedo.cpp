@@ -131,8 +131,8 @@ void cUndoRedo::Restore(int slot)
 
     Midi().MixTableFill();
     Midi().MixTableSyncSelected();
-    View().RefreshOrchestreGrid();
-    View().RepaintOrchestreHeader();
+    MainWindow().RefreshOrchestreGrid();
+    MainWindow().RepaintOrchestreHeader();
     ShowSongTitle(*song.Informations);
 }
 

@@ -85,11 +85,6 @@ public:
     void SetDrawing(std::unique_ptr<ScoreDrawing> drawing);
     ScoreDrawing* Drawing() const { return drawing_.get(); }
 
-    // The action states, status bar and overview grid that live beside the controller: the
-    // model's calls for them (UpdateActionStates, UpdateStatusBar, RefreshOrchestreGrid,
-    // RefreshOrchestreGridRow, RepaintOrchestreHeader) go on to this object. Not owned.
-    void SetPeerServices(ScoreViewServices* peer) { peer_ = peer; }
-
     // The song the view shows (CurrentSong).
     static cPartition* Song();
 
@@ -144,7 +139,6 @@ private:
     int RowHeight() const;
 
     ScorePaintBox* paintBox_ = nullptr;
-    ScoreViewServices* peer_ = nullptr;
     std::unique_ptr<ScoreDrawing> drawing_;
     std::unique_ptr<Services> services_;
     std::vector<cMesurePiste*> cellsScratch_;

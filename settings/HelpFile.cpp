@@ -59,5 +59,5 @@ void RefreshTitleAndStatus()
 {
     if (CurrentSong)
         CurrentSong->UpdateWindowTitle();
-    View().UpdateStatusBar();
+    MainWindow().UpdateStatusBar();
 }
