@@ -196,12 +196,5 @@ void cPartition::NewSong()
     ReindexTracks();
     FileName.clear();
     InitNewSong();
-    View().SetTrackPanelHeight();
-    View().CountVisibleTracks();
-    View().TrackChanged(CursorTrack());
-    MainWindow().SetTempoCaption(QString::number(Tempo));
-    RefreshScorePaintBox();
-    Midi().MixTableFill();
-    MainWindow().RefreshOrchestreGrid();
-    MainWindow().RepaintOrchestreHeader();
+    RefreshWholeSong(TSongRefresh::Renewed);
 }
