@@ -6,7 +6,7 @@
 // its first activation and the exit steps of its closing.
 //
 // The window's components are reached by their names: the action states and the translation
-// write them through ActionStateTarget and MainWindowTextTarget, which the window implements.
+// write them through MainWindowTarget, which the window implements.
 
 #include <QHash>
 #include <QMainWindow>
@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "app/ToolbarLayout.h"
-#include "render/ActionStates.h"
-#include "settings/MainWindowTranslation.h"
+#include "app/ActionStates.h"
+#include "app/MainWindowTranslation.h"
 
 class QAction;
 class QLabel;
@@ -35,7 +35,7 @@ class TScoreArea;
 class cOrchestreGrid;
 class ScoreViewServices;
 
-class TMainForm : public QMainWindow, public ActionStateTarget, public MainWindowTextTarget {
+class TMainForm : public QMainWindow, public MainWindowTarget {
     Q_OBJECT
 
 public:
@@ -132,7 +132,7 @@ public:
     TPaintBox* GridHeaderPaintBox() const { return paintBoxHeader_; }
     QScrollBar* GridVerticalScrollBar() const { return scrollGridV_; }
 
-    // --- ActionStateTarget ---
+    // --- MainWindowTarget ---
     bool Enabled(const char* name) const override;
     void SetEnabled(const char* name, bool enabled) override;
     bool Checked(const char* name) const override;
@@ -147,7 +147,6 @@ public:
     QString StatusGlyph() const override;
     void SetStatusGlyph(const char* image) override;
 
-    // --- MainWindowTextTarget ---
     QString Caption(const char* name) const override;
     void SetCaption(const char* name, const QString& caption) override;
     void SetImageIndex(const QString& name, int index) { SetImageIndex(name.toLatin1().constData(), index); }

@@ -13,7 +13,7 @@
 #include "app/WelcomeWindow.h"
 #include "model/Globals.h"
 #include "model/cPartition.h"
-#include "render/ActionStates.h"
+#include "app/ActionStates.h"
 #include "render/OrchestreGrid.h"
 #include "settings/TextLookup.h"
 

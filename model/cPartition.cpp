@@ -4,7 +4,7 @@
 #include <unordered_set>
 
 #include "model/Globals.h"
-#include "model/ParallelWork.h"
+#include "platform/ParallelWork.h"
 #include "model/Services.h"
 #include "model/Timing.h"
 #include "settings/TextLookup.h"
