@@ -14,7 +14,7 @@
 #include <QToolButton>
 
 #include "app/MainFormPanels.h"
-#include "app/MainWindowServicesImpl.h"
+#include "app/MainFormFileDialogs.h"
 #include "app/ProgramBlock.h"
 #include "app/ScreenCursors.h"
 #include "app/SongSteps.h"
@@ -248,7 +248,7 @@ void TMainForm::MaximiseOnScreen()
 void TMainForm::closeEvent(QCloseEvent* event)
 {
     // FormCloseQuery: a modified song is offered for saving; Cancel keeps everything running.
-    if (!AskSaveChanges()) {
+    if (!MainWindow().AskSaveChanges()) {
         event->ignore();
         return;
     }

@@ -105,7 +105,7 @@ public:
     void SetPlaybackTimers(bool midiTimer, bool displayTimer);
     void SetMarkerMenus(const QStringList& goTo, const QStringList& playFrom, bool hasMarkers);
     // The ticks of MidiTimer (the output pump) and AffichageTimer (the display follow-up); a
-    // tick of a timer that is off does nothing (TMainForm_Playback.cpp).
+    // tick of a timer that is off does nothing (MainFormPlayback.cpp).
     void MidiTimerTimer();
     void AffichageTimerTimer();
     bool MidiTimerRunning() const { return MidiTimer.isActive(); }
@@ -189,7 +189,7 @@ private:
     void OpenAbout();
     void OpenHelpIndex();
 
-    // Playback, tempo and marker handlers (TMainForm_Playback.cpp).
+    // Playback, tempo and marker handlers (MainFormPlayback.cpp).
     void ConnectPlaybackHandlers();
     void PlayExecute(QAction* sender);          // the three play actions and the play-from items
     void GoToSongEdge(bool end);                // Lecture_Debut, Lecture_Fin

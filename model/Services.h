@@ -67,6 +67,10 @@ public:
     virtual bool OpenPreferencesPrintTab() { return false; }
     // The help topic of a help context (the dialogs' help buttons).
     virtual void ShowHelpTopic(int /*helpContext*/) {}
+    // The save question before the current song is replaced or the program closes (with the
+    // save dialog for an untitled song): true when the caller may go on (saved, answered No,
+    // or nothing to save), false on Cancel or a failed save.
+    virtual bool AskSaveChanges() { return true; }
     // The window's share of the refresh after an edit: the enabled and checked states of the
     // actions, the status bar panes (written at the start of every score paint), the overview
     // grid and its header, and the editing actions switched off while playing.

@@ -1,7 +1,7 @@
 // The main window's editing actions of notes, beats, bars, tracks, durations, effects,
 // dynamics and fingering, and the effect dialogs the song's effect commands open.
 
-#include "app/TMainForm_EditActions.h"
+#include "app/MainFormEditActions.h"
 
 #include <QAction>
 #include <QApplication>
