@@ -90,7 +90,7 @@ public:
 
     void Reset();
 
-    // Layout (cAffichage_Layout.cpp).
+    // Layout (cAffichage.cpp).
     int32_t SpacingUnit(double smallest) const;
     void LayoutBar(cMesure& bar);
     void BreakLines(int fromLine, cMesure* stopBar);
