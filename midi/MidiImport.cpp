@@ -321,8 +321,8 @@ void cMidiImport::RefreshViews(cPartition& song, bool trackGrid) const
     Midi().MixTableFill();
     Midi().MixTableSyncSelected();
     if (trackGrid) {
-        View().RefreshOrchestreGrid();
-        View().RepaintOrchestreHeader();
+        MainWindow().RefreshOrchestreGrid();
+        MainWindow().RepaintOrchestreHeader();
     }
 }
 

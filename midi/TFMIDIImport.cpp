@@ -329,7 +329,7 @@ void TFMIDIImport::VT_QuickImportClick()
         return;
     }
     MainWindow().ExecuteStop();
-    if (!AskSaveChanges())
+    if (!MainWindow().AskSaveChanges())
         return;
     ReplaceCurrentSong(std::make_unique<cPartition>());
     CurrentSong->NewSong();
