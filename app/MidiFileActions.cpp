@@ -1,6 +1,8 @@
 #include "app/MidiFileActions.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include "app/FileActions.h"
 #include "midi/MidiExport.h"
@@ -45,6 +47,11 @@ void ImportMidi(QPointer<QWidget>& window, const std::function<QString()>& choos
     }
     w->setWindowTitle(TranslateKey(QStringLiteral("Fichier-ImportMIDI")) + QStringLiteral(" - ") + path);
     window = w;
+    // Centred on the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        w->adjustSize();
+        w->move(screen->availableGeometry().center() - w->rect().center());
+    }
     w->show();
 }
 

@@ -13,7 +13,8 @@ using namespace e2ekeys;
 
 namespace {
 
-const QString kOpenDialog = QStringLiteral("Open|Open File");
+const QString kOpenDialog = QStringLiteral("^(Import a MIDI File|Open|Open File)$");
+const QString kExportDialog = QStringLiteral("^(Export as a MIDI File|Save As|Save)$");
 
 // Lead, Drums (channel 10) and Bass over four 3/4 bars at 100 a minute.
 QByteArray ThreeTrackFile(int* notes)
@@ -100,7 +101,7 @@ TEST(E2EMidiFiles, ImportPreviewQuickImportAndExport)
 
     // File > Export > MIDI File...: the song written out again holds every note.
     SendKeys(main, {QStringLiteral("alt+f"), QStringLiteral("e"), QStringLiteral("m")});
-    ASSERT_TRUE(FillFileDialog(program.Path(QStringLiteral("again.mid")))) << Titles();
+    ASSERT_TRUE(FillFileDialog(program.Path(QStringLiteral("again.mid")), kExportDialog)) << Titles();
     ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(program.Path(QStringLiteral("again.mid"))); }, 10000));
     Pause(500);
     SmfFile again;
