@@ -9,10 +9,20 @@
 // a beat with tapping or slapping starts with "t:" or "s:". An empty beat is "-", a rest "R".
 
 #include <QStringList>
+#include <ostream>
 #include <string>
 
 #include "model/cPartition.h"
 #include "settings/cConfig.h"
+
+// Readable failures: texts and lines of text as quoted strings.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os)
+{
+    *os << "\n";
+    for (const QString& s : l)
+        *os << "  \"" << s.toStdString() << "\"\n";
+}
 
 namespace asciitest {
 
