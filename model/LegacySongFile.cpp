@@ -537,6 +537,10 @@ private:
             return false;
         if (tied)
             TieToPrevious(cell, beat);
+        // A beat that sounds no note still takes its time in the bar: it is a rest (an empty beat
+        // would stand for the entry beat that editing leaves, and a saved song drops that one).
+        if (beat.Status == BeatEmpty)
+            beat.Status = BeatRest;
         CarryBeatEffectsIntoNotes(beat);
 
         beat.ComputeTicks(false);

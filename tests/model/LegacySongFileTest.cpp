@@ -535,3 +535,25 @@ TEST(LegacySongFileHook, WithoutTheReaderOldFilesAreStillCalledTooOld)
     std::vector<TDiagramme> chords;
     EXPECT_EQ(ReadSongFileBytes(SampleFile(104), song, chords), SongFileStatus::VersionAncienne);
 }
+
+TEST_F(LegacySongFile, ABeatWithoutANoteIsARestAndKeepsItsTime)
+{
+    // Two beats whose only fret is 255 (no note): they stay in the bar as rests, also after
+    // the song is saved and read again.
+    Minimal m;
+    m.beats = 2;
+    m.fret = 255;
+    ASSERT_EQ(Read(MinimalFile(m)), SongFileStatus::Ok);
+    const cMesurePiste& cell = *song->CellAt(1, 1);
+    ASSERT_EQ(cell.BeatCount, 2);
+    EXPECT_EQ(cell.FirstBeat->Status, BeatRest);
+    EXPECT_EQ(cell.LastBeat()->Status, BeatRest);
+
+    const QByteArray saved = WriteSongFileBytes(*song, SongFileFormat::CurrentVersion, chords);
+    cPartition again;
+    again.InitNewSong();
+    std::vector<TDiagramme> none;
+    ASSERT_EQ(ReadSongFileBytes(saved, again, none), SongFileStatus::Ok);
+    EXPECT_EQ(again.CellAt(1, 1)->BeatCount, 2);
+    EXPECT_DOUBLE_EQ(again.CellAt(1, 1)->Total, 960.0);
+}
