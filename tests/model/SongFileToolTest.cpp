@@ -146,7 +146,8 @@ TEST_F(SongFileTool, TextTablatureInAndOut)
     const ToolRun dump = SongTool({QStringLiteral("dump"), Path(QStringLiteral("r.lb4"))});
     ASSERT_EQ(dump.status, 0);
     EXPECT_TRUE(dump.out.contains(QStringLiteral("strings 4"))) << dump.out.toStdString();
-    EXPECT_EQ(dump.out.count(QStringLiteral("duration 1 ")), 4) << dump.out.toStdString();
+    // Four eighths, and the empty first beat of the bar that the last bar line opened.
+    EXPECT_EQ(dump.out.count(QStringLiteral("duration 1 ")), 5) << dump.out.toStdString();
     for (const char* note : {"s1 normal fret 3 ", "s1 normal fret 5 ", "s1 normal fret 7 ", "s2 normal fret 8 "})
         EXPECT_TRUE(dump.out.contains(QString::fromLatin1(note))) << note;
 
