@@ -6,16 +6,12 @@
 
 #include "model/ImportExportDialogs.h"
 
-class QWidget;
-
+// The dialogs are shown over the active window.
 class TImportExportDialogs : public ImportExportDialogs {
 public:
-    // parent: the window the dialogs are shown over (may be null).
-    explicit TImportExportDialogs(QWidget* parent = nullptr) : parent_(parent) {}
-
     bool RunAsciiImport(int stringCount, QStringList& lines, AsciiImportOptions& options) override;
     bool RunAsciiExport(const cPartition& song, int trackNo, int stringCount) override;
-
-private:
-    QWidget* parent_;
 };
+
+// The main window's instance, installed while the window exists.
+TImportExportDialogs& MainImportExportDialogs();

@@ -310,7 +310,7 @@ public:
     bool EditBrushDown();
     bool EditBrushUp();
 
-    // ---- Import and export (cPartition_ImportExport.cpp) ------------------------------------
+    // ---- Import and export (ImportExportCommands.cpp) ------------------------------------
     // Text tablature into the cursor's track through the import dialog (one undo step; false
     // when cancelled) and out of it through the export dialog (true when it closed with its
     // export button; the song is not changed); the WAVE export (the recorder's format, the file,

@@ -61,8 +61,8 @@ bool cPartition::OpenAsciiImport()
     RefreshView();
     Midi().MixTableFill();
     Midi().MixTableSyncSelected();
-    View().RefreshOrchestreGrid();
-    View().RepaintOrchestreHeader();
+    MainWindow().RefreshOrchestreGrid();
+    MainWindow().RepaintOrchestreHeader();
     MarkModified(false);
     PushUndoSnapshot();
     return true;
