@@ -6,7 +6,7 @@
 #include <QPrinter>
 #include <utility>
 
-#include "render/PrintLaunchers.h"
+#include "render/Printer.h"
 
 namespace {
 
