@@ -75,7 +75,7 @@ void PaintJauge(Canvas& c, const JaugeLook& look, const MixPalette& p)
     c.SetPenColor(look.Dragging ? WinColor(look.ClickColor) : QColor(0, 0, 0));
     c.SetBrushColor(face);
     c.SetBrushStyle(BrushStyle::Solid);
-    c.Rectangle(x + 2, 3, x + 16, 14);
+    c.Rectangle(x + 2, 3, x + 17, 15);
     Line(c, WinColor(ScaleColor(p.Face, 1.3)), {{x + 3, 12}, {x + 3, 4}, {x + 16, 4}});
     Line(c, WinColor(ScaleColor(p.Face, 0.6)), {{x + 3, 13}, {x + 15, 13}, {x + 15, 4}});
     Line(c, WinColor(ScaleColor(p.Face, 0.8)), {{x + 4, 12}, {x + 14, 12}, {x + 14, 4}});
