@@ -134,6 +134,7 @@ struct MixPalette {
     uint32_t Shadow = 0xA0A0A0;      // button shadow
     uint32_t Highlight = 0xFFFFFF;   // button highlight
     uint32_t WindowText = 0x000000;
+    bool operator==(const MixPalette&) const = default;
 };
 // The palette of the running application (the fixed one without an application).
 MixPalette CurrentMixPalette();

@@ -158,14 +158,17 @@ void TLB_Jauge::StepTimer()
 
 void TLB_Jauge::paintEvent(QPaintEvent*)
 {
-    QImage image(WideWidth, SliderHeight, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        PainterCanvas canvas(&image);
-        PaintJauge(canvas, look_, CurrentMixPalette());
+    const MixPalette palette = CurrentMixPalette();
+    if (cache_.isNull() || !(cachedLook_ == look_) || !(cachedPalette_ == palette)) {
+        cache_ = QImage(WideWidth, SliderHeight, QImage::Format_ARGB32_Premultiplied);
+        cache_.fill(Qt::transparent);
+        PainterCanvas canvas(&cache_);
+        PaintJauge(canvas, look_, palette);
+        cachedLook_ = look_;
+        cachedPalette_ = palette;
     }
     QPainter p(this);
-    p.drawImage(0, 0, image);
+    p.drawImage(0, 0, cache_);
     paintedOnce_ = true;
     lastPainted_ = look_.Position;
 }

@@ -3,6 +3,7 @@
 // 67 x 18) or stepped three positions at a time by holding the mouse on the upper or lower half
 // of a number (narrow form, 21 wide). It shows Round((Position + MinValue) / 3).
 
+#include <QImage>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@ struct JaugeLook {
     bool Selected = false;
     bool Dragging = false;
     uint32_t ClickColor = 0xFF0000;
+    bool operator==(const JaugeLook&) const = default;
 };
 
 // Draws the slider into a 67 x 18 area at (0, 0). The narrow form leaves the background
@@ -67,6 +69,10 @@ private:
     void RepaintMoved(int oldPosition);
 
     JaugeLook look_;
+    // The last picture drawn, reused while neither the look nor the colours change.
+    QImage cache_;
+    JaugeLook cachedLook_;
+    MixPalette cachedPalette_;
     MixRepeat repeat_;
     std::unique_ptr<QTimer> timer_;
     int lastPainted_ = 39;

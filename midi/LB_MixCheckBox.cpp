@@ -114,13 +114,17 @@ void TLB_MixCheckBox::Change()
 
 void TLB_MixCheckBox::paintEvent(QPaintEvent*)
 {
-    QImage image(12, 12, QImage::Format_RGB32);
-    {
-        PainterCanvas canvas(&image);
-        PaintMixCheckBox(canvas, style_, checked_, CurrentMixPalette());
+    const MixPalette palette = CurrentMixPalette();
+    if (cache_.isNull() || cachedChecked_ != checked_ || cachedStyle_ != style_ || !(cachedPalette_ == palette)) {
+        cache_ = QImage(12, 12, QImage::Format_RGB32);
+        PainterCanvas canvas(&cache_);
+        PaintMixCheckBox(canvas, style_, checked_, palette);
+        cachedChecked_ = checked_;
+        cachedStyle_ = style_;
+        cachedPalette_ = palette;
     }
     QPainter p(this);
-    p.drawImage(0, 0, image);
+    p.drawImage(0, 0, cache_);
 }
 
 void TLB_MixCheckBox::mousePressEvent(QMouseEvent* event)

@@ -3,6 +3,7 @@
 // and the mute box (an "M"). Any mouse button toggles it; OnChange fires on every assignment of
 // Checked, changed or not, programmatic or not.
 
+#include <QImage>
 #include <QWidget>
 #include <functional>
 
@@ -35,4 +36,8 @@ private:
 
     bool checked_ = false;
     TMixCheckBoxType style_ = mctView;
+    QImage cache_;
+    bool cachedChecked_ = false;
+    TMixCheckBoxType cachedStyle_ = mctView;
+    MixPalette cachedPalette_;
 };

@@ -32,23 +32,30 @@ void TMixLabel::SetAlignment(Qt::Alignment alignment)
 
 void TMixLabel::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    PainterCanvas c(painter);
     const MixPalette p = CurrentMixPalette();
-    QColor text = WinColor(p.WindowText);
-    if (!isEnabled())
-        text = WinColor(p.Shadow);
-    c.SetFont(CanvasFont{QStringLiteral("MS Sans Serif"), 8, bold_ ? unsigned(FontBold) : 0u, text});
-    c.SetBrushStyle(BrushStyle::Clear);
-    const int w = c.TextWidth(caption_);
-    const int h = c.TextHeight(caption_);
-    int x = 0;
-    if (alignment_ & Qt::AlignHCenter)
-        x = (width() - w) / 2;
-    else if (alignment_ & Qt::AlignRight)
-        x = width() - w;
-    painter.setClipRect(rect());
-    c.TextOut(x, (height() - h) / 2, caption_);
+    const uint32_t colour = isEnabled() ? p.WindowText : p.Shadow;
+    if (cache_.size() != size() || cachedCaption_ != caption_ || cachedEnabled_ != isEnabled() ||
+        cachedAlignment_ != alignment_ || cachedColour_ != colour) {
+        cache_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        cache_.fill(Qt::transparent);
+        PainterCanvas c(&cache_);
+        c.SetFont(CanvasFont{QStringLiteral("MS Sans Serif"), 8, bold_ ? unsigned(FontBold) : 0u, WinColor(colour)});
+        c.SetBrushStyle(BrushStyle::Clear);
+        const int w = c.TextWidth(caption_);
+        const int h = c.TextHeight(caption_);
+        int x = 0;
+        if (alignment_ & Qt::AlignHCenter)
+            x = (width() - w) / 2;
+        else if (alignment_ & Qt::AlignRight)
+            x = width() - w;
+        c.TextOut(x, (height() - h) / 2, caption_);
+        cachedCaption_ = caption_;
+        cachedEnabled_ = isEnabled();
+        cachedAlignment_ = alignment_;
+        cachedColour_ = colour;
+    }
+    QPainter painter(this);
+    painter.drawImage(0, 0, cache_);
 }
 
 void TMixLabel::mousePressEvent(QMouseEvent* event)

@@ -3,7 +3,9 @@
 // header's column titles), painted on the canvas in "MS Sans Serif" 8 point, vertically centred
 // and transparent. Its mouse events go to the handlers it is given.
 
+#include <QImage>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 
 class TMixLabel : public QWidget {
@@ -32,4 +34,10 @@ private:
     QString caption_ = QStringLiteral(" ");
     bool bold_ = false;
     Qt::Alignment alignment_;
+    // The text drawn last, reused while caption, state and size stay.
+    QImage cache_;
+    QString cachedCaption_;
+    bool cachedEnabled_ = true;
+    Qt::Alignment cachedAlignment_;
+    uint32_t cachedColour_ = 0;
 };
