@@ -23,7 +23,6 @@
 #include "platform/MidiOutEvent.h"
 
 class MidiLibrary;
-class cTableMixage;
 class MidiSetupModel;
 struct MidiSetupChoice;
 
@@ -31,6 +30,17 @@ struct MidiSetupChoice;
 struct cPatchInstrument {
     QString Name;
     QStringList Lines;
+};
+
+// What the engine asks of the mixer of the main window (the mixer binding answers).
+class MixerHooks {
+public:
+    virtual ~MixerHooks() = default;
+    virtual void MixTableFill() = 0;
+    virtual void MixTableSyncSelected() = 0;
+    virtual void MixTableSetTrack(int track, int field) = 0;
+    // The ports' instrument-name lists changed.
+    virtual void RefreshInstrumentLists() = 0;
 };
 
 // The configuration of one output port.
@@ -166,8 +176,8 @@ public:
     void OutputEnded();
 
     // --- the mixer and the port setup ---
-    // The mixer binding of the main window (not owned); nullptr without a mixer.
-    cTableMixage* Mixer = nullptr;
+    // The mixer of the main window (not owned); nullptr without a mixer.
+    MixerHooks* Mixer = nullptr;
     // Runs the port setup: stops playback, closes the ports, lists the instrument-name files,
     // shows the dialog, applies it on OK, and opens the ports again.
     void ShowMidiSetup();

@@ -8,8 +8,8 @@
 #include "midi/MidiSetup.h"
 #include "midi/TFMIDISetup.h"
 #include "midi/cMidi.h"
-#include "midi/uTableMixage.h"
 #include "model/Globals.h"
+#include "model/cPartition.h"
 #include "platform/MidiLibrary.h"
 #include "settings/AppMessageBox.h"
 #include "settings/MessageBoxLayout.h"
@@ -29,11 +29,8 @@ void cMidi::MixTableSyncSelected()
 
 void cMidi::MixTableSetTrack(int track, int column)
 {
-    cPartition* song = Mixer ? (Mixer->Song ? Mixer->Song() : CurrentSong.get()) : nullptr;
-    if (!song)
-        return;
-    if (cPiste* t = song->TrackAt(track))
-        Mixer->MixTableSetTrack(*t, column);
+    if (Mixer)
+        Mixer->MixTableSetTrack(track, column);
 }
 
 void cMidi::ShowMidiSetup()

@@ -137,6 +137,15 @@ void cTableMixage::MixTableSetTrack(cPiste& track, int field)
     MixTableFitPanel();
 }
 
+void cTableMixage::MixTableSetTrack(int track, int field)
+{
+    cPartition* song = CurrentSongOf();
+    if (!song)
+        return;
+    if (cPiste* t = song->TrackAt(track))
+        MixTableSetTrack(*t, field);
+}
+
 void cTableMixage::MixTableFill()
 {
     cPartition* song = CurrentSongOf();

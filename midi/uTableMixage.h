@@ -15,10 +15,10 @@
 
 #include "midi/InstrumentTree.h"
 #include "midi/LB_Common.h"
+#include "midi/cMidi.h"
 
 class QMenu;
 class TLB_MixTable;
-class cMidi;
 class cPartition;
 class cPiste;
 
@@ -48,10 +48,10 @@ struct InstrumentPickRequest {
     int Program = -1;
 };
 
-class cTableMixage {
+class cTableMixage : public MixerHooks {
 public:
     cTableMixage(TLB_MixTable& table, cMidi& engine);
-    ~cTableMixage();
+    ~cTableMixage() override;
     cTableMixage(const cTableMixage&) = delete;
     cTableMixage& operator=(const cTableMixage&) = delete;
 
@@ -72,8 +72,10 @@ public:
     void SetMenus(QMenu* port, QMenu* channel, QMenu* channelE);
 
     void MixTableSetTrack(cPiste& track, int field);
-    void MixTableFill();
-    void MixTableSyncSelected();
+    // The track of that number in the song (nothing out of range).
+    void MixTableSetTrack(int track, int field) override;
+    void MixTableFill() override;
+    void MixTableSyncSelected() override;
     void MixTableOnAction(int numPiste, TMixList qui, TMixActionQuoi quoi, int valeur);
     void TrackSetPort(int port);
     void TrackSetChannel(int channel);
@@ -83,7 +85,7 @@ public:
     void MixTableSetVisibleColumns();
     void MixTableFitPanel();
     // Gives the engine's four instrument lists to the mixer.
-    void RefreshInstrumentLists();
+    void RefreshInstrumentLists() override;
 
     ChannelPopupState Popup;
     std::array<MixMenuItem, 5> PortItems;        // [1..4]
