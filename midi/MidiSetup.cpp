@@ -7,6 +7,7 @@
 #include "settings/LanguageFile.h"
 #include "settings/MessageBoxLayout.h"
 #include "settings/TextLookup.h"
+#include "settings/cConfig.h"
 
 namespace {
 
@@ -79,5 +80,8 @@ void MidiSetupModel::Apply(const MidiSetupChoice& choice)
         port.Patch.Name = list > 0 && list <= engine_.InstrumentLists.size() ? engine_.InstrumentLists[list - 1] : QString();
         cMidi::LoadPatchFile(port);
         engine_.LimitBend[std::size_t(n)] = choice.Limit[std::size_t(n)];
+        // The settings file keeps the flags from the settings object.
+        if (Config)
+            Config->LimitBend[std::size_t(n)] = choice.Limit[std::size_t(n)];
     }
 }

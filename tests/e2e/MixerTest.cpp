@@ -234,5 +234,20 @@ TEST(E2EMixer, MuteSoloVolumeAndInstrumentWhileTheSongPlays)
 
     SendKeys(main, {QStringLiteral("Escape")});
     EXPECT_TRUE(WaitUntil([&] { return WindowTitle(main) == title; }, 10000));
+
+    // Stopped, the port cell opens the port menu; its last item runs the port setup, whose
+    // test button plays on the recording port and whose Cancel changes nothing.
+    Pause(500);
+    ClickAt(cellX(mPort) + 10, mutes[2].y() + 5);
+    Pause(500);
+    Screenshot(QStringLiteral("6-port-menu"));
+    Xdo({QStringLiteral("key"), QStringLiteral("Up")});
+    Xdo({QStringLiteral("key"), QStringLiteral("Return")});
+    const QString setup = WaitForWindow(QStringLiteral("^MIDI Setup$"), 10000);
+    ASSERT_FALSE(setup.isEmpty()) << "the port menu did not lead to the port setup";
+    Pause(500);
+    Screenshot(QStringLiteral("7-port-setup"));
+    SendKeys(setup, {QStringLiteral("Escape")});
+    EXPECT_TRUE(WaitForNoWindow(QStringLiteral("^MIDI Setup$"), 10000));
     program.Kill();
 }

@@ -107,6 +107,7 @@ TEST(MidiSetup, TheSameDeviceOnTwoPortsIsRefusedAndNoneIsAllowedEverywhere)
 
 TEST(MidiSetup, InstrumentListsComeFromTheFilesOfTheListFolder)
 {
+    ConfigGuard config;
     EnglishTexts english;
     PatchFolder folder;
     EngineRig rig;
@@ -144,6 +145,7 @@ TEST(MidiSetup, InstrumentListsComeFromTheFilesOfTheListFolder)
     EXPECT_EQ(ports[3].Patch.Lines[5], QStringLiteral("5 - (no instrument list)"));
     EXPECT_TRUE(rig.engine->LimitBend[2]);
     EXPECT_FALSE(rig.engine->LimitBend[1]);
+    EXPECT_TRUE(Config->LimitBend[2]);   // saved with the settings at exit
 
     // The dialog opens on what the engine has.
     const MidiSetupChoice again = MidiSetupModel(*rig.engine).Initial();
