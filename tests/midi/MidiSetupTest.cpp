@@ -3,7 +3,11 @@
 // port that already has the device open, the song's tempo left alone).
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QToolButton>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -11,6 +15,7 @@
 #include "MixerTestUtil.h"
 #include "midi/LB_MixLabel.h"
 #include "midi/MidiSetup.h"
+#include "midi/TFMIDISetup.h"
 #include "model/Globals.h"
 #include "platform/AppDir.h"
 #include "platform/SynthDevice.h"
@@ -230,4 +235,46 @@ TEST(MidiSetup, CancelAfterATestSoundLeavesEveryPortAsItWas)
     m.rig.engine->ShowMidiSetup();
     EXPECT_EQ(m.rig.engine->PortConfig[1].Patch.Name, QStringLiteral("General MIDI"));
     EXPECT_EQ(m.table.Row(1)->Label(mInstrument)->Caption(), QStringLiteral(" 24 - Instrument 24"));
+}
+
+TEST(MidiSetupDialog, ShowsTheChoiceRefusesADuplicateOnOkAndPlaysTheTestSound)
+{
+    ConfigGuard config;
+    EnglishTexts english;
+    EngineRig rig;
+    MidiSetupModel model(*rig.engine);
+    TFMIDISetup dialog(model);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("MIDI Setup"));
+    EXPECT_EQ(dialog.GroupBox_MIDIOutput->title(), QStringLiteral(" MIDI Outputs "));
+    EXPECT_EQ(dialog.LimiterPitch1Ton[3]->text(), QStringLiteral("Limit pitch variations"));
+    EXPECT_EQ(dialog.Ecouter[2]->toolTip(), QStringLiteral("Play a sample with this output"));
+    ASSERT_EQ(dialog.MIDIOutputDevice[1]->count(), 3);
+    EXPECT_EQ(dialog.MIDIOutputDevice[1]->itemText(2), QStringLiteral("Recorder B"));
+    // It opens on the engine's configuration.
+    EXPECT_EQ(dialog.Choice().Device, model.Initial().Device);
+
+    MidiSetupChoice choice = dialog.Choice();
+    choice.Device = {0, 1, 1, 0, 0};
+    choice.Limit[4] = true;
+    dialog.SetChoice(choice);
+    EXPECT_EQ(dialog.Choice().Device, choice.Device);
+    EXPECT_TRUE(dialog.Choice().Limit[4]);
+    {
+        MessageBoxScript boxes;
+        dialog.BT_OKClick();
+        EXPECT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_NE(dialog.result(), QDialog::Accepted);   // stays open
+    }
+    // The test button of port 2 plays on its device at once.
+    choice.Device = {0, 1, 2, 0, 0};
+    dialog.SetChoice(choice);
+    dialog.Ecouter[2]->click();
+    rig.lib.AdvanceClock(3000 * kMs);
+    EXPECT_GT(rig.recorder2->Count(), 0u);
+    EXPECT_EQ(rig.recorder->Count(), 0u);
+    MessageBoxScript boxes;
+    dialog.BT_OKClick();
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    rig.engine->CloseTestPort();
 }
