@@ -270,7 +270,7 @@ void TMainForm::ViewMultitrack()
     }
     if (cPiste* track = CursorTrack(); track && !track->ShownInMultitrack) {
         track->ShownInMultitrack = true;
-        Midi().MixTableSetTrack(track->Number, 0);
+        Midi().MixTableSetTrack(track->Number, mView);
     }
     ScoreView->CountVisibleTracks();
     ScoreView->TrackChanged(CursorTrack());

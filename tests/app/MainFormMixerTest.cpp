@@ -9,6 +9,7 @@
 
 #include "app/MainForm.h"
 #include "midi/LB_Mix1Piste.h"
+#include "midi/LB_MixCheckBox.h"
 #include "midi/LB_MixLabel.h"
 #include "midi/LB_MixTable.h"
 #include "midi/MidiSetup.h"
@@ -83,9 +84,17 @@ TEST_F(MainFormMixerTest, TheMixerSitsBesideTheGridAndShowsTheSong)
     EXPECT_EQ(MidiEngine->Mixer, f.MixerBinding());
 
     // The multitrack view adds the view column and takes it away again.
+    // A cursor track not shown in that view is shown, and its view box says so.
+    CurrentSong->TrackAt(1)->ShownInMultitrack = false;
+    TLB_MixTable_Values_UnePiste hidden;
+    hidden.View = false;
+    table->SetMixValues(1, hidden, mView);
     QAction* multi = f.Action(QStringLiteral("Affichage_Vue_Multipiste"));
     multi->trigger();
     EXPECT_TRUE(InSet(table->VisibleMix(), mView));
+    EXPECT_TRUE(CurrentSong->TrackAt(1)->ShownInMultitrack);
+    EXPECT_TRUE(table->Values(1).View);
+    EXPECT_TRUE(table->Row(1)->Box(mView)->Checked());
     multi->trigger();
     EXPECT_FALSE(InSet(table->VisibleMix(), mView));
 
