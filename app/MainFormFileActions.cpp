@@ -10,6 +10,8 @@
 #include "app/MainForm.h"
 #include "app/MainFormFileDialogs.h"
 #include "app/MidiFileActions.h"
+#include "model/Globals.h"
+#include "model/cPartition.h"
 #include "render/PrintLaunchers.h"
 
 namespace {
@@ -139,6 +141,14 @@ void InstallMainFormFileActions(TMainForm& form)
     on("Fichier_Enregistrer", [host] { FileActions::Save(*host); });
     on("Fichier_EnregistrerSous", [host] { FileActions::SaveAs(*host); });
     on("Fichier_Export_LB220", [host] { FileActions::ExportVersion3(*host); });
+    on("Fichier_Import_ASCII", [] {
+        if (CurrentSong)
+            CurrentSong->OpenAsciiImport();
+    });
+    on("Fichier_Export_ASCII", [] {
+        if (CurrentSong)
+            CurrentSong->OpenAsciiExport();
+    });
     on("Fichier_Export_MIDI", [host] { MidiFileActions::ExportMidi(*host); });
     on("Fichier_Import_MIDI", [&form] {
         TMainForm* window = &form;
