@@ -6,6 +6,11 @@
 //   songtool dump IN                              the song's whole content as text
 //   songtool clipboard IN OUT                     IN's song as a clipboard file (all bars and tracks)
 //   songtool dump-clipboard IN                    a clipboard file's bounds and song as text
+//   songtool chord-names FRETS [--tuning P6,P5,..]  the names of a diagram ("x-3-2-0-1-0"),
+//                                                  each with its score, simplest first
+//   songtool chord-search ROOT TYPE [--ext N --alt N --add --bass N --filter N --tuning ..]
+//                                                  the diagrams of a chord (the chord dialog's
+//                                                  list indexes), one per line
 //
 // A file the reader refuses prints its message key ("Fichier-Incorrect",
 // "Fichier-VersionAncienne", "Fichier-AccesImpossible") on standard error and exits with 2;
@@ -25,6 +30,9 @@
 #include "model/cPartition.h"
 #include "platform/AppDir.h"
 #include "settings/LanguageFile.h"
+#ifndef LB_SONGTOOL_NO_CHORDS
+#include "tools/ChordCommandLine.h"
+#endif
 
 namespace {
 
@@ -39,7 +47,9 @@ int Usage()
                "       songtool convert IN OUT [--version 406|300]\n"
                "       songtool dump IN\n"
                "       songtool clipboard IN OUT\n"
-               "       songtool dump-clipboard IN\n",
+               "       songtool dump-clipboard IN\n"
+               "       songtool chord-names FRETS [--tuning P6,P5,...]\n"
+               "       songtool chord-search ROOT TYPE [--ext N --alt N --add --bass N --filter N]\n",
                stderr);
     return kExitUsage;
 }
@@ -96,6 +106,19 @@ int main(int argc, char** argv)
         BuildMessageTable();
 
     QStringList args = app.arguments().mid(1);
+#ifndef LB_SONGTOOL_NO_CHORDS
+    if (!args.isEmpty() && (args[0] == QLatin1String("chord-names") || args[0] == QLatin1String("chord-search"))) {
+        QString out;
+        QString error;
+        const QStringList rest = args.mid(1);
+        const int code = args[0] == QLatin1String("chord-names") ? RunChordNamesCommand(rest, out, error)
+                                                                  : RunChordSearchCommand(rest, out, error);
+        Print(out);
+        if (!error.isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+        return code == 1 && error.isEmpty() ? Usage() : code;
+    }
+#endif
     int version = SongFileFormat::CurrentVersion;
     const int v = int(args.indexOf(QStringLiteral("--version")));
     if (v >= 0) {
