@@ -303,6 +303,12 @@ public:
     bool EditBrushDown();
     bool EditBrushUp();
 
+    // ---- Chord command (cPartition_Chord.cpp) --------------------------------------------
+    // The chord dialog over the cursor beat, which on OK writes the chord into the beat; an
+    // empty beat or a rest then takes the chord's frets as notes. Recorded as one edit; false
+    // when cancelled.
+    bool EditChordDiagram();
+
 private:
     bool EditBrush(bool down);
     bool SwitchEffect(int id);
