@@ -18,6 +18,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QValidator>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -71,6 +72,26 @@ int Row(const QListWidget* list)
 {
     return std::max(0, list->currentRow());
 }
+
+// Typing stops at the name field's limit; a longer name the dialog wrote itself (which typing
+// never checks) can still be shortened.
+class NameLengthValidator : public QValidator {
+public:
+    NameLengthValidator(QLineEdit* edit, int& limit)
+        : QValidator(edit)
+        , limit_(limit)
+    {
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { shown_ = text; });
+    }
+    State validate(QString& input, int&) const override
+    {
+        return input.size() > limit_ && input.size() > shown_.size() ? Invalid : Acceptable;
+    }
+
+private:
+    int& limit_;
+    QString shown_;   // the text as it stands before the edit being checked
+};
 
 QStringList RootItems(bool sharp)
 {
@@ -397,8 +418,7 @@ void TFDiagramme::BuildForm()
     connect(DifferentsNoms, &QListWidget::itemClicked, this, [this] { DifferentsNomsClick(); });
     connect(ScrollFret, &QScrollBar::valueChanged, this, [this] { ScrollFretChange(); });
     connect(ScrollSol, &QScrollBar::valueChanged, this, [this] { ScrollSolChange(); });
-    connect(Ed_Accord, &QLineEdit::textEdited, this, [this](const QString& t) { NameEdited(t); });
-    connect(Ed_Accord, &QLineEdit::textChanged, this, [this](const QString& t) { lastName_ = t; });
+    Ed_Accord->setValidator(new NameLengthValidator(Ed_Accord, NameFieldLimit));
 
     ImDiag->MouseDown = [this](int x, int y) { ImDiagMouseDown(x, y); };
     ImDiag->MouseMove = [this](int x, int y, bool) { ImDiagMouseMove(x, y); };
@@ -743,19 +763,6 @@ void TFDiagramme::BT_ClearClick()
 void TFDiagramme::AddDiagClick()
 {
     ShowDiagFingering->setEnabled(AddDiag->isChecked() && FingeringComplete(CurrentDiagram));
-}
-
-void TFDiagramme::NameEdited(const QString& text)
-{
-    // Typing stops at the limit; a longer name set by the dialog itself can still be shortened.
-    if (text.size() > NameFieldLimit && text.size() > lastName_.size()) {
-        const int cursor = Ed_Accord->cursorPosition() - int(text.size() - lastName_.size());
-        const QString previous = lastName_;
-        Ed_Accord->setText(previous);
-        Ed_Accord->setCursorPosition(std::max(0, cursor));
-        return;
-    }
-    lastName_ = text;
 }
 
 // ---------------------------------------------------------------------------------------------

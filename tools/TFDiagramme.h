@@ -159,10 +159,12 @@ public:
     bool Loading = false;
     int SavedTempo = 0;
 
+    // Closing in any way (OK, Cancel, the close box) keeps the settings and puts the tempo back.
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void done(int result) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -173,7 +175,6 @@ private:
     void SearchStoredChord(const TDiagramme& record); // loading: lists, search, record back
     void UpdateFilterEnabled(bool enabled);
     void FormClose();
-    void NameEdited(const QString& text);
 
     ChordDegrees degrees_;
     bool activated_ = false;
@@ -188,7 +189,6 @@ private:
     int lastString_ = -1;
     int lastFret_ = -1;
     int fingerString_ = 0;
-    QString lastName_;
 };
 
 // Runs the dialog for the song's cursor beat and answers whether it closed with OK; a test or
