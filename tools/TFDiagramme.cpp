@@ -352,7 +352,10 @@ void TFDiagramme::BuildForm()
         row->addStretch(1);
         column->addLayout(row);
         lists->addLayout(column);
-        connect(list, &QListWidget::itemClicked, this, [this, i] { ListChoose(i); });
+        connect(list, &QListWidget::currentRowChanged, this, [this, i](int row) {
+            if (!quietLists_ && row >= 0)
+                ListChoose(i);
+        });
     }
     PanelImagePopup = new DiagramImage(QStringLiteral("PanelImagePopup"), 65, 63, this);
     PanelImagePopup->move(-500, 0);
@@ -415,7 +418,10 @@ void TFDiagramme::BuildForm()
         accept();
     });
     connect(BT_Annuler, &QPushButton::clicked, this, &QDialog::reject);
-    connect(DifferentsNoms, &QListWidget::itemClicked, this, [this] { DifferentsNomsClick(); });
+    connect(DifferentsNoms, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!quietLists_ && row >= 0)
+            DifferentsNomsClick();
+    });
     connect(ScrollFret, &QScrollBar::valueChanged, this, [this] { ScrollFretChange(); });
     connect(ScrollSol, &QScrollBar::valueChanged, this, [this] { ScrollSolChange(); });
     Ed_Accord->setValidator(new NameLengthValidator(Ed_Accord, NameFieldLimit));
@@ -426,6 +432,22 @@ void TFDiagramme::BuildForm()
     ImListeDiag->MouseDown = [this](int x, int y) { ImListeDiagMouseDown(x, y); };
     ImListeDiag->MouseMove = [this](int x, int y, bool) { ImListeDiagMouseMove(x, y); };
     ImListeDiag->MouseUp = [this](int, int) { ImListeDiagMouseUp(); };
+    // Keyboard order: the name, then the chord as the lists describe it, the degrees, the
+    // filter, the solutions, the other names, the chord lists and the buttons.
+    QList<QWidget*> order{Ed_Accord, Fondamentale, Typ, NeufOnzeTreize, DimAug, Add, Quinte, Neuf, Onze,
+                          Basse, Renversement, BT_Diese, BT_Bemol};
+    for (QCheckBox* c : C)
+        order << c;
+    order << Simplifie << Moyen << Tout << ScrollFret << BoutonSon << ScrollSol << DifferentsNoms;
+    for (int i = 0; i < 3; ++i)
+        order << Lists[size_t(i)];
+    order << AddDiag << ShowDiagFingering << BT_Clear << BT_OK << BT_Annuler;
+    for (int i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
+    ScrollSol->setFocusPolicy(Qt::StrongFocus);
+    ScrollFret->setFocusPolicy(Qt::StrongFocus);
+    ImDiag->setCursor(Qt::PointingHandCursor);
+    ImListeDiag->setCursor(Qt::PointingHandCursor);
     Ed_Accord->setFocus();
 }
 
@@ -562,7 +584,6 @@ void TFDiagramme::ComputeChordTones()
         bassGuard_ = false;
     }
     Basse->setEnabled(t.Lists.BassAndFilters);
-    UpdateFilterEnabled(t.Lists.BassAndFilters);
 
     SetSelection(t.Selection);
     Typ->setEnabled(t.Lists.Type);
@@ -583,6 +604,7 @@ void TFDiagramme::ComputeChordTones()
             C[size_t(i)]->setChecked(t.Degrees.Enabled[size_t(i)]);
     }
     degreeGuard_ = false;
+    UpdateFilterEnabled(t.Lists.BassAndFilters);
     SetRootSpelling(SharpSpelling());
 }
 
@@ -917,7 +939,9 @@ void TFDiagramme::FormActivate()
         NameFieldLimit = 20;
         Ed_Accord->clear();
         if (DifferentsNoms->count() > 0) {
+            quietLists_ = true;
             DifferentsNoms->setCurrentRow(0);
+            quietLists_ = false;
             DifferentsNomsClick();
         }
         ShowDiagFingering->setChecked(Config && Config->ShowDiagFingering);
@@ -925,10 +949,12 @@ void TFDiagramme::FormActivate()
 
     FillList(CL_Library);
     FillList(CL_Print);
+    quietLists_ = true;
     for (QListWidget* l : {Librairie, Imprimer, DejaUtilises, DifferentsNoms}) {
         l->setCurrentRow(-1);
         l->clearSelection();
     }
+    quietLists_ = false;
     AddDiag->setChecked(!Config || Config->AddDiag);
     AddDiagClick();
     Ed_Accord->setFocus();

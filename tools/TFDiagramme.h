@@ -158,6 +158,7 @@ public:
 
     bool Loading = false;
     int SavedTempo = 0;
+    bool quietLists_ = false;   // the dialog itself fills or selects in a list: no handler
 
     // Closing in any way (OK, Cancel, the close box) keeps the settings and puts the tempo back.
     void done(int result) override;

@@ -44,10 +44,12 @@ void TFDiagramme::DrawChordDiagram()
     }
     const bool alwaysAddBass = Config && Config->AlwaysAddBass;
     ChordNameCandidates = FindChordNames(pitches, SharpSpelling(), alwaysAddBass);
+    quietLists_ = true;
     DifferentsNoms->clear();
     for (const ChordNameCandidate& c : ChordNameCandidates)
         DifferentsNoms->addItem(c.Name);
     DifferentsNoms->setCurrentRow(-1);
+    quietLists_ = false;
 
     // 2. - 3.
     ImDiag->Picture().fill(Qt::white);

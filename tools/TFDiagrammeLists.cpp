@@ -33,9 +33,11 @@ void TFDiagramme::FillList(int list)
 {
     QListWidget* box = Lists[size_t(std::clamp(list, 0, 2))];
     const ChordListAccess access = Access(list);
+    quietLists_ = true;
     box->clear();
     for (int i = 1; i <= access.Count(); ++i)
         box->addItem(access.At(i).Name);
+    quietLists_ = false;
 }
 
 // A list step done: the box refilled and the entry to select selected.
@@ -45,7 +47,9 @@ static void ShowStep(TFDiagramme& dialog, int list, const ChordListStep& step)
         ShowListError(step.ErrorKey);
     if (step.Changed) {
         dialog.FillList(list);
+        dialog.quietLists_ = true;
         dialog.Lists[size_t(list)]->setCurrentRow(step.Selection - 1);
+        dialog.quietLists_ = false;
     }
 }
 
@@ -68,13 +72,13 @@ void TFDiagramme::ListDeleteClick(int list)
         return;
     const ChordListStep step = DeleteChordFromList(Access(list), selected);
     FillList(list);
-    if (step.Selection > 0) {
-        Lists[size_t(list)]->setCurrentRow(step.Selection - 1);
+    quietLists_ = true;
+    Lists[size_t(list)]->setCurrentRow(step.Selection - 1);
+    quietLists_ = false;
+    if (step.Selection > 0)
         ListChoose(list);
-    } else {
-        Lists[size_t(list)]->setCurrentRow(-1);
+    else
         BT_ClearClick();
-    }
 }
 
 void TFDiagramme::ListUpdateClick(int list)
