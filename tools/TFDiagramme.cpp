@@ -236,11 +236,15 @@ void TFDiagramme::BuildForm()
     filterRow->addStretch(1);
     main->addLayout(filterRow);
 
-    auto* middle = new QHBoxLayout;
-    main->addLayout(middle);
+    // The editor and the solution list stand at fixed places, as drawn shapes are measured in
+    // pixels of the editor.
+    auto* middle = new QWidget(this);
+    middle->setObjectName(QStringLiteral("PanelMiddle"));
+    middle->setFixedSize(640, 280);
+    main->addWidget(middle);
 
     // Diagram editor: absolute places inside its panel.
-    auto* panel = new QWidget(this);
+    auto* panel = new QWidget(middle);
     panel->setObjectName(QStringLiteral("Panel7"));
     panel->setFixedSize(230, 215);
     ImDiag = new DiagramImage(QStringLiteral("ImDiag"), 166, 160, panel);
@@ -284,29 +288,26 @@ void TFDiagramme::BuildForm()
     ScrollSol->setGeometry(75, 190, 150, 16);
     ScrollSol->setRange(1, 1);
     ScrollSol->setEnabled(false);
-    middle->addWidget(panel);
+    panel->move(0, 0);
 
     // Solution list.
-    auto* solutions = new QVBoxLayout;
     ImListeDiag = new DiagramImage(QStringLiteral("ImListeDiag"), 367, 2000);
-    ScrollBoxSol = new QScrollArea(this);
+    ScrollBoxSol = new QScrollArea(middle);
     ScrollBoxSol->setObjectName(QStringLiteral("ScrollBoxSol"));
     ScrollBoxSol->setFixedSize(387, 161);
     ScrollBoxSol->setWidget(ImListeDiag);
     ScrollBoxSol->verticalScrollBar()->setSingleStep(37);
-    LabOmissions = new QLabel(QStringLiteral("Please choose omissions"), this);
+    ScrollBoxSol->move(240, 0);
+    LabOmissions = new QLabel(QStringLiteral("Please choose omissions"), middle);
+    LabOmissions->setGeometry(240, 163, 387, 18);
     LabOmissions->setObjectName(QStringLiteral("LabOmissions"));
     LabOmissions->hide();
-    solutions->addWidget(ScrollBoxSol);
-    solutions->addWidget(LabOmissions);
-    Lab_DiffNames = new QLabel(QStringLiteral("Other names :"), this);
+    Lab_DiffNames = new QLabel(QStringLiteral("Other names :"), middle);
+    Lab_DiffNames->setGeometry(240, 182, 387, 18);
     Lab_DiffNames->setObjectName(QStringLiteral("Lab_DiffNames"));
-    DifferentsNoms = new QListWidget(this);
+    DifferentsNoms = new QListWidget(middle);
     DifferentsNoms->setObjectName(QStringLiteral("DifferentsNoms"));
-    DifferentsNoms->setFixedHeight(70);
-    solutions->addWidget(Lab_DiffNames);
-    solutions->addWidget(DifferentsNoms);
-    middle->addLayout(solutions);
+    DifferentsNoms->setGeometry(240, 200, 387, 78);
 
     // Chord lists.
     auto* lists = new QHBoxLayout;
