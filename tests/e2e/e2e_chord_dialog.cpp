@@ -126,7 +126,28 @@ TEST(E2EChordDialog, G7FromTheListsAndAShapeDrawnByHand)
     SendKeys(dialog, {"alt+o"});
     ASSERT_TRUE(WaitForNoWindow(kChord, 10000));
     Pause(500);
-    Screenshot(QStringLiteral("7-drawn-chord-on-the-rest"));
+    screen = Screenshot(QStringLiteral("7-drawn-chord-on-the-rest"));
+
+    // A double click on the diagram of bar 2 (drawn in red above the staff, as its bar is not
+    // full) opens the dialog on it again; Escape leaves it. The band searched lies between the
+    // toolbars and the bar numbers.
+    QRect red;
+    const QRect score = WindowGeometry(main).adjusted(0, 120, 0, 0);
+    for (int y = score.top(); y < score.top() + 50 && y < screen.height(); ++y) {
+        for (int x = score.left(); x < score.left() + 400 && x < screen.width(); ++x) {
+            const QColor c = screen.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
+                red |= QRect(x, y, 1, 1);
+        }
+    }
+    ASSERT_FALSE(red.isNull()) << "the chord diagram of the cursor beat is on the screen";
+    DoubleClickAt(red.center().x(), red.top() + 10);
+    dialog = WaitForWindow(kChord, 10000);
+    ASSERT_FALSE(dialog.isEmpty()) << "a double click on the diagram opens the chord dialog";
+    Pause(500);
+    Screenshot(QStringLiteral("8-double-click-opens-the-chord"));
+    SendKeys(dialog, {"Escape"});
+    ASSERT_TRUE(WaitForNoWindow(kChord, 10000));
 
     ASSERT_TRUE(SaveAndWait(program, main));
     const QString dump = Dump(program.Path(kSongName));
