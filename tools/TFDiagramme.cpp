@@ -319,7 +319,8 @@ void TFDiagramme::BuildForm()
     const char* buttonNames[5] = {"Add_", "Suppr_", "MAJ_", "Haut_", "Bas_"};
     const char* buttonTexts[5] = {"+", "-", "=", "\u2191", "\u2193"};
     const char* buttonHints[5] = {"Add", "Delete", "Update", "Move up", "Move down"};
-    for (int i = 0; i < 3; ++i) {
+    // Used and printed chords on the left, the library on the right (its popup opens leftwards).
+    for (int i : {2, 1, 0}) {
         auto* column = new QVBoxLayout;
         ListLabels[size_t(i)] = new QLabel(QString::fromLatin1(labelTexts[i]), this);
         ListLabels[size_t(i)]->setObjectName(QString::fromLatin1(labelNames[i]));
