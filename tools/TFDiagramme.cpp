@@ -999,11 +999,6 @@ void TFDiagramme::done(int result)
     QDialog::done(result);
 }
 
-void TFDiagramme::closeEvent(QCloseEvent* event)
-{
-    QDialog::closeEvent(event);
-}
-
 void TFDiagramme::FormClose()
 {
     if (closed_)

@@ -4,7 +4,9 @@
 #include "PrintQString.h"
 
 #include <QStringList>
+#include <map>
 #include <random>
+#include <string>
 
 #include "tools/ChordCommandLine.h"
 #include "tools/ChordNaming.h"
@@ -142,6 +144,7 @@ TEST(ChordNaming, NamesSearchBackToTheirDiagram)
     int names = 0;
     int foundBack = 0;
     int explained = 0;
+    std::map<int, int> reasons;
     while (diagrams < 300) {
         const int t = int(rng() % 3);
         ChordSelection s;
@@ -217,10 +220,13 @@ TEST(ChordNaming, NamesSearchBackToTheirDiagram)
                                        << DiagramText(d.Frets, r.StringCount).toStdString() << " (base "
                                        << d.BaseFret << "), rejection " << why;
             explained += explainedHere;
+            ++reasons[int(why)];
         }
     }
     EXPECT_GT(names, diagrams);
     EXPECT_GT(foundBack, names * 3 / 4);
     RecordProperty("names", names);
     RecordProperty("explained", explained);
+    for (const auto& [why, count] : reasons)
+        RecordProperty("rejection" + std::to_string(why), count);
 }
