@@ -238,6 +238,8 @@ void cPartition::ResplitTrackIntoBars()
             acc += t;
         } else if (acc + t == barTicks) {
             inCell.push_back(std::move(beat));
+            if (chain.empty())
+                break;   // no bar is added after the last beat
             room = nextCell();
         } else {
             const long excess = acc + t - barTicks;
