@@ -139,7 +139,14 @@ TBarRangeFrame::TBarRangeFrame(QWidget* parent, int helpContext) : QDialog(paren
 
 TBarRangeFrame::~TBarRangeFrame()
 {
+    DropSpinFields();
+}
+
+void TBarRangeFrame::DropSpinFields()
+{
     fields_.clear();
+    firstField_ = nullptr;
+    lastField_ = nullptr;
 }
 
 int TBarRangeFrame::FirstBar() const

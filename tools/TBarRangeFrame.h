@@ -77,6 +77,9 @@ protected:
     TSpinField* MakeSpinField(QLineEdit*& field, QToolButton*& up, QToolButton*& down, const char* name,
                               std::function<int()> lo, std::function<int()> hi, RepeatTimer& timer);
     static QWidget* SpinPair(QWidget* parent, QToolButton* up, QToolButton* down);
+    // Frees the spin fields: a dialog whose own timers drive some of them calls it in its
+    // destructor, before those timers go.
+    void DropSpinFields();
 
     // The texts of "DLG_000" (OK, Cancel, the help hint); false when the section is missing.
     bool ApplyButtonTexts();

@@ -59,6 +59,11 @@ TFSpeedTrainer::TFSpeedTrainer(QWidget* parent) : TBarRangeFrame(parent, HelpCon
     Body->addLayout(variationRow);
 }
 
+TFSpeedTrainer::~TFSpeedTrainer()
+{
+    DropSpinFields();
+}
+
 void TFSpeedTrainer::SetSong(const cPartition* song)
 {
     song_ = song;

@@ -15,6 +15,7 @@ public:
     static constexpr int HelpContext = 20;
 
     explicit TFSpeedTrainer(QWidget* parent = nullptr);
+    ~TFSpeedTrainer() override;
 
     QLabel* Lab_Tempo = nullptr;
     QLabel* Lab_a2 = nullptr;
