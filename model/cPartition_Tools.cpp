@@ -129,8 +129,8 @@ void cPartition::CheckBarDurations()
             View().ForceRepaint();
             View().TrackChanged(track);
             RefreshView();
-            View().RefreshOrchestreGrid();
-            View().RepaintOrchestreHeader();
+            MainWindow().RefreshOrchestreGrid();
+            MainWindow().RepaintOrchestreHeader();
             Midi().MixTableSyncSelected();
             AfterCursorMove();
             Midi().StopPlayback();
@@ -162,7 +162,7 @@ void cPartition::FitBarToTimeSignature(cMesurePiste* cell)
     PlaceCursor(Cursor.BarNo, Cursor.TrackNo, 1);
     View().TrackChanged(track);
     RefreshScorePaintBox();
-    View().RefreshOrchestreGrid();
+    MainWindow().RefreshOrchestreGrid();
     MarkModified(false);
 }
 
@@ -329,7 +329,7 @@ void cPartition::ResplitTrackIntoBars()
     PlaceCursor(1, track->Number, 1);
     View().TrackChanged(track);
     RefreshScorePaintBox();
-    View().RefreshOrchestreGrid();
+    MainWindow().RefreshOrchestreGrid();
     MarkModified(false);
     PushUndoSnapshot();
 }
