@@ -165,7 +165,16 @@ int TBarRangeFrame::LastBar() const
 
 void TBarRangeFrame::FailOn(QLineEdit* field)
 {
+    failed_ = field;
     ShowInvalidEntryError();
+    field->setFocus();
+    field->selectAll();
+}
+
+void TBarRangeFrame::FocusAfterActivation(QLineEdit* otherwise)
+{
+    QLineEdit* field = failed_ ? failed_ : otherwise;
+    failed_ = nullptr;
     field->setFocus();
     field->selectAll();
 }

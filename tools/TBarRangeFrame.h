@@ -69,8 +69,12 @@ protected:
 
     // The dialog's own checks on OK (the range check by default); false keeps it open.
     virtual bool CheckOnOK();
-    // The error box of a failed check: focus and selection on the field.
+    // The error box of a failed check: focus and selection on the field, which keeps the
+    // focus when the dialog is active again after the box (FocusAfterActivation).
     void FailOn(QLineEdit* field);
+    // Gives the focus, with its text selected, to the field of the last failed check, else to
+    // the field given.
+    void FocusAfterActivation(QLineEdit* otherwise);
 
     // Number field with its two spin buttons (object names name, nameUp, nameDown) limited to
     // lo..hi (hi read again at each step through the function).
@@ -91,6 +95,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    QLineEdit* failed_ = nullptr;
     std::vector<std::unique_ptr<TSpinField>> fields_;
     TSpinField* firstField_ = nullptr;
     TSpinField* lastField_ = nullptr;

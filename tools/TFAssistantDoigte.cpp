@@ -47,6 +47,5 @@ void TFAssistantDoigte::FormActivate()
         MesDeb->setText(QString::number(song_->Cursor.BarNo));
         MesFin->setText(QString::number(song_->BarCount));
     }
-    MesDeb->setFocus();
-    MesDeb->selectAll();
+    FocusAfterActivation(MesDeb);
 }

@@ -128,21 +128,16 @@ void TFSpeedTrainer::FormActivate()
     if (Variation->text().isEmpty())
         Variation->setText(QStringLiteral("0"));
     // After a failed check the focus goes back to the field that failed.
-    QLineEdit* focus = failed_ ? failed_ : MesDeb;
-    failed_ = nullptr;
-    focus->setFocus();
-    focus->selectAll();
+    FocusAfterActivation(MesDeb);
 }
 
 bool TFSpeedTrainer::CheckOnOK()
 {
     switch (RangeFields::CheckBarRange(MesDeb->text(), MesFin->text(), BarCount)) {
     case RangeFields::RangeCheck::First:
-        failed_ = MesDeb;
         FailOn(MesDeb);
         return false;
     case RangeFields::RangeCheck::Last:
-        failed_ = MesFin;
         FailOn(MesFin);
         return false;
     case RangeFields::RangeCheck::Ok:
@@ -151,13 +146,11 @@ bool TFSpeedTrainer::CheckOnOK()
     int v = 0;
     for (QLineEdit* tempo : {TempoDeb, TempoFin}) {
         if (!RangeFields::Read(tempo->text(), v) || v == 0) {
-            failed_ = tempo;
             FailOn(tempo);
             return false;
         }
     }
     if (!RangeFields::Read(Variation->text(), v)) {
-        failed_ = Variation;
         FailOn(Variation);
         return false;
     }

@@ -51,7 +51,6 @@ protected:
 
 private:
     const cPartition* song_ = nullptr;
-    QLineEdit* failed_ = nullptr;
     TSpinField* tempoDeb_ = nullptr;
     TSpinField* tempoFin_ = nullptr;
     TSpinField* variation_ = nullptr;

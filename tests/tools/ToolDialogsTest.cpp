@@ -558,3 +558,26 @@ TEST(ProgressWindow, ShowsTheLabelAndTheBar)
     EXPECT_EQ(progress.Window(), nullptr);
     progress.Set(5);   // nothing shown: nothing happens
 }
+
+TEST(BarRangeFrame, AfterTheErrorBoxTheFingeringDialogPresetsAgainAndKeepsTheFailingField)
+{
+    English english;
+    auto song = Song(30, 6, 12);
+    TFAssistantDoigte dialog;
+    dialog.SetSong(song.get());
+    dialog.show();
+    dialog.MesDeb->setText(QStringLiteral("20"));
+    dialog.MesFin->setText(QStringLiteral("4"));
+    {
+        MessageBoxScript boxes;
+        dialog.BT_OK->click();
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+    }
+    dialog.FormActivate();   // the dialog is active again once the box has closed
+    EXPECT_EQ(dialog.MesDeb->text(), QStringLiteral("12"));
+    EXPECT_EQ(dialog.MesFin->text(), QStringLiteral("30"));
+    EXPECT_EQ(dialog.focusWidget(), dialog.MesFin);
+    EXPECT_EQ(dialog.MesFin->selectedText(), QStringLiteral("30"));
+    dialog.FormActivate();   // a later activation starts at the first field again
+    EXPECT_EQ(dialog.focusWidget(), dialog.MesDeb);
+}
