@@ -5,7 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
+#include <QPainter>
+#include <QPixmap>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -29,13 +30,32 @@ QToolButton* SpinButton(QWidget* parent, const QString& name, Qt::ArrowType arro
     return button;
 }
 
+// The help picture: a question mark in a ring, as on the main window's help button.
+QIcon HelpPicture()
+{
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(0, 84, 166);
+    p.setPen(ink);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    QFont font = p.font();
+    font.setPixelSize(11);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("?"));
+    return QIcon(picture);
+}
+
 } // namespace
 
 QToolButton* MakeToolHelpButton(QWidget* parent, int helpContext)
 {
     auto* help = new QToolButton(parent);
     help->setObjectName(QStringLiteral("BT_Aide"));
-    help->setIcon(parent->style()->standardIcon(QStyle::SP_DialogHelpButton));
+    help->setIcon(HelpPicture());
     help->setIconSize(QSize(16, 16));
     help->setAutoRaise(true);
     help->setCursor(Qt::PointingHandCursor);
