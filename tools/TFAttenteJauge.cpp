@@ -56,8 +56,12 @@ void ToolProgress::Show(const QString& label)
 
 void ToolProgress::Set(int position)
 {
-    if (window_)
-        window_->ProgressBar1->setValue(position);
+    if (!window_ || window_->ProgressBar1->value() == position)
+        return;
+    // The placement runs on the window thread: the bar is painted at once, without letting
+    // other window messages run in between.
+    window_->ProgressBar1->setValue(position);
+    window_->ProgressBar1->repaint();
 }
 
 void ToolProgress::Close()
