@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
+#include <vector>
 
 #include "model/BusyCursor.h"
 #include "model/Services.h"
@@ -245,61 +247,66 @@ int CountPlayable(const BeatContext& c, const int* strings)
 }
 
 // Every assignment of the n notes to n different free strings, the string of note 1 in the
-// outermost loop, each loop from string 1 upwards.
-template <class Visit>
-void EnumerateAssignments(const BeatContext& c, const TFingeringWork& w, Visit&& visit)
+// outermost loop, each loop from string 1 upwards: n string numbers per assignment, one after
+// the other. The lists are made once per note count, string count and set of locked strings.
+const std::vector<int>& AssignmentList(int n, int strings, unsigned locked)
 {
-    int strings[cAccord::MaxStrings] = {};
+    thread_local std::unordered_map<unsigned, std::vector<int>> lists;
+    const unsigned key = unsigned(n) | unsigned(strings) << 3 | locked << 6;
+    if (auto it = lists.find(key); it != lists.end())
+        return it->second;
+    std::vector<int> list;
+    int current[cAccord::MaxStrings] = {};
     bool used[cAccord::MaxStrings + 1] = {};
     auto step = [&](auto&& self, int k) -> void {
-        if (k == c.N) {
-            visit(static_cast<const int*>(strings));
+        if (k == n) {
+            list.insert(list.end(), current, current + n);
             return;
         }
-        for (int s = 1; s <= c.Strings; ++s) {
-            if (used[s] || w.Locked[std::size_t(s - 1)])
+        for (int s = 1; s <= strings; ++s) {
+            if (used[s] || (locked >> (s - 1) & 1u))
                 continue;
             used[s] = true;
-            strings[k] = s;
+            current[k] = s;
             self(self, k + 1);
             used[s] = false;
         }
     };
-    step(step, 0);
+    if (n > 0)
+        step(step, 0);
+    return lists.emplace(key, std::move(list)).first->second;
 }
 
-// notes[k]: note k as it stood before the beat's placement began (a note that a candidate
-// left out must still be whole for the next candidate).
-void ApplyFingering(const BeatContext& c, cMesurePiste* cell, const std::array<cNote, cAccord::MaxStrings>& notes,
-                    const int* strings)
+template <class Visit>
+void EnumerateAssignments(const BeatContext& c, const TFingeringWork& w, Visit&& visit)
 {
-    TFingeringRunState& state = FingeringRunState();
-    const double cost = Cost(c, strings);
-    if (!(cost < state.BestCost) && !state.FirstCandidate)
-        return;
-    state.FirstCandidate = false;
-    state.BestCost = cost;
+    unsigned locked = 0;
+    for (int s = 1; s <= c.Strings; ++s)
+        if (w.Locked[std::size_t(s - 1)])
+            locked |= 1u << (s - 1);
+    const std::vector<int>& list = AssignmentList(c.N, c.Strings, locked);
+    for (std::size_t i = 0; i + std::size_t(c.N) <= list.size(); i += std::size_t(c.N))
+        visit(list.data() + i);
+}
 
+// A candidate that costs less than every one before it (the first one always) becomes the
+// beat's fingering: the ties of its notes in the beats after follow them to their new strings,
+// and the beat's slots take the notes on their new strings. The slots depend on the last such
+// candidate alone, so they are written once, after the enumeration; the ties move with every
+// candidate in turn, each from where the one before left them.
+using Assignment = std::array<int, cAccord::MaxStrings>;
+
+void FollowCandidate(const BeatContext& c, cMesurePiste* cell, const int* strings)
+{
     const cPiste& track = *c.Track;
     cAccord& beat = *c.Beat;
     TFingeringWork& w = beat.Fingering;
-    for (int s = 1; s <= c.Strings; ++s)
-        if (!w.Locked[std::size_t(s - 1)])
-            beat.ClearNoteSlot(beat.Notes[std::size_t(s - 1)]);
-
     for (int k = 0; k < c.N; ++k) {
         const int s = strings[k];
         const int o = w.Strings[std::size_t(k)];
-        const int f = c.Fret[std::size_t(k)][std::size_t(s)];
-        if (!Playable(f) || o < 1 || o > c.Strings)
+        if (!Playable(c.Fret[std::size_t(k)][std::size_t(s)]) || o < 1 || o > c.Strings)
             continue;
-        cNote& target = beat.Notes[std::size_t(s - 1)];
-        CopyNoteSlot(notes[std::size_t(k)], target);
-        target.Fret = uint8_t(f);
-        beat.Status = BeatNormal;
-
-        // The note's ties in the beats after it follow it to its new string; what lay on the
-        // new string there goes to the old one at the same pitch.
+        // What lay on the new string in those beats goes to the old one at the same pitch.
         if (o != s) {
             cMesurePiste* tc = cell;
             for (cAccord* next = BeatAfter(tc, &beat); next; next = BeatAfter(tc, next)) {
@@ -317,6 +324,27 @@ void ApplyFingering(const BeatContext& c, cMesurePiste* cell, const std::array<c
             }
         }
         w.Strings[std::size_t(k)] = int8_t(s);
+    }
+}
+
+// notes[k]: note k as it stood before the beat's placement began.
+void WriteCandidate(const BeatContext& c, const std::array<cNote, cAccord::MaxStrings>& notes, const int* strings)
+{
+    cAccord& beat = *c.Beat;
+    const TFingeringWork& w = beat.Fingering;
+    for (int s = 1; s <= c.Strings; ++s)
+        if (!w.Locked[std::size_t(s - 1)])
+            beat.ClearNoteSlot(beat.Notes[std::size_t(s - 1)]);
+    for (int k = 0; k < c.N; ++k) {
+        const int s = strings[k];
+        const int f = c.Fret[std::size_t(k)][std::size_t(s)];
+        if (!Playable(f))
+            continue;
+        cNote& target = beat.Notes[std::size_t(s - 1)];
+        CopyNoteSlot(notes[std::size_t(k)], target);
+        target.String = uint8_t(s);
+        target.Fret = uint8_t(f);
+        beat.Status = BeatNormal;
     }
 }
 
@@ -417,10 +445,23 @@ bool OptimizeBeatFingering(cMesurePiste* cell, int /*barNo*/, int beatNo)
         if (o >= 1 && o <= c.Strings)
             CopyNoteSlot(beat->Notes[std::size_t(o - 1)], notes[std::size_t(k)]);
     }
+    thread_local std::vector<Assignment> improving;
+    improving.clear();
     EnumerateAssignments(c, w, [&](const int* strings) {
-        if (CountPlayable(c, strings) == best)
-            ApplyFingering(c, cell, notes, strings);
+        if (CountPlayable(c, strings) != best)
+            return;
+        const double cost = Cost(c, strings);
+        if (!(cost < state.BestCost) && !state.FirstCandidate)
+            return;   // on equal costs the assignment enumerated first stays
+        state.FirstCandidate = false;
+        state.BestCost = cost;
+        Assignment a{};
+        std::copy(strings, strings + c.N, a.begin());
+        improving.push_back(a);
     });
+    for (const Assignment& a : improving)
+        FollowCandidate(c, cell, a.data());
+    WriteCandidate(c, notes, improving.back().data());
     state.Dropped += c.N - best;
     return true;
 }

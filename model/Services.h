@@ -13,6 +13,7 @@ class cPartition;
 class cMesurePiste;
 class cPiste;
 class cMesure;
+struct TSpeedTrainerValues;
 
 // The main window and its dialogs.
 class MainWindowServices {
@@ -82,6 +83,8 @@ public:
     // when keepVisible is set and the grid's keep-visible button is down.
     virtual void RefreshOrchestreGridRow(cPiste* /*track*/, int /*trackNo*/, bool /*keepVisible*/) {}
     virtual void SetEditingEnabled(bool /*enabled*/) {}                  // cAffichage.SetEditingEnabled
+    // The action the play button (TBS_BTLecture) shows now.
+    virtual QString PlayButtonAction() const { return QString(); }
 };
 
 // The MIDI engine, the mixer and the MIDI file import.
@@ -114,6 +117,11 @@ public:
     // cMidi.SetPlaybackTempo: the clock's tempo (times the speed coefficient when it is on) and
     // the window title.
     virtual void SetPlaybackTempo(int /*bpm*/) {}
+    // The speed trainer: the values it last ran with (false when it has not run since the
+    // program started); switching it on with new values (the step signed) and playing from
+    // the cursor at the start tempo.
+    virtual bool SpeedTrainerValues(TSpeedTrainerValues& /*values*/) const { return false; }
+    virtual void StartSpeedTrainer(cPartition& /*song*/, const TSpeedTrainerValues& /*values*/) {}
 };
 
 // The keyboard, fretboard and scales windows and the tool dialogs.
