@@ -152,42 +152,6 @@ QString MidiImportText(int line)
     return section.text(line);
 }
 
-void FitCellToTimeSignature(cMesurePiste& cell)
-{
-    if (!cell.Mesure)
-        return;
-    const int strings = cell.Piste ? cell.Piste->StringCount : 0;
-    cell.CheckDuration();
-    const double bar = cell.Mesure->Duration;
-    const cAccord* last = cell.LastBeat();
-    if (bar - cell.Total == 0 && last && last->Status != BeatEmpty)
-        return;
-    while (cAccord* b = cell.LastBeat()) {
-        if (b->Status != BeatEmpty && b->Status != BeatRest)
-            break;
-        cell.DeleteBeat(b);
-    }
-    cell.CheckDuration();
-    double missing = bar - cell.Total;
-    for (int code = DurWhole; code <= DurSixtyFourth; ++code) {
-        const double length = DurationTicks(code, false, 1);
-        while (missing >= length) {
-            cAccord* rest = AppendBeat(cell, strings);
-            rest->Duration = int8_t(code);
-            rest->Dotted = false;
-            rest->Tuplet = 1;
-            rest->ComputeTicks(false);
-            rest->ClearAllNoteSlots();
-            rest->Status = BeatRest;
-            missing -= length;
-        }
-    }
-    if (!cell.FirstBeat)
-        ClearCell(cell);
-    cell.ReindexBeats();
-    cell.CheckDuration();
-}
-
 // ---------------------------------------------------------------------------------------------
 // The file and the list
 
@@ -829,7 +793,7 @@ int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
             last = last->NextInTrack;
         for (cMesurePiste* cell = last; cell; cell = cell->PrevInTrack) {
             const bool empty = !cell->FirstBeat || cell->FirstBeat->Status == BeatEmpty;
-            FitCellToTimeSignature(*cell);
+            song.FitBarToTimeSignature(cell);
             if (!empty)
                 break;
         }

@@ -15,7 +15,6 @@
 #include "midi/MidiQueues.h"
 #include "platform/SmfFile.h"
 
-class cMesurePiste;
 class cPartition;
 class cPiste;
 
@@ -96,9 +95,6 @@ private:
     SmfFile file_;
     bool open_ = false;
 };
-
-// Completes (or trims) a cell to its bar's length with rests, largest first.
-void FitCellToTimeSignature(cMesurePiste& cell);
 
 // Text of line k of the import window's language section.
 QString MidiImportText(int line);
