@@ -22,6 +22,7 @@
 #include "app/MenuLayout.h"
 #include "app/ProgramBlock.h"
 #include "app/MainFormEditActions.h"
+#include "app/MainFormExports.h"
 #include "app/MainFormFileActions.h"
 #include "app/MainFormKeys.h"
 #include "app/ToolbarImages.h"
@@ -236,6 +237,7 @@ void TMainForm::ConnectHandlers()
 
     // The file and edit actions, the keys of the score's key field and the effect dialogs.
     InstallMainFormFileActions(*this);
+    InstallMainFormExportActions(*this);
     InstallMainFormKeys(*this);
     InstallEffectDialogWindows();
     ConnectEditActions(this, [this](const QString& name) { return Action(name); }, [this] { ExecuteStop(); });

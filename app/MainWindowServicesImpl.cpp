@@ -168,9 +168,8 @@ void TMainWindowServices::SetPlaybackTimers(bool midiTimer, bool displayTimer)
 
 void TMainWindowServices::FinishWaveExport()
 {
-    // The WAVE export records nothing in this build: nothing runs that could end here.
     if (MainForm)
-        MainForm->WaveExportRunning = 0;
+        MainForm->FinishWaveExport();
 }
 
 void TMainWindowServices::SetMarkerMenus(const QStringList& goTo, const QStringList& playFrom, bool hasMarkers)

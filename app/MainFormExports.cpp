@@ -1,0 +1,119 @@
+#include "app/MainFormExports.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "app/MainForm.h"
+#include "app/MainFormFileDialogs.h"
+#include "app/WaveExport.h"
+#include "midi/cMidi.h"
+#include "model/Globals.h"
+#include "model/cPartition.h"
+#include "platform/WaveRecorder.h"
+#include "settings/LanguageFile.h"
+
+namespace {
+
+// The folder the export dialogs were last in.
+QString& LastExportFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// Text k of a language section, or the built-in text when the section is missing.
+QString SectionText(const char* section, int k, const QString& builtIn)
+{
+    const int marker = FindLanguageSection(QString::fromLatin1(section));
+    const QString text = marker >= 0 ? LanguageText(marker, k) : QString();
+    return text.isEmpty() ? builtIn : text;
+}
+
+class WaveDialogHost : public WaveExportHost {
+public:
+    explicit WaveDialogHost(TMainForm& form) : form_(form) {}
+
+    bool RunWaveSaveDialog(const QString& folder, const QString& proposed, QString& chosen) override
+    {
+        const QString caption = SectionText("DLG400_EXPWAV_000", 1, QStringLiteral("WAVE Export"));
+        const QString filter = SectionText("DLG400_EXPWAV_000", 4, QStringLiteral("Wave File"))
+                               + QStringLiteral(" (*.wav)|*.wav");
+        return RunExportSaveDialog(&form_, QStringLiteral("SaveDialog_WAVE"), caption, filter, QStringLiteral("wav"),
+                                   folder, proposed, chosen);
+    }
+
+private:
+    TMainForm& form_;
+};
+
+WaveExportContext WaveContext(TMainForm& form)
+{
+    return WaveExportContext{*form.MMWaveRecorder1, form.WaveExportRunning, CurrentSong.get(), MidiEngine.get()};
+}
+
+} // namespace
+
+bool RunExportSaveDialog(QWidget* parent, const QString& dialog, const QString& caption, const QString& filter,
+                         const QString& extension, const QString& folder, const QString& proposed, QString& chosen)
+{
+    QFileDialog box(parent);
+    box.setObjectName(dialog);
+    box.setOption(QFileDialog::DontUseNativeDialog, true);
+    box.setOption(QFileDialog::DontConfirmOverwrite, true);
+    box.setAcceptMode(QFileDialog::AcceptSave);
+    box.setFileMode(QFileDialog::AnyFile);
+    box.setDefaultSuffix(extension);
+    if (!caption.isEmpty())
+        box.setWindowTitle(caption);
+    const QStringList filters = QtNameFilters(filter);
+    if (!filters.isEmpty())
+        box.setNameFilters(filters);
+    const QString start = !folder.isEmpty() ? folder : LastExportFolder();
+    if (!start.isEmpty())
+        box.setDirectory(start);
+    if (!proposed.isEmpty())
+        box.selectFile(proposed);
+    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
+        return false;
+    chosen = box.selectedFiles().first();
+    LastExportFolder() = QFileInfo(chosen).absolutePath();
+    return true;
+}
+
+bool ExportCurrentSongAsWave(TMainForm& form)
+{
+    if (!CurrentSong || !form.MMWaveRecorder1)
+        return false;
+    WaveDialogHost host(form);
+    WaveExportContext context = WaveContext(form);
+    return WaveExport::ExportWave(host, context);
+}
+
+void TMainForm::StopWaveRecorder()
+{
+    if (!MMWaveRecorder1)
+        return;
+    WaveExportContext context = WaveContext(*this);
+    WaveExport::StopWaveRecorder(context);
+}
+
+void TMainForm::FinishWaveExport()
+{
+    if (!MMWaveRecorder1)
+        return;
+    WaveExportContext context = WaveContext(*this);
+    WaveExport::FinishWaveExport(context);
+}
+
+void InstallMainFormExportActions(TMainForm& form)
+{
+    if (form.property("lbExportActions").toBool())
+        return;
+    form.setProperty("lbExportActions", true);
+    auto on = [&form](const char* name, std::function<void()> handler) {
+        if (QAction* action = form.Action(QString::fromLatin1(name)))
+            QObject::connect(action, &QAction::triggered, &form, std::move(handler));
+    };
+    on("Fichier_Export_WAVE", [&form] { ExportCurrentSongAsWave(form); });
+}
