@@ -4,13 +4,17 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "app/BitmapExport.h"
 #include "app/MainForm.h"
+#include "app/MainFormPanels.h"
+#include "app/TFExportBMP.h"
 #include "app/MainFormFileDialogs.h"
 #include "app/WaveExport.h"
 #include "midi/cMidi.h"
 #include "model/Globals.h"
 #include "model/cPartition.h"
 #include "platform/WaveRecorder.h"
+#include "render/cAffichage.h"
 #include "settings/LanguageFile.h"
 
 namespace {
@@ -45,6 +49,37 @@ public:
 
 private:
     TMainForm& form_;
+};
+
+class BitmapDialogHost : public BitmapExportHost {
+public:
+    BitmapDialogHost(TFExportBMP& dialog, const cPartition& song)
+        : dialog_(dialog), song_(song)
+    {
+    }
+
+    bool RunBitmapSaveDialog(const QString& folder, const QString& proposed, QString& chosen) override
+    {
+        const QString caption = SectionText("DLG400_EXPBMP_000", 1, QStringLiteral("BMP Export"));
+        const QString filter = SectionText("DLG400_EXPBMP_000", 3, QStringLiteral("Bitmap File"))
+                               + QStringLiteral(" (*.bmp)|*.bmp");
+        return RunExportSaveDialog(&dialog_, QStringLiteral("SaveDialog_BMP"), caption, filter, QStringLiteral("bmp"),
+                                   folder, proposed, chosen);
+    }
+
+    bool RunBitmapDialog(const QImage& picture, QString& chosen) override
+    {
+        dialog_.SetPicture(picture);
+        dialog_.ChooseFile = [this](QString& file) { return BitmapExport::ChooseFile(*this, song_, file); };
+        if (dialog_.exec() != QDialog::Accepted)
+            return false;
+        chosen = dialog_.FileName();
+        return true;
+    }
+
+private:
+    TFExportBMP& dialog_;
+    const cPartition& song_;
 };
 
 WaveExportContext WaveContext(TMainForm& form)
@@ -90,6 +125,27 @@ bool ExportCurrentSongAsWave(TMainForm& form)
     return WaveExport::ExportWave(host, context);
 }
 
+bool ExportCurrentSongAsBitmap(TMainForm& form)
+{
+    if (!CurrentSong || !ScoreView || !form.ScoreArea())
+        return false;
+    // While the window exists the score is drawn without the cursor boxes and playback marks,
+    // into its picture.
+    TFExportBMP dialog(&form);
+    QImage picture;
+    form.BitmapExportWindow = &dialog;
+    form.ScoreArea()->ExportTarget = &picture;
+    BitmapDialogHost host(dialog, *CurrentSong);
+    const bool written = BitmapExport::ExportBitmap(host, *ScoreView, *CurrentSong);
+    form.ScoreArea()->ExportTarget = nullptr;
+    form.BitmapExportWindow = nullptr;
+    // The export paint took the lines' redraw marks: the screen is drawn anew.
+    ScoreView->ForceRepaint = 1;
+    if (form.ScorePaintBox())
+        form.ScorePaintBox()->update();
+    return written;
+}
+
 void TMainForm::StopWaveRecorder()
 {
     if (!MMWaveRecorder1)
@@ -116,4 +172,5 @@ void InstallMainFormExportActions(TMainForm& form)
             QObject::connect(action, &QAction::triggered, &form, std::move(handler));
     };
     on("Fichier_Export_WAVE", [&form] { ExportCurrentSongAsWave(form); });
+    on("Fichier_Export_BMP", [&form] { ExportCurrentSongAsBitmap(form); });
 }

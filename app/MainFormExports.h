@@ -18,5 +18,8 @@ bool RunExportSaveDialog(QWidget* parent, const QString& dialog, const QString& 
 // The WAVE export of the current song: true when armed (the next playback records).
 bool ExportCurrentSongAsWave(TMainForm& form);
 
+// The bitmap export of the current song: true when a file was written.
+bool ExportCurrentSongAsBitmap(TMainForm& form);
+
 // Connects Fichier_Export_WAVE, Fichier_Export_BMP and Fichier_Parcourir (once per window).
 void InstallMainFormExportActions(TMainForm& form);

@@ -64,6 +64,7 @@ const MessageTableEntry Entries[] = {
     {"GENE_EXPORT_000", 1, "Gene-WAVEExportNotStarted", 0},
     {"GENE_EXPORT_000", 2, "Gene-WAVEExportFailed", 0},
     {"GENE_EXPORT_000", 3, "Gene-WAVEExportExternal", 0},
+    {"GENE_EXPORT_000", 4, "Gene-BMPExportFailed", 0},
 
     {"DLG_PROP_000", 25, "Prop-PeutPasChangerDeNbDeCordes", 2},
 
