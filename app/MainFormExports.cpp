@@ -3,12 +3,16 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QToolButton>
 
 #include "app/BitmapExport.h"
 #include "app/MainForm.h"
 #include "app/MainFormPanels.h"
 #include "app/TFExportBMP.h"
+#include "app/MainFormFileActions.h"
 #include "app/MainFormFileDialogs.h"
+#include "app/ProgramBlock.h"
+#include "app/TFBrowser.h"
 #include "app/WaveExport.h"
 #include "midi/cMidi.h"
 #include "model/Globals.h"
@@ -146,6 +150,26 @@ bool ExportCurrentSongAsBitmap(TMainForm& form)
     return written;
 }
 
+void OpenSongBrowser(TMainForm& form)
+{
+    TMainFormFileHost host(form);
+    if (!FileActions::AskSaveChanges(host))
+        return;
+    form.ExecuteStop();
+    TFBrowser browser(&form);
+    browser.StopPlayback = [&form] {
+        if (QAction* stop = form.Action(QStringLiteral("Lecture_Stop")))
+            stop->trigger();
+    };
+    browser.ClickPlay = [&form] {
+        if (QToolButton* play = form.Button(QStringLiteral("TBS_BTLecture")))
+            play->click();
+    };
+    BrowserMode = true;
+    browser.exec();
+    BrowserMode = false;
+}
+
 void TMainForm::StopWaveRecorder()
 {
     if (!MMWaveRecorder1)
@@ -173,4 +197,5 @@ void InstallMainFormExportActions(TMainForm& form)
     };
     on("Fichier_Export_WAVE", [&form] { ExportCurrentSongAsWave(form); });
     on("Fichier_Export_BMP", [&form] { ExportCurrentSongAsBitmap(form); });
+    on("Fichier_Parcourir", [&form] { OpenSongBrowser(form); });
 }

@@ -21,5 +21,9 @@ bool ExportCurrentSongAsWave(TMainForm& form);
 // The bitmap export of the current song: true when a file was written.
 bool ExportCurrentSongAsBitmap(TMainForm& form);
 
+// Fichier_Parcourir: after the save question, playback stops and the browser is shown modally
+// (BrowserMode set meanwhile); playback may run while it is shown.
+void OpenSongBrowser(TMainForm& form);
+
 // Connects Fichier_Export_WAVE, Fichier_Export_BMP and Fichier_Parcourir (once per window).
 void InstallMainFormExportActions(TMainForm& form);

@@ -1,5 +1,7 @@
 #include "app/MainWindowServicesImpl.h"
 
+#include "app/TFBrowser.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QToolButton>
@@ -181,6 +183,24 @@ void TMainWindowServices::SetMarkerMenus(const QStringList& goTo, const QStringL
 bool TMainWindowServices::BrowserMode() const
 {
     return ::BrowserMode;
+}
+
+int TMainWindowServices::BrowserJumpAfter() const
+{
+    const TFBrowser* browser = TFBrowser::Active();
+    return browser ? browser->JumpAfterIndex() : 0;
+}
+
+bool TMainWindowServices::BrowserFileListVisible() const
+{
+    const TFBrowser* browser = TFBrowser::Active();
+    return browser && browser->FileListVisible();
+}
+
+void TMainWindowServices::BrowserSelectNextFile()
+{
+    if (TFBrowser* browser = TFBrowser::Active())
+        browser->SelectNextFile();
 }
 
 void TMainWindowServices::ShowHelpTopic(int helpContext)
