@@ -89,7 +89,6 @@ void WaveConverter::Emit(float left, float right, std::vector<char>& out) const
 void WaveConverter::Convert(const float* samples, int frames, std::vector<char>& out)
 {
     if (format_.SampleRate == sourceRate_) {
-        out.reserve(out.size() + std::size_t(frames) * std::size_t(format_.BlockAlign()));
         for (int i = 0; i < frames; ++i)
             Emit(samples[2 * i], samples[2 * i + 1], out);
         return;
