@@ -44,10 +44,9 @@ public:
 
     bool RunWaveSaveDialog(const QString& folder, const QString& proposed, QString& chosen) override
     {
-        const QString caption = SectionText("DLG400_EXPWAV_000", 1, QStringLiteral("WAVE Export"));
         const QString filter = SectionText("DLG400_EXPWAV_000", 4, QStringLiteral("Wave File"))
                                + QStringLiteral(" (*.wav)|*.wav");
-        return RunExportSaveDialog(&form_, QStringLiteral("SaveDialog_WAVE"), caption, filter, QStringLiteral("wav"),
+        return RunExportSaveDialog(&form_, QStringLiteral("SaveDialog_WAVE"), QString(), filter, QStringLiteral("wav"),
                                    folder, proposed, chosen);
     }
 
@@ -64,10 +63,9 @@ public:
 
     bool RunBitmapSaveDialog(const QString& folder, const QString& proposed, QString& chosen) override
     {
-        const QString caption = SectionText("DLG400_EXPBMP_000", 1, QStringLiteral("BMP Export"));
         const QString filter = SectionText("DLG400_EXPBMP_000", 3, QStringLiteral("Bitmap File"))
                                + QStringLiteral(" (*.bmp)|*.bmp");
-        return RunExportSaveDialog(&dialog_, QStringLiteral("SaveDialog_BMP"), caption, filter, QStringLiteral("bmp"),
+        return RunExportSaveDialog(&dialog_, QStringLiteral("SaveDialog_BMP"), QString(), filter, QStringLiteral("bmp"),
                                    folder, proposed, chosen);
     }
 

@@ -8,7 +8,8 @@ class TMainForm;
 class QString;
 class QWidget;
 
-// Runs a save dialog named dialog (its object name) titled caption, with one filter in the
+// Runs a save dialog named dialog (its object name) titled caption (empty: the dialog's own
+// title), with one filter in the
 // form "Text (*.ext)|*.ext", the extension added to a name typed without one, starting in
 // folder (when not empty, else the folder last used) with the proposed name: true with the
 // chosen path.
