@@ -19,7 +19,9 @@
 #include "model/cPartition.h"
 #include "platform/WaveRecorder.h"
 #include "render/cAffichage.h"
+#include "settings/AppMessageBox.h"
 #include "settings/LanguageFile.h"
+#include "settings/TextLookup.h"
 
 namespace {
 
@@ -127,25 +129,95 @@ bool ExportCurrentSongAsWave(TMainForm& form)
     return WaveExport::ExportWave(host, context);
 }
 
-bool ExportCurrentSongAsBitmap(TMainForm& form)
+bool RunBitmapExportWindow(TMainForm& form, const cPartition& song, QString& path, QImage& picture)
 {
-    if (!CurrentSong || !ScoreView || !form.ScoreArea())
+    if (!ScoreView || !form.ScoreArea())
         return false;
     // While the window exists the score is drawn without the cursor boxes and playback marks,
     // into its picture.
     TFExportBMP dialog(&form);
-    QImage picture;
+    QImage target;
     form.BitmapExportWindow = &dialog;
-    form.ScoreArea()->ExportTarget = &picture;
-    BitmapDialogHost host(dialog, *CurrentSong);
-    const bool written = BitmapExport::ExportBitmap(host, *ScoreView, *CurrentSong);
+    form.ScoreArea()->ExportTarget = &target;
+    picture = BitmapExport::PaintScore(*ScoreView);
+    BitmapDialogHost host(dialog, song);
+    const bool accepted = host.RunBitmapDialog(picture, path);
     form.ScoreArea()->ExportTarget = nullptr;
     form.BitmapExportWindow = nullptr;
     // The export paint took the lines' redraw marks: the screen is drawn anew.
     ScoreView->ForceRepaint = 1;
     if (form.ScorePaintBox())
         form.ScorePaintBox()->update();
-    return written;
+    return accepted;
+}
+
+namespace {
+
+// The window steps as BitmapExport::ExportBitmap runs them, the picture already drawn.
+class WindowBitmapHost : public BitmapExportHost {
+public:
+    WindowBitmapHost(TMainForm& form, const cPartition& song) : form_(form), song_(song) {}
+    bool RunBitmapSaveDialog(const QString&, const QString&, QString&) override { return false; }
+    bool RunBitmapDialog(const QImage&, QString& chosen) override
+    {
+        QImage picture;
+        return RunBitmapExportWindow(form_, song_, chosen, picture);
+    }
+
+private:
+    TMainForm& form_;
+    const cPartition& song_;
+};
+
+} // namespace
+
+bool ExportCurrentSongAsBitmap(TMainForm& form)
+{
+    if (!CurrentSong || !ScoreView || !form.ScoreArea())
+        return false;
+    if (!ScoreView->PageMode) {
+        WindowBitmapHost host(form, *CurrentSong);
+        return BitmapExport::ExportBitmap(host, *ScoreView, *CurrentSong);   // says why not
+    }
+    QString path;
+    QImage picture;
+    if (!RunBitmapExportWindow(form, *CurrentSong, path, picture) || path.isEmpty())
+        return false;
+    QString reason;
+    if (BitmapExport::WritePicture(picture, path, &reason))
+        return true;
+    QString text = ReplaceFirst(TranslateKey(QStringLiteral("Gene-BMPExportFailed")), QStringLiteral("%s"), path);
+    if (!reason.isEmpty())
+        text += QStringLiteral("\n\n") + reason;
+    AppMessageBox(TranslateKey(QStringLiteral("Dlg-Erreur")), text, MI_Error, MB_OK, MD_OK);
+    return false;
+}
+
+bool WaveExportPossible(TMainForm&)
+{
+    if (!CurrentSong || !MidiEngine)
+        return true;
+    const QString external = WaveExport::ExternalOutput(*CurrentSong, *MidiEngine);
+    if (external.isEmpty())
+        return true;
+    AppMessageBox(TranslateKey(QStringLiteral("Dlg-Erreur")),
+                  ReplaceFirst(TranslateKey(QStringLiteral("Gene-WAVEExportExternal")), QStringLiteral("%s"), external),
+                  MI_Error, MB_OK, MD_OK);
+    return false;
+}
+
+bool RunWaveExportSaveDialog(TMainForm& form, const QString& folder, const QString& proposed, QString& chosen)
+{
+    WaveDialogHost host(form);
+    return host.RunWaveSaveDialog(folder, proposed, chosen);
+}
+
+void ArmWaveExport(TMainForm& form, const QString& path)
+{
+    if (!form.MMWaveRecorder1)
+        return;
+    form.MMWaveRecorder1->SetFileName(path);
+    form.WaveExportRunning = 1;
 }
 
 void OpenSongBrowser(TMainForm& form)

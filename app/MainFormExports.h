@@ -5,8 +5,10 @@
 // from any launcher.
 
 class TMainForm;
+class QImage;
 class QString;
 class QWidget;
+class cPartition;
 
 // Runs a save dialog named dialog (its object name) titled caption (empty: the dialog's own
 // title), with one filter in the
@@ -21,6 +23,15 @@ bool ExportCurrentSongAsWave(TMainForm& form);
 
 // The bitmap export of the current song: true when a file was written.
 bool ExportCurrentSongAsBitmap(TMainForm& form);
+
+// The steps the song's import and export commands reach through their dialogs' interface:
+// the refusal of a song playing through another MIDI output (said to the user; false), the
+// WAVE save dialog, the recorder given its file with the flag set, and the bitmap export
+// window over the score's picture (true when it closed with Export, with its file and picture).
+bool WaveExportPossible(TMainForm& form);
+bool RunWaveExportSaveDialog(TMainForm& form, const QString& folder, const QString& proposed, QString& chosen);
+void ArmWaveExport(TMainForm& form, const QString& path);
+bool RunBitmapExportWindow(TMainForm& form, const cPartition& song, QString& path, QImage& picture);
 
 // Fichier_Parcourir: after the save question, playback stops and the browser is shown modally
 // (BrowserMode set meanwhile); playback may run while it is shown.

@@ -61,11 +61,6 @@ const MessageTableEntry Entries[] = {
     {"GENE400_000", 14, "Gene-CreateDir", 0},
     {"GENE400_000", 16, "Gene-FontLB", 0},
 
-    {"GENE_EXPORT_000", 1, "Gene-WAVEExportNotStarted", 0},
-    {"GENE_EXPORT_000", 2, "Gene-WAVEExportFailed", 0},
-    {"GENE_EXPORT_000", 3, "Gene-WAVEExportExternal", 0},
-    {"GENE_EXPORT_000", 4, "Gene-BMPExportFailed", 0},
-
     {"DLG_PROP_000", 25, "Prop-PeutPasChangerDeNbDeCordes", 2},
 
     {"DLG_IMPM_000", 10, "MidiImp-RecherchePiste", 0},
@@ -118,6 +113,11 @@ const MessageTableEntry Entries[] = {
     {"FILES_000", 18, "Fichier-ExportASCII", 0},
 
     {"DLG_DIFE_000", 2, "Repet-A", 0},
+
+    {"GENE_EXPORT_000", 1, "Gene-WAVEExportNotStarted", 0},
+    {"GENE_EXPORT_000", 2, "Gene-WAVEExportFailed", 0},
+    {"GENE_EXPORT_000", 3, "Gene-WAVEExportExternal", 0},
+    {"GENE_EXPORT_000", 4, "Gene-BMPExportFailed", 0},
 };
 
 } // namespace
