@@ -12,6 +12,10 @@
 //       every beat a note of value N (2, 4, 8 or 16, default 4)
 //   songtool ascii-export IN OUT.tab [--columns N] [--track N]
 //       a track (default 1) as text tablature, N columns wide (40..999, default 80)
+//   songtool wav IN OUT.wav [--quality N]
+//       the song played from its start through the built-in synthesizer, recorded as the WAVE
+//       export records a playback; N is the quality list's entry (0..11, default 44.1 kHz,
+//       16 bits, stereo)
 //
 // A file the reader refuses prints its message key ("Fichier-Incorrect",
 // "Fichier-VersionAncienne", "Fichier-AccesImpossible") on standard error and exits with 2;
@@ -36,6 +40,10 @@
 #include "model/cPartition.h"
 #include "platform/AppDir.h"
 #include "settings/LanguageFile.h"
+#include "settings/cConfig.h"
+#ifdef LB_SONGTOOL_WAVE
+#include "midi/SongWaveRender.h"
+#endif
 
 namespace {
 
@@ -52,7 +60,8 @@ int Usage()
                "       songtool clipboard IN OUT\n"
                "       songtool dump-clipboard IN\n"
                "       songtool ascii-import IN.txt OUT [--strings N] [--mode fixed|variable] [--n N]\n"
-               "       songtool ascii-export IN OUT.tab [--columns N] [--track N]\n",
+               "       songtool ascii-export IN OUT.tab [--columns N] [--track N]\n"
+               "       songtool wav IN OUT.wav [--quality N]\n",
                stderr);
     return kExitUsage;
 }
@@ -203,6 +212,37 @@ int AsciiExport(QStringList args)
     return 0;
 }
 
+#ifdef LB_SONGTOOL_WAVE
+int Wave(QStringList args)
+{
+    WaveFormat format;
+    const int q = int(args.indexOf(QStringLiteral("--quality")));
+    if (q >= 0) {
+        bool ok = false;
+        const int quality = q + 1 < args.size() ? args.at(q + 1).toInt(&ok) : -1;
+        if (!ok || quality < 0 || quality > 11)
+            return Usage();
+        format = WaveFormat::FromQuality(quality);
+        args.remove(q, 2);
+    }
+    if (args.size() != 2)
+        return Usage();
+    cPartition song;
+    std::vector<TDiagramme> chords;
+    const SongFileStatus status = Load(args[0], song, chords);
+    if (status != SongFileStatus::Ok)
+        return Refused(status);
+    Config = std::make_unique<cConfig>();
+    const SongWaveResult result = RenderSongToWave(song, args[1], format);
+    if (!result.Written) {
+        std::fprintf(stderr, "%s\n", qPrintable(result.Error));
+        return kExitWriteFailed;
+    }
+    Print(QStringLiteral("%1 s\n").arg(result.Seconds, 0, 'f', 3));
+    return 0;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -219,6 +259,10 @@ int main(int argc, char** argv)
         return AsciiImport(args.mid(1));
     if (!args.isEmpty() && args.first() == QLatin1String("ascii-export"))
         return AsciiExport(args.mid(1));
+#ifdef LB_SONGTOOL_WAVE
+    if (!args.isEmpty() && args.first() == QLatin1String("wav"))
+        return Wave(args.mid(1));
+#endif
     int version = SongFileFormat::CurrentVersion;
     const int v = int(args.indexOf(QStringLiteral("--version")));
     if (v >= 0) {
