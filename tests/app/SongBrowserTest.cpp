@@ -303,3 +303,32 @@ TEST_F(SongBrowserTest, ListeningMovesFromFileToFileInVirtualTime)
         ReplaceCurrentSong(nullptr);
     }
 }
+
+TEST_F(SongBrowserTest, ScanningSubfoldersListsTheirSongFilesToo)
+{
+    PutSong(QStringLiteral("top.lb4"), QStringLiteral("Top"), 1);
+    QDir(Songs()).mkpath(QStringLiteral("inner/deeper"));
+    PutSong(QStringLiteral("inner/mid.lbt"), QStringLiteral("Mid"), 1);
+    PutSong(QStringLiteral("inner/deeper/low.lb4"), QStringLiteral("Low"), 1);
+    PutBytes(QStringLiteral("inner/deeper/notes.lbl"), "x");
+    IniFile(SettingsFileName()).WriteString(QStringLiteral("Browser"), QStringLiteral("Directory"), Songs());
+
+    TFBrowser browser;
+    browser.show();
+    EXPECT_EQ(browser.Lines().size(), 1u) << "the folder alone";
+    browser.BT_ScannerSousRep->click();
+    ASSERT_EQ(browser.Lines().size(), 3u);
+    QStringList found;
+    for (const cLigneList& line : browser.Lines())
+        found << line.Folder.mid(Songs().size()) + QLatin1Char('/') + line.FileName;
+    found.sort();
+    EXPECT_EQ(found, QStringList({"/inner/deeper/low.lb4", "/inner/mid.lbt", "/top.lb4"}));
+    EXPECT_EQ(browser.StatusText(0), QStringLiteral("3 file(s)"));
+    EXPECT_TRUE(browser.StatusText(1).isEmpty());
+    EXPECT_TRUE(browser.FileListVisible()) << "shown again after the scan";
+    EXPECT_EQ(browser.BT_ScannerSousRep->toolTip(), QStringLiteral("Scan Subdirectories"));
+    // Sorted by folder: the subfolders' files in folder order.
+    browser.ColumnClick(3);
+    EXPECT_EQ(browser.ListView1->topLevelItem(0)->text(3), Songs());
+    EXPECT_EQ(browser.ListView1->topLevelItem(2)->text(3), Songs() + QStringLiteral("/inner/deeper"));
+}
