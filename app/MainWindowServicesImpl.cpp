@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTimer>
 #include <QToolButton>
 
 #include "app/ActionStates.h"
@@ -170,8 +171,13 @@ void TMainWindowServices::SetPlaybackTimers(bool midiTimer, bool displayTimer)
 
 void TMainWindowServices::FinishWaveExport()
 {
-    if (MainForm)
-        MainForm->FinishWaveExport();
+    // The engine stops from inside its timer tick, before it has put its playing state down:
+    // the export ends (with its message box and that box's event loop) once that stop is over.
+    if (MainForm && MainForm->WaveExportRunning)
+        QTimer::singleShot(0, MainForm, [] {
+            if (MainForm)
+                MainForm->FinishWaveExport();
+        });
 }
 
 void TMainWindowServices::SetMarkerMenus(const QStringList& goTo, const QStringList& playFrom, bool hasMarkers)
