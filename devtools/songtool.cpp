@@ -12,6 +12,11 @@
 //       every beat a note of value N (2, 4, 8 or 16, default 4)
 //   songtool ascii-export IN OUT.tab [--columns N] [--track N]
 //       a track (default 1) as text tablature, N columns wide (40..999, default 80)
+//   songtool chord-names FRETS [--tuning P6,P5,..]  the names of a diagram ("x-3-2-0-1-0"),
+//                                                  each with its score, simplest first
+//   songtool chord-search ROOT TYPE [--ext N --alt N --add --bass N --filter N --tuning ..]
+//                                                  the diagrams of a chord (the chord dialog's
+//                                                  list indexes), one per line
 //   songtool wav IN OUT.wav [--quality N]
 //       the song played from its start through the built-in synthesizer, recorded as the WAVE
 //       export records a playback; N is the quality list's entry (0..11, default 44.1 kHz,
@@ -44,6 +49,9 @@
 #ifdef LB_SONGTOOL_WAVE
 #include "midi/SongWaveRender.h"
 #endif
+#ifndef LB_SONGTOOL_NO_CHORDS
+#include "tools/ChordCommandLine.h"
+#endif
 
 namespace {
 
@@ -61,6 +69,8 @@ int Usage()
                "       songtool dump-clipboard IN\n"
                "       songtool ascii-import IN.txt OUT [--strings N] [--mode fixed|variable] [--n N]\n"
                "       songtool ascii-export IN OUT.tab [--columns N] [--track N]\n"
+               "       songtool chord-names FRETS [--tuning P6,P5,...]\n"
+               "       songtool chord-search ROOT TYPE [--ext N --alt N --add --bass N --filter N]\n"
                "       songtool wav IN OUT.wav [--quality N]\n",
                stderr);
     return kExitUsage;
@@ -262,6 +272,19 @@ int main(int argc, char** argv)
 #ifdef LB_SONGTOOL_WAVE
     if (!args.isEmpty() && args.first() == QLatin1String("wav"))
         return Wave(args.mid(1));
+#endif
+#ifndef LB_SONGTOOL_NO_CHORDS
+    if (!args.isEmpty() && (args[0] == QLatin1String("chord-names") || args[0] == QLatin1String("chord-search"))) {
+        QString out;
+        QString error;
+        const QStringList rest = args.mid(1);
+        const int code = args[0] == QLatin1String("chord-names") ? RunChordNamesCommand(rest, out, error)
+                                                                  : RunChordSearchCommand(rest, out, error);
+        Print(out);
+        if (!error.isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+        return code == 1 && error.isEmpty() ? Usage() : code;
+    }
 #endif
     int version = SongFileFormat::CurrentVersion;
     const int v = int(args.indexOf(QStringLiteral("--version")));
