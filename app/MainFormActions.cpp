@@ -22,6 +22,7 @@
 #include "app/MenuLayout.h"
 #include "app/ProgramBlock.h"
 #include "app/MainFormEditActions.h"
+#include "app/MainFormExports.h"
 #include "app/MainFormFileActions.h"
 #include "tools/ToolDialogsImpl.h"
 #include "app/MainFormKeys.h"
@@ -244,6 +245,7 @@ void TMainForm::ConnectHandlers()
     InstallMainFormFileActions(*this);
     InstallToolDialogs(&ProgramToolDialogs());
     InstallToolServices(&ProgramToolServices());
+    InstallMainFormExportActions(*this);
     InstallMainFormKeys(*this);
     InstallEffectDialogWindows();
     InstallChordDialogWindow();

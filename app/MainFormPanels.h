@@ -95,6 +95,9 @@ public:
     bool KeepCurrentBarVisible() const override;
     void SetTrackPanelHeight(int height) override;
     QColor ButtonFaceColor() const override;
+    // The bitmap export's picture while its window exists (Img_Export), else nullptr.
+    QImage* ExportImage() override { return ExportTarget; }
+    QImage* ExportTarget = nullptr;
 
 private:
     TPaintBox& box_;

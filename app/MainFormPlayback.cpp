@@ -49,7 +49,10 @@ void TMainForm::ConnectPlaybackHandlers()
         QAction* action = Action(Name(play));
         connect(action, &QAction::triggered, this, [this, action] { PlayExecute(action); });
     }
-    on("Lecture_Stop", [this] { ExecuteStop(); });
+    on("Lecture_Stop", [this] {
+        ExecuteStop();
+        FinishWaveExport();
+    });
     on("Lecture_Debut", [this] { GoToSongEdge(false); });
     on("Lecture_Fin", [this] { GoToSongEdge(true); });
     for (const char* step : kStepActions) {
@@ -173,7 +176,7 @@ void TMainForm::PlayExecute(QAction* sender)
         SetShownAction("TBS_BTLecture", shown.constData());
     engine.SavedPlayAction = ShownAction("TBS_BTLecture");
     engine.TrainerOn = false;
-    // WaveExportRunning would start the WAVE recorder here; this build records no WAVE file.
+    StopWaveRecorder();
     QApplication::processEvents();
     if (MidiEngine && CurrentSong)
         MidiEngine->StartPlayback(*CurrentSong);
