@@ -308,6 +308,12 @@ public:
     cMarker* SetBarMarker(int bar, const QString& name, uint32_t colour);
     // The n-th marker in bar order (from 1), nullptr out of range.
     cMarker* MarkerAt(int n) const;
+    // The markers list's edits, each an undo step of its own that marks the song modified:
+    // set the marker of a bar (as SetBarMarker), move and rename a marker (a marker the target
+    // bar had gives way to it), delete one.
+    void ListAddMarker(int bar, const QString& name, uint32_t colour);
+    void ListEditMarker(cMarker* marker, int bar, const QString& name, uint32_t colour);
+    void ListDeleteMarker(cMarker* marker);
 
     // ---- Effect commands (cPartition_Effects.cpp) ----------------------------------------
     // ToggleEffect(id) switches one effect (EffectId, 0..37) on the cursor note or beat,

@@ -381,6 +381,40 @@ cMarker* cPartition::SetBarMarker(int barNo, const QString& name, uint32_t colou
     return AddMarker(std::move(marker));
 }
 
+void cPartition::ListAddMarker(int bar, const QString& name, uint32_t colour)
+{
+    if (!BarAt(bar))
+        return;
+    StoreCursorForUndo();
+    SetBarMarker(bar, name, colour);
+    View().RepaintOrchestreHeader();
+    MarkModified(false);
+    PushUndoSnapshot();
+}
+
+void cPartition::ListEditMarker(cMarker* marker, int bar, const QString& name, uint32_t colour)
+{
+    if (!marker || !BarAt(bar))
+        return;
+    StoreCursorForUndo();
+    DeleteMarker(marker);
+    SetBarMarker(bar, name, colour);
+    View().RepaintOrchestreHeader();
+    MarkModified(false);
+    PushUndoSnapshot();
+}
+
+void cPartition::ListDeleteMarker(cMarker* marker)
+{
+    if (!marker)
+        return;
+    StoreCursorForUndo();
+    DeleteMarker(marker);
+    View().RepaintOrchestreHeader();
+    MarkModified(false);
+    PushUndoSnapshot();
+}
+
 void cPartition::AddMarkerCommand()
 {
     cMesure* bar = BarAt(Cursor.BarNo);

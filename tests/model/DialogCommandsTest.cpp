@@ -564,6 +564,49 @@ TEST_F(DialogCommandsTest, MarkerAddAndRename)
     EXPECT_TRUE(rec.Has("MarkerMenus"));
 }
 
+TEST_F(DialogCommandsTest, MarkersListEditsAreUndoStepsThatMarkTheSongModified)
+{
+    EnsureBars(6);
+    Song().ListAddMarker(2, QStringLiteral("Intro"), 255);
+    Song().ListAddMarker(5, QStringLiteral("Solo"), 255);
+    EXPECT_TRUE(Song().Modified);
+    ASSERT_EQ(Song().MarkerCount, 2);
+
+    struct Case {
+        const char* what;
+        int markerIndex;   // 1-based in bar order
+        int toBar;         // 0: delete
+        std::vector<std::pair<int, std::string>> after;   // bar, name in bar order
+    };
+    const Case cases[] = {
+        {"rename in place", 1, 2, {{2, "Verse"}, {5, "Solo"}}},
+        {"move before the other", 2, 1, {{1, "Verse"}, {2, "Intro"}}},
+        {"move onto a bar that has one", 1, 5, {{5, "Verse"}}},
+        {"delete", 1, 0, {{5, "Solo"}}},
+    };
+    for (const Case& c : cases) {
+        Song().DeleteAllMarkers();
+        Song().SetBarMarker(2, QStringLiteral("Intro"), 255);
+        Song().SetBarMarker(5, QStringLiteral("Solo"), 255);
+        Song().Modified = false;
+        History().Clear();
+        History().PushSnapshot(true);
+        const int before = Snapshots();
+        cMarker* m = Song().MarkerAt(c.markerIndex);
+        if (c.toBar)
+            Song().ListEditMarker(m, c.toBar, QStringLiteral("Verse"), 0xFF);
+        else
+            Song().ListDeleteMarker(m);
+        std::vector<std::pair<int, std::string>> got;
+        for (const cMarker* k = Song().FirstMarker; k; k = k->Next)
+            got.push_back({k->Bar->Number, k->Name.toStdString()});
+        EXPECT_EQ(got, c.after) << c.what;
+        EXPECT_EQ(Song().MarkerCount, int(c.after.size())) << c.what;
+        EXPECT_TRUE(Song().Modified) << c.what;
+        EXPECT_EQ(Snapshots() - before, 1) << c.what;
+    }
+}
+
 TEST_F(DialogCommandsTest, MixChangeReplacesOrRemovesTheBeatsChange)
 {
     FillCell(1, 1, 2, {{{1, 0}}});
