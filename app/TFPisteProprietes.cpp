@@ -245,7 +245,6 @@ TFPisteProprietes::TFPisteProprietes(cPartition& song, QWidget* parent) : QDialo
         const cPiste* track = song_.CursorTrack();
         if (!engine || !track)
             return;
-        song_.Tempo = 120;
         const int port = std::clamp<int>(track->Port, 1, cMidi::PortCount);
         engine->InitChannels(song_, true);
         cPile& out = engine->Port(port);
@@ -566,6 +565,8 @@ void TFPisteProprietes::ListenClicked(int row)
 
 void TFPisteProprietes::PlayStrings(int string)
 {
+    // The strings are heard at tempo 120; closing the dialog puts the song's tempo back.
+    song_.Tempo = 120;
     if (StringPlayer)
         StringPlayer(string);
 }
