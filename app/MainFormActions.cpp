@@ -145,6 +145,15 @@ void TMainForm::ConnectHandlers()
         KeySignatureHit = hit.DblClickKeySignature;
         TimeSignatureHit = hit.DblClickTimeSignature;
     };
+    // A double click on the first bar's time or key signature opens its dialog.
+    paintBoxPartition_->OnDoubleClick = [this](QMouseEvent*) {
+        if (MidiEngine && MidiEngine->Playing())
+            return;
+        const char* action = TimeSignatureHit ? "Mesure_Signature" : KeySignatureHit ? "Mesure_KeySignature" : nullptr;
+        TimeSignatureHit = KeySignatureHit = 0;
+        if (QAction* a = action ? Action(QString::fromLatin1(action)) : nullptr; a && a->isEnabled())
+            a->trigger();
+    };
     paintBoxPartition_->OnMouseUp = [this](QMouseEvent* event) {
         // The score's pop-up menu PopMn_ZoneSaisie, not while playing.
         if (event->button() != Qt::RightButton || (MidiEngine && MidiEngine->Playing()))

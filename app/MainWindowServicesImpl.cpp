@@ -1,5 +1,7 @@
 #include "app/MainWindowServicesImpl.h"
 
+#include "app/BarTrackDialogsImpl.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QToolButton>
@@ -233,4 +235,9 @@ bool TMainWindowServices::AskSaveChanges()
     }
     TMainFormFileHost host(*MainForm);
     return FileActions::AskSaveChanges(host);
+}
+
+int TMainWindowServices::AskGoToBar(int current, int barCount)
+{
+    return RunGoToBarDialog(current, barCount);
 }

@@ -38,4 +38,5 @@ public:
     void RefreshOrchestreGridRow(cPiste* track, int trackNo, bool keepVisible) override;
     void SetEditingEnabled(bool enabled) override;
     bool AskSaveChanges() override;
+    int AskGoToBar(int current, int barCount) override;
 };

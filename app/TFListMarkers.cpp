@@ -172,5 +172,5 @@ void TFListMarkers::BT_Go2Click()
     song_.GoToMarker(index + 1);
     if (playing)
         Midi().StartPlayback(song_);
-    View().RefreshOrchestreGridRow(song_.CursorTrack(), song_.Cursor.TrackNo, true);
+    MainWindow().RefreshOrchestreGridRow(song_.CursorTrack(), song_.Cursor.TrackNo, true);
 }

@@ -417,8 +417,8 @@ void TFPartitionProprietes::MoveCursorToChosenTrack()
     View().TrackChanged(song_.CursorTrack());
     View().ForceRepaint();
     View().Paint();
-    View().RefreshOrchestreGridRow(song_.TrackAt(old), old, true);
-    View().RefreshOrchestreGridRow(song_.CursorTrack(), song_.Cursor.TrackNo, true);
+    MainWindow().RefreshOrchestreGridRow(song_.TrackAt(old), old, true);
+    MainWindow().RefreshOrchestreGridRow(song_.CursorTrack(), song_.Cursor.TrackNo, true);
 }
 
 void TFPartitionProprietes::Ed_TrackNumberChange()

@@ -488,7 +488,7 @@ void TFPisteProprietes::CouleurChange(uint32_t colour)
     if (!EditedTrack)
         return;
     EditedTrack->Colour = colour;
-    View().RefreshOrchestreGridRow(EditedTrack, song_.Cursor.TrackNo, true);
+    MainWindow().RefreshOrchestreGridRow(EditedTrack, song_.Cursor.TrackNo, true);
 }
 
 void TFPisteProprietes::Add_LibClick()

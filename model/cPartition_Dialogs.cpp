@@ -324,7 +324,7 @@ void cPartition::EditTrackProperties()
     View().TrackChanged(track);
     RefreshScorePaintBox();
     Midi().MixTableFill();
-    View().RefreshOrchestreGridRow(track, trackNo, true);
+    MainWindow().RefreshOrchestreGridRow(track, trackNo, true);
     PushUndoSnapshot();
 }
 
@@ -387,7 +387,7 @@ void cPartition::ListAddMarker(int bar, const QString& name, uint32_t colour)
         return;
     StoreCursorForUndo();
     SetBarMarker(bar, name, colour);
-    View().RepaintOrchestreHeader();
+    MainWindow().RepaintOrchestreHeader();
     MarkModified(false);
     PushUndoSnapshot();
 }
@@ -399,7 +399,7 @@ void cPartition::ListEditMarker(cMarker* marker, int bar, const QString& name, u
     StoreCursorForUndo();
     DeleteMarker(marker);
     SetBarMarker(bar, name, colour);
-    View().RepaintOrchestreHeader();
+    MainWindow().RepaintOrchestreHeader();
     MarkModified(false);
     PushUndoSnapshot();
 }
@@ -410,7 +410,7 @@ void cPartition::ListDeleteMarker(cMarker* marker)
         return;
     StoreCursorForUndo();
     DeleteMarker(marker);
-    View().RepaintOrchestreHeader();
+    MainWindow().RepaintOrchestreHeader();
     MarkModified(false);
     PushUndoSnapshot();
 }
@@ -436,7 +436,7 @@ void cPartition::AddMarkerCommand()
     if (BarDialogs().RunMarkerDialog(values)) {
         StoreCursorForUndo();
         SetBarMarker(Cursor.BarNo, values.Name, values.Colour);
-        View().RepaintOrchestreHeader();
+        MainWindow().RepaintOrchestreHeader();
         MarkModified(false);
         PushUndoSnapshot();
     }
