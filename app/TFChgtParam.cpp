@@ -172,6 +172,8 @@ void TFChgtParam::FormActivate()
     Load(song_, state);
     SetState(state);
     UpdateRows();
+    if (!focusWidget() || !focusWidget()->isVisible())
+        CB[RowInstrument]->setFocus();
 }
 
 void TFChgtParam::SetState(const TState& state)

@@ -201,8 +201,10 @@ TFPartitionProprietes::TFPartitionProprietes(cPartition& song, QWidget* parent)
     PageControl1->addTab(TabSheet2, QStringLiteral("Default Information"));
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         ApplyLyrics();
-        if (PageControl1->widget(index) == TabSheet3)
+        if (PageControl1->widget(index) == TabSheet3) {
             TabSheet3Enter();
+            Ed_TrackNumber->setFocus();
+        }
     });
 
     auto* buttons = new QHBoxLayout;
