@@ -84,6 +84,10 @@ TFPisteProprietes::TFPisteProprietes(cPartition& song, QWidget* parent) : QDialo
                 QStringLiteral("Please give the tuning a name."),
                 QStringLiteral("A tuning with this name already exists.")};
 
+    // 300 ms, then 200 ms, 150 ms after the tenth repeat, the step doubled at the thirtieth.
+    tuningRepeat_ = std::make_unique<SpinRepeater>(tuningTimer_, SpinRepeatProfile{300, 200, 150, 11, 30, 2},
+                                                   [this](int step, bool) { TuningClick(TuningRow, step); });
+
     auto* main = new QVBoxLayout(this);
     auto* top = new QGridLayout;
     Lab_Nom = new QLabel(QStringLiteral("Name :"), this);
@@ -147,12 +151,6 @@ TFPisteProprietes::TFPisteProprietes(cPartition& song, QWidget* parent) : QDialo
         NoteCorde[r]->setFixedWidth(44);
         BT_CUp[r] = Arrow(GroupBox_Accordage, QStringLiteral("BT_C") + n + QStringLiteral("Up"), Qt::UpArrow);
         BT_CDown[r] = Arrow(GroupBox_Accordage, QStringLiteral("BT_C") + n + QStringLiteral("Down"), Qt::DownArrow);
-        BT_CUp[r]->setAutoRepeat(true);
-        BT_CUp[r]->setAutoRepeatDelay(300);
-        BT_CUp[r]->setAutoRepeatInterval(150);
-        BT_CDown[r]->setAutoRepeat(true);
-        BT_CDown[r]->setAutoRepeatDelay(300);
-        BT_CDown[r]->setAutoRepeatInterval(150);
         Ecouter[r] = new QToolButton(GroupBox_Accordage);
         Ecouter[r]->setObjectName(QStringLiteral("Ecouter") + n);
         Ecouter[r]->setText(QStringLiteral("\u266A"));
@@ -165,8 +163,17 @@ TFPisteProprietes::TFPisteProprietes(cPartition& song, QWidget* parent) : QDialo
         rows->addWidget(NoteCorde[r], r, 0);
         rows->addLayout(spin, r, 1);
         rows->addWidget(Ecouter[r], r, 2);
-        connect(BT_CUp[r], &QToolButton::clicked, this, [this, r] { TuningClick(r + 1, +1); });
-        connect(BT_CDown[r], &QToolButton::clicked, this, [this, r] { TuningClick(r + 1, -1); });
+        // A press steps once and, held, repeats on the tuning buttons' own schedule.
+        connect(BT_CUp[r], &QToolButton::pressed, this, [this, r] {
+            TuningRow = r + 1;
+            tuningRepeat_->Press(+1);
+        });
+        connect(BT_CDown[r], &QToolButton::pressed, this, [this, r] {
+            TuningRow = r + 1;
+            tuningRepeat_->Press(-1);
+        });
+        for (QToolButton* b : {BT_CUp[r], BT_CDown[r]})
+            connect(b, &QToolButton::released, this, [this] { tuningRepeat_->Release(); });
         connect(Ecouter[r], &QToolButton::clicked, this, [this, r] { ListenClicked(r + 1); });
         NoteCorde[r]->installEventFilter(this);
     }

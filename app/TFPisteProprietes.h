@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/SpinRepeat.h"
 #include "app/TrackTuningInput.h"
 #include "model/BarTrackDialogs.h"
 
@@ -23,7 +24,6 @@ class QPushButton;
 class QToolButton;
 class TColourComboBox;
 class TFNewTuning;
-class TSpinField;
 class cPartition;
 class cPiste;
 
@@ -121,6 +121,8 @@ private:
     cPartition& song_;
     bool activated_ = false;
     bool flats_ = false;
+    QtRepeatTimer tuningTimer_;
+    std::unique_ptr<SpinRepeater> tuningRepeat_;
     std::unique_ptr<TSpinField> fretSpin_;
     std::unique_ptr<TSpinField> capoSpin_;
 
