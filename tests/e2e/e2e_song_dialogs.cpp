@@ -2,6 +2,7 @@
 // changed to 3/4, a key signature, a repeat with two endings, a marker, a text and a mix
 // change, a track retuned to drop D, a title and lyrics; saved, reopened, and each one found
 // back in the score and in songtool's dump.
+#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -147,4 +148,19 @@ TEST(E2ESongDialogs, BarSongTrackTextMarkerAndMixDialogsAreSavedAndReopened)
     SendKeys(again, {QStringLiteral("F5")});
     ASSERT_TRUE(Dialog(QStringLiteral("^Score Information$"), {}, QStringLiteral("14-reopened-information")));
     EXPECT_EQ(Dump(program.Path(kSongName), QStringLiteral("reopened")), dump);
+
+    // A double click on the first bar's time signature in the tablature opens its dialog,
+    // preset with 3/4.
+    const QRect score = WindowGeometry(again);
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QString::number(score.x() + 40), QString::number(score.y() + 214),
+                       QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+                       QStringLiteral("80"), QStringLiteral("1")});
+    const QString time = WaitForWindow(QStringLiteral("^Time Signature$"), 10000);
+    EXPECT_FALSE(time.isEmpty()) << Titles();
+    if (!time.isEmpty()) {
+        Screenshot(QStringLiteral("15-double-click-time-signature"));
+        SendKeys(time, {QStringLiteral("Escape")});
+        EXPECT_TRUE(WaitForNoWindow(QStringLiteral("^Time Signature$"), 10000));
+    }
 }
