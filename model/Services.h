@@ -128,6 +128,11 @@ public:
     virtual void RefreshKeyBoard() {}
     virtual void ForgetShownCell() {}   // both views redraw at their next update
     virtual void RelabelTonics() {}
+    // The progress window of the automatic fingering (TFAttenteJauge): shown with its label
+    // and the bar at 0, moved along 0..28, closed.
+    virtual void ShowFingeringProgress(const QString& /*label*/) {}
+    virtual void SetFingeringProgress(int /*position*/) {}
+    virtual void CloseFingeringProgress() {}
 };
 
 // The score view controller as the model sees it (layout and paint of the score after an edit).
