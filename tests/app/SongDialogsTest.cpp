@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -20,6 +21,7 @@
 
 #include "app/BarPropertyInput.h"
 #include "app/BarTrackDialogsImpl.h"
+#include "app/MainFormPanels.h"
 #include "app/MixChangeInput.h"
 #include "app/TFChgtParam.h"
 #include "app/TFListMarkers.h"
@@ -537,6 +539,40 @@ TEST_F(SongDialogs, MarkerDialogChecksTheBarAndFocusesTheNameWhenTheBarIsFixed)
     Song().AddMarkerCommand();
     ASSERT_NE(Song().BarAt(3)->Marker, nullptr);
     EXPECT_EQ(Song().BarAt(3)->Marker->Name, QStringLiteral("Chorus"));
+}
+
+TEST_F(SongDialogs, GridHeaderMarkerDialogFixesTheBar)
+{
+    Bars(4);
+    TPaintBox grid(QStringLiteral("grid"));
+    TPaintBox header(QStringLiteral("header"));
+    QScrollBar vertical;
+    QScrollBar horizontal;
+    QToolButton keep;
+    TGridArea area(grid, header, vertical, horizontal, keep);
+    EXPECT_EQ(area.DefaultMarkerName(), QStringLiteral("Marker"));
+    struct Case {
+        bool editing;
+        const char* caption;
+        int result;
+    };
+    for (const Case& c : {Case{false, "Insert a Marker", QDialog::Accepted}, Case{true, "Edit a Marker", QDialog::Rejected}}) {
+        play = [&](QDialog& dialog) {
+            auto& m = As<TFMesureMarker>(dialog);
+            EXPECT_EQ(m.windowTitle(), QString::fromLatin1(c.caption));
+            EXPECT_EQ(m.MesDeb->text(), QStringLiteral("3"));
+            EXPECT_FALSE(m.MesDeb->isEnabled());
+            EXPECT_EQ(m.NameMarker->text(), QStringLiteral("Bridge"));
+            m.NameMarker->setText(QStringLiteral("Coda"));
+            m.Couleur->SetSelected(0x00FF00);
+            return c.result == QDialog::Accepted ? OkResult(m, m.BT_OK) : c.result;
+        };
+        QString name = QStringLiteral("Bridge");
+        uint32_t colour = 255;
+        EXPECT_EQ(area.EditMarkerDialog(3, c.editing, name, colour), c.result == QDialog::Accepted);
+        EXPECT_EQ(name, QString::fromLatin1(c.result == QDialog::Accepted ? "Coda" : "Bridge"));
+        EXPECT_EQ(colour, c.result == QDialog::Accepted ? 0x00FF00u : 255u);
+    }
 }
 
 TEST_F(SongDialogs, MarkersListEditsMarkTheSongModified)
