@@ -619,6 +619,42 @@ TEST_F(SongDialogs, MarkersListEditsMarkTheSongModified)
     EXPECT_EQ(Song().Cursor.BarNo, 2);
 }
 
+TEST_F(SongDialogs, MarkersListGoDuringPlaybackRestartsAtTheMarker)
+{
+    struct Engine : MidiServices, MainWindowServices {
+        bool playing = true;
+        std::vector<std::string> calls;
+        int barAtStart = 0;
+        bool Playing() const override { return playing; }
+        void SetPlaying(bool p) override
+        {
+            playing = p;
+            calls.push_back(p ? "playing" : "not playing");
+        }
+        void StopPlayback() override { calls.push_back("stop"); }
+        void StartPlayback(cPartition& song) override
+        {
+            calls.push_back("start");
+            barAtStart = song.Cursor.BarNo;
+        }
+        void SetPlaybackTimers(bool a, bool b) override { calls.push_back(a || b ? "timers on" : "timers off"); }
+    } engine;
+    MidiGuard midi(&engine);
+    MainWindowGuard window(&engine);
+    Bars(6);
+    Song().SetBarMarker(2, QStringLiteral("Intro"), 255);
+    Song().SetBarMarker(5, QStringLiteral("Solo"), 255);
+    TFListMarkers list(Song());
+    list.FormActivate();
+    list.BT_Go2Click();   // nothing selected: nothing happens
+    EXPECT_TRUE(engine.calls.empty());
+    list.ListMarkers->setCurrentItem(list.ListMarkers->topLevelItem(1));
+    list.BT_Go2Click();
+    EXPECT_EQ(engine.calls, (std::vector<std::string>{"timers off", "not playing", "stop", "start"}));
+    EXPECT_EQ(engine.barAtStart, 5);
+    EXPECT_EQ(Song().Cursor.BarNo, 5);
+}
+
 TEST_F(SongDialogs, MixChangeDialogLoadsTheBeatAndRefusesABadTempo)
 {
     cAccord* beat = Song().CellAt(1, 1)->Beat(1);
