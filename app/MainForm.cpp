@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "app/ImportExportDialogsImpl.h"
 #include "app/MainFormPanels.h"
 #include "app/MainFormFileDialogs.h"
 #include "app/ProgramBlock.h"
@@ -20,6 +21,7 @@
 #include "app/SongSteps.h"
 #include "app/SplashWindow.h"
 #include "midi/cMidi.h"
+#include "midi/uTableMixage.h"
 #include "model/Globals.h"
 #include "model/RecentFiles.h"
 #include "model/SongFileIO.h"
@@ -66,6 +68,7 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent) : QMainWindo
     ResetUndoHistory();
     ClipboardSong = std::make_unique<cPartition>();
     MidiEngine = std::make_unique<cMidi>();
+    AttachMixer();
 
     BrowserMode = false;
     PercussionAssistantWindow = nullptr;
@@ -87,6 +90,7 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent) : QMainWindo
     LoadRecentFiles();
     RebuildRecentFiles();
     InstallFileDialogs(&MainFileDialogs());
+    InstallImportExportDialogs(&MainImportExportDialogs());
 
     // The play button repeats the play action chosen last.
     if (Config) {
@@ -135,8 +139,11 @@ TMainForm::~TMainForm()
         ExecuteStop();
     MidiTimer.stop();
     AffichageTimer.stop();
-    if (MidiEngine)
+    if (MidiEngine) {
         MidiEngine->ClosePorts();
+        MidiEngine->Mixer = nullptr;
+    }
+    mixer_.reset();
     ReplaceCurrentSong(nullptr);
     UndoHistory.reset();
     ClipboardSong.reset();
@@ -147,6 +154,7 @@ TMainForm::~TMainForm()
     ScoreView.reset();
     ClearChordLibrary();
     InstallFileDialogs(nullptr);
+    InstallImportExportDialogs(nullptr);
     if (MainForm == this)
         MainForm = nullptr;
 }
@@ -216,8 +224,11 @@ void TMainForm::FormActivate()
     // 11.
     if (FSplash)
         FSplash->AllowClose();
-    // 12. The first run's MIDI port setup comes with the port setup dialog; until then the
-    // request stays for a later run.
+    // 12. The first run's MIDI port setup.
+    if (Config && Config->PremMidiSetup) {
+        Config->PremMidiSetup = false;
+        ShowMidiSetup();
+    }
     // 13.
     SyncToolbarChecks();
     // 14. The automatic backup after a run that did not end normally.
