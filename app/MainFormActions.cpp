@@ -149,9 +149,17 @@ void TMainForm::ConnectHandlers()
         KeySignatureHit = hit.DblClickKeySignature;
         TimeSignatureHit = hit.DblClickTimeSignature;
     };
+    // A double click on a chord diagram, or on the first bar's time or key signature, opens
+    // its dialog.
     paintBoxPartition_->OnDoubleClick = [this](QMouseEvent*) {
-        if (ChordDiagramHit && CurrentSong)
-            Action(QStringLiteral("Accord_Diagramme"))->trigger();
+        if (MidiEngine && MidiEngine->Playing())
+            return;
+        const char* action = ChordDiagramHit ? "Accord_Diagramme"
+                             : TimeSignatureHit ? "Mesure_Signature"
+                             : KeySignatureHit ? "Mesure_KeySignature" : nullptr;
+        ChordDiagramHit = TimeSignatureHit = KeySignatureHit = 0;
+        if (QAction* a = action && CurrentSong ? Action(QString::fromLatin1(action)) : nullptr; a && a->isEnabled())
+            a->trigger();
     };
     paintBoxPartition_->OnMouseUp = [this](QMouseEvent* event) {
         // The score's pop-up menu PopMn_ZoneSaisie, not while playing.

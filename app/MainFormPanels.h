@@ -131,6 +131,8 @@ public:
     QColor ButtonShadow() const override;
     QColor ButtonHighlight() const override;
     QColor WindowText() const override;
+    bool EditMarkerDialog(int barNumber, bool editing, QString& name, uint32_t& colour) override;
+    QString DefaultMarkerName() const override;
 
 private:
     TPaintBox& grid_;

@@ -1,6 +1,7 @@
 #include "app/MainWindowServicesImpl.h"
 
 #include "app/TFBrowser.h"
+#include "app/BarTrackDialogsImpl.h"
 
 #include <QAction>
 #include <QApplication>
@@ -269,4 +270,9 @@ bool TMainWindowServices::AskSaveChanges()
 QString TMainWindowServices::PlayButtonAction() const
 {
     return MainForm ? MainForm->ShownAction("TBS_BTLecture") : QString();
+}
+
+int TMainWindowServices::AskGoToBar(int current, int barCount)
+{
+    return RunGoToBarDialog(current, barCount);
 }

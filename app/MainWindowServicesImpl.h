@@ -43,4 +43,5 @@ public:
     void SetEditingEnabled(bool enabled) override;
     bool AskSaveChanges() override;
     QString PlayButtonAction() const override;
+    int AskGoToBar(int current, int barCount) override;
 };
