@@ -201,6 +201,7 @@ private:
     void ViewLetRingOrDynamics(QAction* action);
     void ViewStandardNotation();
     void OpenAbout();
+    void OpenPreferencesDialog();   // Options_Preferences
     void OpenHelpIndex();
 
     // Playback, tempo and marker handlers (MainFormPlayback.cpp).

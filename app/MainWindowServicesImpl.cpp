@@ -1,5 +1,7 @@
 #include "app/MainWindowServicesImpl.h"
 
+#include "settings/DlgPref.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QToolButton>
@@ -182,6 +184,11 @@ void TMainWindowServices::SetMarkerMenus(const QStringList& goTo, const QStringL
 bool TMainWindowServices::BrowserMode() const
 {
     return ::BrowserMode;
+}
+
+bool TMainWindowServices::OpenPreferencesPrintTab()
+{
+    return OpenPreferences(TFPref::Printing, QApplication::activeWindow() ? QApplication::activeWindow() : MainForm);
 }
 
 void TMainWindowServices::ShowHelpTopic(int helpContext)
