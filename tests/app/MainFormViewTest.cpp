@@ -4,6 +4,9 @@
 // system volume control, and language changes reaching the dialogs opened afterwards.
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
+#include <QTextBrowser>
+#include <QUrl>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -14,6 +17,7 @@
 #include "app/MainForm.h"
 #include "app/MainFormPanels.h"
 #include "app/MainWindowServicesImpl.h"
+#include "app/HelpWindow.h"
 #include "app/VolumeControl.h"
 #include "midi/LB_MixTable.h"
 #include "model/cNote.h"
@@ -22,6 +26,7 @@
 #include "render/TFPrintPreview.h"
 #include "render/cAffichage.h"
 #include "settings/DlgPref.h"
+#include "settings/HelpFile.h"
 #include "tests/app/AppFixture.h"
 
 using apptest::AppFixture;
@@ -236,4 +241,44 @@ TEST_F(MainFormViewTest, VolumeControlStartsTheProgramOrSaysThereIsNone)
     EXPECT_FALSE(OpenVolumeControl([](const QString& n) { return QStringLiteral("/usr/bin/") + n; },
                                    [](const TVolumeCommand&) { return false; }));
     EXPECT_EQ(boxes.Shown().size(), 2u);
+}
+
+// --- help ---
+
+TEST_F(MainFormViewTest, HelpOpensOnePageAndItsLinksChangeThePage)
+{
+    QFile shipped(QStringLiteral(LB_BIN_DIR "/hlp/LB_en.hlp"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    PutFile(QStringLiteral("hlp/LB_en.hlp"), shipped.readAll());
+    HelpLanguage = 2;
+    SelectHelpFile();
+    TMainForm& f = Show();
+
+    // A dialog's help button: the display page of the preferences alone.
+    MainWindow().ShowHelpTopic(TFPref::DisplayHelpContext);
+    TFHelpViewer* viewer = f.findChild<TFHelpViewer*>();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->Topic(), 45);
+    EXPECT_TRUE(viewer->Browser->toPlainText().contains(QStringLiteral("Display tab")));
+    EXPECT_FALSE(viewer->Browser->toPlainText().contains(QStringLiteral("General tab")));
+    emit viewer->Browser->anchorClicked(QUrl(QStringLiteral("#topic0")));
+    EXPECT_EQ(viewer->Topic(), 0);
+    EXPECT_TRUE(viewer->Browser->toPlainText().contains(QStringLiteral("Help topics")));
+    emit viewer->Browser->anchorClicked(QUrl(QStringLiteral("#topic44")));
+    EXPECT_TRUE(viewer->Browser->toPlainText().contains(QStringLiteral("General tab")));
+    viewer->close();
+    QApplication::processEvents();
+
+    // F1: the contents.
+    Trigger("Aide_Index");
+    viewer = f.findChild<TFHelpViewer*>();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->Topic(), 0);
+
+    // Without the file nothing opens.
+    viewer->close();
+    QApplication::processEvents();
+    QFile::remove(Path(QStringLiteral("hlp/LB_en.hlp")));
+    MainWindow().ShowHelpTopic(44);
+    EXPECT_EQ(f.findChild<TFHelpViewer*>(), nullptr);
 }
