@@ -169,6 +169,13 @@ TFPref::TFPref(QWidget* parent) : QDialog(parent)
     row->addWidget(BT_Annuler);
     main->addLayout(row);
     connect(BT_OK, &QPushButton::clicked, this, &TFPref::BT_OKClick);
+    // The keyboard focus goes to the first field of the tab shown.
+    connect(PageControle, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == Display)
+            DisplayEdits[0]->setFocus();
+        else if (index == Printing)
+            PrintEdits[0]->setFocus();
+    });
     connect(BT_Annuler, &QPushButton::clicked, this, &TFPref::reject);
 
     ApplyLanguage();
