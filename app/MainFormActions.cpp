@@ -23,6 +23,7 @@
 #include "app/ProgramBlock.h"
 #include "app/MainFormEditActions.h"
 #include "app/MainFormFileActions.h"
+#include "tools/ToolDialogsImpl.h"
 #include "app/MainFormKeys.h"
 #include "app/ToolbarImages.h"
 #include "app/VolumeControl.h"
@@ -38,6 +39,7 @@
 #include "settings/HelpFile.h"
 #include "settings/LanguageFile.h"
 #include "settings/cConfig.h"
+#include "tools/TFDiagramme.h"
 
 namespace {
 
@@ -150,6 +152,10 @@ void TMainForm::ConnectHandlers()
         KeySignatureHit = hit.DblClickKeySignature;
         TimeSignatureHit = hit.DblClickTimeSignature;
     };
+    paintBoxPartition_->OnDoubleClick = [this](QMouseEvent*) {
+        if (ChordDiagramHit && CurrentSong)
+            Action(QStringLiteral("Accord_Diagramme"))->trigger();
+    };
     paintBoxPartition_->OnMouseUp = [this](QMouseEvent* event) {
         // The score's pop-up menu PopMn_ZoneSaisie, not while playing.
         if (event->button() != Qt::RightButton || (MidiEngine && MidiEngine->Playing()))
@@ -240,8 +246,11 @@ void TMainForm::ConnectHandlers()
 
     // The file and edit actions, the keys of the score's key field and the effect dialogs.
     InstallMainFormFileActions(*this);
+    InstallToolDialogs(&ProgramToolDialogs());
+    InstallToolServices(&ProgramToolServices());
     InstallMainFormKeys(*this);
     InstallEffectDialogWindows();
+    InstallChordDialogWindow();
     ConnectEditActions(this, [this](const QString& name) { return Action(name); }, [this] { ExecuteStop(); });
 
     // The language menu's items are made by BuildLanguageMenu; the recent files by
