@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "model/Services.h"
 #include "render/PrintLaunchers.h"
@@ -905,9 +906,13 @@ void TFPref::MarkPrint()
 void TFPref::FormActivate()
 {
     activated_ = true;
+    // The twelve track bars of the display and printing tabs: 18 pixels at 96 dots per inch
+    // (never lower than the style can draw them).
     const int height = int(std::nearbyint(logicalDpiY() * 18.0 / 96.0));
-    for (QSlider* bar : PrintTracks)
-        bar->setFixedHeight(std::max(height, bar->sizeHint().height() / 2));
+    std::vector<QSlider*> bars(PrintTracks.begin(), PrintTracks.end());
+    bars.insert(bars.end(), {CoefPAff, CoefEspAff, CoefEspAff_Prt, CoefPAff_Prt});
+    for (QSlider* bar : bars)
+        bar->setFixedHeight(std::max(height, bar->minimumSizeHint().height()));
     if (Config)
         ShowGeneral(ReadGeneral(*Config));
     ShowDisplay(ReadDisplay(0));
