@@ -92,6 +92,7 @@ QSlider* TrackBar(QWidget* parent, const char* name, int min, int max)
     bar->setRange(min, max);
     bar->setPageStep(1);
     bar->setTickPosition(QSlider::TicksBelow);
+    bar->setMinimumWidth(140);
     return bar;
 }
 
