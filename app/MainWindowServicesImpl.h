@@ -32,6 +32,9 @@ public:
     void SetMarkerMenus(const QStringList& goTo, const QStringList& playFrom, bool hasMarkers) override;
     bool BrowserMode() const override;
     bool OpenPreferencesPrintTab() override;
+    int BrowserJumpAfter() const override;
+    bool BrowserFileListVisible() const override;
+    void BrowserSelectNextFile() override;
     void ShowHelpTopic(int helpContext) override;
     void UpdateActionStates() override;
     void UpdateStatusBar() override;
@@ -41,4 +44,5 @@ public:
     void SetEditingEnabled(bool enabled) override;
     bool AskSaveChanges() override;
     QString PlayButtonAction() const override;
+    int AskGoToBar(int current, int barCount) override;
 };
