@@ -1,5 +1,6 @@
 // The main window's life: creation, first activation, closing and destruction.
 #include "app/MainForm.h"
+#include "tools/ToolWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -95,13 +96,9 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent) : QMainWindo
             SetShownAction("TBS_BTLecture", play[Config->BTLectureSur]);
     }
 
+    // The fretboard and keyboard views go into their toolbars before the layout is loaded.
+    CreateToolWindows();
     LoadToolbarPositions();
-    // The fretboard and keyboard views are not part of this build: their toolbars stay empty
-    // and hidden, and their show/hide actions are off.
-    for (const char* board : {"TBToolbar_Fretboard", "TBToolbar_Keyboard"})
-        Toolbar(QString::fromLatin1(board))->hide();
-    Action(QStringLiteral("Affichage_ToolBar_FretBoard"))->setEnabled(false);
-    Action(QStringLiteral("Affichage_ToolBar_KeyBoard"))->setEnabled(false);
     TranslateMainWindow(*this);
     Submenu(QStringLiteral("TBSI_Open"))->setTitle(Action(QStringLiteral("Fichier_Ouvrir"))->text());
 
@@ -125,6 +122,8 @@ TMainForm::~TMainForm()
     closing_ = true;
     for (QToolBar* bar : std::as_const(toolbars_))
         bar->disconnect(this);
+    if (&Tools() == toolWindows_.get())
+        InstallToolServices(nullptr);
 
     // FormDestroy: the settings first, while everything they read still exists.
     SaveConfig();

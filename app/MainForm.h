@@ -34,6 +34,10 @@ class TPaintBox;
 class TScoreArea;
 class cOrchestreGrid;
 class ScoreViewServices;
+class TToolWindows;
+class TFFretBoard;
+class TFKeyBoard;
+class TFScales;
 
 class TMainForm : public QMainWindow, public MainWindowTarget {
     Q_OBJECT
@@ -112,6 +116,13 @@ public:
     bool AffichageTimerRunning() const { return AffichageTimer.isActive(); }
     void RebuildRecentFiles();
     void UpdatePercussionAssistant();
+    // The musician's tool windows (MainFormTools.cpp).
+    TFFretBoard* FretBoard() const;
+    TFKeyBoard* KeyBoard() const;
+    TFScales* Scales() const;
+    void OpenScales();                        // Tools_Scales
+    void OpenTuner();                         // Tools_GuitarTuner
+    void OpenWebSearch();                     // Fichier_SearchOnTheWeb
     int MixerPanelWidth() const;
     int BottomAreaHeight() const;
     void SetBottomAreaHeight(int height);
@@ -173,6 +184,9 @@ private:
     void FillToolbar(QToolBar* bar, const QStringList& tokens);
     QMenu* MakeSubmenu(const QString& name, const QString& caption, QWidget* parent);
     void ConnectHandlers();
+    void CreateToolWindows();
+    void ConnectToolHandlers();
+    void BoardToolbarShown(QToolBar* bar);
 
     // Close steps.
     void FormClose();
@@ -239,6 +253,7 @@ private:
     std::unique_ptr<TScoreArea> scoreArea_;
     std::unique_ptr<TGridArea> gridArea_;
     std::unique_ptr<cOrchestreGrid> grid_;
+    std::unique_ptr<TToolWindows> toolWindows_;
 
     QTimer MidiTimer;
     QTimer AffichageTimer;
