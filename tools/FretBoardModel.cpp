@@ -257,7 +257,7 @@ std::vector<TFretMark> TFretBoardModel::Marks(const cPartition& song) const
                 label = n.Label;
             else if (ScaleLabelMode == 3)
                 label = DegreeNumeral(n.Degree);
-            add(n.String, n.Fret, label, false, false);
+            add(n.String, n.Fret, label, true, false);   // a scale mark always shows its label
         }
         break;
     default:
