@@ -21,6 +21,7 @@
 #include "app/SongSteps.h"
 #include "app/SplashWindow.h"
 #include "midi/cMidi.h"
+#include "midi/uTableMixage.h"
 #include "model/Globals.h"
 #include "model/RecentFiles.h"
 #include "model/SongFileIO.h"
@@ -67,6 +68,7 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent) : QMainWindo
     ResetUndoHistory();
     ClipboardSong = std::make_unique<cPartition>();
     MidiEngine = std::make_unique<cMidi>();
+    AttachMixer();
 
     BrowserMode = false;
     PercussionAssistantWindow = nullptr;
@@ -134,8 +136,11 @@ TMainForm::~TMainForm()
         ExecuteStop();
     MidiTimer.stop();
     AffichageTimer.stop();
-    if (MidiEngine)
+    if (MidiEngine) {
         MidiEngine->ClosePorts();
+        MidiEngine->Mixer = nullptr;
+    }
+    mixer_.reset();
     ReplaceCurrentSong(nullptr);
     UndoHistory.reset();
     ClipboardSong.reset();
@@ -215,8 +220,11 @@ void TMainForm::FormActivate()
     // 11.
     if (FSplash)
         FSplash->AllowClose();
-    // 12. The first run's MIDI port setup comes with the port setup dialog; until then the
-    // request stays for a later run.
+    // 12. The first run's MIDI port setup.
+    if (Config && Config->PremMidiSetup) {
+        Config->PremMidiSetup = false;
+        ShowMidiSetup();
+    }
     // 13.
     SyncToolbarChecks();
     // 14. The automatic backup after a run that did not end normally.

@@ -26,6 +26,7 @@
 #include "app/MainFormFileActions.h"
 #include "app/MainFormKeys.h"
 #include "app/ToolbarImages.h"
+#include "midi/LB_MixTable.h"
 #include "midi/cMidi.h"
 #include "model/Globals.h"
 #include "model/RecentFiles.h"
@@ -265,9 +266,13 @@ void TMainForm::ViewMultitrack()
     if (!ScoreView || !CurrentSong)
         return;
     ScoreView->MultiTrack = Action(QStringLiteral("Affichage_Vue_Multipiste"))->isChecked() ? 1 : 0;
+    if (tableMixage_) {
+        const TVisibleMix columns = tableMixage_->VisibleMix();
+        tableMixage_->SetVisibleMix(ScoreView->MultiTrack ? columns | MixBit(mView) : columns & ~MixBit(mView));
+    }
     if (cPiste* track = CursorTrack(); track && !track->ShownInMultitrack) {
         track->ShownInMultitrack = true;
-        Midi().MixTableSetTrack(track->Number, 0);
+        Midi().MixTableSetTrack(track->Number, mView);
     }
     ScoreView->CountVisibleTracks();
     ScoreView->TrackChanged(CursorTrack());
@@ -360,10 +365,14 @@ void TMainForm::GridVerticalScrolled(int value)
         return;
     const int rows = paintBoxGrid_->height() / OrchestreCellSize;
     if (CurrentSong->TrackCount < rows + 1) {
+        if (tableMixage_)
+            tableMixage_->SetPremNumPiste(1);
         if (value != 0 || scrollGridV_->isEnabled()) {
             scrollGridV_->setValue(0);
             scrollGridV_->setEnabled(false);
         }
+    } else if (tableMixage_) {
+        tableMixage_->SetPremNumPiste(value + 1);
     }
     RefreshGrid();
 }

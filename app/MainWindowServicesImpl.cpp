@@ -149,6 +149,12 @@ void TMainWindowServices::ShowPlaybackButtons(bool playing, const QString& playA
     }
 }
 
+void TMainWindowServices::SetMixerCanChangePort(bool allowed)
+{
+    if (MainForm)
+        MainForm->SetMixerCanChangePort(allowed);
+}
+
 void TMainWindowServices::ProcessPendingMessages()
 {
     QApplication::processEvents();

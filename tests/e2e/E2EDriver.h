@@ -32,7 +32,9 @@ public:
     QByteArray ReadFile(const QString& relative) const;
     void RemoveFile(const QString& relative) const;
 
-    // Starts the program with these arguments (a second Start runs a second instance).
+    // Starts the program with these arguments (a second Start runs a second instance). A settings
+    // file without "PremMidiSetup" gets PremMidiSetup=0 first: only a start without settings
+    // runs the first-run MIDI setup.
     void Start(const QStringList& arguments = {});
     bool Running(int instance = 0) const;
     // Waits for the instance to end; false on timeout.
