@@ -100,6 +100,8 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent) : QMainWindo
 
     // The fretboard and keyboard views go into their toolbars before the layout is loaded.
     CreateToolWindows();
+    for (const char* board : {"TBToolbar_Fretboard", "TBToolbar_Keyboard"})
+        Toolbar(QString::fromLatin1(board))->hide();
     LoadToolbarPositions();
     TranslateMainWindow(*this);
     Submenu(QStringLiteral("TBSI_Open"))->setTitle(Action(QStringLiteral("Fichier_Ouvrir"))->text());

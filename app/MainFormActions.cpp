@@ -352,12 +352,6 @@ void TMainForm::ViewStandardNotation()
     paintBoxPartition_->update();
 }
 
-void TMainForm::UpdatePercussionAssistant()
-{
-    // The percussion assistant window is not part of this build: there is nothing to show.
-    if (PercussionAssistantWindow && !Action(QStringLiteral("Tools_PercussionAssistant"))->isChecked())
-        PercussionAssistantWindow->hide();
-}
 
 void TMainForm::GridVerticalScrolled(int value)
 {

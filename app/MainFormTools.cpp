@@ -8,7 +8,9 @@
 #include "app/ProgramBlock.h"
 #include "midi/cMidi.h"
 #include "model/Globals.h"
+#include "model/cPartition.h"
 #include "model/Services.h"
+#include "tools/TFBatterie.h"
 #include "tools/TFFretBoard.h"
 #include "tools/TFKeyBoard.h"
 #include "tools/TFScales.h"
@@ -86,4 +88,31 @@ void TMainForm::OpenScales()
     }
     if (!Scales()->isVisible())
         Scales()->exec();
+}
+
+void TMainForm::UpdatePercussionAssistant()
+{
+    QAction* action = Action(QStringLiteral("Tools_PercussionAssistant"));
+    const cPiste* track = CurrentSong ? CurrentSong->CursorTrack() : nullptr;
+    const bool playing = MidiEngine && MidiEngine->Playing();
+    if (action && action->isChecked() && track && track->Percussion && !playing) {
+        if (!PercussionAssistantWindow) {
+            auto* picker = new TFBatterie(this);
+            picker->Closed = [this] {
+                PercussionAssistantWindow = nullptr;
+                if (QAction* a = Action(QStringLiteral("Tools_PercussionAssistant")))
+                    a->setChecked(false);
+            };
+            picker->FocusMainWindow = [this] {
+                activateWindow();
+                if (KeyField())
+                    KeyField()->setFocus();
+            };
+            PercussionAssistantWindow = picker;
+        }
+        if (PercussionAssistantWindow->isHidden())
+            PercussionAssistantWindow->show();
+    } else if (PercussionAssistantWindow) {
+        PercussionAssistantWindow->hide();
+    }
 }
