@@ -14,6 +14,7 @@
 #include "tools/TFFretBoard.h"
 #include "tools/TFKeyBoard.h"
 #include "tools/TFScales.h"
+#include "tools/TFTuner.h"
 #include "tools/ToolWindows.h"
 
 TFFretBoard* TMainForm::FretBoard() const
@@ -73,6 +74,7 @@ void TMainForm::ConnectToolHandlers()
             connect(action, &QAction::triggered, this, handler);
     };
     on("Tools_Scales", [this] { OpenScales(); });
+    on("Tools_GuitarTuner", [this] { OpenTuner(); });
 }
 
 void TMainForm::OpenScales()
@@ -115,4 +117,11 @@ void TMainForm::UpdatePercussionAssistant()
     } else if (PercussionAssistantWindow) {
         PercussionAssistantWindow->hide();
     }
+}
+
+void TMainForm::OpenTuner()
+{
+    ExecuteStop();
+    TFTuner tuner(nullptr, this);
+    tuner.exec();
 }
