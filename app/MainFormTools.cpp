@@ -14,6 +14,7 @@
 #include "tools/TFFretBoard.h"
 #include "tools/TFKeyBoard.h"
 #include "tools/TFScales.h"
+#include "tools/TFSearchOnWeb.h"
 #include "tools/TFTuner.h"
 #include "tools/ToolWindows.h"
 
@@ -75,6 +76,7 @@ void TMainForm::ConnectToolHandlers()
     };
     on("Tools_Scales", [this] { OpenScales(); });
     on("Tools_GuitarTuner", [this] { OpenTuner(); });
+    on("Fichier_SearchOnTheWeb", [this] { OpenWebSearch(); });
 }
 
 void TMainForm::OpenScales()
@@ -124,4 +126,11 @@ void TMainForm::OpenTuner()
     ExecuteStop();
     TFTuner tuner(nullptr, this);
     tuner.exec();
+}
+
+void TMainForm::OpenWebSearch()
+{
+    ExecuteStop();
+    TFSearchOnWeb search(this);
+    search.exec();
 }
