@@ -160,6 +160,13 @@ TMainForm::~TMainForm()
 void TMainForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    // Toolbars floating in their own windows appear with the main window (the layout is loaded
+    // while the main window is still hidden).
+    for (auto it = floatingHosts_.cbegin(); it != floatingHosts_.cend(); ++it) {
+        const QToolBar* bar = toolbars_.value(it.key());
+        if (bar && bar->parentWidget() == it.value() && !bar->isHidden())
+            it.value()->show();
+    }
     // The first activation follows the first show (also where no window manager activates the
     // window).
     if (StartingUp && !activated_ && !activationQueued_) {
