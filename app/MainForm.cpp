@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "app/ImportExportDialogsImpl.h"
 #include "app/MainFormPanels.h"
 #include "app/MainFormFileDialogs.h"
 #include "app/ProgramBlock.h"
@@ -90,6 +91,7 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent) : QMainWindo
     LoadRecentFiles();
     RebuildRecentFiles();
     InstallFileDialogs(&MainFileDialogs());
+    InstallImportExportDialogs(&MainImportExportDialogs());
 
     // The play button repeats the play action chosen last.
     if (Config) {
@@ -153,6 +155,7 @@ TMainForm::~TMainForm()
     ScoreView.reset();
     ClearChordLibrary();
     InstallFileDialogs(nullptr);
+    InstallImportExportDialogs(nullptr);
     if (MainForm == this)
         MainForm = nullptr;
 }

@@ -310,6 +310,21 @@ public:
     bool EditBrushDown();
     bool EditBrushUp();
 
+    // ---- Import and export (ImportExportCommands.cpp) ------------------------------------
+    // Text tablature into the cursor's track through the import dialog (one undo step; false
+    // when cancelled) and out of it through the export dialog (true when it closed with its
+    // export button; the song is not changed); the WAVE export (the recorder's format, the file,
+    // then the recording runs with the next playback) and the bitmap export of the page view.
+    bool OpenAsciiImport();
+    bool OpenAsciiExport();
+    void ExportWave();
+    void ExportBitmap();
+    // What an export's save dialog proposes: the song file's name in lower case with its last
+    // four characters replaced by the extension (extension with its dot), or the title and the
+    // extension for a song never saved (empty without a title); and the song file's folder.
+    QString ExportFileName(const QString& extension) const;
+    QString ExportFolder() const;
+
 private:
     bool EditBrush(bool down);
     bool SwitchEffect(int id);
