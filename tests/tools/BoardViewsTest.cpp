@@ -338,3 +338,35 @@ TEST_F(Boards, RenderedStatesShowMarksWhereTheyBelong)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Boards, HoverNamesCountFromTheCapoAndFollowTheCursorBarsKey)
+{
+    TFretBoardModel fb;
+    TKeyBoardModel kb;
+    At(1, 1);
+    struct Case {
+        int capo, key, string, fret;
+        const char* fretName;
+        int pitch;
+        const char* keyName;
+    };
+    const Case cases[] = {{0, 0, 1, 1, "F", 61, "C#"}, {2, 0, 1, 1, "G", 61, "C#"}, {0, -2, 2, 1, "C", 70, "Bb"},
+                          {3, -1, 6, 0, "G", 63, "Eb"}};
+    for (const Case& c : cases) {
+        song->FirstTrack->Capo = c.capo;
+        song->FirstBar->Key = int8_t(c.key);
+        const QPoint p = fb.MarkPosition(c.string, c.fret, c.capo);
+        EXPECT_EQ(fb.HoverName(*song, p.x() - 2, p.y()), QString::fromLatin1(c.fretName)) << c.capo << "/" << c.key;
+        EXPECT_EQ(fb.HoverString, c.string);
+        const QPoint k = TKeyBoardModel::KeyMark(c.pitch);
+        EXPECT_EQ(kb.HoverName(*song, k.x(), k.y()), QString::fromLatin1(c.keyName));
+        EXPECT_EQ(kb.HoverPitch, c.pitch);
+    }
+    midi.playing = true;
+    EXPECT_TRUE(fb.HoverName(*song, 40, 5).isEmpty()) << "nothing while playing";
+    EXPECT_TRUE(kb.HoverName(*song, 5, 45).isEmpty());
+}
+
+} // namespace
