@@ -37,6 +37,7 @@
 #include "settings/HelpFile.h"
 #include "settings/LanguageFile.h"
 #include "settings/cConfig.h"
+#include "tools/TFDiagramme.h"
 
 namespace {
 
@@ -148,6 +149,10 @@ void TMainForm::ConnectHandlers()
         KeySignatureHit = hit.DblClickKeySignature;
         TimeSignatureHit = hit.DblClickTimeSignature;
     };
+    paintBoxPartition_->OnDoubleClick = [this](QMouseEvent*) {
+        if (ChordDiagramHit && CurrentSong)
+            Action(QStringLiteral("Accord_Diagramme"))->trigger();
+    };
     paintBoxPartition_->OnMouseUp = [this](QMouseEvent* event) {
         // The score's pop-up menu PopMn_ZoneSaisie, not while playing.
         if (event->button() != Qt::RightButton || (MidiEngine && MidiEngine->Playing()))
@@ -240,6 +245,7 @@ void TMainForm::ConnectHandlers()
     InstallMainFormFileActions(*this);
     InstallMainFormKeys(*this);
     InstallEffectDialogWindows();
+    InstallChordDialogWindow();
     ConnectEditActions(this, [this](const QString& name) { return Action(name); }, [this] { ExecuteStop(); });
 
     // The language menu's items are made by BuildLanguageMenu; the recent files by

@@ -313,7 +313,10 @@ const EditAction kEditActions[] = {
     {"DoigteMD3", A, RightFinger},
     {"DoigteMD4", A, RightFinger},
 
-    // Bars. (The chord, text, mix-change, signature, repeat and double-bar commands, the
+    // The chord dialog over the cursor beat.
+    {"Accord_Diagramme", D, [](cPartition& s, int) { return s.EditChordDiagram(); }},
+
+    // Bars. (The text, mix-change, signature, repeat and double-bar commands, the
     // move-to-adjacent-string pair and the track properties have no song operation yet:
     // their actions stay unconnected.)
     {"Bar_Insert", A, [](cPartition& s, int) { s.InsertBarCommand(); return false; }},

@@ -12,6 +12,11 @@
 //       every beat a note of value N (2, 4, 8 or 16, default 4)
 //   songtool ascii-export IN OUT.tab [--columns N] [--track N]
 //       a track (default 1) as text tablature, N columns wide (40..999, default 80)
+//   songtool chord-names FRETS [--tuning P6,P5,..]  the names of a diagram ("x-3-2-0-1-0"),
+//                                                  each with its score, simplest first
+//   songtool chord-search ROOT TYPE [--ext N --alt N --add --bass N --filter N --tuning ..]
+//                                                  the diagrams of a chord (the chord dialog's
+//                                                  list indexes), one per line
 //
 // A file the reader refuses prints its message key ("Fichier-Incorrect",
 // "Fichier-VersionAncienne", "Fichier-AccesImpossible") on standard error and exits with 2;
@@ -36,6 +41,9 @@
 #include "model/cPartition.h"
 #include "platform/AppDir.h"
 #include "settings/LanguageFile.h"
+#ifndef LB_SONGTOOL_NO_CHORDS
+#include "tools/ChordCommandLine.h"
+#endif
 
 namespace {
 
@@ -52,7 +60,9 @@ int Usage()
                "       songtool clipboard IN OUT\n"
                "       songtool dump-clipboard IN\n"
                "       songtool ascii-import IN.txt OUT [--strings N] [--mode fixed|variable] [--n N]\n"
-               "       songtool ascii-export IN OUT.tab [--columns N] [--track N]\n",
+               "       songtool ascii-export IN OUT.tab [--columns N] [--track N]\n"
+               "       songtool chord-names FRETS [--tuning P6,P5,...]\n"
+               "       songtool chord-search ROOT TYPE [--ext N --alt N --add --bass N --filter N]\n",
                stderr);
     return kExitUsage;
 }
@@ -219,6 +229,19 @@ int main(int argc, char** argv)
         return AsciiImport(args.mid(1));
     if (!args.isEmpty() && args.first() == QLatin1String("ascii-export"))
         return AsciiExport(args.mid(1));
+#ifndef LB_SONGTOOL_NO_CHORDS
+    if (!args.isEmpty() && (args[0] == QLatin1String("chord-names") || args[0] == QLatin1String("chord-search"))) {
+        QString out;
+        QString error;
+        const QStringList rest = args.mid(1);
+        const int code = args[0] == QLatin1String("chord-names") ? RunChordNamesCommand(rest, out, error)
+                                                                  : RunChordSearchCommand(rest, out, error);
+        Print(out);
+        if (!error.isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+        return code == 1 && error.isEmpty() ? Usage() : code;
+    }
+#endif
     int version = SongFileFormat::CurrentVersion;
     const int v = int(args.indexOf(QStringLiteral("--version")));
     if (v >= 0) {

@@ -325,6 +325,12 @@ public:
     QString ExportFileName(const QString& extension) const;
     QString ExportFolder() const;
 
+    // ---- Chord command (cPartition_Chord.cpp) --------------------------------------------
+    // The chord dialog over the cursor beat, which on OK writes the chord into the beat; an
+    // empty beat or a rest then takes the chord's frets as notes. Recorded as one edit; false
+    // when cancelled.
+    bool EditChordDiagram();
+
 private:
     bool EditBrush(bool down);
     bool SwitchEffect(int id);

@@ -259,6 +259,15 @@ void ClickAt(int x, int y, int button)
     Pause(200);
 }
 
+void DoubleClickAt(int x, int y)
+{
+    Xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
+    Pause(100);
+    Xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+             QStringLiteral("80"), QStringLiteral("1")});
+    Pause(200);
+}
+
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
 {
     QElapsedTimer timer;

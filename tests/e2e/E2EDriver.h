@@ -67,6 +67,8 @@ bool WindowMapped(const QString& id);
 // Gives the window the keyboard focus and types key names as xdotool knows them.
 void SendKeys(const QString& id, const QStringList& keys);
 void ClickAt(int x, int y, int button = 1);
+// A double click of the left button.
+void DoubleClickAt(int x, int y);
 // Waits until the condition holds, polling; false on timeout.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs);
 void Pause(int ms);
