@@ -24,6 +24,7 @@
 #include "app/ProgramBlock.h"
 #include "app/MainFormEditActions.h"
 #include "app/MainFormFileActions.h"
+#include "tools/ToolDialogsImpl.h"
 #include "app/MainFormKeys.h"
 #include "app/ToolbarImages.h"
 #include "midi/LB_MixTable.h"
@@ -243,6 +244,8 @@ void TMainForm::ConnectHandlers()
 
     // The file and edit actions, the keys of the score's key field and the effect dialogs.
     InstallMainFormFileActions(*this);
+    InstallToolDialogs(&ProgramToolDialogs());
+    InstallToolServices(&ProgramToolServices());
     InstallMainFormKeys(*this);
     InstallEffectDialogWindows();
     InstallChordDialogWindow();

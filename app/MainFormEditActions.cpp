@@ -245,6 +245,8 @@ const EditAction kEditActions[] = {
     {"Beat_Link", A, [](cPartition& s, int) { s.LinkBeat(); return false; }},
     {"Note_NSUp", A, [](cPartition& s, int) { s.MoveNoteString(1); return false; }},     // plays itself
     {"Note_NSDown", A, [](cPartition& s, int) { s.MoveNoteString(2); return false; }},
+    {"Note_MoveUp", A, [](cPartition& s, int) { s.MoveNoteToAdjacentString(1); return false; }},
+    {"Note_MoveDown", A, [](cPartition& s, int) { s.MoveNoteToAdjacentString(2); return false; }},
 
     // Effects.
     {"EffetNote_BendType", P, Toggle<EffectId::Bend>},
@@ -316,9 +318,8 @@ const EditAction kEditActions[] = {
     // The chord dialog over the cursor beat.
     {"Accord_Diagramme", D, [](cPartition& s, int) { return s.EditChordDiagram(); }},
 
-    // Bars. (The text, mix-change, signature, repeat and double-bar commands, the
-    // move-to-adjacent-string pair and the track properties have no song operation yet:
-    // their actions stay unconnected.)
+    // Bars. (The text, mix-change, signature, repeat and double-bar commands and the
+    // track properties have no song operation yet: their actions stay unconnected.)
     {"Bar_Insert", A, [](cPartition& s, int) { s.InsertBarCommand(); return false; }},
     {"Bar_Clear", A, [](cPartition& s, int) { s.ClearBarCommand(); return false; }},
     {"Bar_First", S, [](cPartition& s, int) { CallNavigate(s, 2, 0); return false; }},
@@ -344,6 +345,23 @@ const EditAction kEditActions[] = {
     {"Track_GoTo6", A, TrackGoTo},
     {"Track_GoTo7", A, TrackGoTo},
     {"Track_GoTo8", A, TrackGoTo},
+
+    // Tools: the duration check leaves playback running; the others stop it first.
+    {"Tools_CheckBarDuration", A, [](cPartition& s, int) { s.CheckBarDurations(); return false; }},
+    {"Tools_CompleterReduire", S,
+     [](cPartition& s, int) {
+         s.StoreCursorForUndo();
+         s.FitBarToTimeSignature(nullptr);
+         s.PushUndoSnapshot();
+         return false;
+     }},
+    {"Tools_Redecouper", S, [](cPartition& s, int) { s.ResplitTrackIntoBars(); return false; }},
+    {"Tools_Transposer", S, [](cPartition& s, int) { s.OpenTransposeDialog(); return false; }},
+    {"Tools_PlacementAuto", S, [](cPartition& s, int) { s.AutoFingerPlacement(); return false; }},
+    {"Tools_AssistantLetRing", S, [](cPartition& s, int) { s.OpenLetRingAssistant(); return false; }},
+    {"Tools_AssistantPalmMute", S, [](cPartition& s, int) { s.OpenPalmMuteAssistant(); return false; }},
+    {"Tools_AssistantDynamic", S, [](cPartition& s, int) { s.OpenDynamicAssistant(); return false; }},
+    {"Tools_SpeedTrainer", S, [](cPartition& s, int) { s.OpenSpeedTrainer(); return false; }},
 };
 
 const EditAction* FindEditAction(const QString& name)

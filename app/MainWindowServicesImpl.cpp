@@ -240,3 +240,8 @@ bool TMainWindowServices::AskSaveChanges()
     TMainFormFileHost host(*MainForm);
     return FileActions::AskSaveChanges(host);
 }
+
+QString TMainWindowServices::PlayButtonAction() const
+{
+    return MainForm ? MainForm->ShownAction("TBS_BTLecture") : QString();
+}

@@ -39,4 +39,5 @@ public:
     void RefreshOrchestreGridRow(cPiste* track, int trackNo, bool keepVisible) override;
     void SetEditingEnabled(bool enabled) override;
     bool AskSaveChanges() override;
+    QString PlayButtonAction() const override;
 };

@@ -15,7 +15,7 @@
 
 #include "app/DialogParts.h"
 #include "app/PlainTextPrint.h"
-#include "app/SpinRepeat.h"
+#include "settings/SpinRepeat.h"
 #include "app/ToolbarImages.h"
 #include "model/AsciiTabExport.h"
 #include "model/BusyCursor.h"

@@ -201,6 +201,8 @@ public:
     void StopPlayback() override;
     void BuildMarkerMenus() override;
     int CurrentTempo() const override { return EffectiveTempo; }
+    bool SpeedTrainerValues(TSpeedTrainerValues& values) const override;
+    void StartSpeedTrainer(cPartition& song, const TSpeedTrainerValues& values) override;
     int OutputPortDevice(int port) const override;
     QString OutputPortDeviceName(int port) const override;
     QString OutputPortPatchName(int port) const override;

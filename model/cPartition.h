@@ -310,6 +310,35 @@ public:
     bool EditBrushDown();
     bool EditBrushUp();
 
+    // ---- Tools menu (cPartition_Tools.cpp) ------------------------------------------------
+    // The duration check stops at the first bar of the first track whose beats do not fill it
+    // and names it; otherwise it says all is well.
+    void CheckBarDurations();
+    // Completes a cell with rests or trims its trailing rests to its bar's length; without a
+    // cell, every cell of the cursor's track (the caller records the undo step).
+    void FitBarToTimeSignature(cMesurePiste* cell);
+    // Flows every beat of the cursor's track again into the bars by their time signatures,
+    // after a confirmation; notes cut by a bar line continue tied.
+    void ResplitTrackIntoBars();
+    // Moves the cursor note to the nearest free string above (1) or below (2) on which its
+    // pitch can be played.
+    void MoveNoteToAdjacentString(int direction);
+    // Transposition dialog, then every normal note of the cursor's track (or of every
+    // instrument track) moved by the interval and re-placed on the strings.
+    void OpenTransposeDialog();
+    // The transposition itself: the notes dropped because no string carries them are
+    // counted; the user is told when there are any.
+    int TransposeTracks(int semitones, bool allTracks);
+    // Automatic fingering of a range of bars of the cursor's track, through its dialog.
+    void AutoFingerPlacement();
+    // The string assistants (StringAssistantKind), which change the song themselves.
+    void OpenStringAssistant(int kind);
+    void OpenLetRingAssistant() { OpenStringAssistant(0); }
+    void OpenPalmMuteAssistant() { OpenStringAssistant(1); }
+    void OpenDynamicAssistant() { OpenStringAssistant(2); }
+    // Speed-trainer dialog; on OK playback starts at its first bar and start tempo.
+    void OpenSpeedTrainer();
+
     // ---- Import and export (ImportExportCommands.cpp) ------------------------------------
     // Text tablature into the cursor's track through the import dialog (one undo step; false
     // when cancelled) and out of it through the export dialog (true when it closed with its

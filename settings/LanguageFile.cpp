@@ -113,6 +113,8 @@ const MessageTableEntry Entries[] = {
     {"FILES_000", 18, "Fichier-ExportASCII", 0},
 
     {"DLG_DIFE_000", 2, "Repet-A", 0},
+
+    {"DLG400_ASS_TR_000", 2, "Transpo-NotesNonPlacees", 1},
 };
 
 } // namespace
