@@ -1,8 +1,7 @@
 #pragma once
 // The program's import and export windows as the song's import and export commands reach them
-// (model/ImportExportDialogs.h): the text-tablature import and export dialogs. The WAVE and
-// bitmap export windows answer through the same interface once they exist; until then they
-// count as cancelled.
+// (model/ImportExportDialogs.h): the text-tablature import and export dialogs, and the WAVE
+// and bitmap exports of the main window (app/MainFormExports.h).
 
 #include "model/ImportExportDialogs.h"
 
@@ -11,6 +10,11 @@ class TImportExportDialogs : public ImportExportDialogs {
 public:
     bool RunAsciiImport(int stringCount, QStringList& lines, AsciiImportOptions& options) override;
     bool RunAsciiExport(const cPartition& song, int trackNo, int stringCount) override;
+    bool ChooseWaveFormat() override;
+    bool RunWaveSaveDialog(const QString& folder, const QString& presetName, QString& chosen) override;
+    void StartWaveExport(const QString& path) override;
+    bool ScorePageMode() const override;
+    bool RunBitmapExport(QString& path, QImage& image) override;
 };
 
 // The main window's instance, installed while the window exists.

@@ -29,6 +29,7 @@
 #include "model/cPartition.h"
 #include "model/cUndoRedo.h"
 #include "platform/AppDir.h"
+#include "platform/WaveRecorder.h"
 #include "render/OrchestreGrid.h"
 #include "render/cAffichage.h"
 #include "settings/ChordLibrary.h"
@@ -79,6 +80,7 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent) : QMainWindo
     ScalesWindow = nullptr;
     BitmapExportWindow = nullptr;
     ChordDiagramHit = KeySignatureHit = TimeSignatureHit = WaveExportRunning = 0;
+    MMWaveRecorder1 = std::make_unique<WaveRecorder>();
 
     // The mixer side never wider than the bottom panel; the track panel with its cap.
     const int mixerWidth = Config ? Config->SizePanelWidth : 574;
@@ -136,6 +138,10 @@ TMainForm::~TMainForm()
 
     // Playback stops, the ports close, and the songs go while the engine still exists (a song
     // that is freed stops playback through it); then the engine, then the view controller.
+    // A recording under way is closed here, without its message.
+    WaveExportRunning = 0;
+    if (MMWaveRecorder1)
+        MMWaveRecorder1->Stop();
     if (MidiEngine && MidiEngine->Playing())
         ExecuteStop();
     MidiTimer.stop();
@@ -324,7 +330,6 @@ void TMainForm::ExecuteStop()
     AffichageTimer.stop();
     QApplication::processEvents();
     MidiEngine->StopPlayback();
-    // A WAVE export would end here; this build records none (WaveExportRunning stays clear).
 }
 
 void TMainForm::SetPlaybackTimers(bool midiTimer, bool displayTimer)

@@ -41,6 +41,8 @@ class TFFretBoard;
 class TFKeyBoard;
 class TFScales;
 
+class WaveRecorder;
+
 class TMainForm : public QMainWindow, public MainWindowTarget {
     Q_OBJECT
 
@@ -73,6 +75,12 @@ public:
     uint8_t KeySignatureHit = 0;
     uint8_t TimeSignatureHit = 0;
     uint8_t WaveExportRunning = 0;
+    // The recorder of the WAVE export (MainFormExports.cpp).
+    std::unique_ptr<WaveRecorder> MMWaveRecorder1;
+    // Right before a playback: starts the armed WAVE export's recording.
+    void StopWaveRecorder();
+    // When a playback stops: ends the WAVE export's recording and says how it went.
+    void FinishWaveExport();
     // Closing the window ends the program (the program block sets it; other windows, such as
     // a splash still waiting for its sound, do not keep the program running).
     bool EndProgramOnClose = false;

@@ -23,6 +23,7 @@
 #include "app/MenuLayout.h"
 #include "app/ProgramBlock.h"
 #include "app/MainFormEditActions.h"
+#include "app/MainFormExports.h"
 #include "app/MainFormFileActions.h"
 #include "tools/ToolDialogsImpl.h"
 #include "app/MainFormKeys.h"
@@ -150,9 +151,17 @@ void TMainForm::ConnectHandlers()
         KeySignatureHit = hit.DblClickKeySignature;
         TimeSignatureHit = hit.DblClickTimeSignature;
     };
+    // A double click on a chord diagram, or on the first bar's time or key signature, opens
+    // its dialog.
     paintBoxPartition_->OnDoubleClick = [this](QMouseEvent*) {
-        if (ChordDiagramHit && CurrentSong)
-            Action(QStringLiteral("Accord_Diagramme"))->trigger();
+        if (MidiEngine && MidiEngine->Playing())
+            return;
+        const char* action = ChordDiagramHit ? "Accord_Diagramme"
+                             : TimeSignatureHit ? "Mesure_Signature"
+                             : KeySignatureHit ? "Mesure_KeySignature" : nullptr;
+        ChordDiagramHit = TimeSignatureHit = KeySignatureHit = 0;
+        if (QAction* a = action && CurrentSong ? Action(QString::fromLatin1(action)) : nullptr; a && a->isEnabled())
+            a->trigger();
     };
     paintBoxPartition_->OnMouseUp = [this](QMouseEvent* event) {
         // The score's pop-up menu PopMn_ZoneSaisie, not while playing.
@@ -246,6 +255,7 @@ void TMainForm::ConnectHandlers()
     InstallMainFormFileActions(*this);
     InstallToolDialogs(&ProgramToolDialogs());
     InstallToolServices(&ProgramToolServices());
+    InstallMainFormExportActions(*this);
     InstallMainFormKeys(*this);
     InstallEffectDialogWindows();
     InstallChordDialogWindow();

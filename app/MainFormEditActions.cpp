@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <concepts>
 
+#include "app/BarTrackDialogsImpl.h"
 #include "app/TFEffetBend.h"
 #include "app/TFEffetBrush.h"
 #include "app/TFEffetGraceNote.h"
@@ -318,8 +319,6 @@ const EditAction kEditActions[] = {
     // The chord dialog over the cursor beat.
     {"Accord_Diagramme", D, [](cPartition& s, int) { return s.EditChordDiagram(); }},
 
-    // Bars. (The text, mix-change, signature, repeat and double-bar commands and the
-    // track properties have no song operation yet: their actions stay unconnected.)
     {"Bar_Insert", A, [](cPartition& s, int) { s.InsertBarCommand(); return false; }},
     {"Bar_Clear", A, [](cPartition& s, int) { s.ClearBarCommand(); return false; }},
     {"Bar_First", S, [](cPartition& s, int) { CallNavigate(s, 2, 0); return false; }},
@@ -327,10 +326,29 @@ const EditAction kEditActions[] = {
     {"Bar_Next", S, [](cPartition& s, int) { CallNavigate(s, 2, 2); return false; }},
     {"Bar_Last", S, [](cPartition& s, int) { CallNavigate(s, 2, 3); return false; }},
     {"Bar_GoTo", S, [](cPartition& s, int) { CallNavigate(s, 2, 4); return false; }},
+    {"Mesure_Signature", A, [](cPartition& s, int) { s.EditTimeSignature(); return false; }},
+    {"Mesure_KeySignature", A, [](cPartition& s, int) { s.EditKeySignature(); return false; }},
+    {"Mesure_RenvDeb", A, [](cPartition& s, int) { s.ToggleRepeatOpen(); return false; }},
+    {"Mesure_RenvFin", A, [](cPartition& s, int) { s.EditRepeatClose(); return false; }},
+    {"Mesure_Repet", A, [](cPartition& s, int) { s.EditAlternateEnding(); return false; }},
+    {"Mesure_DoubleBarre", A, [](cPartition& s, int) { s.ToggleDoubleBar(); return false; }},
+
+    // Beat text, mix change, markers and the song's information.
+    {"Accord_Texte", A, [](cPartition& s, int) { s.EditText(); return false; }},
+    {"Edition_Inserer_MixTableChange", A, [](cPartition& s, int) { s.EditMixTableChange(); return false; }},
+    {"Marker_Ajouter", A, [](cPartition& s, int) { s.AddMarkerCommand(); return false; }},
+    {"Marker_Liste", A,
+     [](cPartition& s, int) {
+         RunMarkersList(s);
+         Midi().BuildMarkerMenus();
+         return false;
+     }},
+    {"Fichier_Proprietes", A, [](cPartition& s, int) { s.EditSongInformation(); return false; }},
 
     // Tracks.
     {"Track_Insert", A, [](cPartition& s, int) { s.InsertTrackCommand(); return false; }},
     {"Track_Remove", A, [](cPartition& s, int) { s.DeleteTrackCommand(); return false; }},
+    {"Track_Properties", A, [](cPartition& s, int) { s.EditTrackProperties(); return false; }},
     {"Track_First", A, [](cPartition& s, int) { CallNavigate(s, 1, 0); return false; }},
     {"Track_Last", A, [](cPartition& s, int) { CallNavigate(s, 1, 3); return false; }},
     {"Track_Previous", A, [](cPartition& s, int) { CallNavigate(s, 1, 1); return false; }},

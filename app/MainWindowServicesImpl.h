@@ -31,6 +31,9 @@ public:
     void SetMixerCanChangePort(bool allowed) override;
     void SetMarkerMenus(const QStringList& goTo, const QStringList& playFrom, bool hasMarkers) override;
     bool BrowserMode() const override;
+    int BrowserJumpAfter() const override;
+    bool BrowserFileListVisible() const override;
+    void BrowserSelectNextFile() override;
     void ShowHelpTopic(int helpContext) override;
     void UpdateActionStates() override;
     void UpdateStatusBar() override;
@@ -40,4 +43,5 @@ public:
     void SetEditingEnabled(bool enabled) override;
     bool AskSaveChanges() override;
     QString PlayButtonAction() const override;
+    int AskGoToBar(int current, int barCount) override;
 };

@@ -17,6 +17,10 @@
 //   songtool chord-search ROOT TYPE [--ext N --alt N --add --bass N --filter N --tuning ..]
 //                                                  the diagrams of a chord (the chord dialog's
 //                                                  list indexes), one per line
+//   songtool wav IN OUT.wav [--quality N]
+//       the song played from its start through the built-in synthesizer, recorded as the WAVE
+//       export records a playback; N is the quality list's entry (0..11, default 44.1 kHz,
+//       16 bits, stereo)
 //
 // A file the reader refuses prints its message key ("Fichier-Incorrect",
 // "Fichier-VersionAncienne", "Fichier-AccesImpossible") on standard error and exits with 2;
@@ -41,6 +45,10 @@
 #include "model/cPartition.h"
 #include "platform/AppDir.h"
 #include "settings/LanguageFile.h"
+#include "settings/cConfig.h"
+#ifdef LB_SONGTOOL_WAVE
+#include "midi/SongWaveRender.h"
+#endif
 #ifndef LB_SONGTOOL_NO_CHORDS
 #include "tools/ChordCommandLine.h"
 #endif
@@ -62,7 +70,8 @@ int Usage()
                "       songtool ascii-import IN.txt OUT [--strings N] [--mode fixed|variable] [--n N]\n"
                "       songtool ascii-export IN OUT.tab [--columns N] [--track N]\n"
                "       songtool chord-names FRETS [--tuning P6,P5,...]\n"
-               "       songtool chord-search ROOT TYPE [--ext N --alt N --add --bass N --filter N]\n",
+               "       songtool chord-search ROOT TYPE [--ext N --alt N --add --bass N --filter N]\n"
+               "       songtool wav IN OUT.wav [--quality N]\n",
                stderr);
     return kExitUsage;
 }
@@ -213,6 +222,37 @@ int AsciiExport(QStringList args)
     return 0;
 }
 
+#ifdef LB_SONGTOOL_WAVE
+int Wave(QStringList args)
+{
+    WaveFormat format;
+    const int q = int(args.indexOf(QStringLiteral("--quality")));
+    if (q >= 0) {
+        bool ok = false;
+        const int quality = q + 1 < args.size() ? args.at(q + 1).toInt(&ok) : -1;
+        if (!ok || quality < 0 || quality > 11)
+            return Usage();
+        format = WaveFormat::FromQuality(quality);
+        args.remove(q, 2);
+    }
+    if (args.size() != 2)
+        return Usage();
+    cPartition song;
+    std::vector<TDiagramme> chords;
+    const SongFileStatus status = Load(args[0], song, chords);
+    if (status != SongFileStatus::Ok)
+        return Refused(status);
+    Config = std::make_unique<cConfig>();
+    const SongWaveResult result = RenderSongToWave(song, args[1], format);
+    if (!result.Written) {
+        std::fprintf(stderr, "%s\n", qPrintable(result.Error));
+        return kExitWriteFailed;
+    }
+    Print(QStringLiteral("%1 s\n").arg(result.Seconds, 0, 'f', 3));
+    return 0;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -229,6 +269,10 @@ int main(int argc, char** argv)
         return AsciiImport(args.mid(1));
     if (!args.isEmpty() && args.first() == QLatin1String("ascii-export"))
         return AsciiExport(args.mid(1));
+#ifdef LB_SONGTOOL_WAVE
+    if (!args.isEmpty() && args.first() == QLatin1String("wav"))
+        return Wave(args.mid(1));
+#endif
 #ifndef LB_SONGTOOL_NO_CHORDS
     if (!args.isEmpty() && (args[0] == QLatin1String("chord-names") || args[0] == QLatin1String("chord-search"))) {
         QString out;

@@ -296,6 +296,32 @@ public:
     // and they have the same string count.
     static bool TracksCompatible(const cPiste& a, const cPiste& b);
 
+    // ---- Dialog commands (cPartition_Dialogs.cpp) -----------------------------------------
+    // Each presets its dialog from the song, shows it and, on OK, writes the result back with
+    // an undo step; the repeat-open and double-bar switches need no dialog.
+    void EditTimeSignature();
+    void EditKeySignature();
+    void ToggleRepeatOpen();
+    void ToggleDoubleBar();
+    void EditRepeatClose();
+    void EditAlternateEnding();
+    void EditSongInformation();
+    void EditTrackProperties();
+    bool EditText();                         // false on an empty beat or after Cancel
+    void AddMarkerCommand();
+    void EditMixTableChange();
+    // The marker of bar n: the bar's marker takes the name (at most 100 characters) and
+    // colour, or a new marker is added in bar order. nullptr when the bar does not exist.
+    cMarker* SetBarMarker(int bar, const QString& name, uint32_t colour);
+    // The n-th marker in bar order (from 1), nullptr out of range.
+    cMarker* MarkerAt(int n) const;
+    // The markers list's edits, each an undo step of its own that marks the song modified:
+    // set the marker of a bar (as SetBarMarker), move and rename a marker (a marker the target
+    // bar had gives way to it), delete one.
+    void ListAddMarker(int bar, const QString& name, uint32_t colour);
+    void ListEditMarker(cMarker* marker, int bar, const QString& name, uint32_t colour);
+    void ListDeleteMarker(cMarker* marker);
+
     // ---- Effect commands (cPartition_Effects.cpp) ----------------------------------------
     // ToggleEffect(id) switches one effect (EffectId, 0..37) on the cursor note or beat,
     // through the effect's dialog for bend, grace note, strokes, tremolo bar and trill; it
