@@ -2,7 +2,6 @@
 
 #include <QApplication>
 
-#include "app/MainForm.h"
 #include "app/MainFormExports.h"
 #include "app/TFExportASCII.h"
 #include "app/TFImportASCII.h"
@@ -25,18 +24,18 @@ bool TImportExportDialogs::ChooseWaveFormat()
 {
     // The later build shows no format list: the recorder keeps its format (44.1 kHz, 16 bits,
     // stereo). A song playing through another MIDI output cannot be recorded.
-    return MainForm && MainForm->MMWaveRecorder1 && WaveExportPossible(*MainForm);
+    return ExportForm() && WaveExportPossible(*ExportForm());
 }
 
 bool TImportExportDialogs::RunWaveSaveDialog(const QString& folder, const QString& presetName, QString& chosen)
 {
-    return MainForm && RunWaveExportSaveDialog(*MainForm, folder, presetName, chosen);
+    return ExportForm() && RunWaveExportSaveDialog(*ExportForm(), folder, presetName, chosen);
 }
 
 void TImportExportDialogs::StartWaveExport(const QString& path)
 {
-    if (MainForm)
-        ArmWaveExport(*MainForm, path);
+    if (ExportForm())
+        ArmWaveExport(*ExportForm(), path);
 }
 
 bool TImportExportDialogs::ScorePageMode() const
@@ -46,7 +45,7 @@ bool TImportExportDialogs::ScorePageMode() const
 
 bool TImportExportDialogs::RunBitmapExport(QString& path, QImage& image)
 {
-    return MainForm && CurrentSong && RunBitmapExportWindow(*MainForm, *CurrentSong, path, image);
+    return ExportForm() && CurrentSong && RunBitmapExportWindow(*ExportForm(), *CurrentSong, path, image);
 }
 
 TImportExportDialogs& MainImportExportDialogs()

@@ -193,8 +193,15 @@ bool ExportCurrentSongAsBitmap(TMainForm& form)
     return false;
 }
 
-bool WaveExportPossible(TMainForm&)
+TMainForm* ExportForm()
 {
+    return MainForm;
+}
+
+bool WaveExportPossible(TMainForm& form)
+{
+    if (!form.MMWaveRecorder1)
+        return false;
     if (!CurrentSong || !MidiEngine)
         return true;
     const QString external = WaveExport::ExternalOutput(*CurrentSong, *MidiEngine);

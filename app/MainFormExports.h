@@ -24,6 +24,9 @@ bool ExportCurrentSongAsWave(TMainForm& form);
 // The bitmap export of the current song: true when a file was written.
 bool ExportCurrentSongAsBitmap(TMainForm& form);
 
+// The main window the exports run in (none while it is not built).
+TMainForm* ExportForm();
+
 // The steps the song's import and export commands reach through their dialogs' interface:
 // the refusal of a song playing through another MIDI output (said to the user; false), the
 // WAVE save dialog, the recorder given its file with the flag set, and the bitmap export
