@@ -223,6 +223,7 @@ private:
     void ViewLetRingOrDynamics(QAction* action);
     void ViewStandardNotation();
     void OpenAbout();
+    void OpenPreferencesDialog();   // Options_Preferences
     void OpenHelpIndex();
 
     // Playback, tempo and marker handlers (MainFormPlayback.cpp).

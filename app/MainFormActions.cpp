@@ -28,6 +28,7 @@
 #include "tools/ToolDialogsImpl.h"
 #include "app/MainFormKeys.h"
 #include "app/ToolbarImages.h"
+#include "app/VolumeControl.h"
 #include "midi/LB_MixTable.h"
 #include "midi/cMidi.h"
 #include "model/Globals.h"
@@ -36,6 +37,7 @@
 #include "platform/AppDir.h"
 #include "render/OrchestreGrid.h"
 #include "render/cAffichage.h"
+#include "settings/DlgPref.h"
 #include "settings/HelpFile.h"
 #include "settings/LanguageFile.h"
 #include "settings/cConfig.h"
@@ -123,6 +125,8 @@ void TMainForm::ConnectHandlers()
         QAction* action = Action(QString::fromLatin1(help));
         connect(action, &QAction::triggered, this, [this, action] { ChooseHelpLanguage(action->property("tag").toInt()); });
     }
+    on("Options_Preferences", [this] { OpenPreferencesDialog(); });
+    on("Options_ControlVolume", [] { OpenVolumeControl(); });
     on("Aide_Index", [this] { OpenHelpIndex(); });
     on("Aide_APropos", [this] { OpenAbout(); });
 
@@ -411,7 +415,13 @@ void TMainForm::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
-// --- help, about ---
+// --- options, help, about ---
+
+void TMainForm::OpenPreferencesDialog()
+{
+    if (OpenPreferences(TFPref::General, this))
+        RefreshActionStates();
+}
 
 void TMainForm::OpenHelpIndex()
 {
