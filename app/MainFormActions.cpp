@@ -1,6 +1,7 @@
 // The main window's handlers: view, toolbar, options, help and language actions, the panels,
 // the scrolling repaint timer and the few file actions of this build.
 #include "app/MainForm.h"
+#include "tools/TFScales.h"
 
 #include <QAction>
 #include <QApplication>
@@ -117,6 +118,7 @@ void TMainForm::ConnectHandlers()
        [this] { ViewLetRingOrDynamics(Action(QStringLiteral("Affichage_MontrerDynamique"))); });
     on("Affichage_StandardNotation", [this] { ViewStandardNotation(); });
     on("Tools_PercussionAssistant", [this] { UpdatePercussionAssistant(); });
+    ConnectToolHandlers();
 
     // Options and help.
     for (const char* help : {"Options_LangueAide_US", "Options_LangueAide_FR", "Options_LangueAide_DE"}) {
@@ -373,12 +375,6 @@ void TMainForm::ViewStandardNotation()
     paintBoxPartition_->update();
 }
 
-void TMainForm::UpdatePercussionAssistant()
-{
-    // The percussion assistant window is not part of this build: there is nothing to show.
-    if (PercussionAssistantWindow && !Action(QStringLiteral("Tools_PercussionAssistant"))->isChecked())
-        PercussionAssistantWindow->hide();
-}
 
 void TMainForm::GridVerticalScrolled(int value)
 {
@@ -486,6 +482,8 @@ void TMainForm::ChangeLanguage(int languageIndex)
     Submenu(QStringLiteral("TBSI_Open"))->setTitle(Action(QStringLiteral("Fichier_Ouvrir"))->text());
     RefreshTitleAndStatus();
     Tools().RelabelTonics();
+    if (Scales())
+        Scales()->LoadScales();
     const int help = HelpLanguageOf(LanguageName);
     if (const char* action = HelpLanguageAction(help); action && Action(QString::fromLatin1(action))->isVisible()) {
         HelpLanguage = help;
