@@ -147,7 +147,8 @@ TEST(E2EFilesSongs, SaveChangesQuestionOnNewOpenAndExit)
     SendKeys(main, {QStringLiteral("ctrl+n")});
     question = WaitForWindow(kConfirmation, 10000);
     ASSERT_FALSE(question.isEmpty()) << Titles();
-    SendKeys(question, {QStringLiteral("alt+y")});
+    // The buttons take their underlined letters without Alt.
+    SendKeys(question, {QStringLiteral("y")});
     ASSERT_TRUE(FillFileDialog(program.Path(QStringLiteral("kept.lb4")))) << Titles();
     Pause(1000);
     // The new song's information dialog may come up: close it.
@@ -161,7 +162,7 @@ TEST(E2EFilesSongs, SaveChangesQuestionOnNewOpenAndExit)
     SendKeys(main, {QStringLiteral("9"), QStringLiteral("ctrl+o")});
     question = WaitForWindow(kConfirmation, 10000);
     ASSERT_FALSE(question.isEmpty()) << Titles();
-    SendKeys(question, {QStringLiteral("alt+n")});
+    SendKeys(question, {QStringLiteral("shift+n")});
     const QString open = WaitForWindow(kOpenDialog, 10000);
     ASSERT_FALSE(open.isEmpty()) << Titles();
     SendKeys(open, {QStringLiteral("Escape")});
@@ -178,6 +179,6 @@ TEST(E2EFilesSongs, SaveChangesQuestionOnNewOpenAndExit)
     question = WaitForWindow(kConfirmation, 10000);
     ASSERT_FALSE(question.isEmpty()) << Titles();
     Screenshot(QStringLiteral("2-save-changes-on-exit"));
-    SendKeys(question, {QStringLiteral("alt+n")});
+    SendKeys(question, {QStringLiteral("n")});
     EXPECT_TRUE(program.WaitForExit(15000)) << Titles();
 }
