@@ -301,6 +301,7 @@ cPiste* cPartition::InsertTrackAt(int index)
         return nullptr;
     auto owned = std::make_unique<cPiste>();
     cPiste* track = owned.get();
+    track->Song = this;
     cPiste* before = index > 0 ? Tracks[index - 1].get() : nullptr;
     cPiste* after = index < int(Tracks.size()) ? Tracks[index].get() : nullptr;
     track->Prev = before;
@@ -361,10 +362,14 @@ void cPartition::DeleteBar(cMesure* bar)
         if (cell->NextInTrack)
             cell->NextInTrack->PrevInTrack = cell->PrevInTrack;
     }
+    const bool cursorHere = Cursor.Cell && Cursor.Cell->Mesure == bar;
     Bars.erase(Bars.begin() + at);   // frees the bar, its cells and their beats
     FirstBar = Bars.empty() ? nullptr : Bars.front().get();
     BarCount = int32_t(Bars.size());
     ReindexBars();
+    // A cursor in the bar goes to the bar that takes its place (or the new last one).
+    if (cursorHere && !BulkBuild)
+        PlaceCursor(std::min<int>(Cursor.BarNo, std::max<int>(BarCount, 1)), Cursor.TrackNo, Cursor.BeatNo);
 }
 
 void cPartition::DeleteTrack(cPiste* track)
@@ -388,10 +393,14 @@ void cPartition::DeleteTrack(cPiste* track)
         track->Prev->Next = track->Next;
     if (track->Next)
         track->Next->Prev = track->Prev;
+    const bool cursorHere = Cursor.Cell && Cursor.Cell->Piste == track;
     Tracks.erase(Tracks.begin() + at);
     FirstTrack = Tracks.empty() ? nullptr : Tracks.front().get();
     TrackCount = int32_t(Tracks.size());
     ReindexTracks();
+    // A cursor on the track goes to the track that takes its place (or the new last one).
+    if (cursorHere && !BulkBuild)
+        PlaceCursor(Cursor.BarNo, std::min<int>(Cursor.TrackNo, std::max<int>(TrackCount, 1)), Cursor.BeatNo);
 }
 
 void cPartition::EmptyBarCells(cMesure* bar)
