@@ -30,8 +30,8 @@ void AfterLoad()
     CurrentSong->RefreshAfterLoad();
 }
 
-// Steps 4 and 5 of saving under a new name: the song takes the chosen path, and gets its old
-// one back when the file could not be written.
+// Saving under a new name: the song takes the chosen path, and gets its old one back when the
+// file could not be written. The modified state is the caller's.
 bool SaveUnder(FileActionHost& host, const QString& chosen, bool secondPause)
 {
     cPartition& song = *CurrentSong;
@@ -42,10 +42,8 @@ bool SaveUnder(FileActionHost& host, const QString& chosen, bool secondPause)
     song.FileName = QFileInfo(chosen).fileName();
     if (secondPause)
         host.ProcessPendingMessages();
-    if (SaveSongFile(song, chosen, 406, false)) {
-        song.ClearModified();
+    if (SaveSongFile(song, chosen, 406, false))
         return true;
-    }
     song.Path = oldPath;
     song.FileName = oldName;
     return false;
@@ -81,9 +79,41 @@ bool ConfirmOverwrite(const QString& path)
            == MR_Yes;
 }
 
+bool AskSaveChanges(FileActionHost& host)
+{
+    if (!CurrentSong)
+        return true;
+    cPartition& song = *CurrentSong;
+    const QString name = (song.FileName.isEmpty() ? TranslateKey(QStringLiteral("Fichier-SansNom")) : song.FileName).left(50);
+    int answer = MR_No;
+    if (song.Modified && !song.Pristine)
+        answer = AppMessageBox(TranslateKey(QStringLiteral("Dlg-Confirmation")),
+                               ReplaceFirst(TranslateKey(QStringLiteral("Fichier-EnregistrerModif")), QStringLiteral("#1"), name),
+                               MI_Confirmation, MB_Yes | MB_No | MB_Cancel, MD_Yes);
+    if (answer == MR_No)
+        return true;
+    if (answer != MR_Yes)
+        return false;
+
+    bool saved = false;
+    if (!song.FileName.isEmpty()) {
+        saved = SaveSongFile(song, song.Path, 406, false);
+    } else {
+        QString chosen;
+        if (!host.RunSaveDialog(QStringLiteral("SaveDialog_LBT"), QString(), UntitledName(song, QStringLiteral("lb4")),
+                                chosen)
+            || chosen.isEmpty() || !ConfirmOverwrite(chosen))
+            return false;
+        saved = SaveUnder(host, chosen, false);
+    }
+    if (saved && !song.FileName.isEmpty())
+        AddToRecentFiles(song.Path);
+    return saved;
+}
+
 void New(FileActionHost& host)
 {
-    if (!AskSaveChanges())
+    if (!AskSaveChanges(host))
         return;
     ReplaceCurrentSong(std::make_unique<cPartition>());
     CurrentSong->NewSong();
@@ -96,7 +126,7 @@ void New(FileActionHost& host)
 
 void Open(FileActionHost& host)
 {
-    if (!AskSaveChanges())
+    if (!AskSaveChanges(host))
         return;
     QString chosen;
     if (!host.RunOpenDialog(chosen))
@@ -112,14 +142,14 @@ void Open(FileActionHost& host)
     FreshUndoHistory();
 }
 
-void OpenRecent(const QString& path)
+void OpenRecent(FileActionHost& host, const QString& path)
 {
     if (!QFileInfo::exists(path)) {
         const QString text = FormatParam1(TranslateKey(QStringLiteral("Fichier-Introuvable")), QFileInfo(path).fileName());
         AppMessageBox(TranslateKey(QStringLiteral("Dlg-Erreur")), text, MI_Error, MB_OK, MD_OK, 0);
         return;
     }
-    if (!AskSaveChanges())
+    if (!AskSaveChanges(host))
         return;
     LoadSongFile(path);
     AfterLoad();
@@ -140,7 +170,10 @@ bool Save(FileActionHost& host)
         return false;
     if (!ConfirmOverwrite(chosen))
         return false;
-    return SaveUnder(host, chosen, true);
+    if (!SaveUnder(host, chosen, true))
+        return false;
+    song.ClearModified();
+    return true;
 }
 
 bool SaveAs(FileActionHost& host)
@@ -154,7 +187,10 @@ bool SaveAs(FileActionHost& host)
     // Saving under the song's own name asks nothing.
     if (chosen != song.Path && !ConfirmOverwrite(chosen))
         return false;
-    return SaveUnder(host, chosen, false);
+    if (!SaveUnder(host, chosen, false))
+        return false;
+    song.ClearModified();
+    return true;
 }
 
 bool ExportVersion3(FileActionHost& host)
@@ -171,36 +207,6 @@ bool ExportVersion3(FileActionHost& host)
     host.ProcessPendingMessages();
     // The song keeps its own file, name and modified state.
     return SaveSongFile(song, chosen, 300, false);
-}
-
-void Undo()
-{
-    if (UndoHistory && UndoHistory->CanUndo())
-        UndoHistory->Undo();
-}
-
-void Redo()
-{
-    if (UndoHistory && UndoHistory->CanRedo())
-        UndoHistory->Redo();
-}
-
-void Cut()
-{
-    if (CurrentSong && !Midi().Playing())
-        CurrentSong->CutBars();
-}
-
-void Copy()
-{
-    if (CurrentSong && !Midi().Playing())
-        CurrentSong->CopyBars();
-}
-
-void Paste()
-{
-    if (CurrentSong && !Midi().Playing())
-        CurrentSong->PasteBars();
 }
 
 } // namespace FileActions

@@ -1,8 +1,8 @@
 #pragma once
-// The File menu's song actions and the Edit menu's undo and clipboard actions of the main
-// window, apart from the window: new, open, save, save as, export in the version 3 format, the
-// recent files, undo, redo, cut, copy and paste. They work on CurrentSong and UndoHistory and
-// reach the window's file dialogs and its song-information command through a FileActionHost.
+// The File menu's song actions of the main window, apart from the window: new, open, save, save
+// as, export in the version 3 format, the recent files, and the save question before a song is
+// replaced or the program closes. They work on CurrentSong and UndoHistory and reach the
+// window's file dialogs and its song-information command through a FileActionHost.
 
 #include <QString>
 
@@ -35,6 +35,13 @@ QString WithLastFourReplaced(const QString& fileName, const QString& replacement
 // under "Dlg-Avertissement", Yes and No, Yes the default. True when the file may be written.
 bool ConfirmOverwrite(const QString& path);
 
+// The save question before the current song is replaced or the program closes: a modified
+// song is offered for saving under "Fichier-EnregistrerModif" (Yes, No, Cancel); Yes saves it
+// under its name, or through the save dialog (the title proposed as name) and the overwrite
+// question for an untitled song, which keeps its former path and name when the save fails; a
+// saved named song goes to the top of the recent files. True when the caller may go on.
+bool AskSaveChanges(FileActionHost& host);
+
 // Fichier_Nouveau: after the save question, a new song with its defaults, the song
 // information dialog, and a fresh undo history.
 void New(FileActionHost& host);
@@ -42,18 +49,10 @@ void New(FileActionHost& host);
 // these letters) counts as modified, so that closing asks to save it in the current format.
 void Open(FileActionHost& host);
 // A recent file: a missing one is reported and the current song stays.
-void OpenRecent(const QString& path);
+void OpenRecent(FileActionHost& host, const QString& path);
 // Fichier_Enregistrer, Fichier_EnregistrerSous, Fichier_Export_LB220. True when written.
 bool Save(FileActionHost& host);
 bool SaveAs(FileActionHost& host);
 bool ExportVersion3(FileActionHost& host);
-
-// Edition_Annuler and Edition_Retablir: a step back or forward when there is one.
-void Undo();
-void Redo();
-// Edition_Couper, Edition_Copier, Edition_Coller: the bar commands while nothing plays.
-void Cut();
-void Copy();
-void Paste();
 
 } // namespace FileActions

@@ -14,7 +14,7 @@
 #include <QToolButton>
 
 #include "app/MainFormPanels.h"
-#include "app/MainWindowServicesImpl.h"
+#include "app/MainFormFileDialogs.h"
 #include "app/ProgramBlock.h"
 #include "app/ScreenCursors.h"
 #include "app/SongSteps.h"
@@ -37,35 +37,6 @@
 
 TMainForm* MainForm = nullptr;
 
-// What the view controller passes on to the window: the action states, the status bar and the
-// overview grid.
-class TMainForm::ViewPeer : public ScoreViewServices {
-public:
-    explicit ViewPeer(TMainForm& form) : form_(form) {}
-
-    void UpdateActionStates() override { form_.RefreshActionStates(); }
-    void UpdateStatusBar() override { form_.RefreshStatusBar(); }
-    void RefreshOrchestreGrid() override { form_.RefreshGrid(); }
-    void RepaintOrchestreHeader() override
-    {
-        if (form_.paintBoxHeader_)
-            form_.paintBoxHeader_->update();
-    }
-    void RefreshOrchestreGridRow(cPiste* track, int trackNo, bool keepVisible) override
-    {
-        if (form_.grid_)
-            form_.grid_->RefreshOrchestreGrid(track, trackNo, keepVisible);
-    }
-    void SetEditingEnabled(bool enabled) override
-    {
-        if (CurrentSong)
-            ::SetEditingEnabled(form_, *CurrentSong, enabled);
-    }
-
-private:
-    TMainForm& form_;
-};
-
 TMainForm::TMainForm(const QStringList& arguments, QWidget* parent) : QMainWindow(parent), arguments_(arguments)
 {
     MainForm = this;
@@ -86,10 +57,8 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent) : QMainWindo
     // The cursors, then the objects the window owns, in this order.
     InstallScreenCursors();
     ScoreView = std::make_unique<cAffichage>();
-    viewPeer_ = std::make_unique<ViewPeer>(*this);
     grid_ = std::make_unique<cOrchestreGrid>(*gridArea_, *ScoreView);
     ScoreView->SetPaintBox(scoreArea_.get());
-    ScoreView->SetPeerServices(viewPeer_.get());
     ScoreView->BackColor = int32_t(0x00FFFFFF);
     UndoHistory = std::make_unique<cUndoRedo>();
     ReplaceCurrentSong(std::make_unique<cPartition>());
@@ -172,10 +141,8 @@ TMainForm::~TMainForm()
     UndoHistory.reset();
     ClipboardSong.reset();
     MidiEngine.reset();
-    if (ScoreView) {
-        ScoreView->SetPeerServices(nullptr);
+    if (ScoreView)
         ScoreView->SetPaintBox(nullptr);
-    }
     grid_.reset();
     ScoreView.reset();
     ClearChordLibrary();
@@ -281,7 +248,7 @@ void TMainForm::MaximiseOnScreen()
 void TMainForm::closeEvent(QCloseEvent* event)
 {
     // FormCloseQuery: a modified song is offered for saving; Cancel keeps everything running.
-    if (!AskSaveChanges()) {
+    if (!MainWindow().AskSaveChanges()) {
         event->ignore();
         return;
     }

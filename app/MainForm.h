@@ -6,7 +6,7 @@
 // its first activation and the exit steps of its closing.
 //
 // The window's components are reached by their names: the action states and the translation
-// write them through ActionStateTarget and MainWindowTextTarget, which the window implements.
+// write them through MainWindowTarget, which the window implements.
 
 #include <QHash>
 #include <QMainWindow>
@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "app/ToolbarLayout.h"
-#include "render/ActionStates.h"
-#include "settings/MainWindowTranslation.h"
+#include "app/ActionStates.h"
+#include "app/MainWindowTranslation.h"
 
 class QAction;
 class QLabel;
@@ -35,7 +35,7 @@ class TScoreArea;
 class cOrchestreGrid;
 class ScoreViewServices;
 
-class TMainForm : public QMainWindow, public ActionStateTarget, public MainWindowTextTarget {
+class TMainForm : public QMainWindow, public MainWindowTarget {
     Q_OBJECT
 
 public:
@@ -105,7 +105,7 @@ public:
     void SetPlaybackTimers(bool midiTimer, bool displayTimer);
     void SetMarkerMenus(const QStringList& goTo, const QStringList& playFrom, bool hasMarkers);
     // The ticks of MidiTimer (the output pump) and AffichageTimer (the display follow-up); a
-    // tick of a timer that is off does nothing (TMainForm_Playback.cpp).
+    // tick of a timer that is off does nothing (MainFormPlayback.cpp).
     void MidiTimerTimer();
     void AffichageTimerTimer();
     bool MidiTimerRunning() const { return MidiTimer.isActive(); }
@@ -132,7 +132,7 @@ public:
     TPaintBox* GridHeaderPaintBox() const { return paintBoxHeader_; }
     QScrollBar* GridVerticalScrollBar() const { return scrollGridV_; }
 
-    // --- ActionStateTarget ---
+    // --- MainWindowTarget ---
     bool Enabled(const char* name) const override;
     void SetEnabled(const char* name, bool enabled) override;
     bool Checked(const char* name) const override;
@@ -147,7 +147,6 @@ public:
     QString StatusGlyph() const override;
     void SetStatusGlyph(const char* image) override;
 
-    // --- MainWindowTextTarget ---
     QString Caption(const char* name) const override;
     void SetCaption(const char* name, const QString& caption) override;
     void SetImageIndex(const QString& name, int index) { SetImageIndex(name.toLatin1().constData(), index); }
@@ -164,8 +163,6 @@ protected:
     QMenu* createPopupMenu() override;
 
 private:
-    class ViewPeer;
-
     // Building (MainFormBuild.cpp).
     void BuildActions();
     void BuildMenus();
@@ -192,7 +189,7 @@ private:
     void OpenAbout();
     void OpenHelpIndex();
 
-    // Playback, tempo and marker handlers (TMainForm_Playback.cpp).
+    // Playback, tempo and marker handlers (MainFormPlayback.cpp).
     void ConnectPlaybackHandlers();
     void PlayExecute(QAction* sender);          // the three play actions and the play-from items
     void GoToSongEdge(bool end);                // Lecture_Debut, Lecture_Fin
@@ -242,7 +239,6 @@ private:
     std::unique_ptr<TScoreArea> scoreArea_;
     std::unique_ptr<TGridArea> gridArea_;
     std::unique_ptr<cOrchestreGrid> grid_;
-    std::unique_ptr<ViewPeer> viewPeer_;
 
     QTimer MidiTimer;
     QTimer AffichageTimer;

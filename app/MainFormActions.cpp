@@ -21,9 +21,9 @@
 #include "app/MainFormPanels.h"
 #include "app/MenuLayout.h"
 #include "app/ProgramBlock.h"
-#include "app/TMainForm_EditActions.h"
-#include "app/TMainForm_FileActions.h"
-#include "app/TMainForm_Keys.h"
+#include "app/MainFormEditActions.h"
+#include "app/MainFormFileActions.h"
+#include "app/MainFormKeys.h"
 #include "app/ToolbarImages.h"
 #include "midi/cMidi.h"
 #include "model/Globals.h"
@@ -476,7 +476,10 @@ void TMainForm::RebuildRecentFiles()
             const QString path = items[i];
             auto* item = new QAction(QStringLiteral("&%1 %2").arg((i + 1) % 10).arg(path), menu);
             item->setProperty("recentFile", path);
-            connect(item, &QAction::triggered, this, [path] { FileActions::OpenRecent(path); });
+            connect(item, &QAction::triggered, this, [this, path] {
+                TMainFormFileHost host(*this);
+                FileActions::OpenRecent(host, path);
+            });
             menu->addAction(item);
         }
     }

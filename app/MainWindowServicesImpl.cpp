@@ -2,14 +2,19 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QToolButton>
 
+#include "app/ActionStates.h"
+#include "app/FileActions.h"
 #include "app/HelpWindow.h"
 #include "app/MainForm.h"
+#include "app/MainFormFileActions.h"
+#include "app/MainFormPanels.h"
 #include "app/ProgramBlock.h"
 #include "app/WelcomeWindow.h"
+#include "model/Globals.h"
+#include "model/cPartition.h"
+#include "render/OrchestreGrid.h"
 #include "settings/TextLookup.h"
 
 namespace {
@@ -178,73 +183,54 @@ void TMainWindowServices::ShowHelpTopic(int helpContext)
     ::ShowHelpTopic(helpContext, MainForm);
 }
 
-// --- file dialogs ---
-
-QStringList QtNameFilters(const QString& filter)
+void TMainWindowServices::UpdateActionStates()
 {
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString text = parts[i];
-        const int paren = text.indexOf(QLatin1Char('('));
-        if (paren >= 0)
-            text = text.left(paren).trimmed();
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        filters << text + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    if (MainForm)
+        MainForm->RefreshActionStates();
+}
+
+void TMainWindowServices::UpdateStatusBar()
+{
+    if (MainForm)
+        MainForm->RefreshStatusBar();
+}
+
+void TMainWindowServices::RefreshOrchestreGrid()
+{
+    if (MainForm)
+        MainForm->RefreshGrid();
+}
+
+void TMainWindowServices::RepaintOrchestreHeader()
+{
+    if (MainForm && MainForm->GridHeaderPaintBox())
+        MainForm->GridHeaderPaintBox()->update();
+}
+
+void TMainWindowServices::RefreshOrchestreGridRow(cPiste* track, int trackNo, bool keepVisible)
+{
+    if (MainForm && MainForm->Grid())
+        MainForm->Grid()->RefreshOrchestreGrid(track, trackNo, keepVisible);
+}
+
+void TMainWindowServices::SetEditingEnabled(bool enabled)
+{
+    if (MainForm && CurrentSong)
+        ::SetEditingEnabled(*MainForm, *CurrentSong, enabled);
+}
+
+bool TMainWindowServices::AskSaveChanges()
+{
+    // Without the window there is no save dialog: an untitled song cannot be saved then.
+    class NoDialogs : public FileActionHost {
+    public:
+        bool RunSaveDialog(const QString&, const QString&, const QString&, QString&) override { return false; }
+        bool RunOpenDialog(QString&) override { return false; }
+    };
+    if (!MainForm) {
+        NoDialogs host;
+        return FileActions::AskSaveChanges(host);
     }
-    return filters;
-}
-
-void TSongFileDialogs::SetOpenDialogFolder(const QString& folder)
-{
-    OpenFolder = folder;
-}
-
-bool TSongFileDialogs::RunSaveDialog(const QString& presetName, QString& chosen)
-{
-    QFileDialog dialog(MainForm);
-    dialog.setObjectName(QStringLiteral("SaveDialog_LBT"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    // A name typed without an extension takes that of the song-file filter, so a song saved
-    // in the current format never reopens as an old-format file.
-    dialog.setDefaultSuffix(QStringLiteral("lb4"));
-    if (MainForm) {
-        const QStringList filters = QtNameFilters(MainForm->DialogFilter(QStringLiteral("SaveDialog_LBT")));
-        if (!filters.isEmpty())
-            dialog.setNameFilters(filters);
-    }
-    if (!presetName.isEmpty())
-        dialog.selectFile(presetName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
-    chosen = dialog.selectedFiles().first();
-    return true;
-}
-
-bool TSongFileDialogs::RunOpenDialog(QString& chosen)
-{
-    QFileDialog dialog(MainForm);
-    dialog.setObjectName(QStringLiteral("OpenDialog_LBT"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (!OpenFolder.isEmpty())
-        dialog.setDirectory(OpenFolder);
-    if (MainForm) {
-        const QStringList filters = QtNameFilters(MainForm->DialogFilter(QStringLiteral("OpenDialog_LBT")));
-        if (!filters.isEmpty())
-            dialog.setNameFilters(filters);
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
-    chosen = dialog.selectedFiles().first();
-    OpenFolder = QFileInfo(chosen).absolutePath();
-    return true;
-}
-
-TSongFileDialogs& MainFileDialogs()
-{
-    static TSongFileDialogs dialogs;
-    return dialogs;
+    TMainFormFileHost host(*MainForm);
+    return FileActions::AskSaveChanges(host);
 }

@@ -3,7 +3,6 @@
 // (model/Services.h): they reach the main window while it exists; before it is created only
 // the first-run language chooser has something to do, and after it is gone nothing does.
 
-#include "model/FileDialogs.h"
 #include "model/Services.h"
 
 class TMainWindowServices : public MainWindowServices {
@@ -32,21 +31,11 @@ public:
     void SetMarkerMenus(const QStringList& goTo, const QStringList& playFrom, bool hasMarkers) override;
     bool BrowserMode() const override;
     void ShowHelpTopic(int helpContext) override;
+    void UpdateActionStates() override;
+    void UpdateStatusBar() override;
+    void RefreshOrchestreGrid() override;
+    void RepaintOrchestreHeader() override;
+    void RefreshOrchestreGridRow(cPiste* track, int trackNo, bool keepVisible) override;
+    void SetEditingEnabled(bool enabled) override;
+    bool AskSaveChanges() override;
 };
-
-// The song-file dialogs of the main window (OpenDialog_LBT, SaveDialog_LBT) over the
-// platform's file dialogs.
-class TSongFileDialogs : public SongFileDialogs {
-public:
-    void SetOpenDialogFolder(const QString& folder) override;
-    bool RunSaveDialog(const QString& presetName, QString& chosen) override;
-    // OpenDialog_LBT run modally: true with the chosen file.
-    bool RunOpenDialog(QString& chosen);
-
-    QString OpenFolder;
-};
-
-TSongFileDialogs& MainFileDialogs();
-
-// Qt name filters for a filter in the form "Text (*.a;*.b)|*.a;*.b|Text 2|*.*".
-QStringList QtNameFilters(const QString& filter);

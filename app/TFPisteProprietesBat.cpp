@@ -220,5 +220,5 @@ void TFPisteProprietesBat::CouleurChange(uint32_t colour)
         return;
     EditedTrack->Colour = colour;
     const int row = CurrentSong ? CurrentSong->Cursor.TrackNo : EditedTrack->Number;
-    View().RefreshOrchestreGridRow(EditedTrack, row, true);
+    MainWindow().RefreshOrchestreGridRow(EditedTrack, row, true);
 }

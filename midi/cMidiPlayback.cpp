@@ -165,8 +165,8 @@ void cMidi::StartPlayback(cPartition& song)
 
     View().BarChanged(song.Cursor.Cell);
     song.RefreshView();
-    View().RefreshOrchestreGridRow(song.Cursor.Cell->Piste, song.Cursor.TrackNo, true);
-    View().SetEditingEnabled(false);
+    MainWindow().RefreshOrchestreGridRow(song.Cursor.Cell->Piste, song.Cursor.TrackNo, true);
+    MainWindow().SetEditingEnabled(false);
 
     QueueNextBar();
     MidiTimerEnabled = true;
@@ -187,7 +187,7 @@ void cMidi::StopPlayback()
     cPartition* song = TitleSong(song_);
     if (playing_) {
         MainWindow().ShowPlaybackButtons(false, SavedPlayAction);
-        View().SetEditingEnabled(true);
+        MainWindow().SetEditingEnabled(true);
         MainWindow().FinishWaveExport();
         playing_ = false;
         MainWindow().SetMixerCanChangePort(true);
@@ -291,7 +291,7 @@ void cMidi::MoveCursorToPlayback(cPartition& song, bool barChanged)
     View().BarChanged(song.Cursor.Cell);
     song.RefreshView();
     if (barChanged)
-        View().RefreshOrchestreGridRow(song.Cursor.Cell ? song.Cursor.Cell->Piste : nullptr, song.Cursor.TrackNo,
+        MainWindow().RefreshOrchestreGridRow(song.Cursor.Cell ? song.Cursor.Cell->Piste : nullptr, song.Cursor.TrackNo,
                                        true);
 }
 

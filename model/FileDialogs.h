@@ -1,7 +1,7 @@
 #pragma once
-// The main window's song-file dialogs (OpenDialog_LBT, SaveDialog_LBT) as the file routines
-// use them. The main window installs its implementation at start; tests install a scripted one.
-// With nothing installed the open dialog keeps no folder and the save dialog is cancelled.
+// The main window's open dialog (OpenDialog_LBT) as the song loader uses it: the loader leaves
+// it the folder of the file just read. The main window installs its implementation at start;
+// tests install a recording one. With nothing installed the folder is not kept.
 
 #include <QString>
 
@@ -11,10 +11,6 @@ public:
 
     // OpenDialog_LBT: the folder it starts in next time.
     virtual void SetOpenDialogFolder(const QString& /*folder*/) {}
-
-    // SaveDialog_LBT: preset its file name (may be empty), run it modally; true with the chosen
-    // full path in chosen, false when cancelled.
-    virtual bool RunSaveDialog(const QString& /*presetName*/, QString& /*chosen*/) { return false; }
 };
 
 SongFileDialogs& FileDialogs();

@@ -67,6 +67,21 @@ public:
     virtual bool OpenPreferencesPrintTab() { return false; }
     // The help topic of a help context (the dialogs' help buttons).
     virtual void ShowHelpTopic(int /*helpContext*/) {}
+    // The save question before the current song is replaced or the program closes (with the
+    // save dialog for an untitled song): true when the caller may go on (saved, answered No,
+    // or nothing to save), false on Cancel or a failed save.
+    virtual bool AskSaveChanges() { return true; }
+    // The window's share of the refresh after an edit: the enabled and checked states of the
+    // actions, the status bar panes (written at the start of every score paint), the overview
+    // grid and its header, and the editing actions switched off while playing.
+    virtual void UpdateActionStates() {}
+    virtual void UpdateStatusBar() {}
+    virtual void RefreshOrchestreGrid() {}
+    virtual void RepaintOrchestreHeader() {}                             // PaintBox_Orchestre_Droite_Entete
+    // One track's row of the overview grid (track number trackNo), scrolled to the cursor bar
+    // when keepVisible is set and the grid's keep-visible button is down.
+    virtual void RefreshOrchestreGridRow(cPiste* /*track*/, int /*trackNo*/, bool /*keepVisible*/) {}
+    virtual void SetEditingEnabled(bool /*enabled*/) {}                  // cAffichage.SetEditingEnabled
 };
 
 // The MIDI engine, the mixer and the MIDI file import.
@@ -115,7 +130,7 @@ public:
     virtual void RelabelTonics() {}
 };
 
-// The score view controller as the model sees it (refresh after an edit).
+// The score view controller as the model sees it (layout and paint of the score after an edit).
 class ScoreViewServices {
 public:
     virtual ~ScoreViewServices() = default;
@@ -124,25 +139,16 @@ public:
     virtual void CountVisibleTracks() {}
     virtual void BarChanged(cMesurePiste* /*cell*/) {}
     virtual void TrackChanged(cPiste* /*track*/) {}
-    virtual void UpdateActionStates() {}
     virtual void Paint() {}
     virtual void SetPendingBar(cMesurePiste* /*cell*/) {}
     virtual void SetTrackPanelHeight() {}
     virtual void ForceRepaint() {}
-    virtual void RefreshOrchestreGrid() {}
-    virtual void RepaintOrchestreHeader() {}                             // PaintBox_Orchestre_Droite_Entete
-    // The status bar panes, written at the start of every score paint.
-    virtual void UpdateStatusBar() {}
-    // One track's row of the overview grid (track number trackNo), scrolled to the cursor bar
-    // when keepVisible is set and the grid's keep-visible button is down.
-    virtual void RefreshOrchestreGridRow(cPiste* /*track*/, int /*trackNo*/, bool /*keepVisible*/) {}
     // What the bar drawing asks of the view controller: the track-layout step (the track-block
     // geometry of ScreenSettings for the track), the beaming of a cell (BeamCount, BeamSide of
     // its beats) and whether the notation staff is shown.
     virtual void ComputeTrackLayout(cPiste* /*track*/) {}
     virtual void ApplyBeaming(cMesurePiste* /*cell*/) {}
     virtual bool ShowNotation() const { return true; }
-    virtual void SetEditingEnabled(bool /*enabled*/) {}                  // cAffichage.SetEditingEnabled
     virtual bool MultiTrack() const { return false; }                    // cAffichage.MultiTrack
 };
 

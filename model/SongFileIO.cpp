@@ -143,58 +143,6 @@ bool SaveSongFile(cPartition& song, const QString& path, int version, bool isBac
     return true;
 }
 
-bool AskSaveChanges()
-{
-    if (!CurrentSong)
-        return true;
-    cPartition& song = *CurrentSong;
-    QString name = song.FileName.isEmpty() ? TranslateKey(QStringLiteral("Fichier-SansNom")) : song.FileName;
-    name = name.left(50);
-    const QString question = ReplaceFirst(TranslateKey(QStringLiteral("Fichier-EnregistrerModif")),
-                                          QStringLiteral("#1"), name);
-
-    int answer = MR_No;
-    if (song.Modified && !song.Pristine)
-        answer = AppMessageBox(TranslateKey(QStringLiteral("Dlg-Confirmation")), question, MI_Confirmation,
-                               MB_Yes | MB_No | MB_Cancel, MD_Yes);
-    if (answer == MR_No)
-        return true;
-    if (answer != MR_Yes)
-        return false;
-
-    bool result = false;
-    if (!song.FileName.isEmpty()) {
-        result = SaveSongFile(song, song.Path, SongFileFormat::CurrentVersion, false);
-    } else {
-        const QString title = song.Informations->Title;
-        const QString preset = title.isEmpty() ? QString() : SanitizeFileName(title) + QStringLiteral(".lb4");
-        QString chosen;
-        if (!FileDialogs().RunSaveDialog(preset, chosen) || chosen.isEmpty())
-            return false;
-        if (QFileInfo::exists(chosen)) {
-            const QString text = ReplaceFirst(TranslateKey(QStringLiteral("Fichier-ExisteDeja")), QStringLiteral("#1"),
-                                              chosen)
-                + QStringLiteral("\r\r") + TranslateKey(QStringLiteral("Fichier-Remplacer"));
-            if (AppMessageBox(TranslateKey(QStringLiteral("Dlg-Avertissement")), text, MI_Warning, MB_Yes | MB_No,
-                              MD_Yes)
-                != MR_Yes)
-                return false;
-        }
-        const QString oldPath = song.Path;
-        const QString oldName = song.FileName;
-        song.Path = chosen;
-        song.FileName = QFileInfo(chosen).fileName();
-        result = SaveSongFile(song, song.Path, SongFileFormat::CurrentVersion, false);
-        if (!result) {
-            song.Path = oldPath;
-            song.FileName = oldName;
-        }
-    }
-    if (result && !song.FileName.isEmpty())
-        AddToRecentFiles(song.Path);
-    return result;
-}
-
 void AddToRecentFiles(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo::exists(path))

@@ -1,7 +1,8 @@
 #pragma once
 // Opening and saving songs: the routines that connect the song file format with the program.
 // They talk to the user through the program's message box and to the main window through its
-// services and its song-file dialogs (FileDialogs.h).
+// services and its open dialog (FileDialogs.h). The question whether to save a modified song is
+// the main window's (MainWindow().AskSaveChanges()).
 
 #include <QByteArray>
 #include <QString>
@@ -23,10 +24,6 @@ bool LoadSongFile(const QString& path);
 // and gives false; the file that was there is left as it was. The song's path, file name and
 // modified state are not changed.
 bool SaveSongFile(cPartition& song, const QString& path, int version, bool isBackup);
-
-// Asks whether to save a modified current song before it is replaced or the program closes;
-// true when the caller may go on (saved, answered No, or nothing to save).
-bool AskSaveChanges();
 
 // Puts an existing file at the top of the recent-files list.
 void AddToRecentFiles(const QString& path);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/BlockPool.h"
+#include "platform/BlockPool.h"
 #include "model/Timing.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "model/BlockPool.h"
+#include "platform/BlockPool.h"
 #include "model/cMesure.h"
 #include "model/cPartition.h"
 #include "model/cPiste.h"

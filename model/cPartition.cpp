@@ -4,7 +4,7 @@
 #include <unordered_set>
 
 #include "model/Globals.h"
-#include "model/ParallelWork.h"
+#include "platform/ParallelWork.h"
 #include "model/Services.h"
 #include "model/Timing.h"
 #include "settings/TextLookup.h"
@@ -180,35 +180,51 @@ void cPartition::InitNewSong()
 
 void cPartition::RefreshAfterLoad()
 {
-    AfterCursorMove();
-    ShowSongTitle(*Informations);
-    Midi().BuildMarkerMenus();
+    RefreshWholeSong(TSongRefresh::Loaded);
+}
+
+void cPartition::RefreshWholeSong(TSongRefresh cause)
+{
+    const bool loaded = cause == TSongRefresh::Loaded;
+    if (loaded)
+        AfterCursorMove();
+    // A new song has shown its title already, and the New command rebuilds the marker menus
+    // after it.
+    if (cause != TSongRefresh::Renewed) {
+        ShowSongTitle(*Informations);
+        Midi().BuildMarkerMenus();
+    }
     MainWindow().SetTempoCaption(QString::number(Tempo));
-    ResetCursor();
+    if (loaded)
+        ResetCursor();
     View().CountVisibleTracks();
     for (cPiste* t = FirstTrack; t; t = t->Next)
         View().TrackChanged(t);
-    ResetCursor();
-    if (Informations->LyricsTrack > 0) {
-        for (int line = 1; line <= cInformations::LyricsLineCount; ++line)
-            PlaceLyrics(Informations->LyricsLines[line - 1], Informations->LyricsTrack,
-                        Informations->LyricsStartBar[line - 1], line);
+    if (loaded) {
+        ResetCursor();
+        if (Informations->LyricsTrack > 0) {
+            for (int line = 1; line <= cInformations::LyricsLineCount; ++line)
+                PlaceLyrics(Informations->LyricsLines[line - 1], Informations->LyricsTrack,
+                            Informations->LyricsStartBar[line - 1], line);
+        }
     }
     View().SetTrackPanelHeight();
     View().ForceRepaint();
     RefreshView();
     Midi().MixTableFill();
     Midi().MixTableSyncSelected();
-    View().RefreshOrchestreGrid();
-    View().RepaintOrchestreHeader();
-    ClearModified();
+    MainWindow().RefreshOrchestreGrid();
+    MainWindow().RepaintOrchestreHeader();
+    // A file just read is the saved state (this also rewrites the window title).
+    if (loaded)
+        ClearModified();
 }
 
 void cPartition::RefreshView()
 {
     if (Busy)
         return;
-    View().UpdateActionStates();
+    MainWindow().UpdateActionStates();
     View().Paint();
     View().SetPendingBar(Cursor.Cell);
 }

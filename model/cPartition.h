@@ -34,6 +34,10 @@ struct TCanalMidi {
     bool operator==(const TCanalMidi&) const = default;
 };
 
+// What brought the whole song into view: read from a file or imported, put back by an undo or
+// redo step, or reset to the new-song defaults.
+enum class TSongRefresh { Loaded, Restored, Renewed };
+
 // An edit position.
 struct TCurseur {
     cMesurePiste* Cell = nullptr;
@@ -120,6 +124,9 @@ public:
     // Life cycle.
     void InitNewSong();
     void RefreshAfterLoad();
+    // Brings the main window, the mixer and the views in line with the whole song: the one
+    // refresh behind loading, undo and redo, and the new song.
+    void RefreshWholeSong(TSongRefresh cause);
     void RefreshView();
 
     // Grid building. Insertions create an empty bar (track) with one beatless cell per track

@@ -288,7 +288,7 @@ void cPartition::InsertTrackCommand()
     int type = NT_Instrument;
     int position = NP_Last;
     if (!BarDialogs().RunInsertTrackDialog(type, position)) {
-        View().UpdateActionStates();
+        MainWindow().UpdateActionStates();
         AfterCursorMove();
         PushUndoSnapshot();
         return;
@@ -403,7 +403,7 @@ void cPartition::InsertTrackCommand()
     FinishTrackListEdit(track);
     Midi().MixTableSetTrack(number, 0);
     Midi().MixTableSyncSelected();
-    View().UpdateActionStates();
+    MainWindow().UpdateActionStates();
     AfterCursorMove();
     PushUndoSnapshot();
 }
@@ -436,7 +436,7 @@ void cPartition::DeleteTrackCommand()
     PlaceCursor(Cursor.BarNo, number, 1);
     FinishTrackListEdit(CursorTrack());
     Midi().MixTableSyncSelected();
-    View().UpdateActionStates();
+    MainWindow().UpdateActionStates();
     AfterCursorMove();
     PushUndoSnapshot();
 }

@@ -264,8 +264,8 @@ void cPartition::GoToNextBar()
     if (!bar)
         return;   // the song holds as many bars as it can
     ResetBarHeader(bar);
-    View().RepaintOrchestreHeader();
-    View().RefreshOrchestreGrid();
+    MainWindow().RepaintOrchestreHeader();
+    MainWindow().RefreshOrchestreGrid();
     MoveCursorToBar(bar->Number);
     MoveCursorToBeat(1);
     SetCursorStringFresh(Cursor.StringNo);
@@ -461,7 +461,7 @@ void cPartition::Navigate(int group, int move, int n)
         }
         RefreshView();
         if (CursorTrack() != oldTrack)
-            View().RefreshOrchestreGridRow(oldTrack, oldTrackNo, true);
+            MainWindow().RefreshOrchestreGridRow(oldTrack, oldTrackNo, true);
         RefreshCursorTrackRow();
         return;
     }

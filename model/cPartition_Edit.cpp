@@ -55,7 +55,7 @@ void cPartition::ClearCursorFlags()
 
 void cPartition::RefreshCursorTrackRow()
 {
-    View().RefreshOrchestreGridRow(CursorTrack(), Cursor.TrackNo, true);
+    MainWindow().RefreshOrchestreGridRow(CursorTrack(), Cursor.TrackNo, true);
 }
 
 void cPartition::RefreshScorePaintBox()
@@ -117,8 +117,8 @@ void cPartition::FinishBarListEdit(bool cellNotification)
         View().TrackChanged(CursorTrack());
     }
     RefreshView();
-    View().RepaintOrchestreHeader();
-    View().RefreshOrchestreGrid();
+    MainWindow().RepaintOrchestreHeader();
+    MainWindow().RefreshOrchestreGrid();
     MarkModified(false);
     PushUndoSnapshot();
 }
@@ -130,7 +130,7 @@ void cPartition::FinishTrackListEdit(cPiste* track)
     View().TrackChanged(track ? track : CursorTrack());
     RefreshScorePaintBox();
     Midi().MixTableFill();
-    View().RefreshOrchestreGrid();
+    MainWindow().RefreshOrchestreGrid();
     MarkModified(false);
 }
 
@@ -154,7 +154,7 @@ void cPartition::FinishToolEdit()
 
 void cPartition::CancelDialogEdit()
 {
-    View().UpdateActionStates();
+    MainWindow().UpdateActionStates();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -196,12 +196,5 @@ void cPartition::NewSong()
     ReindexTracks();
     FileName.clear();
     InitNewSong();
-    View().SetTrackPanelHeight();
-    View().CountVisibleTracks();
-    View().TrackChanged(CursorTrack());
-    MainWindow().SetTempoCaption(QString::number(Tempo));
-    RefreshScorePaintBox();
-    Midi().MixTableFill();
-    View().RefreshOrchestreGrid();
-    View().RepaintOrchestreHeader();
+    RefreshWholeSong(TSongRefresh::Renewed);
 }

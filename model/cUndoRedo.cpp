@@ -118,22 +118,7 @@ void cUndoRedo::Restore(int slot)
     // The cursor from its numbers (kept within the restored grid).
     song.PlaceCursor(song.Cursor.BarNo, song.Cursor.TrackNo, song.Cursor.BeatNo);
     song.ClearCursorFlags();
-
-    Midi().BuildMarkerMenus();
-    MainWindow().SetTempoCaption(QString::number(song.Tempo));
-
-    View().CountVisibleTracks();
-    for (cPiste* t = song.FirstTrack; t; t = t->Next)
-        View().TrackChanged(t);
-    View().SetTrackPanelHeight();
-    View().ForceRepaint();
-    song.RefreshView();
-
-    Midi().MixTableFill();
-    Midi().MixTableSyncSelected();
-    View().RefreshOrchestreGrid();
-    View().RepaintOrchestreHeader();
-    ShowSongTitle(*song.Informations);
+    song.RefreshWholeSong(TSongRefresh::Restored);
 }
 
 void cUndoRedo::UpdateActionStates() const

@@ -149,9 +149,9 @@ THitTestResult cAffichage::HitTest(int x, int y)
 
     if (song->Cursor.TrackNo != oldTrackNo) {
         song->AfterCursorMove();
-        View().RefreshOrchestreGridRow(oldTrack, oldTrackNo, true);
+        MainWindow().RefreshOrchestreGridRow(oldTrack, oldTrackNo, true);
     }
-    View().RefreshOrchestreGridRow(CursorTrack(), song->Cursor.TrackNo, true);
+    MainWindow().RefreshOrchestreGridRow(CursorTrack(), song->Cursor.TrackNo, true);
     Midi().MixTableSyncSelected();
 
     cAccord* cursorBeat = song->Cursor.Beat;

@@ -3,6 +3,7 @@
 #include "model/cPartition.h"
 #include "render/BeamGrouping.h"
 #include "render/Canvas.h"
+#include "render/DrawEffects.h"
 #include "render/PrintChords.h"
 #include "render/PrintLayout.h"
 #include "render/PrintRhythm.h"
@@ -302,27 +303,8 @@ QString BeatEffectMark(const cAccord& beat)
     }
     if (accent)
         mark = QStringLiteral(">");
-    switch (harmonic) {
-    case 1:
-        mark = QStringLiteral("N.H.");
-        break;
-    case 3:
-        mark = QStringLiteral("T.H.");
-        break;
-    case 4:
-        mark = QStringLiteral("P.H.");
-        break;
-    case 5:
-        mark = QStringLiteral("S.H.");
-        break;
-    case 15:
-    case 17:
-    case 22:
-        mark = QStringLiteral("A.H.") + QString::number(harmonic - 10);
-        break;
-    default:
-        break;
-    }
+    if (const QString text = bardraw::HarmonicText(harmonic); !text.isEmpty())
+        mark = text;
     if (beat.Effets) {
         switch (beat.Effets->TapSlapPop) {
         case 1:

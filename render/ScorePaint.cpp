@@ -62,7 +62,7 @@ void cAffichage::Paint(bool toExport)
     if (!song || song->Busy)
         return;
 
-    View().UpdateStatusBar();
+    MainWindow().UpdateStatusBar();
     if (!paintBox_)
         return;
     BackColor = QColorToWinColor(paintBox_->ButtonFaceColor());

@@ -1,7 +1,7 @@
 #include "render/TFPrintDialog.h"
 
 #include "model/Services.h"
-#include "render/PrintLaunchers.h"
+#include "render/Printer.h"
 #include "settings/AppMessageBox.h"
 #include "settings/LanguageFile.h"
 #include "settings/TextLookup.h"

@@ -1,7 +1,7 @@
 #include "render/TFPrintPreview.h"
 
 #include "model/Services.h"
-#include "render/PrintLaunchers.h"
+#include "render/Printer.h"
 #include "render/PrintLayout.h"
 #include "render/TFPrintDialog.h"
 #include "settings/LanguageFile.h"

@@ -31,38 +31,6 @@ public:
     }
     bool ShowNotation() const override { return view_.ShowNotation != 0; }
 
-    // What lives beside the controller (action states, status bar, overview grid).
-    void UpdateActionStates() override
-    {
-        if (view_.peer_)
-            view_.peer_->UpdateActionStates();
-    }
-    void RefreshOrchestreGrid() override
-    {
-        if (view_.peer_)
-            view_.peer_->RefreshOrchestreGrid();
-    }
-    void RepaintOrchestreHeader() override
-    {
-        if (view_.peer_)
-            view_.peer_->RepaintOrchestreHeader();
-    }
-    void UpdateStatusBar() override
-    {
-        if (view_.peer_)
-            view_.peer_->UpdateStatusBar();
-    }
-    void RefreshOrchestreGridRow(cPiste* track, int trackNo, bool keepVisible) override
-    {
-        if (view_.peer_)
-            view_.peer_->RefreshOrchestreGridRow(track, trackNo, keepVisible);
-    }
-    void SetEditingEnabled(bool enabled) override
-    {
-        if (view_.peer_)
-            view_.peer_->SetEditingEnabled(enabled);
-    }
-
 private:
     cAffichage& view_;
 };

@@ -85,17 +85,12 @@ public:
     void SetDrawing(std::unique_ptr<ScoreDrawing> drawing);
     ScoreDrawing* Drawing() const { return drawing_.get(); }
 
-    // The action states, status bar and overview grid that live beside the controller: the
-    // model's calls for them (UpdateActionStates, UpdateStatusBar, RefreshOrchestreGrid,
-    // RefreshOrchestreGridRow, RepaintOrchestreHeader) go on to this object. Not owned.
-    void SetPeerServices(ScoreViewServices* peer) { peer_ = peer; }
-
     // The song the view shows (CurrentSong).
     static cPartition* Song();
 
     void Reset();
 
-    // Layout (cAffichage_Layout.cpp).
+    // Layout (cAffichage.cpp).
     int32_t SpacingUnit(double smallest) const;
     void LayoutBar(cMesure& bar);
     void BreakLines(int fromLine, cMesure* stopBar);
@@ -149,7 +144,6 @@ private:
     int RowHeight() const;
 
     ScorePaintBox* paintBox_ = nullptr;
-    ScoreViewServices* peer_ = nullptr;
     std::unique_ptr<ScoreDrawing> drawing_;
     std::unique_ptr<Services> services_;
     std::vector<cMesurePiste*> cellsScratch_;

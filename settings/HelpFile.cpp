@@ -1,10 +1,6 @@
 #include "settings/HelpFile.h"
 
-#include "model/Globals.h"
-#include "model/Services.h"
-#include "model/cPartition.h"
 #include "platform/AppDir.h"
-#include "settings/MainWindowTranslation.h"
 #include "settings/cConfig.h"
 
 QString ApplicationHelpFile;
@@ -19,19 +15,6 @@ void SelectHelpFile()
     default: return;
     }
     ApplicationHelpFile = AppDir + QStringLiteral("hlp/") + QString::fromLatin1(file);
-}
-
-void UpdateHelpLanguageMenu(MainWindowTextTarget& window)
-{
-    window.SetChecked("Options_LangueAide_US", HelpLanguage == 2);
-    window.SetChecked("Options_LangueAide_FR", HelpLanguage == 1);
-    window.SetChecked("Options_LangueAide_DE", HelpLanguage == 3);
-    if (window.Checked("Options_LangueAide_US"))
-        window.SetImageIndex("TBSI_HelpLanguage", 0);
-    else if (window.Checked("Options_LangueAide_FR"))
-        window.SetImageIndex("TBSI_HelpLanguage", 1);
-    else if (window.Checked("Options_LangueAide_DE"))
-        window.SetImageIndex("TBSI_HelpLanguage", 2);
 }
 
 int HelpLanguageOf(const QString& languageName)
@@ -53,11 +36,4 @@ const char* HelpLanguageAction(int helpLanguage)
     case 3: return "Options_LangueAide_DE";
     default: return nullptr;
     }
-}
-
-void RefreshTitleAndStatus()
-{
-    if (CurrentSong)
-        CurrentSong->UpdateWindowTitle();
-    View().UpdateStatusBar();
 }

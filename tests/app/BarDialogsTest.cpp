@@ -58,7 +58,7 @@ QString Plain(const QString& caption)
     return text.remove(QLatin1Char('&')).trimmed();
 }
 
-class RecordingView : public ScoreViewServices {
+class RecordingWindow : public MainWindowServices {
 public:
     void RefreshOrchestreGridRow(cPiste* track, int trackNo, bool keepVisible) override
     {
@@ -393,8 +393,8 @@ TEST(TrackDialogs, AddTrackDefaultsAndLanguage)
 
 TEST(TrackDialogs, PercussionDialogMarksItselfOpenAndRecoloursAnEditedTrackAtOnce)
 {
-    RecordingView view;
-    ScoreViewGuard guard(&view);
+    RecordingWindow view;
+    MainWindowGuard guard(&view);
     cPiste track;
     track.Percussion = true;
     track.Colour = 0x0000FF;

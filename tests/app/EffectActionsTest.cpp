@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/ActionCatalog.h"
-#include "app/TMainForm_EditActions.h"
+#include "app/MainFormEditActions.h"
 #include "model/Globals.h"
 #include "model/cPartition.h"
 #include "model/cPartition_Effects.h"

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "app/TMainForm_EditActions.h"
+#include "app/MainFormEditActions.h"
 #include "model/Globals.h"
 #include "model/cPartition.h"
 #include "model/cPartition_Effects.h"

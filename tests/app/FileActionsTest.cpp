@@ -1,12 +1,13 @@
-// The File and Edit menus' song actions: proposed names, overwrite questions, what Save, Save
-// as and the version 3 export write and leave behind, opening with the modified rule, recent
-// files, new songs, undo and redo.
+// The File and Edit menus' song actions: proposed names, overwrite questions, the save question
+// before a song is replaced, what Save, Save as and the version 3 export write and leave
+// behind, opening with the modified rule, recent files, new songs, undo and redo.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "app/EditActions.h"
 #include "app/FileActions.h"
 #include "model/Globals.h"
 #include "model/RecentFiles.h"
@@ -281,7 +282,7 @@ TEST_F(FileActionsTest, OpeningAnOlderFormatMarksModifiedButNotFromTheRecentList
     // The same file from the recent list: not modified. (The modified song asks first.)
     {
         MessageBoxScript boxes({MR_No});
-        FileActions::OpenRecent(lb3);
+        FileActions::OpenRecent(host, lb3);
         EXPECT_EQ(boxes.Shown().size(), 1u);
     }
     EXPECT_EQ(Song().BarCount, 2);
@@ -292,7 +293,7 @@ TEST_F(FileActionsTest, MissingRecentFileIsReportedAndTheSongStays)
 {
     Edited(QStringLiteral("Stay"));
     MessageBoxScript boxes;
-    FileActions::OpenRecent(InDir(QStringLiteral("gone.lb4")));
+    FileActions::OpenRecent(host, InDir(QStringLiteral("gone.lb4")));
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text, FormatParam1(TranslateKey(QStringLiteral("Fichier-Introuvable")), QStringLiteral("gone.lb4")));
     EXPECT_EQ(boxes.Shown()[0].icon, MI_Error);
@@ -318,6 +319,114 @@ TEST_F(FileActionsTest, UnreadableFileLeavesANewEmptySong)
     EXPECT_EQ(UndoHistory->Count(), 1);
 }
 
+TEST_F(FileActionsTest, AskSaveChangesAsksOnlyForAModifiedSong)
+{
+    // A new, untouched song: nothing to ask.
+    {
+        MessageBoxScript boxes;
+        EXPECT_TRUE(FileActions::AskSaveChanges(host));
+        EXPECT_TRUE(boxes.Shown().empty());
+    }
+    Song().Modified = true;
+    Song().Pristine = false;
+    Song().Path = InDir(QStringLiteral("named.lb4"));
+    Song().FileName = QStringLiteral("named.lb4");
+
+    {
+        MessageBoxScript boxes({MR_No});
+        EXPECT_TRUE(FileActions::AskSaveChanges(host));
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        const MessageBoxRequest& box = boxes.Shown()[0];
+        EXPECT_EQ(box.title, TranslateKey(QStringLiteral("Dlg-Confirmation")));
+        EXPECT_EQ(box.text, ReplaceFirst(TranslateKey(QStringLiteral("Fichier-EnregistrerModif")), QStringLiteral("#1"),
+                                         QStringLiteral("named.lb4")));
+        EXPECT_EQ(box.icon, MI_Confirmation);
+        EXPECT_EQ(box.buttons, MB_Yes | MB_No | MB_Cancel);
+        EXPECT_EQ(box.defaultButton, MD_Yes);
+        EXPECT_FALSE(QFile::exists(Song().Path));
+    }
+    {
+        MessageBoxScript boxes({MR_Cancel});
+        EXPECT_FALSE(FileActions::AskSaveChanges(host));
+        EXPECT_FALSE(QFile::exists(Song().Path));
+    }
+    {
+        MessageBoxScript boxes({MR_Yes});
+        EXPECT_TRUE(FileActions::AskSaveChanges(host));
+        EXPECT_TRUE(Bytes(Song().Path) == WriteSongFileBytes(*CurrentSong, 406, PrintChords));
+        EXPECT_EQ(RecentFiles.Items(), QStringList{Song().Path});
+    }
+    // A save that fails: the caller must not go on.
+    Song().Path = InDir(QStringLiteral("missing/named.lb4"));
+    {
+        MessageBoxScript boxes({MR_Yes});
+        EXPECT_FALSE(FileActions::AskSaveChanges(host));
+        EXPECT_EQ(boxes.Shown().size(), 2u);   // the question, then the write error
+    }
+}
+
+TEST_F(FileActionsTest, AskSaveChangesOffersTheTitleAsFileNameForAnUntitledSong)
+{
+    Song().Modified = true;
+    Song().Pristine = false;
+    Song().Informations->Title = QStringLiteral("AC/DC: \"Live\"?");
+
+    // The question names the untitled song; the dialog is cancelled.
+    host.answer.clear();
+    {
+        MessageBoxScript boxes({MR_Yes});
+        EXPECT_FALSE(FileActions::AskSaveChanges(host));
+        EXPECT_EQ(boxes.Shown()[0].text, ReplaceFirst(TranslateKey(QStringLiteral("Fichier-EnregistrerModif")),
+                                                      QStringLiteral("#1"), TranslateKey(QStringLiteral("Fichier-SansNom")).left(50)));
+        ASSERT_EQ(host.shown.size(), 1u);
+        EXPECT_EQ(host.shown[0].dialog, QStringLiteral("SaveDialog_LBT"));
+        EXPECT_EQ(host.shown[0].proposed, QStringLiteral("AC_DC_ _Live__.lb4"));
+    }
+    // An existing file: the overwrite question decides.
+    host.answer = InDir(QStringLiteral("exists.lb4"));
+    {
+        QFile old(host.answer);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    {
+        MessageBoxScript boxes({MR_Yes, MR_No});
+        EXPECT_FALSE(FileActions::AskSaveChanges(host));
+        ASSERT_EQ(boxes.Shown().size(), 2u);
+        const MessageBoxRequest& box = boxes.Shown()[1];
+        EXPECT_EQ(box.title, TranslateKey(QStringLiteral("Dlg-Avertissement")));
+        EXPECT_EQ(box.text, ReplaceFirst(TranslateKey(QStringLiteral("Fichier-ExisteDeja")), QStringLiteral("#1"),
+                                         host.answer)
+                                + QStringLiteral("\r\r") + TranslateKey(QStringLiteral("Fichier-Remplacer")));
+        EXPECT_EQ(box.icon, MI_Warning);
+        EXPECT_EQ(box.buttons, MB_Yes | MB_No);
+        EXPECT_EQ(Bytes(host.answer), QByteArray("old"));
+        EXPECT_TRUE(Song().FileName.isEmpty());
+    }
+    {
+        MessageBoxScript boxes({MR_Yes, MR_Yes});
+        EXPECT_TRUE(FileActions::AskSaveChanges(host));
+        EXPECT_EQ(Song().Path, host.answer);
+        EXPECT_EQ(Song().FileName, QStringLiteral("exists.lb4"));
+        EXPECT_TRUE(Bytes(host.answer) == WriteSongFileBytes(*CurrentSong, 406, PrintChords));
+        EXPECT_EQ(RecentFiles.Items(), QStringList{host.answer});
+    }
+    // A save that fails keeps the former path and name.
+    Song().Path.clear();
+    Song().FileName.clear();
+    Song().Informations->Title.clear();
+    host.shown.clear();
+    host.answer = InDir(QStringLiteral("missing/new.lb4"));
+    {
+        MessageBoxScript boxes({MR_Yes});
+        EXPECT_FALSE(FileActions::AskSaveChanges(host));
+        ASSERT_EQ(host.shown.size(), 1u);
+        EXPECT_EQ(host.shown[0].proposed, QString());
+        EXPECT_TRUE(Song().Path.isEmpty());
+        EXPECT_TRUE(Song().FileName.isEmpty());
+    }
+}
+
 TEST_F(FileActionsTest, NewAsksToSaveThenOpensTheSongInformation)
 {
     Edited(QStringLiteral("Unsaved"));
@@ -340,17 +449,17 @@ TEST_F(FileActionsTest, NewAsksToSaveThenOpensTheSongInformation)
 
 TEST_F(FileActionsTest, UndoAndRedoOnlyWhenThereIsAStep)
 {
-    FileActions::Undo();
-    FileActions::Redo();
+    EditActions::Undo();
+    EditActions::Redo();
     EXPECT_EQ(Song().BarCount, 1);
     Song().ResetBarHeader(Song().InsertBarAfter(Song().LastBar()));
     UndoHistory->PushSnapshot(false);
-    FileActions::Undo();
+    EditActions::Undo();
     EXPECT_EQ(Song().BarCount, 1);
-    FileActions::Undo();   // nothing further back
+    EditActions::Undo();   // nothing further back
     EXPECT_EQ(UndoHistory->Undone(), 1);
-    FileActions::Redo();
+    EditActions::Redo();
     EXPECT_EQ(Song().BarCount, 2);
-    FileActions::Redo();
+    EditActions::Redo();
     EXPECT_EQ(UndoHistory->Undone(), 0);
 }

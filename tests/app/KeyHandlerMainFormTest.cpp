@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/MainForm.h"
-#include "app/TMainForm_Keys.h"
+#include "app/MainFormKeys.h"
 #include "model/Globals.h"
 #include "model/cPartition.h"
 #include "render/cAffichage.h"

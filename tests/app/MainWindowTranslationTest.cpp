@@ -5,7 +5,7 @@
 #include <string>
 
 #include "settings/HelpFile.h"
-#include "settings/MainWindowTranslation.h"
+#include "app/MainWindowTranslation.h"
 #include "settings/TextLookup.h"
 #include "tests/app/AppFixture.h"
 
@@ -24,7 +24,7 @@ struct Item {
     int image = -1;
 };
 
-class FakeTexts : public MainWindowTextTarget {
+class FakeTexts : public MainWindowTarget {
 public:
     std::map<std::string, Item> items;
     std::map<std::string, QString> filters, titles;

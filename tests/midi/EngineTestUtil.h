@@ -76,16 +76,16 @@ struct FakeMainWindow : MainWindowServices {
     int BrowserJumpAfter() const override { return jumpAfter; }
     bool BrowserFileListVisible() const override { return true; }
     void BrowserSelectNextFile() override { ++nextFiles; }
+    std::vector<bool> editing;
+    int rows = 0;
+    void SetEditingEnabled(bool enabled) override { editing.push_back(enabled); }
+    void RefreshOrchestreGridRow(cPiste*, int, bool) override { ++rows; }
 };
 
 struct FakeView : ScoreViewServices {
     std::vector<cMesurePiste*> barChanged;
-    std::vector<bool> editing;
-    int rows = 0;
 
     void BarChanged(cMesurePiste* cell) override { barChanged.push_back(cell); }
-    void SetEditingEnabled(bool enabled) override { editing.push_back(enabled); }
-    void RefreshOrchestreGridRow(cPiste*, int, bool) override { ++rows; }
 };
 
 // A song of `bars` 4/4 bars and `tracks` six-string tracks in standard tuning; track k plays on

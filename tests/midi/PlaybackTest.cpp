@@ -353,7 +353,7 @@ TEST(Playback, StartingAndStoppingSwitchTheWindowAndTheEditing)
     rig.engine->StartPlayback(*song);
     ASSERT_EQ(rig.window.buttons.size(), 1u);
     EXPECT_TRUE(rig.window.buttons.back().first);
-    EXPECT_EQ(rig.view.editing, (std::vector<bool>{false}));
+    EXPECT_EQ(rig.window.editing, (std::vector<bool>{false}));
     EXPECT_FALSE(rig.window.canChangePort);
     EXPECT_FALSE(rig.view.barChanged.empty());
 
@@ -362,7 +362,7 @@ TEST(Playback, StartingAndStoppingSwitchTheWindowAndTheEditing)
     rig.engine->StopPlayback();
     EXPECT_FALSE(rig.engine->Playing());
     EXPECT_EQ(rig.window.buttons.back(), std::make_pair(false, QStringLiteral("Lecture_JouerDebut")));
-    EXPECT_EQ(rig.view.editing.back(), true);
+    EXPECT_EQ(rig.window.editing.back(), true);
     EXPECT_TRUE(rig.window.canChangePort);
     EXPECT_EQ(rig.window.waveExportsFinished, 1);
     EXPECT_FALSE(rig.window.midiTimer || rig.window.displayTimer);

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "ModelTestUtil.h"
-#include "model/BlockPool.h"
+#include "platform/BlockPool.h"
 #include "model/cPartition.h"
 
 using namespace modeltest;

@@ -1,6 +1,6 @@
 // Opening and saving songs as the user meets them: messages, the current song after a failed
-// open, paths and extensions, the recent-files list, the automatic backup, the question before
-// a song is replaced, and saves that fail without harming the file that was there.
+// open, paths and extensions, the recent-files list, the automatic backup, and saves that fail
+// without harming the file that was there.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -45,16 +45,7 @@ public:
 class FakeDialogs : public SongFileDialogs {
 public:
     QString openFolder;
-    QStringList presets;
-    bool accept = true;
-    QString answer;
     void SetOpenDialogFolder(const QString& folder) override { openFolder = folder; }
-    bool RunSaveDialog(const QString& preset, QString& chosen) override
-    {
-        presets << preset;
-        chosen = answer;
-        return accept;
-    }
 };
 
 class SongFileIO : public filetest::TempAppDirTest {
@@ -312,108 +303,6 @@ TEST_F(SongFileIO, ABackupThatCannotBeWrittenDoesNotStopTheSave)
     EXPECT_EQ(boxes.Shown()[0].text, TranslateKey(QStringLiteral("MidiExp-EcritureFichierImpossibleEnregAb")));
     EXPECT_EQ(CurrentSong->EditCounter, 0);
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("song.lb4"))));
-}
-
-TEST_F(SongFileIO, AskSaveChangesAsksOnlyForAModifiedSong)
-{
-    // A new, untouched song: nothing to ask.
-    {
-        MessageBoxScript boxes;
-        EXPECT_TRUE(AskSaveChanges());
-        EXPECT_TRUE(boxes.Shown().empty());
-    }
-    CurrentSong->Modified = true;
-    CurrentSong->Pristine = false;
-    CurrentSong->Path = Path(QStringLiteral("named.lb4"));
-    CurrentSong->FileName = QStringLiteral("named.lb4");
-
-    {
-        MessageBoxScript boxes({MR_No});
-        EXPECT_TRUE(AskSaveChanges());
-        ASSERT_EQ(boxes.Shown().size(), 1u);
-        const MessageBoxRequest& box = boxes.Shown()[0];
-        EXPECT_EQ(box.title, TranslateKey(QStringLiteral("Dlg-Confirmation")));
-        EXPECT_EQ(box.text, ReplaceFirst(TranslateKey(QStringLiteral("Fichier-EnregistrerModif")), QStringLiteral("#1"),
-                                         QStringLiteral("named.lb4")));
-        EXPECT_EQ(box.icon, MI_Confirmation);
-        EXPECT_EQ(box.buttons, MB_Yes | MB_No | MB_Cancel);
-        EXPECT_EQ(box.defaultButton, MD_Yes);
-        EXPECT_FALSE(QFile::exists(CurrentSong->Path));
-    }
-    {
-        MessageBoxScript boxes({MR_Cancel});
-        EXPECT_FALSE(AskSaveChanges());
-        EXPECT_FALSE(QFile::exists(CurrentSong->Path));
-    }
-    {
-        MessageBoxScript boxes({MR_Yes});
-        EXPECT_TRUE(AskSaveChanges());
-        EXPECT_TRUE(ReadFile(CurrentSong->Path) == WriteSongFileBytes(*CurrentSong, 406, PrintChords));
-        EXPECT_EQ(RecentFiles.Items(), QStringList{CurrentSong->Path});
-    }
-    // A save that fails: the caller must not go on.
-    CurrentSong->Path = Path(QStringLiteral("missing/named.lb4"));
-    {
-        MessageBoxScript boxes({MR_Yes});
-        EXPECT_FALSE(AskSaveChanges());
-        EXPECT_EQ(boxes.Shown().size(), 2u);   // the question, then the write error
-    }
-}
-
-TEST_F(SongFileIO, AskSaveChangesOffersTheTitleAsFileNameForAnUntitledSong)
-{
-    CurrentSong->Modified = true;
-    CurrentSong->Pristine = false;
-    CurrentSong->Informations->Title = QStringLiteral("AC/DC: \"Live\"?");
-
-    // The question names the untitled song; the dialog is cancelled.
-    dialogs.accept = false;
-    {
-        MessageBoxScript boxes({MR_Yes});
-        EXPECT_FALSE(AskSaveChanges());
-        EXPECT_EQ(boxes.Shown()[0].text, ReplaceFirst(TranslateKey(QStringLiteral("Fichier-EnregistrerModif")),
-                                                      QStringLiteral("#1"), TranslateKey(QStringLiteral("Fichier-SansNom")).left(50)));
-        EXPECT_EQ(dialogs.presets, QStringList{QStringLiteral("AC_DC_ _Live__.lb4")});
-    }
-    // An existing file: the overwrite question decides.
-    dialogs.accept = true;
-    dialogs.answer = Path(QStringLiteral("exists.lb4"));
-    ASSERT_TRUE(WriteFile(dialogs.answer, "old"));
-    {
-        MessageBoxScript boxes({MR_Yes, MR_No});
-        EXPECT_FALSE(AskSaveChanges());
-        ASSERT_EQ(boxes.Shown().size(), 2u);
-        const MessageBoxRequest& box = boxes.Shown()[1];
-        EXPECT_EQ(box.title, TranslateKey(QStringLiteral("Dlg-Avertissement")));
-        EXPECT_EQ(box.text, ReplaceFirst(TranslateKey(QStringLiteral("Fichier-ExisteDeja")), QStringLiteral("#1"),
-                                         dialogs.answer)
-                                + QStringLiteral("\r\r") + TranslateKey(QStringLiteral("Fichier-Remplacer")));
-        EXPECT_EQ(box.icon, MI_Warning);
-        EXPECT_EQ(box.buttons, MB_Yes | MB_No);
-        EXPECT_EQ(ReadFile(dialogs.answer), QByteArray("old"));
-        EXPECT_TRUE(CurrentSong->FileName.isEmpty());
-    }
-    {
-        MessageBoxScript boxes({MR_Yes, MR_Yes});
-        EXPECT_TRUE(AskSaveChanges());
-        EXPECT_EQ(CurrentSong->Path, dialogs.answer);
-        EXPECT_EQ(CurrentSong->FileName, QStringLiteral("exists.lb4"));
-        EXPECT_TRUE(ReadFile(dialogs.answer) == WriteSongFileBytes(*CurrentSong, 406, PrintChords));
-        EXPECT_EQ(RecentFiles.Items(), QStringList{dialogs.answer});
-    }
-    // A save that fails keeps the former path and name.
-    CurrentSong->Path.clear();
-    CurrentSong->FileName.clear();
-    CurrentSong->Informations->Title.clear();
-    dialogs.presets.clear();
-    dialogs.answer = Path(QStringLiteral("missing/new.lb4"));
-    {
-        MessageBoxScript boxes({MR_Yes});
-        EXPECT_FALSE(AskSaveChanges());
-        EXPECT_EQ(dialogs.presets, QStringList{QString()});
-        EXPECT_TRUE(CurrentSong->Path.isEmpty());
-        EXPECT_TRUE(CurrentSong->FileName.isEmpty());
-    }
 }
 
 TEST_F(SongFileIO, RecentFilesTakeOnlyExistingFiles)

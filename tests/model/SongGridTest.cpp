@@ -25,6 +25,7 @@ struct RecordingMainWindow : MainWindowServices {
     void SetStatusTitle(const QString& t) override { statusTitle = t; calls << QStringLiteral("Status"); }
     void SetWindowTitle(const QString& t) override { windowTitle = t; }
     void SetTempoCaption(const QString& c) override { calls << QStringLiteral("Tempo:") + c; }
+    void UpdateActionStates() override { calls << QStringLiteral("Actions"); }
 };
 
 struct RecordingView : ScoreViewServices {
@@ -32,7 +33,6 @@ struct RecordingView : ScoreViewServices {
     cMesurePiste* pending = nullptr;
     void Reset() override { calls << QStringLiteral("Reset"); }
     void CountVisibleTracks() override { calls << QStringLiteral("Count"); }
-    void UpdateActionStates() override { calls << QStringLiteral("Actions"); }
     void Paint() override { calls << QStringLiteral("Paint"); }
     void SetPendingBar(cMesurePiste* c) override { pending = c; calls << QStringLiteral("Pending"); }
     void TrackChanged(cPiste*) override { calls << QStringLiteral("TrackChanged"); }
@@ -158,7 +158,8 @@ TEST(NewSong, TellsTheWindowAndViewButNotForTheClipboardSong)
     auto song = NewSong();
     EXPECT_TRUE(window.saveEnabled);
     EXPECT_EQ(window.statusTitle, QStringLiteral(" "));
-    EXPECT_EQ(view.calls, (QStringList{"Reset", "Count", "Actions", "Paint", "Pending"}));
+    EXPECT_EQ(view.calls, (QStringList{"Reset", "Count", "Paint", "Pending"}));
+    EXPECT_EQ(window.calls.count(QStringLiteral("Actions")), 1);
     EXPECT_EQ(view.pending, song->CellAt(1, 1));
     EXPECT_EQ(midi.calls, QStringList{"MixFill"});
 

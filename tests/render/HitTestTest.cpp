@@ -262,21 +262,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultitrackRows,
 
 TEST_F(MultitrackClick, ChangingTrackRefreshesBothGridRows)
 {
-    struct Peer : ScoreViewServices {
+    struct Window : MainWindowServices {
         std::vector<int> rows;
         void RefreshOrchestreGridRow(cPiste*, int trackNo, bool keepVisible) override
         {
             rows.push_back(keepVisible ? trackNo : -trackNo);
         }
-    } peer;
-    view->SetPeerServices(&peer);
+    } window;
+    MainWindowGuard windowGuard(&window);
     MidiGuard guard(&midi);
     view->HitTest(88, 370);
-    EXPECT_EQ(peer.rows, (std::vector<int>{1, 3}));
-    peer.rows.clear();
+    EXPECT_EQ(window.rows, (std::vector<int>{1, 3}));
+    window.rows.clear();
     view->HitTest(114, 370);
-    EXPECT_EQ(peer.rows, (std::vector<int>{3}));
-    view->SetPeerServices(nullptr);
+    EXPECT_EQ(window.rows, (std::vector<int>{3}));
 }
 
 TEST_F(MultitrackClick, StaffRowFollowsTheClickedTracksPercussionFlag)

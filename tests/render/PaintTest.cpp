@@ -159,15 +159,14 @@ TEST_F(PagePaint, BusySongIsNotPainted)
 
 TEST_F(PagePaint, StatusBarIsUpdatedAtEveryPaint)
 {
-    struct Peer : ScoreViewServices {
+    struct Window : MainWindowServices {
         int statusUpdates = 0;
         void UpdateStatusBar() override { ++statusUpdates; }
-    } peer;
-    view->SetPeerServices(&peer);
+    } window;
+    MainWindowGuard guard(&window);
     view->Paint(false);
     view->Paint(false);
-    EXPECT_EQ(peer.statusUpdates, 2);
-    view->SetPeerServices(nullptr);
+    EXPECT_EQ(window.statusUpdates, 2);
 }
 
 TEST_F(PagePaint, LinearPaintDrawsTheBarsInViewAtStretchOne)

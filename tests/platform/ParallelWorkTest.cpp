@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "model/ParallelWork.h"
+#include "platform/ParallelWork.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "model/BlockPool.h"
+#include "platform/BlockPool.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "app/TMainForm_FileActions.h"
+#include "app/MainFormFileActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -6,8 +6,9 @@
 #include <QFileInfo>
 
 #include "app/BarTrackDialogsImpl.h"
+#include "app/EditActions.h"
 #include "app/MainForm.h"
-#include "app/MainWindowServicesImpl.h"
+#include "app/MainFormFileDialogs.h"
 #include "render/PrintLaunchers.h"
 
 namespace {
@@ -116,9 +117,9 @@ void InstallMainFormFileActions(TMainForm& form)
     on("Fichier_Imprimer", [] { PrintSong(); });
     on("Fichier_Imp_Config", [&form] { RunPrinterSetup(&form); });
     on("Fichier_Imp_Apercu", [] { PrintPreview(); });
-    on("Edition_Annuler", [] { FileActions::Undo(); });
-    on("Edition_Retablir", [] { FileActions::Redo(); });
-    on("Edition_Couper", [] { FileActions::Cut(); });
-    on("Edition_Copier", [] { FileActions::Copy(); });
-    on("Edition_Coller", [] { FileActions::Paste(); });
+    on("Edition_Annuler", [] { EditActions::Undo(); });
+    on("Edition_Retablir", [] { EditActions::Redo(); });
+    on("Edition_Couper", [] { EditActions::Cut(); });
+    on("Edition_Copier", [] { EditActions::Copy(); });
+    on("Edition_Coller", [] { EditActions::Paste(); });
 }

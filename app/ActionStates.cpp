@@ -1,4 +1,4 @@
-#include "render/ActionStates.h"
+#include "app/ActionStates.h"
 
 #include <array>
 #include <initializer_list>
@@ -69,13 +69,13 @@ const char* ActionOf(const std::array<ValueAction, N>& table, int value)
     return nullptr;
 }
 
-void Enable(ActionStateTarget& t, Names names, bool on)
+void Enable(MainWindowTarget& t, Names names, bool on)
 {
     for (const char* name : names)
         t.SetEnabled(name, on);
 }
 
-void Check(ActionStateTarget& t, Names names, bool on)
+void Check(MainWindowTarget& t, Names names, bool on)
 {
     for (const char* name : names)
         t.SetChecked(name, on);
@@ -96,7 +96,7 @@ const cPiste* CursorTrack(const cPartition& song)
 
 } // namespace
 
-void UpdateActionStates(ActionStateTarget& t, const cPartition& song, const ActionStateContext& context)
+void UpdateActionStates(MainWindowTarget& t, const cPartition& song, const ActionStateContext& context)
 {
     if (song.Busy || context.Playing || !song.Cursor.Note)
         return;
@@ -251,7 +251,7 @@ void UpdateActionStates(ActionStateTarget& t, const cPartition& song, const Acti
     }
 }
 
-void SetEditingEnabled(ActionStateTarget& t, const cPartition& song, bool enable)
+void SetEditingEnabled(MainWindowTarget& t, const cPartition& song, bool enable)
 {
     Enable(t,
            {"Mesure_KeySignature", "Mesure_Signature", "Mesure_RenvDeb", "Mesure_DoubleBarre", "Mesure_Repet",
@@ -345,7 +345,7 @@ const char* StatusBarGlyph(double cellTicks, double barTicks, bool full)
     return nullptr;
 }
 
-void UpdateStatusBar(ActionStateTarget& t, const cPartition& song)
+void UpdateStatusBar(MainWindowTarget& t, const cPartition& song)
 {
     const int trackNo = song.Cursor.TrackNo;
     t.SetStatusText("Status_Pos", StatusPositionText(song.Cursor.BarNo, song.BarCount));

@@ -1,4 +1,4 @@
-#include "model/ParallelWork.h"
+#include "platform/ParallelWork.h"
 
 #include <algorithm>
 #include <atomic>

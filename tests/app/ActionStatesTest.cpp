@@ -10,7 +10,7 @@
 #include "model/Globals.h"
 #include "model/Timing.h"
 #include "model/cPartition.h"
-#include "render/ActionStates.h"
+#include "app/ActionStates.h"
 #include "settings/LanguageFile.h"
 
 namespace {
@@ -25,7 +25,7 @@ struct Component {
 };
 
 // The main window as a table: every name it is asked about exists.
-class FakeWindow : public ActionStateTarget {
+class FakeWindow : public MainWindowTarget {
 public:
     std::map<std::string, Component> items;
     std::map<std::string, QString> panes;

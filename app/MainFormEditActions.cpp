@@ -1,7 +1,7 @@
 // The main window's editing actions of notes, beats, bars, tracks, durations, effects,
 // dynamics and fingering, and the effect dialogs the song's effect commands open.
 
-#include "app/TMainForm_EditActions.h"
+#include "app/MainFormEditActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -416,7 +416,7 @@ void ConnectEditActions(QObject* window, const std::function<QAction*(const QStr
             RunEditAction(name, action->property("tag").toInt(), stop);
             // A checkable action toggled its mark when it was used; the marks show the song.
             if (action->isCheckable() && CurrentSong && !Midi().Playing())
-                View().UpdateActionStates();
+                MainWindow().UpdateActionStates();
         });
     }
 }

@@ -1,11 +1,15 @@
-#include "settings/MainWindowTranslation.h"
+#include "app/MainWindowTranslation.h"
 
 #include <QFileInfo>
 
+#include "model/Globals.h"
+#include "model/Services.h"
+#include "model/cPartition.h"
 #include "platform/AppDir.h"
 #include "settings/HelpFile.h"
 #include "settings/LanguageFile.h"
 #include "settings/TextLookup.h"
+#include "settings/cConfig.h"
 
 namespace {
 
@@ -26,7 +30,7 @@ struct Entry {
     const char* source = nullptr;   // for CopyOf
 };
 
-void Apply(MainWindowTextTarget& w, const LanguageSection& section, const Entry* entries, size_t count)
+void Apply(MainWindowTarget& w, const LanguageSection& section, const Entry* entries, size_t count)
 {
     for (size_t i = 0; i < count; ++i) {
         const Entry& e = entries[i];
@@ -53,7 +57,7 @@ void Apply(MainWindowTextTarget& w, const LanguageSection& section, const Entry*
 }
 
 template <size_t N>
-void Apply(MainWindowTextTarget& w, const LanguageSection& section, const Entry (&entries)[N])
+void Apply(MainWindowTarget& w, const LanguageSection& section, const Entry (&entries)[N])
 {
     Apply(w, section, entries, N);
 }
@@ -304,7 +308,7 @@ const char* const kBeatTupletActions[] = {"Duree_Accord_Triolet_3",  "Duree_Acco
                                           "Duree_Accord_Triolet_7",  "Duree_Accord_Triolet_9",  "Duree_Accord_Triolet_10",
                                           "Duree_Accord_Triolet_11", "Duree_Accord_Triolet_12", "Duree_Accord_Triolet_13"};
 
-void TranslateFileDialogs(MainWindowTextTarget& w)
+void TranslateFileDialogs(MainWindowTarget& w)
 {
     auto key = [](const char* k) { return TranslateKey(QString::fromLatin1(k)); };
     w.SetDialogFilter("OpenDialog_LBT", key("Fichier-Lyrabellum") + QStringLiteral(" (*.lb4;*.lb3;*.lbt)|*.lb4;*.lb3;*.lbt"));
@@ -323,7 +327,7 @@ void TranslateFileDialogs(MainWindowTextTarget& w)
     w.SetDialogTitle("SaveDialog_ASCII", key("Fichier-ExportASCII"));
 }
 
-void TranslateMenus300(MainWindowTextTarget& w, const LanguageSection& s)
+void TranslateMenus300(MainWindowTarget& w, const LanguageSection& s)
 {
     Apply(w, s, kMenus300);
 
@@ -349,7 +353,7 @@ void TranslateMenus300(MainWindowTextTarget& w, const LanguageSection& s)
     MessageTable << QStringLiteral("Gene-NoMarker=") + s.text(37);
 }
 
-void TranslateMenus400(MainWindowTextTarget& w, const LanguageSection& s)
+void TranslateMenus400(MainWindowTarget& w, const LanguageSection& s)
 {
     Apply(w, s, kMenus400);
 
@@ -387,7 +391,7 @@ void TranslateMenus400(MainWindowTextTarget& w, const LanguageSection& s)
         w.SetHint(action, tremolo);
 }
 
-void CheckHelpLanguageItems(MainWindowTextTarget& w)
+void CheckHelpLanguageItems(MainWindowTarget& w)
 {
     const struct {
         const char* action;
@@ -410,7 +414,7 @@ void CheckHelpLanguageItems(MainWindowTextTarget& w)
 
 } // namespace
 
-void TranslateMainWindow(MainWindowTextTarget& w)
+void TranslateMainWindow(MainWindowTarget& w)
 {
     const LanguageSection dynamics("DLG_DYNA_000");
     if (!dynamics.found())
@@ -451,4 +455,24 @@ void TranslateMainWindow(MainWindowTextTarget& w)
         return;
     w.SetCaption("Fichier_SearchOnTheWeb", search.text(1) + QStringLiteral("..."));
     CheckHelpLanguageItems(w);
+}
+
+void UpdateHelpLanguageMenu(MainWindowTarget& window)
+{
+    window.SetChecked("Options_LangueAide_US", HelpLanguage == 2);
+    window.SetChecked("Options_LangueAide_FR", HelpLanguage == 1);
+    window.SetChecked("Options_LangueAide_DE", HelpLanguage == 3);
+    if (window.Checked("Options_LangueAide_US"))
+        window.SetImageIndex("TBSI_HelpLanguage", 0);
+    else if (window.Checked("Options_LangueAide_FR"))
+        window.SetImageIndex("TBSI_HelpLanguage", 1);
+    else if (window.Checked("Options_LangueAide_DE"))
+        window.SetImageIndex("TBSI_HelpLanguage", 2);
+}
+
+void RefreshTitleAndStatus()
+{
+    if (CurrentSong)
+        CurrentSong->UpdateWindowTitle();
+    MainWindow().UpdateStatusBar();
 }

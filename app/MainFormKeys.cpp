@@ -1,4 +1,4 @@
-#include "app/TMainForm_Keys.h"
+#include "app/MainFormKeys.h"
 
 #include <QAction>
 #include <QScrollBar>
