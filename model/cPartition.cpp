@@ -131,11 +131,13 @@ int cPartition::IndexOfTrack(const cPiste* track) const
 
 void cPartition::InitNewSong()
 {
-    const bool clipboard = this == ClipboardSong.get();
+    // Only the song on screen drives the window's Save button (not the clipboard song, nor a
+    // song being read before it replaces the current one).
+    const bool current = this == CurrentSong.get();
     Modified = true;
     Pristine = true;
     ModifiedSinceOpening = false;
-    if (!clipboard)
+    if (current)
         MainWindow().SetSaveEnabled(true);
     EditCounter = 0;
     Path.clear();
@@ -169,7 +171,7 @@ void cPartition::InitNewSong()
 
     ResetCursor();
 
-    if (!clipboard) {
+    if (current) {
         View().Reset();
         View().CountVisibleTracks();
         Midi().MixTableFill();
