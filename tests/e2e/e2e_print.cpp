@@ -39,13 +39,22 @@ TEST(E2EPrint, WithoutAPrinterFilePrintWritesAPdfOfTheSong)
     const QString dialog = WaitForWindow(QStringLiteral("^Print$"), 10000);
     ASSERT_FALSE(dialog.isEmpty()) << Titles();
     Screenshot(QStringLiteral("1-print-dialog-without-printer"));
+    // Its set-up is the system's print dialog (a second window titled "Print", whose printers
+    // include a PDF file); closed with Esc, it changes nothing.
+    SendKeys(dialog, {QStringLiteral("alt+s")});
+    const QString setup = WaitForWindow(QStringLiteral("^Print$"), 10000, {dialog});
+    ASSERT_FALSE(setup.isEmpty()) << Titles();
+    Pause(500);
+    Screenshot(QStringLiteral("2-system-print-dialog"));
+    SendKeys(setup, {QStringLiteral("Escape")});
+    ASSERT_TRUE(WaitUntil([&] { return !WindowMapped(setup); }, 10000)) << Titles();
     SendKeys(dialog, {QStringLiteral("Return")});
 
     // OK: the program asks where to write the PDF file.
     const QString pdf = program.Path(QStringLiteral("printed.pdf"));
     const QString fileDialog = WaitForWindow(QStringLiteral("Print to a PDF File"), 10000);
     ASSERT_FALSE(fileDialog.isEmpty()) << Titles();
-    Screenshot(QStringLiteral("2-pdf-file-dialog"));
+    Screenshot(QStringLiteral("3-pdf-file-dialog"));
     ASSERT_TRUE(FillFileDialog(program.Path(QStringLiteral("printed")), QStringLiteral("Print to a PDF File")))
         << Titles();
     ASSERT_TRUE(WaitUntil([&] { return QFileInfo(pdf).size() > 0; }, 15000)) << Titles();
