@@ -380,7 +380,11 @@ void cPartition::DeleteBar(cMesure* bar)
         if (cell->NextInTrack)
             cell->NextInTrack->PrevInTrack = cell->PrevInTrack;
     }
-    const bool cursorHere = Cursor.Cell && Cursor.Cell->Mesure == bar;
+    // Pointers are only compared: a cursor left on a cell freed earlier (during a bulk build)
+    // is not followed.
+    bool cursorHere = false;
+    for (const auto& cell : bar->Cells)
+        cursorHere = cursorHere || cell.get() == Cursor.Cell;
     Bars.erase(Bars.begin() + at);   // frees the bar, its cells and their beats
     FirstBar = Bars.empty() ? nullptr : Bars.front().get();
     BarCount = int32_t(Bars.size());
@@ -395,11 +399,14 @@ void cPartition::DeleteTrack(cPiste* track)
     const int at = IndexOfTrack(track);
     if (at < 0)
         return;
+    bool cursorHere = false;
     for (auto& barPtr : Bars) {
         cMesure* bar = barPtr.get();
         if (at >= int(bar->Cells.size()))
             continue;
         cMesurePiste* cell = bar->Cells[at].get();
+        // Pointers are only compared, as for a bar.
+        cursorHere = cursorHere || cell == Cursor.Cell;
         if (cell->PrevInBar)
             cell->PrevInBar->NextInBar = cell->NextInBar;
         if (cell->NextInBar)
@@ -411,7 +418,6 @@ void cPartition::DeleteTrack(cPiste* track)
         track->Prev->Next = track->Next;
     if (track->Next)
         track->Next->Prev = track->Prev;
-    const bool cursorHere = Cursor.Cell && Cursor.Cell->Piste == track;
     Tracks.erase(Tracks.begin() + at);
     FirstTrack = Tracks.empty() ? nullptr : Tracks.front().get();
     TrackCount = int32_t(Tracks.size());
