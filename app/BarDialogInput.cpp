@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/DigitField.h"
+#include "settings/DigitField.h"
 
 
 namespace BarDialogInput {

@@ -49,3 +49,24 @@ QToolButton* MakeHelpButton(QWidget* parent, int helpContext)
     QObject::connect(help, &QToolButton::clicked, parent, [helpContext] { MainWindow().ShowHelpTopic(helpContext); });
     return help;
 }
+
+void AddSpinButtons(QWidget* parent, QHBoxLayout* row, QToolButton*& up, QToolButton*& down, const char* upName,
+                    const char* downName)
+{
+    auto* spin = new QVBoxLayout;
+    spin->setSpacing(0);
+    up = new QToolButton(parent);
+    up->setObjectName(QString::fromLatin1(upName));
+    up->setArrowType(Qt::UpArrow);
+    up->setFixedSize(16, 11);
+    up->setFocusPolicy(Qt::NoFocus);
+    down = new QToolButton(parent);
+    down->setObjectName(QString::fromLatin1(downName));
+    down->setArrowType(Qt::DownArrow);
+    down->setFixedSize(16, 11);
+    down->setFocusPolicy(Qt::NoFocus);
+    spin->addWidget(up);
+    spin->addWidget(down);
+    row->addLayout(spin);
+}
+

@@ -25,3 +25,8 @@ void AddOkCancelRow(QDialog* dialog, QVBoxLayout* main, QPushButton*& ok, QPushB
 // The help button ("BT_Aide"): the help picture, never takes the focus, opens the help topic
 // helpContext.
 QToolButton* MakeHelpButton(QWidget* parent, int helpContext);
+
+// The two small spin buttons of a number field (up and down arrows, no focus), stacked at the
+// end of row.
+void AddSpinButtons(QWidget* parent, QHBoxLayout* row, QToolButton*& up, QToolButton*& down, const char* upName,
+                    const char* downName);

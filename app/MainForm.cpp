@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "app/ImportExportDialogsImpl.h"
 #include "app/MainFormPanels.h"
 #include "app/MainFormFileDialogs.h"
 #include "app/ProgramBlock.h"
@@ -20,12 +21,14 @@
 #include "app/SongSteps.h"
 #include "app/SplashWindow.h"
 #include "midi/cMidi.h"
+#include "midi/uTableMixage.h"
 #include "model/Globals.h"
 #include "model/RecentFiles.h"
 #include "model/SongFileIO.h"
 #include "model/cPartition.h"
 #include "model/cUndoRedo.h"
 #include "platform/AppDir.h"
+#include "platform/WaveRecorder.h"
 #include "render/OrchestreGrid.h"
 #include "render/cAffichage.h"
 #include "settings/ChordLibrary.h"
@@ -66,6 +69,7 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent) : QMainWindo
     ResetUndoHistory();
     ClipboardSong = std::make_unique<cPartition>();
     MidiEngine = std::make_unique<cMidi>();
+    AttachMixer();
 
     BrowserMode = false;
     PercussionAssistantWindow = nullptr;
@@ -75,6 +79,7 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent) : QMainWindo
     ScalesWindow = nullptr;
     BitmapExportWindow = nullptr;
     ChordDiagramHit = KeySignatureHit = TimeSignatureHit = WaveExportRunning = 0;
+    MMWaveRecorder1 = std::make_unique<WaveRecorder>();
 
     // The mixer side never wider than the bottom panel; the track panel with its cap.
     const int mixerWidth = Config ? Config->SizePanelWidth : 574;
@@ -87,6 +92,7 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent) : QMainWindo
     LoadRecentFiles();
     RebuildRecentFiles();
     InstallFileDialogs(&MainFileDialogs());
+    InstallImportExportDialogs(&MainImportExportDialogs());
 
     // The play button repeats the play action chosen last.
     if (Config) {
@@ -131,12 +137,19 @@ TMainForm::~TMainForm()
 
     // Playback stops, the ports close, and the songs go while the engine still exists (a song
     // that is freed stops playback through it); then the engine, then the view controller.
+    // A recording under way is closed here, without its message.
+    WaveExportRunning = 0;
+    if (MMWaveRecorder1)
+        MMWaveRecorder1->Stop();
     if (MidiEngine && MidiEngine->Playing())
         ExecuteStop();
     MidiTimer.stop();
     AffichageTimer.stop();
-    if (MidiEngine)
+    if (MidiEngine) {
         MidiEngine->ClosePorts();
+        MidiEngine->Mixer = nullptr;
+    }
+    mixer_.reset();
     ReplaceCurrentSong(nullptr);
     UndoHistory.reset();
     ClipboardSong.reset();
@@ -147,6 +160,7 @@ TMainForm::~TMainForm()
     ScoreView.reset();
     ClearChordLibrary();
     InstallFileDialogs(nullptr);
+    InstallImportExportDialogs(nullptr);
     if (MainForm == this)
         MainForm = nullptr;
 }
@@ -216,8 +230,11 @@ void TMainForm::FormActivate()
     // 11.
     if (FSplash)
         FSplash->AllowClose();
-    // 12. The first run's MIDI port setup comes with the port setup dialog; until then the
-    // request stays for a later run.
+    // 12. The first run's MIDI port setup.
+    if (Config && Config->PremMidiSetup) {
+        Config->PremMidiSetup = false;
+        ShowMidiSetup();
+    }
     // 13.
     SyncToolbarChecks();
     // 14. The automatic backup after a run that did not end normally.
@@ -305,7 +322,6 @@ void TMainForm::ExecuteStop()
     AffichageTimer.stop();
     QApplication::processEvents();
     MidiEngine->StopPlayback();
-    // A WAVE export would end here; this build records none (WaveExportRunning stays clear).
 }
 
 void TMainForm::SetPlaybackTimers(bool midiTimer, bool displayTimer)

@@ -32,8 +32,12 @@ class TClickLabel;
 class TGridArea;
 class TPaintBox;
 class TScoreArea;
+class TLB_MixTable;
 class cOrchestreGrid;
+class cTableMixage;
 class ScoreViewServices;
+
+class WaveRecorder;
 
 class TMainForm : public QMainWindow, public MainWindowTarget {
     Q_OBJECT
@@ -67,6 +71,12 @@ public:
     uint8_t KeySignatureHit = 0;
     uint8_t TimeSignatureHit = 0;
     uint8_t WaveExportRunning = 0;
+    // The recorder of the WAVE export (MainFormExports.cpp).
+    std::unique_ptr<WaveRecorder> MMWaveRecorder1;
+    // Right before a playback: starts the armed WAVE export's recording.
+    void StopWaveRecorder();
+    // When a playback stops: ends the WAVE export's recording and says how it went.
+    void FinishWaveExport();
     // Closing the window ends the program (the program block sets it; other windows, such as
     // a splash still waiting for its sound, do not keep the program running).
     bool EndProgramOnClose = false;
@@ -132,6 +142,14 @@ public:
     TPaintBox* GridHeaderPaintBox() const { return paintBoxHeader_; }
     QScrollBar* GridVerticalScrollBar() const { return scrollGridV_; }
 
+    // --- the mixer (MainFormMixer.cpp) ---
+    TLB_MixTable* TableMixage() const { return tableMixage_; }
+    cTableMixage* MixerBinding() const { return mixer_.get(); }
+    QMenu* PopupMenu(const QString& name) const;   // PopupMenu_Ports, PopupMenu_Canaux, PopupMenu_CanauxE
+    void SetMixerCanChangePort(bool allowed);
+    // Options_MIDISetup and the port menu's "Ports Configuration...".
+    void ShowMidiSetup();
+
     // --- MainWindowTarget ---
     bool Enabled(const char* name) const override;
     void SetEnabled(const char* name, bool enabled) override;
@@ -176,6 +194,10 @@ private:
 
     // Close steps.
     void FormClose();
+
+    // The mixer's menus and its binding to the song and the engine (MainFormMixer.cpp).
+    void BuildMixerMenus();
+    void AttachMixer();
 
     // Handlers (MainFormActions.cpp).
     void ToolbarActionToggled(QAction* action);
@@ -223,7 +245,12 @@ private:
     QSplitter* splitterV_ = nullptr;          // the mixer side RzSizePanel_V against the grid
     QWidget* bottomArea_ = nullptr;           // RzSizePanel_H
     QWidget* mixerSide_ = nullptr;            // RzSizePanel_V
-    QWidget* tableMixage_ = nullptr;
+    TLB_MixTable* tableMixage_ = nullptr;
+    QScrollBar* scrollMixerH_ = nullptr;      // ScrollBarH_Orchestre_Gauche
+    QMenu* popupPorts_ = nullptr;
+    QMenu* popupCanaux_ = nullptr;
+    QMenu* popupCanauxE_ = nullptr;
+    std::unique_ptr<cTableMixage> mixer_;
     TPaintBox* paintBoxPartition_ = nullptr;
     TPaintBox* paintBoxGrid_ = nullptr;
     TPaintBox* paintBoxHeader_ = nullptr;

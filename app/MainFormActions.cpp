@@ -22,9 +22,12 @@
 #include "app/MenuLayout.h"
 #include "app/ProgramBlock.h"
 #include "app/MainFormEditActions.h"
+#include "app/MainFormExports.h"
 #include "app/MainFormFileActions.h"
+#include "tools/ToolDialogsImpl.h"
 #include "app/MainFormKeys.h"
 #include "app/ToolbarImages.h"
+#include "midi/LB_MixTable.h"
 #include "midi/cMidi.h"
 #include "model/Globals.h"
 #include "model/RecentFiles.h"
@@ -35,6 +38,7 @@
 #include "settings/HelpFile.h"
 #include "settings/LanguageFile.h"
 #include "settings/cConfig.h"
+#include "tools/TFDiagramme.h"
 
 namespace {
 
@@ -145,6 +149,18 @@ void TMainForm::ConnectHandlers()
         KeySignatureHit = hit.DblClickKeySignature;
         TimeSignatureHit = hit.DblClickTimeSignature;
     };
+    // A double click on a chord diagram, or on the first bar's time or key signature, opens
+    // its dialog.
+    paintBoxPartition_->OnDoubleClick = [this](QMouseEvent*) {
+        if (MidiEngine && MidiEngine->Playing())
+            return;
+        const char* action = ChordDiagramHit ? "Accord_Diagramme"
+                             : TimeSignatureHit ? "Mesure_Signature"
+                             : KeySignatureHit ? "Mesure_KeySignature" : nullptr;
+        ChordDiagramHit = TimeSignatureHit = KeySignatureHit = 0;
+        if (QAction* a = action && CurrentSong ? Action(QString::fromLatin1(action)) : nullptr; a && a->isEnabled())
+            a->trigger();
+    };
     paintBoxPartition_->OnMouseUp = [this](QMouseEvent* event) {
         // The score's pop-up menu PopMn_ZoneSaisie, not while playing.
         if (event->button() != Qt::RightButton || (MidiEngine && MidiEngine->Playing()))
@@ -235,8 +251,12 @@ void TMainForm::ConnectHandlers()
 
     // The file and edit actions, the keys of the score's key field and the effect dialogs.
     InstallMainFormFileActions(*this);
+    InstallToolDialogs(&ProgramToolDialogs());
+    InstallToolServices(&ProgramToolServices());
+    InstallMainFormExportActions(*this);
     InstallMainFormKeys(*this);
     InstallEffectDialogWindows();
+    InstallChordDialogWindow();
     ConnectEditActions(this, [this](const QString& name) { return Action(name); }, [this] { ExecuteStop(); });
 
     // The language menu's items are made by BuildLanguageMenu; the recent files by
@@ -263,9 +283,13 @@ void TMainForm::ViewMultitrack()
     if (!ScoreView || !CurrentSong)
         return;
     ScoreView->MultiTrack = Action(QStringLiteral("Affichage_Vue_Multipiste"))->isChecked() ? 1 : 0;
+    if (tableMixage_) {
+        const TVisibleMix columns = tableMixage_->VisibleMix();
+        tableMixage_->SetVisibleMix(ScoreView->MultiTrack ? columns | MixBit(mView) : columns & ~MixBit(mView));
+    }
     if (cPiste* track = CursorTrack(); track && !track->ShownInMultitrack) {
         track->ShownInMultitrack = true;
-        Midi().MixTableSetTrack(track->Number, 0);
+        Midi().MixTableSetTrack(track->Number, mView);
     }
     ScoreView->CountVisibleTracks();
     ScoreView->TrackChanged(CursorTrack());
@@ -359,10 +383,14 @@ void TMainForm::GridVerticalScrolled(int value)
         return;
     const int rows = paintBoxGrid_->height() / OrchestreCellSize;
     if (CurrentSong->TrackCount < rows + 1) {
+        if (tableMixage_)
+            tableMixage_->SetPremNumPiste(1);
         if (value != 0 || scrollGridV_->isEnabled()) {
             scrollGridV_->setValue(0);
             scrollGridV_->setEnabled(false);
         }
+    } else if (tableMixage_) {
+        tableMixage_->SetPremNumPiste(value + 1);
     }
     RefreshGrid();
 }

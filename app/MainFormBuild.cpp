@@ -20,6 +20,7 @@
 #include "app/MenuLayout.h"
 #include "app/ScreenCursors.h"
 #include "app/ToolbarImages.h"
+#include "midi/LB_MixTable.h"
 
 namespace {
 
@@ -269,14 +270,14 @@ void TMainForm::BuildCentralArea()
     auto* mixerLayout = new QVBoxLayout(mixerSide_);
     mixerLayout->setContentsMargins(0, 0, 0, 0);
     mixerLayout->setSpacing(0);
-    tableMixage_ = new QWidget(mixerSide_);
+    tableMixage_ = new TLB_MixTable(mixerSide_);
     tableMixage_->setObjectName(QStringLiteral("TableMixage"));
-    tableMixage_->setAutoFillBackground(true);
     mixerLayout->addWidget(tableMixage_, 1);
-    auto* mixerScroll = new QScrollBar(Qt::Horizontal, mixerSide_);
-    mixerScroll->setObjectName(QStringLiteral("ScrollBarH_Orchestre_Gauche"));
-    mixerScroll->setRange(0, 10);
-    mixerLayout->addWidget(mixerScroll);
+    scrollMixerH_ = new QScrollBar(Qt::Horizontal, mixerSide_);
+    scrollMixerH_->setObjectName(QStringLiteral("ScrollBarH_Orchestre_Gauche"));
+    scrollMixerH_->setRange(0, 10);
+    scrollMixerH_->setPageStep(1);
+    mixerLayout->addWidget(scrollMixerH_);
     splitterV_->addWidget(mixerSide_);
 
     auto* right = new QWidget(splitterV_);

@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "app/ToolbarImages.h"
+#include "midi/LB_MixTable.h"
 
 namespace {
 
@@ -239,4 +240,6 @@ void TMainForm::SetDialogTitle(const char* dialog, const QString& title)
 void TMainForm::SetMixCaptions(const QStringList& texts)
 {
     mixCaptions_ = texts;
+    if (tableMixage_)
+        tableMixage_->SetMixCaptions(texts);
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <concepts>
 
+#include "app/BarTrackDialogsImpl.h"
 #include "app/TFEffetBend.h"
 #include "app/TFEffetBrush.h"
 #include "app/TFEffetGraceNote.h"
@@ -245,6 +246,8 @@ const EditAction kEditActions[] = {
     {"Beat_Link", A, [](cPartition& s, int) { s.LinkBeat(); return false; }},
     {"Note_NSUp", A, [](cPartition& s, int) { s.MoveNoteString(1); return false; }},     // plays itself
     {"Note_NSDown", A, [](cPartition& s, int) { s.MoveNoteString(2); return false; }},
+    {"Note_MoveUp", A, [](cPartition& s, int) { s.MoveNoteToAdjacentString(1); return false; }},
+    {"Note_MoveDown", A, [](cPartition& s, int) { s.MoveNoteToAdjacentString(2); return false; }},
 
     // Effects.
     {"EffetNote_BendType", P, Toggle<EffectId::Bend>},
@@ -313,9 +316,9 @@ const EditAction kEditActions[] = {
     {"DoigteMD3", A, RightFinger},
     {"DoigteMD4", A, RightFinger},
 
-    // Bars. (The chord, text, mix-change, signature, repeat and double-bar commands, the
-    // move-to-adjacent-string pair and the track properties have no song operation yet:
-    // their actions stay unconnected.)
+    // The chord dialog over the cursor beat.
+    {"Accord_Diagramme", D, [](cPartition& s, int) { return s.EditChordDiagram(); }},
+
     {"Bar_Insert", A, [](cPartition& s, int) { s.InsertBarCommand(); return false; }},
     {"Bar_Clear", A, [](cPartition& s, int) { s.ClearBarCommand(); return false; }},
     {"Bar_First", S, [](cPartition& s, int) { CallNavigate(s, 2, 0); return false; }},
@@ -323,10 +326,29 @@ const EditAction kEditActions[] = {
     {"Bar_Next", S, [](cPartition& s, int) { CallNavigate(s, 2, 2); return false; }},
     {"Bar_Last", S, [](cPartition& s, int) { CallNavigate(s, 2, 3); return false; }},
     {"Bar_GoTo", S, [](cPartition& s, int) { CallNavigate(s, 2, 4); return false; }},
+    {"Mesure_Signature", A, [](cPartition& s, int) { s.EditTimeSignature(); return false; }},
+    {"Mesure_KeySignature", A, [](cPartition& s, int) { s.EditKeySignature(); return false; }},
+    {"Mesure_RenvDeb", A, [](cPartition& s, int) { s.ToggleRepeatOpen(); return false; }},
+    {"Mesure_RenvFin", A, [](cPartition& s, int) { s.EditRepeatClose(); return false; }},
+    {"Mesure_Repet", A, [](cPartition& s, int) { s.EditAlternateEnding(); return false; }},
+    {"Mesure_DoubleBarre", A, [](cPartition& s, int) { s.ToggleDoubleBar(); return false; }},
+
+    // Beat text, mix change, markers and the song's information.
+    {"Accord_Texte", A, [](cPartition& s, int) { s.EditText(); return false; }},
+    {"Edition_Inserer_MixTableChange", A, [](cPartition& s, int) { s.EditMixTableChange(); return false; }},
+    {"Marker_Ajouter", A, [](cPartition& s, int) { s.AddMarkerCommand(); return false; }},
+    {"Marker_Liste", A,
+     [](cPartition& s, int) {
+         RunMarkersList(s);
+         Midi().BuildMarkerMenus();
+         return false;
+     }},
+    {"Fichier_Proprietes", A, [](cPartition& s, int) { s.EditSongInformation(); return false; }},
 
     // Tracks.
     {"Track_Insert", A, [](cPartition& s, int) { s.InsertTrackCommand(); return false; }},
     {"Track_Remove", A, [](cPartition& s, int) { s.DeleteTrackCommand(); return false; }},
+    {"Track_Properties", A, [](cPartition& s, int) { s.EditTrackProperties(); return false; }},
     {"Track_First", A, [](cPartition& s, int) { CallNavigate(s, 1, 0); return false; }},
     {"Track_Last", A, [](cPartition& s, int) { CallNavigate(s, 1, 3); return false; }},
     {"Track_Previous", A, [](cPartition& s, int) { CallNavigate(s, 1, 1); return false; }},
@@ -341,6 +363,23 @@ const EditAction kEditActions[] = {
     {"Track_GoTo6", A, TrackGoTo},
     {"Track_GoTo7", A, TrackGoTo},
     {"Track_GoTo8", A, TrackGoTo},
+
+    // Tools: the duration check leaves playback running; the others stop it first.
+    {"Tools_CheckBarDuration", A, [](cPartition& s, int) { s.CheckBarDurations(); return false; }},
+    {"Tools_CompleterReduire", S,
+     [](cPartition& s, int) {
+         s.StoreCursorForUndo();
+         s.FitBarToTimeSignature(nullptr);
+         s.PushUndoSnapshot();
+         return false;
+     }},
+    {"Tools_Redecouper", S, [](cPartition& s, int) { s.ResplitTrackIntoBars(); return false; }},
+    {"Tools_Transposer", S, [](cPartition& s, int) { s.OpenTransposeDialog(); return false; }},
+    {"Tools_PlacementAuto", S, [](cPartition& s, int) { s.AutoFingerPlacement(); return false; }},
+    {"Tools_AssistantLetRing", S, [](cPartition& s, int) { s.OpenLetRingAssistant(); return false; }},
+    {"Tools_AssistantPalmMute", S, [](cPartition& s, int) { s.OpenPalmMuteAssistant(); return false; }},
+    {"Tools_AssistantDynamic", S, [](cPartition& s, int) { s.OpenDynamicAssistant(); return false; }},
+    {"Tools_SpeedTrainer", S, [](cPartition& s, int) { s.OpenSpeedTrainer(); return false; }},
 };
 
 const EditAction* FindEditAction(const QString& name)

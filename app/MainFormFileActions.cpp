@@ -9,6 +9,8 @@
 #include "app/EditActions.h"
 #include "app/MainForm.h"
 #include "app/MainFormFileDialogs.h"
+#include "model/Globals.h"
+#include "model/cPartition.h"
 #include "render/PrintLaunchers.h"
 
 namespace {
@@ -114,6 +116,14 @@ void InstallMainFormFileActions(TMainForm& form)
     on("Fichier_Enregistrer", [host] { FileActions::Save(*host); });
     on("Fichier_EnregistrerSous", [host] { FileActions::SaveAs(*host); });
     on("Fichier_Export_LB220", [host] { FileActions::ExportVersion3(*host); });
+    on("Fichier_Import_ASCII", [] {
+        if (CurrentSong)
+            CurrentSong->OpenAsciiImport();
+    });
+    on("Fichier_Export_ASCII", [] {
+        if (CurrentSong)
+            CurrentSong->OpenAsciiExport();
+    });
     on("Fichier_Imprimer", [] { PrintSong(); });
     on("Fichier_Imp_Config", [&form] { RunPrinterSetup(&form); });
     on("Fichier_Imp_Apercu", [] { PrintPreview(); });

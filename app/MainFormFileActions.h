@@ -20,7 +20,8 @@ private:
 };
 
 // Connects Fichier_Nouveau, Fichier_Ouvrir, Fichier_Enregistrer, Fichier_EnregistrerSous,
-// Fichier_Export_LB220, the printing actions Fichier_Imprimer, Fichier_Imp_Config and
+// Fichier_Export_LB220, the text-tablature import and export Fichier_Import_ASCII and
+// Fichier_Export_ASCII, the printing actions Fichier_Imprimer, Fichier_Imp_Config and
 // Fichier_Imp_Apercu, Edition_Annuler, Edition_Retablir, Edition_Couper, Edition_Copier and
 // Edition_Coller to their actions (once per window), and installs the window's dialogs of the
 // bar and track commands.

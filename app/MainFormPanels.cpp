@@ -6,7 +6,11 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include "app/BarTrackDialogsImpl.h"
+#include "model/Globals.h"
+#include "model/cPartition.h"
 #include "render/PainterCanvas.h"
+#include "settings/LanguageFile.h"
 
 namespace {
 
@@ -209,3 +213,25 @@ QColor TGridArea::ButtonFace() const { return grid_.palette().color(QPalette::Bu
 QColor TGridArea::ButtonShadow() const { return grid_.palette().color(QPalette::Dark); }
 QColor TGridArea::ButtonHighlight() const { return grid_.palette().color(QPalette::Light); }
 QColor TGridArea::WindowText() const { return grid_.palette().color(QPalette::WindowText); }
+
+bool TGridArea::EditMarkerDialog(int barNumber, bool editing, QString& name, uint32_t& colour)
+{
+    TMarkerValues values;
+    values.Edit = editing;
+    values.Bar = barNumber;
+    values.BarEnabled = false;
+    values.BarCount = CurrentSong ? CurrentSong->BarCount : barNumber;
+    values.Name = name;
+    values.Colour = colour;
+    if (!MainBarTrackDialogs().RunMarkerDialog(values))
+        return false;
+    name = values.Name;
+    colour = values.Colour;
+    return true;
+}
+
+QString TGridArea::DefaultMarkerName() const
+{
+    const QString prefix = LanguageSection(QStringLiteral("DLG300_MARKERS_000")).text(14);
+    return prefix.isEmpty() ? QStringLiteral("Marker") : prefix;
+}

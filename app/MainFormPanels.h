@@ -95,6 +95,9 @@ public:
     bool KeepCurrentBarVisible() const override;
     void SetTrackPanelHeight(int height) override;
     QColor ButtonFaceColor() const override;
+    // The bitmap export's picture while its window exists (Img_Export), else nullptr.
+    QImage* ExportImage() override { return ExportTarget; }
+    QImage* ExportTarget = nullptr;
 
 private:
     TPaintBox& box_;
@@ -128,6 +131,8 @@ public:
     QColor ButtonShadow() const override;
     QColor ButtonHighlight() const override;
     QColor WindowText() const override;
+    bool EditMarkerDialog(int barNumber, bool editing, QString& name, uint32_t& colour) override;
+    QString DefaultMarkerName() const override;
 
 private:
     TPaintBox& grid_;

@@ -28,9 +28,6 @@ constexpr const char* kStepActions[] = {"Lecture_PasAPas_Ar", "Lecture_PasAPas_A
                                         "Lecture_AvanceRapide"};
 constexpr const char* kCoefficients[] = {"Tempo_Coef025", "Tempo_Coef050", "Tempo_Coef075", "Tempo_Coef125",
                                          "Tempo_Coef150", "Tempo_Coef175", "Tempo_Coef200"};
-// Actions whose dialogs this build does not have: they stay off.
-constexpr const char* kWithoutDialog[] = {"Marker_Ajouter", "Marker_Liste"};
-
 QString Name(const char* name)
 {
     return QString::fromLatin1(name);
@@ -49,7 +46,10 @@ void TMainForm::ConnectPlaybackHandlers()
         QAction* action = Action(Name(play));
         connect(action, &QAction::triggered, this, [this, action] { PlayExecute(action); });
     }
-    on("Lecture_Stop", [this] { ExecuteStop(); });
+    on("Lecture_Stop", [this] {
+        ExecuteStop();
+        FinishWaveExport();
+    });
     on("Lecture_Debut", [this] { GoToSongEdge(false); });
     on("Lecture_Fin", [this] { GoToSongEdge(true); });
     for (const char* step : kStepActions) {
@@ -95,17 +95,6 @@ void TMainForm::ConnectPlaybackHandlers()
         if (CurrentSong)
             CurrentSong->GoToMarker(goToMarker->property("tag").toInt());
     });
-    // The marker dialog and the markers list are not part of this build: their actions stay
-    // off, also when the end of a playback switches the editing actions back on.
-    for (const char* name : kWithoutDialog) {
-        QAction* action = Action(Name(name));
-        action->setEnabled(false);
-        connect(action, &QAction::changed, this, [action] {
-            if (action->isEnabled())
-                action->setEnabled(false);
-        });
-    }
-
     MidiTimer.setInterval(100);
     MidiTimer.setTimerType(Qt::PreciseTimer);
     connect(&MidiTimer, &QTimer::timeout, this, [this] { MidiTimerTimer(); });
@@ -173,7 +162,7 @@ void TMainForm::PlayExecute(QAction* sender)
         SetShownAction("TBS_BTLecture", shown.constData());
     engine.SavedPlayAction = ShownAction("TBS_BTLecture");
     engine.TrainerOn = false;
-    // WaveExportRunning would start the WAVE recorder here; this build records no WAVE file.
+    StopWaveRecorder();
     QApplication::processEvents();
     if (MidiEngine && CurrentSong)
         MidiEngine->StartPlayback(*CurrentSong);

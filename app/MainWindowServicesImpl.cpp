@@ -1,7 +1,11 @@
 #include "app/MainWindowServicesImpl.h"
 
+#include "app/TFBrowser.h"
+#include "app/BarTrackDialogsImpl.h"
+
 #include <QAction>
 #include <QApplication>
+#include <QTimer>
 #include <QToolButton>
 
 #include "app/ActionStates.h"
@@ -149,6 +153,12 @@ void TMainWindowServices::ShowPlaybackButtons(bool playing, const QString& playA
     }
 }
 
+void TMainWindowServices::SetMixerCanChangePort(bool allowed)
+{
+    if (MainForm)
+        MainForm->SetMixerCanChangePort(allowed);
+}
+
 void TMainWindowServices::ProcessPendingMessages()
 {
     QApplication::processEvents();
@@ -162,9 +172,13 @@ void TMainWindowServices::SetPlaybackTimers(bool midiTimer, bool displayTimer)
 
 void TMainWindowServices::FinishWaveExport()
 {
-    // The WAVE export records nothing in this build: nothing runs that could end here.
-    if (MainForm)
-        MainForm->WaveExportRunning = 0;
+    // The engine stops from inside its timer tick, before it has put its playing state down:
+    // the export ends (with its message box and that box's event loop) once that stop is over.
+    if (MainForm && MainForm->WaveExportRunning)
+        QTimer::singleShot(0, MainForm, [] {
+            if (MainForm)
+                MainForm->FinishWaveExport();
+        });
 }
 
 void TMainWindowServices::SetMarkerMenus(const QStringList& goTo, const QStringList& playFrom, bool hasMarkers)
@@ -176,6 +190,24 @@ void TMainWindowServices::SetMarkerMenus(const QStringList& goTo, const QStringL
 bool TMainWindowServices::BrowserMode() const
 {
     return ::BrowserMode;
+}
+
+int TMainWindowServices::BrowserJumpAfter() const
+{
+    const TFBrowser* browser = TFBrowser::Active();
+    return browser ? browser->JumpAfterIndex() : 0;
+}
+
+bool TMainWindowServices::BrowserFileListVisible() const
+{
+    const TFBrowser* browser = TFBrowser::Active();
+    return browser && browser->FileListVisible();
+}
+
+void TMainWindowServices::BrowserSelectNextFile()
+{
+    if (TFBrowser* browser = TFBrowser::Active())
+        browser->SelectNextFile();
 }
 
 void TMainWindowServices::ShowHelpTopic(int helpContext)
@@ -233,4 +265,14 @@ bool TMainWindowServices::AskSaveChanges()
     }
     TMainFormFileHost host(*MainForm);
     return FileActions::AskSaveChanges(host);
+}
+
+QString TMainWindowServices::PlayButtonAction() const
+{
+    return MainForm ? MainForm->ShownAction("TBS_BTLecture") : QString();
+}
+
+int TMainWindowServices::AskGoToBar(int current, int barCount)
+{
+    return RunGoToBarDialog(current, barCount);
 }

@@ -28,8 +28,12 @@ public:
     void ProcessPendingMessages() override;
     void SetPlaybackTimers(bool midiTimer, bool displayTimer) override;
     void FinishWaveExport() override;
+    void SetMixerCanChangePort(bool allowed) override;
     void SetMarkerMenus(const QStringList& goTo, const QStringList& playFrom, bool hasMarkers) override;
     bool BrowserMode() const override;
+    int BrowserJumpAfter() const override;
+    bool BrowserFileListVisible() const override;
+    void BrowserSelectNextFile() override;
     void ShowHelpTopic(int helpContext) override;
     void UpdateActionStates() override;
     void UpdateStatusBar() override;
@@ -38,4 +42,6 @@ public:
     void RefreshOrchestreGridRow(cPiste* track, int trackNo, bool keepVisible) override;
     void SetEditingEnabled(bool enabled) override;
     bool AskSaveChanges() override;
+    QString PlayButtonAction() const override;
+    int AskGoToBar(int current, int barCount) override;
 };

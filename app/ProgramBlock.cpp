@@ -7,6 +7,7 @@
 #include "app/MainWindowServicesImpl.h"
 #include "app/SplashWindow.h"
 #include "midi/TFEvtRecipient.h"
+#include "model/LegacySongFile.h"
 #include "platform/AppDir.h"
 #include "platform/MidiLibrary.h"
 #include "render/MusicFont.h"
@@ -19,6 +20,7 @@ bool BrowserMode = false;
 
 void InstallProgramServices()
 {
+    InstallLegacySongFiles();
     static TMainWindowServices services;
     if (&MainWindow() != &services)
         InstallMainWindowServices(&services);

@@ -13,7 +13,7 @@
 
 #include "app/DialogParts.h"
 #include "app/GraceNoteInput.h"
-#include "app/SpinRepeat.h"
+#include "settings/SpinRepeat.h"
 #include "app/ToolbarImages.h"
 #include "model/Services.h"
 #include "model/cEffets.h"

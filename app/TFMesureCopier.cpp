@@ -13,8 +13,8 @@
 
 #include "app/BarDialogInput.h"
 #include "app/DialogParts.h"
-#include "app/DigitField.h"
-#include "app/SpinRepeat.h"
+#include "settings/DigitField.h"
+#include "settings/SpinRepeat.h"
 #include "app/ToolbarImages.h"
 #include "model/Services.h"
 #include "settings/AppMessageBox.h"

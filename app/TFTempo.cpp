@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "app/DialogParts.h"
-#include "app/SpinRepeat.h"
+#include "settings/SpinRepeat.h"
 #include "app/TempoInput.h"
 #include "app/ToolbarImages.h"
 #include "model/cPartition.h"

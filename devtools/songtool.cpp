@@ -6,18 +6,38 @@
 //   songtool dump IN                              the song's whole content as text
 //   songtool clipboard IN OUT                     IN's song as a clipboard file (all bars and tracks)
 //   songtool dump-clipboard IN                    a clipboard file's bounds and song as text
+//   songtool ascii-import IN.txt OUT [--strings N] [--mode fixed|variable] [--n N]
+//       text tablature into the first track (N strings, default 6) of a new song; variable:
+//       durations from the dash gaps, N dashes to the quarter note (1..8, default 1); fixed:
+//       every beat a note of value N (2, 4, 8 or 16, default 4)
+//   songtool ascii-export IN OUT.tab [--columns N] [--track N]
+//       a track (default 1) as text tablature, N columns wide (40..999, default 80)
+//   songtool chord-names FRETS [--tuning P6,P5,..]  the names of a diagram ("x-3-2-0-1-0"),
+//                                                  each with its score, simplest first
+//   songtool chord-search ROOT TYPE [--ext N --alt N --add --bass N --filter N --tuning ..]
+//                                                  the diagrams of a chord (the chord dialog's
+//                                                  list indexes), one per line
+//   songtool wav IN OUT.wav [--quality N]
+//       the song played from its start through the built-in synthesizer, recorded as the WAVE
+//       export records a playback; N is the quality list's entry (0..11, default 44.1 kHz,
+//       16 bits, stereo)
 //
 // A file the reader refuses prints its message key ("Fichier-Incorrect",
 // "Fichier-VersionAncienne", "Fichier-AccesImpossible") on standard error and exits with 2;
-// a write failure exits with 3; a wrong command line with 1.
+// a write failure exits with 3; a wrong command line with 1. A text tablature whose staff does
+// not have the track's string count is refused with the import's message and exit code 2.
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
+#include <array>
 #include <cstdio>
 #include <vector>
 
+#include "model/AsciiTabExport.h"
+#include "model/AsciiTabImport.h"
 #include "model/ClipboardFile.h"
+#include "model/LegacySongFile.h"
 #include "model/SongFile.h"
 #include "model/SongFileDump.h"
 #include "model/SongFileIO.h"
@@ -25,6 +45,13 @@
 #include "model/cPartition.h"
 #include "platform/AppDir.h"
 #include "settings/LanguageFile.h"
+#include "settings/cConfig.h"
+#ifdef LB_SONGTOOL_WAVE
+#include "midi/SongWaveRender.h"
+#endif
+#ifndef LB_SONGTOOL_NO_CHORDS
+#include "tools/ChordCommandLine.h"
+#endif
 
 namespace {
 
@@ -39,7 +66,12 @@ int Usage()
                "       songtool convert IN OUT [--version 406|300]\n"
                "       songtool dump IN\n"
                "       songtool clipboard IN OUT\n"
-               "       songtool dump-clipboard IN\n",
+               "       songtool dump-clipboard IN\n"
+               "       songtool ascii-import IN.txt OUT [--strings N] [--mode fixed|variable] [--n N]\n"
+               "       songtool ascii-export IN OUT.tab [--columns N] [--track N]\n"
+               "       songtool chord-names FRETS [--tuning P6,P5,...]\n"
+               "       songtool chord-search ROOT TYPE [--ext N --alt N --add --bass N --filter N]\n"
+               "       songtool wav IN OUT.wav [--quality N]\n",
                stderr);
     return kExitUsage;
 }
@@ -85,6 +117,142 @@ void Print(const QString& text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
 }
 
+// Takes "--name value" out of args: the value as a whole number, or fallback when absent.
+// False when the option is there without a whole number.
+bool TakeNumberOption(QStringList& args, const char* name, int& value, int fallback)
+{
+    value = fallback;
+    const int at = int(args.indexOf(QLatin1String(name)));
+    if (at < 0)
+        return true;
+    if (at + 1 >= args.size())
+        return false;
+    bool ok = false;
+    value = args.at(at + 1).toInt(&ok);
+    args.remove(at, 2);
+    return ok;
+}
+
+// Open-string pitches of a new track of n strings (string 1 first).
+std::array<int32_t, 7> TuningFor(int strings)
+{
+    switch (strings) {
+    case 4:
+        return {43, 38, 33, 28, -1, -1, -1};
+    case 5:
+        return {43, 38, 33, 28, 23, -1, -1};
+    case 7:
+        return {64, 59, 55, 50, 45, 40, 35};
+    default: {
+        std::array<int32_t, 7> tuning{64, 59, 55, 50, 45, 40, -1};
+        for (int s = strings; s < 7; ++s)
+            tuning[size_t(s)] = -1;
+        return tuning;
+    }
+    }
+}
+
+int AsciiImport(QStringList args)
+{
+    int strings = 6, n = 0;
+    QString mode = QStringLiteral("variable");
+    const int m = int(args.indexOf(QStringLiteral("--mode")));
+    if (m >= 0) {
+        if (m + 1 >= args.size())
+            return Usage();
+        mode = args.at(m + 1);
+        args.remove(m, 2);
+    }
+    if (!TakeNumberOption(args, "--strings", strings, 6) || !TakeNumberOption(args, "--n", n, 0)
+        || args.size() != 2 || strings < 1 || strings > 7)
+        return Usage();
+    AsciiImportOptions options;
+    if (mode == QLatin1String("variable")) {
+        options.Mode = 0;
+        options.Dashes = n == 0 ? 1 : n;
+        if (options.Dashes < 1 || options.Dashes > 8)
+            return Usage();
+    } else if (mode == QLatin1String("fixed")) {
+        const int value = n == 0 ? 4 : n;
+        options.Mode = value == 2 ? 1 : value == 4 ? 2 : value == 8 ? 3 : value == 16 ? 4 : -1;
+        if (options.Mode < 0)
+            return Usage();
+    } else {
+        return Usage();
+    }
+
+    QString text;
+    if (!ReadAsciiTextFile(args[0], text)) {
+        std::fprintf(stderr, "%s\n", "ASCIIImp-AccesFicImpossibleImportationAb");
+        return kExitRefused;
+    }
+    cPartition song;
+    song.InitNewSong();
+    cPiste& track = *song.FirstTrack;
+    const int previous = track.StringCount;
+    track.StringCount = strings;
+    track.Tuning = TuningFor(strings);
+    track.SetStringCount(previous);
+    if (!ImportAsciiTab(song, track, AsciiTab::SplitLines(text), options)) {
+        std::fprintf(stderr, "%s\n", qPrintable(AsciiImportStringCountText()));
+        return kExitRefused;
+    }
+    std::vector<TDiagramme> chords;
+    return Write(args[1], WriteSongFileBytes(song, SongFileFormat::CurrentVersion, chords));
+}
+
+int AsciiExport(QStringList args)
+{
+    int columns = 0, track = 0;
+    if (!TakeNumberOption(args, "--columns", columns, AsciiTab::DefaultColumns)
+        || !TakeNumberOption(args, "--track", track, 1) || args.size() != 2 || columns < AsciiTab::MinColumns
+        || columns > AsciiTab::MaxColumns)
+        return Usage();
+    cPartition song;
+    std::vector<TDiagramme> chords;
+    const SongFileStatus status = Load(args[0], song, chords);
+    if (status != SongFileStatus::Ok)
+        return Refused(status);
+    if (track < 1 || track > song.TrackCount)
+        return Usage();
+    if (!WriteAsciiTabFile(args[1], BuildAsciiTab(song, track, columns))) {
+        std::fprintf(stderr, "%s\n", "ASCIIExp-EcritureFichierImpossibleExportAb");
+        return kExitWriteFailed;
+    }
+    return 0;
+}
+
+#ifdef LB_SONGTOOL_WAVE
+int Wave(QStringList args)
+{
+    WaveFormat format;
+    const int q = int(args.indexOf(QStringLiteral("--quality")));
+    if (q >= 0) {
+        bool ok = false;
+        const int quality = q + 1 < args.size() ? args.at(q + 1).toInt(&ok) : -1;
+        if (!ok || quality < 0 || quality > 11)
+            return Usage();
+        format = WaveFormat::FromQuality(quality);
+        args.remove(q, 2);
+    }
+    if (args.size() != 2)
+        return Usage();
+    cPartition song;
+    std::vector<TDiagramme> chords;
+    const SongFileStatus status = Load(args[0], song, chords);
+    if (status != SongFileStatus::Ok)
+        return Refused(status);
+    Config = std::make_unique<cConfig>();
+    const SongWaveResult result = RenderSongToWave(song, args[1], format);
+    if (!result.Written) {
+        std::fprintf(stderr, "%s\n", qPrintable(result.Error));
+        return kExitWriteFailed;
+    }
+    Print(QStringLiteral("%1 s\n").arg(result.Seconds, 0, 'f', 3));
+    return 0;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -94,8 +262,30 @@ int main(int argc, char** argv)
     // Track names of new songs come from the language file when one is installed.
     if (LoadLanguage(QStringLiteral("English")))
         BuildMessageTable();
+    InstallLegacySongFiles();
 
     QStringList args = app.arguments().mid(1);
+    if (!args.isEmpty() && args.first() == QLatin1String("ascii-import"))
+        return AsciiImport(args.mid(1));
+    if (!args.isEmpty() && args.first() == QLatin1String("ascii-export"))
+        return AsciiExport(args.mid(1));
+#ifdef LB_SONGTOOL_WAVE
+    if (!args.isEmpty() && args.first() == QLatin1String("wav"))
+        return Wave(args.mid(1));
+#endif
+#ifndef LB_SONGTOOL_NO_CHORDS
+    if (!args.isEmpty() && (args[0] == QLatin1String("chord-names") || args[0] == QLatin1String("chord-search"))) {
+        QString out;
+        QString error;
+        const QStringList rest = args.mid(1);
+        const int code = args[0] == QLatin1String("chord-names") ? RunChordNamesCommand(rest, out, error)
+                                                                  : RunChordSearchCommand(rest, out, error);
+        Print(out);
+        if (!error.isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+        return code == 1 && error.isEmpty() ? Usage() : code;
+    }
+#endif
     int version = SongFileFormat::CurrentVersion;
     const int v = int(args.indexOf(QStringLiteral("--version")));
     if (v >= 0) {

@@ -23,11 +23,24 @@
 #include "platform/MidiOutEvent.h"
 
 class MidiLibrary;
+class MidiSetupModel;
+struct MidiSetupChoice;
 
 // An instrument-name list: its name (empty for none) and at most 128 lines "n - name".
 struct cPatchInstrument {
     QString Name;
     QStringList Lines;
+};
+
+// What the engine asks of the mixer of the main window (the mixer binding answers).
+class MixerHooks {
+public:
+    virtual ~MixerHooks() = default;
+    virtual void MixTableFill() = 0;
+    virtual void MixTableSyncSelected() = 0;
+    virtual void MixTableSetTrack(int track, int field) = 0;
+    // The ports' instrument-name lists changed.
+    virtual void RefreshInstrumentLists() = 0;
 };
 
 // The configuration of one output port.
@@ -162,13 +175,34 @@ public:
     // the engine still has events waiting in the library.
     void OutputEnded();
 
+    // --- the mixer and the port setup ---
+    // The mixer of the main window (not owned); nullptr without a mixer.
+    MixerHooks* Mixer = nullptr;
+    // Runs the port setup: stops playback, closes the ports, lists the instrument-name files,
+    // shows the dialog, applies it on OK, and opens the ports again.
+    void ShowMidiSetup();
+    // Replaces the dialog (tests): fills the choice and answers true for OK.
+    std::function<bool(MidiSetupModel&, MidiSetupChoice&)> RunSetupDialog;
+    // The test sound of a device: the cursor track's open strings (a standard-tuned guitar
+    // without a song), lowest first, at 300 quarter notes a minute. It plays on the port that
+    // already has the device open, or else on a test port of its own that stays open until
+    // CloseTestPort; the song's tempo is left alone.
+    bool PlayTestSound(int device, const cPartition* song);
+    void CloseTestPort();
+    MidiHandle TestPort() const { return testHandle_; }
+
     // --- MidiServices ---
+    void MixTableFill() override;
+    void MixTableSyncSelected() override;
+    void MixTableSetTrack(int track, int column) override;
     bool Playing() const override { return playing_; }
     void PlayCurrentBeat(cPartition& song) override;
     void StartPlayback(cPartition& song) override;
     void StopPlayback() override;
     void BuildMarkerMenus() override;
     int CurrentTempo() const override { return EffectiveTempo; }
+    bool SpeedTrainerValues(TSpeedTrainerValues& values) const override;
+    void StartSpeedTrainer(cPartition& song, const TSpeedTrainerValues& values) override;
     int OutputPortDevice(int port) const override;
     QString OutputPortDeviceName(int port) const override;
     QString OutputPortPatchName(int port) const override;
@@ -188,6 +222,8 @@ private:
     bool PortPlays(int n) const;
 
     MidiLibrary& lib_;
+    MidiHandle testHandle_ = 0;
+    int testDevice_ = -1;
     bool playing_ = false;
     cPartition* song_ = nullptr;
     std::array<std::unique_ptr<cPile>, PortCount + 1> Ports;   // [1..4]

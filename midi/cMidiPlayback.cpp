@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "midi/cMidi.h"
+#include "model/ToolDialogs.h"
 #include "model/Globals.h"
 #include "model/cMarker.h"
 #include "platform/MidiLibrary.h"
@@ -489,4 +490,35 @@ void cMidi::BuildMarkerMenus()
         playFrom << none;
     }
     MainWindow().SetMarkerMenus(goTo, playFrom, hasMarkers);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Speed trainer
+
+bool cMidi::SpeedTrainerValues(TSpeedTrainerValues& values) const
+{
+    if (!TrainerValuesSet)
+        return false;
+    values.FirstBar = TrainerStartBar;
+    values.LastBar = TrainerEndBar;
+    values.StartTempo = TrainerStartTempo;
+    values.EndTempo = TrainerEndTempo;
+    values.Step = TrainerStep;
+    return true;
+}
+
+void cMidi::StartSpeedTrainer(cPartition& song, const TSpeedTrainerValues& values)
+{
+    TrainerOn = true;
+    TrainerValuesSet = true;
+    CurrentBarMode = false;
+    TrainerStartBar = values.FirstBar;
+    TrainerEndBar = values.LastBar;
+    TrainerStartTempo = values.StartTempo;
+    TrainerEndTempo = values.EndTempo;
+    TrainerStep = values.Step;
+    TrainerPassTempo = values.StartTempo;
+    SavedPlayAction = MainWindow().PlayButtonAction();
+    StartPlayback(song);
+    SetPlaybackTempo(TrainerPassTempo);
 }

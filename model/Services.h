@@ -13,6 +13,7 @@ class cPartition;
 class cMesurePiste;
 class cPiste;
 class cMesure;
+struct TSpeedTrainerValues;
 
 // The main window and its dialogs.
 class MainWindowServices {
@@ -82,6 +83,8 @@ public:
     // when keepVisible is set and the grid's keep-visible button is down.
     virtual void RefreshOrchestreGridRow(cPiste* /*track*/, int /*trackNo*/, bool /*keepVisible*/) {}
     virtual void SetEditingEnabled(bool /*enabled*/) {}                  // cAffichage.SetEditingEnabled
+    // The action the play button (TBS_BTLecture) shows now.
+    virtual QString PlayButtonAction() const { return QString(); }
 };
 
 // The MIDI engine, the mixer and the MIDI file import.
@@ -114,6 +117,11 @@ public:
     // cMidi.SetPlaybackTempo: the clock's tempo (times the speed coefficient when it is on) and
     // the window title.
     virtual void SetPlaybackTempo(int /*bpm*/) {}
+    // The speed trainer: the values it last ran with (false when it has not run since the
+    // program started); switching it on with new values (the step signed) and playing from
+    // the cursor at the start tempo.
+    virtual bool SpeedTrainerValues(TSpeedTrainerValues& /*values*/) const { return false; }
+    virtual void StartSpeedTrainer(cPartition& /*song*/, const TSpeedTrainerValues& /*values*/) {}
 };
 
 // The keyboard, fretboard and scales windows and the tool dialogs.
@@ -128,6 +136,11 @@ public:
     virtual void RefreshKeyBoard() {}
     virtual void ForgetShownCell() {}   // both views redraw at their next update
     virtual void RelabelTonics() {}
+    // The progress window of the automatic fingering (TFAttenteJauge): shown with its label
+    // and the bar at 0, moved along 0..28, closed.
+    virtual void ShowFingeringProgress(const QString& /*label*/) {}
+    virtual void SetFingeringProgress(int /*position*/) {}
+    virtual void CloseFingeringProgress() {}
 };
 
 // The score view controller as the model sees it (layout and paint of the score after an edit).

@@ -301,6 +301,32 @@ public:
     // and they have the same string count.
     static bool TracksCompatible(const cPiste& a, const cPiste& b);
 
+    // ---- Dialog commands (cPartition_Dialogs.cpp) -----------------------------------------
+    // Each presets its dialog from the song, shows it and, on OK, writes the result back with
+    // an undo step; the repeat-open and double-bar switches need no dialog.
+    void EditTimeSignature();
+    void EditKeySignature();
+    void ToggleRepeatOpen();
+    void ToggleDoubleBar();
+    void EditRepeatClose();
+    void EditAlternateEnding();
+    void EditSongInformation();
+    void EditTrackProperties();
+    bool EditText();                         // false on an empty beat or after Cancel
+    void AddMarkerCommand();
+    void EditMixTableChange();
+    // The marker of bar n: the bar's marker takes the name (at most 100 characters) and
+    // colour, or a new marker is added in bar order. nullptr when the bar does not exist.
+    cMarker* SetBarMarker(int bar, const QString& name, uint32_t colour);
+    // The n-th marker in bar order (from 1), nullptr out of range.
+    cMarker* MarkerAt(int n) const;
+    // The markers list's edits, each an undo step of its own that marks the song modified:
+    // set the marker of a bar (as SetBarMarker), move and rename a marker (a marker the target
+    // bar had gives way to it), delete one.
+    void ListAddMarker(int bar, const QString& name, uint32_t colour);
+    void ListEditMarker(cMarker* marker, int bar, const QString& name, uint32_t colour);
+    void ListDeleteMarker(cMarker* marker);
+
     // ---- Effect commands (cPartition_Effects.cpp) ----------------------------------------
     // ToggleEffect(id) switches one effect (EffectId, 0..37) on the cursor note or beat,
     // through the effect's dialog for bend, grace note, strokes, tremolo bar and trill; it
@@ -314,6 +340,56 @@ public:
     bool EditTrill();
     bool EditBrushDown();
     bool EditBrushUp();
+
+    // ---- Tools menu (cPartition_Tools.cpp) ------------------------------------------------
+    // The duration check stops at the first bar of the first track whose beats do not fill it
+    // and names it; otherwise it says all is well.
+    void CheckBarDurations();
+    // Completes a cell with rests or trims its trailing rests to its bar's length; without a
+    // cell, every cell of the cursor's track (the caller records the undo step).
+    void FitBarToTimeSignature(cMesurePiste* cell);
+    // Flows every beat of the cursor's track again into the bars by their time signatures,
+    // after a confirmation; notes cut by a bar line continue tied.
+    void ResplitTrackIntoBars();
+    // Moves the cursor note to the nearest free string above (1) or below (2) on which its
+    // pitch can be played.
+    void MoveNoteToAdjacentString(int direction);
+    // Transposition dialog, then every normal note of the cursor's track (or of every
+    // instrument track) moved by the interval and re-placed on the strings.
+    void OpenTransposeDialog();
+    // The transposition itself: the notes dropped because no string carries them are
+    // counted; the user is told when there are any.
+    int TransposeTracks(int semitones, bool allTracks);
+    // Automatic fingering of a range of bars of the cursor's track, through its dialog.
+    void AutoFingerPlacement();
+    // The string assistants (StringAssistantKind), which change the song themselves.
+    void OpenStringAssistant(int kind);
+    void OpenLetRingAssistant() { OpenStringAssistant(0); }
+    void OpenPalmMuteAssistant() { OpenStringAssistant(1); }
+    void OpenDynamicAssistant() { OpenStringAssistant(2); }
+    // Speed-trainer dialog; on OK playback starts at its first bar and start tempo.
+    void OpenSpeedTrainer();
+
+    // ---- Import and export (ImportExportCommands.cpp) ------------------------------------
+    // Text tablature into the cursor's track through the import dialog (one undo step; false
+    // when cancelled) and out of it through the export dialog (true when it closed with its
+    // export button; the song is not changed); the WAVE export (the recorder's format, the file,
+    // then the recording runs with the next playback) and the bitmap export of the page view.
+    bool OpenAsciiImport();
+    bool OpenAsciiExport();
+    void ExportWave();
+    void ExportBitmap();
+    // What an export's save dialog proposes: the song file's name in lower case with its last
+    // four characters replaced by the extension (extension with its dot), or the title and the
+    // extension for a song never saved (empty without a title); and the song file's folder.
+    QString ExportFileName(const QString& extension) const;
+    QString ExportFolder() const;
+
+    // ---- Chord command (cPartition_Chord.cpp) --------------------------------------------
+    // The chord dialog over the cursor beat, which on OK writes the chord into the beat; an
+    // empty beat or a rest then takes the chord's frets as notes. Recorded as one edit; false
+    // when cancelled.
+    bool EditChordDiagram();
 
 private:
     bool EditBrush(bool down);

@@ -261,7 +261,7 @@ void cPartition::PasteBars()
                 // the clipboard's keep their cells.
                 CopyBarContent(*source, *target);
             }
-            CheckBarDurations(*target);
+            ::CheckBarDurations(*target);
             source = source->Next;
             target = target->Next;
         }

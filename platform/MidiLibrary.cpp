@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/MidiRecordingDevice.h"
 #include "platform/RtMidiDevice.h"
 #include "platform/SynthDevice.h"
 
@@ -231,7 +232,16 @@ MidiLibrary& MidiLib()
 {
     if (installedLibrary)
         return *installedLibrary;
-    static std::unique_ptr<MidiLibrary> machine = std::make_unique<MidiLibrary>();
+    static std::unique_ptr<MidiLibrary> machine = [] {
+        auto library = std::make_unique<MidiLibrary>();
+        const QString log = qEnvironmentVariable(MidiLogVariable);
+        if (!log.isEmpty()) {
+            auto device = std::make_unique<MidiRecordingDevice>(QStringLiteral("Recording port"));
+            if (device->SetLogFile(log))
+                library->AddOutputDevice(std::move(device));
+        }
+        return library;
+    }();
     return *machine;
 }
 

@@ -1,8 +1,31 @@
 #include "platform/MidiRecordingDevice.h"
 
+#include <chrono>
+
+namespace {
+
+std::int64_t NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
 MidiRecordingDevice::MidiRecordingDevice(QString name)
     : name_(std::move(name))
+    , madeNs_(NowNs())
 {
+}
+
+bool MidiRecordingDevice::SetLogFile(const QString& path)
+{
+    std::lock_guard lock(mutex_);
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return false;
+    log_ = std::move(file);
+    return true;
 }
 
 bool MidiRecordingDevice::Open()
@@ -25,6 +48,12 @@ void MidiRecordingDevice::Send(const MidiMessage& message, const MidiDelivery& d
 {
     std::lock_guard lock(mutex_);
     entries_.push_back({message, delivery});
+    if (log_) {
+        const std::int64_t ms = (NowNs() - madeNs_) / 1000000;
+        log_->write(QByteArray::number(qint64(ms)) + ' ' + QByteArray::number(message.Status()) + ' ' +
+                    QByteArray::number(message.Data1()) + ' ' + QByteArray::number(message.Data2()) + '\n');
+        log_->flush();
+    }
 }
 
 void MidiRecordingDevice::SetOpenFails(bool fails)

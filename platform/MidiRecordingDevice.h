@@ -1,6 +1,8 @@
 #pragma once
 // An output device that plays nothing and keeps every message it receives with its due tick and
 // delivery times, for tests of the playback and of the dispatcher.
+#include <QFile>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -28,6 +30,9 @@ public:
     std::size_t Count() const;
     void Clear();
     bool IsOpen() const;
+    // Also writes every message to a text file, one line "sent-ms status data1 data2" (decimal,
+    // milliseconds since the device was made), so that another process can follow what was played.
+    bool SetLogFile(const QString& path);
     int OpenCount() const;  // how many times it was opened
 
 private:
@@ -37,4 +42,11 @@ private:
     bool open_ = false;
     bool openFails_ = false;
     int openCount_ = 0;
+    std::unique_ptr<QFile> log_;
+    std::int64_t madeNs_ = 0;
 };
+
+// The program's recording port: with the environment variable LB_MIDI_LOG naming a file, the
+// program's MIDI library gets a device "Recording port" that logs into that file (end-to-end
+// tests choose it for a port to see what the program plays).
+inline constexpr const char* MidiLogVariable = "LB_MIDI_LOG";

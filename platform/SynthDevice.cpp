@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <chrono>
 #include <fluidsynth.h>
 
@@ -156,7 +157,7 @@ void SynthDevice::StartAudio()
     if (options_.audioOutput) {
         for (const QString& name : AudioDriverCandidates(settings_)) {
             fluid_settings_setstr(settings_, "audio.driver", name.toLatin1().constData());
-            driver_ = new_fluid_audio_driver(settings_, synth_);
+            driver_ = new_fluid_audio_driver2(settings_, &SynthDevice::AudioCallback, this);
             if (driver_) {
                 driverName_ = name;
                 return;
@@ -198,6 +199,7 @@ void SynthDevice::SilentLoop()
     std::unique_lock lock(silentMutex_);
     while (!silentQuit_) {
         fluid_synth_write_float(synth_, kBlockFrames, scratch.data(), 0, 2, scratch.data(), 1, 2);
+        Tap(scratch.data(), kBlockFrames);
         renderedFrames_ += kBlockFrames;
         next += period;
         // After a long stall, catch up from now rather than rendering the backlog in a burst.
@@ -269,7 +271,44 @@ void SynthDevice::Render(std::int64_t frames)
             std::fill(buffer_.begin(), buffer_.begin() + 2 * n, 0.0f);
         if (sink_)
             sink_(buffer_.data(), n);
+        Tap(buffer_.data(), n);
         renderedFrames_ += n;
         frames -= n;
     }
+}
+
+void SynthDevice::SetTap(SampleSink tap)
+{
+    std::lock_guard lock(tapMutex_);
+    tap_ = std::move(tap);
+}
+
+void SynthDevice::Tap(const float* samples, int frames)
+{
+    std::lock_guard lock(tapMutex_);
+    if (tap_)
+        tap_(samples, frames);
+}
+
+// The audio output's block: rendered as the output would render it by itself, then handed to
+// the tap interleaved.
+int SynthDevice::AudioCallback(void* data, int len, int nfx, float* fx[], int nout, float* out[])
+{
+    auto* self = static_cast<SynthDevice*>(data);
+    const int result = fluid_synth_process(self->synth_, len, nfx, fx, nout, out);
+    if (result != FLUID_OK || nout < 1)
+        return result;
+    std::lock_guard lock(self->tapMutex_);
+    if (!self->tap_)
+        return result;
+    auto& buffer = self->tapBuffer_;
+    buffer.resize(std::size_t(2 * len));
+    const float* left = out[0];
+    const float* right = nout >= 2 ? out[1] : out[0];
+    for (int i = 0; i < len; ++i) {
+        buffer[std::size_t(2 * i)] = left[i];
+        buffer[std::size_t(2 * i + 1)] = right[i];
+    }
+    self->tap_(buffer.data(), len);
+    return result;
 }

@@ -57,6 +57,10 @@ public:
     // Offline: receives every rendered block, on the thread that advances the clock. Set it
     // before advancing; the samples rendered before it was set are not kept.
     void SetSampleSink(SampleSink sink);
+    // Receives every block the synthesizer produces, in any mode (live output included), on the
+    // thread that renders it: how a recording listens to what is played. An empty tap ends it;
+    // once SetTap returns, the previous tap is no longer called.
+    void SetTap(SampleSink tap);
     // Frames rendered so far (offline, or by the silent live output).
     std::int64_t RenderedFrames() const { return renderedFrames_.load(); }
 
@@ -72,6 +76,8 @@ private:
     void StopAudio();
     void SilentLoop();
     void Render(std::int64_t frames);
+    void Tap(const float* samples, int frames);
+    static int AudioCallback(void* data, int len, int nfx, float* fx[], int nout, float* out[]);
 
     const Mode mode_;
     const Options options_;
@@ -86,6 +92,11 @@ private:
     SampleSink sink_;
     std::vector<float> buffer_;
     std::atomic<std::int64_t> renderedFrames_{0};
+
+    // The recording tap, and the interleaving buffer of the audio output's blocks.
+    std::mutex tapMutex_;
+    SampleSink tap_;
+    std::vector<float> tapBuffer_;
 
     // Silent live output.
     std::thread silent_;

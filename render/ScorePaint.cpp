@@ -84,6 +84,7 @@ void cAffichage::Paint(bool toExport)
     if (toExport && !exportTarget)
         return;
     QImage exportImage;
+    int exportHeight = 0;   // the picture's height; the image grows ahead of it
     std::unique_ptr<Canvas> boxCanvas;
     if (!toExport) {
         boxCanvas = paintBox_->OpenCanvas();
@@ -116,7 +117,12 @@ void cAffichage::Paint(bool toExport)
                     break;
                 DrawBlock(*cell, e, 0, false);
                 if (toExport) {
-                    GrowImage(exportImage, LineBitmap.width(), LineBitmap.height(), background);
+                    // One block's height more each time, in room grown by doubling, so that
+                    // a long score is not copied once per block.
+                    exportHeight += LineBitmap.height();
+                    const int room = exportImage.isNull() ? 0 : exportImage.height();
+                    if (room < exportHeight)
+                        GrowImage(exportImage, LineBitmap.width(), std::max(exportHeight, 2 * room) - room, background);
                     QPainter p(&exportImage);
                     p.setCompositionMode(QPainter::CompositionMode_Source);
                     p.drawImage(0, top, LineBitmap);
@@ -130,6 +136,8 @@ void cAffichage::Paint(bool toExport)
     ForceRepaint = 0;
 
     if (toExport) {
+        if (!exportImage.isNull() && exportImage.height() != exportHeight)
+            exportImage = exportImage.copy(0, 0, exportImage.width(), exportHeight);
         *exportTarget = std::move(exportImage);
         return;
     }

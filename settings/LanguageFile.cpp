@@ -116,6 +116,12 @@ const MessageTableEntry Entries[] = {
     {"FILES_000", 21, "Fichier-PasDImprimante", 0},
 
     {"DLG_DIFE_000", 2, "Repet-A", 0},
+
+    {"DLG400_ASS_TR_000", 2, "Transpo-NotesNonPlacees", 1},
+    {"GENE_EXPORT_000", 1, "Gene-WAVEExportNotStarted", 0},
+    {"GENE_EXPORT_000", 2, "Gene-WAVEExportFailed", 0},
+    {"GENE_EXPORT_000", 3, "Gene-WAVEExportExternal", 0},
+    {"GENE_EXPORT_000", 4, "Gene-BMPExportFailed", 0},
 };
 
 } // namespace

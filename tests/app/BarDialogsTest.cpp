@@ -11,7 +11,7 @@
 
 #include "app/BarDialogInput.h"
 #include "app/BarTrackDialogsImpl.h"
-#include "app/SpinRepeat.h"
+#include "settings/SpinRepeat.h"
 #include "app/TFMesureColler.h"
 #include "app/TFMesureCopier.h"
 #include "app/TFMesureCouper.h"

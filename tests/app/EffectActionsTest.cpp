@@ -11,7 +11,9 @@
 #include "model/Globals.h"
 #include "model/cPartition.h"
 #include "model/cPartition_Effects.h"
+#include "model/ToolDialogs.h"
 #include "model/cUndoRedo.h"
+#include "settings/AppMessageBox.h"
 #include "settings/cConfig.h"
 #include "tests/common/ServiceGuard.h"
 
@@ -322,3 +324,88 @@ TEST_F(EditActions, BarMovesStopPlaybackFirstAndTrackNumbersOutOfRangeAreIgnored
 }
 
 } // namespace
+
+namespace {
+
+// The Tools dialogs, answering OK and recording which ran.
+struct RecordingToolDialogs : ToolDialogs {
+    std::vector<std::string> ran;
+    bool RunTransposeDialog(int& semitones, bool& all) override
+    {
+        ran.push_back("transpose");
+        semitones = 2;
+        all = false;
+        return true;
+    }
+    bool RunFingeringDialog(const cPartition&, int& first, int& last) override
+    {
+        ran.push_back("fingering");
+        first = last = 1;
+        return true;
+    }
+    bool RunStringAssistant(int kind, cPartition&) override
+    {
+        ran.push_back("assistant " + std::to_string(kind));
+        return true;
+    }
+    bool RunSpeedTrainerDialog(const cPartition&, bool, TSpeedTrainerValues&) override
+    {
+        ran.push_back("trainer");
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(EditActions, ToolsActionsStopPlaybackAndRunTheirCommands)
+{
+    RecordingToolDialogs tools;
+    InstallToolDialogs(&tools);
+    struct Case { const char* action; const char* dialog; int stops; };
+    const Case cases[] = {
+        {"Tools_Transposer", "transpose", 1},
+        {"Tools_PlacementAuto", "fingering", 1},
+        {"Tools_AssistantLetRing", "assistant 0", 1},
+        {"Tools_AssistantPalmMute", "assistant 1", 1},
+        {"Tools_AssistantDynamic", "assistant 2", 1},
+        {"Tools_SpeedTrainer", "trainer", 1},
+        {"Tools_Redecouper", "", 1},           // its confirmation is refused below
+        {"Tools_CheckBarDuration", "", 0},     // the check leaves playback running
+    };
+    for (const Case& c : cases) {
+        tools.ran.clear();
+        stops = 0;
+        MessageBoxScript boxes({MR_No});
+        Trigger(c.action);
+        EXPECT_EQ(stops, c.stops) << c.action;
+        if (*c.dialog)
+            EXPECT_EQ(tools.ran, (std::vector<std::string>{c.dialog})) << c.action;
+        else
+            EXPECT_EQ(boxes.Shown().size(), 1u) << c.action;
+    }
+    InstallToolDialogs(nullptr);
+}
+
+TEST_F(EditActions, NoteMovesToTheNextFreeStringAndTheBarIsCompleted)
+{
+    // String 1 holds fret 3 (G4), string 2 is taken: down goes on to string 3 at fret 12.
+    Trigger("Note_MoveDown");
+    EXPECT_EQ(Note(1).Type, NoteNone);
+    EXPECT_EQ(Note(3).Type, NoteNormal);
+    EXPECT_EQ(Note(3).Fret, 12);
+    EXPECT_EQ(Song().Cursor.StringNo, 3);
+    // Up passes the taken string 2 and comes back to string 1.
+    Trigger("Note_MoveUp");
+    EXPECT_EQ(Note(3).Type, NoteNone);
+    EXPECT_EQ(Note(1).Fret, 3);
+    EXPECT_EQ(Song().Cursor.StringNo, 1);
+    // Bar 1 holds a quarter and a quarter rest: the rest goes and a half and a quarter rest
+    // fill the bar, in one undo step.
+    const int snapshots = UndoHistory->Count();
+    stops = 0;
+    Trigger("Tools_CompleterReduire");
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(Song().CellAt(1, 1)->BeatCount, 3);
+    EXPECT_TRUE(Song().CellAt(1, 1)->Full);
+    EXPECT_EQ(UndoHistory->Count(), snapshots + 1);
+}

@@ -775,15 +775,18 @@ TEST_F(PlaybackActionsTest, NextAndPreviousMarkerMoveTheCursorAndKeepPlaying)
     Trigger("Lecture_Stop");
 }
 
-TEST_F(PlaybackActionsTest, MarkerDialogActionsStayOffAlsoAfterAPlayback)
+TEST_F(PlaybackActionsTest, MarkerDialogActionsAreOffOnlyWhilePlaying)
 {
+    EXPECT_TRUE(A("Marker_Ajouter")->isEnabled());
+    EXPECT_TRUE(A("Marker_Liste")->isEnabled());
+    Trigger("Lecture_JouerPosEC");
+    ASSERT_TRUE(Engine().Playing());
     EXPECT_FALSE(A("Marker_Ajouter")->isEnabled());
     EXPECT_FALSE(A("Marker_Liste")->isEnabled());
-    Trigger("Lecture_JouerPosEC");
     Trigger("Lecture_Stop");
     form->RefreshActionStates();
-    EXPECT_FALSE(A("Marker_Ajouter")->isEnabled());
-    EXPECT_FALSE(A("Marker_Liste")->isEnabled());
+    EXPECT_TRUE(A("Marker_Ajouter")->isEnabled());
+    EXPECT_TRUE(A("Marker_Liste")->isEnabled());
     EXPECT_TRUE(A("Marker_AllerSuiv")->isEnabled());
 }
 

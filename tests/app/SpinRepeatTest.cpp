@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/SpinRepeat.h"
+#include "settings/SpinRepeat.h"
 
 namespace {
 

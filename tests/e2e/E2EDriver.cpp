@@ -107,6 +107,18 @@ void E2EProgram::RemoveFile(const QString& relative) const
 
 void E2EProgram::Start(const QStringList& arguments)
 {
+    // A settings file the test wrote stands for a user who has run the program before: unless it
+    // says otherwise, the first-run MIDI setup is behind them.
+    const QString settings = Path(QStringLiteral("data/Lyra400.ini"));
+    QByteArray ini = ReadFile(QStringLiteral("data/Lyra400.ini"));
+    if (QFileInfo::exists(settings) && !ini.contains("PremMidiSetup=")) {
+        const int config = ini.indexOf("[Config]\r\n");
+        if (config >= 0)
+            ini.insert(config + 10, "PremMidiSetup=0\r\n");
+        else
+            ini.append("[Config]\r\nPremMidiSetup=0\r\n");
+        PutFile(QStringLiteral("data/Lyra400.ini"), ini);
+    }
     auto process = std::make_unique<QProcess>();
     process->setProcessChannelMode(QProcess::MergedChannels);
     process->setWorkingDirectory(Dir());
@@ -244,6 +256,15 @@ void ClickAt(int x, int y, int button)
     Xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
     Pause(100);
     Xdotool({QStringLiteral("click"), QString::number(button)});
+    Pause(200);
+}
+
+void DoubleClickAt(int x, int y)
+{
+    Xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
+    Pause(100);
+    Xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+             QStringLiteral("80"), QStringLiteral("1")});
     Pause(200);
 }
 

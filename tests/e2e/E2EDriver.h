@@ -32,7 +32,9 @@ public:
     QByteArray ReadFile(const QString& relative) const;
     void RemoveFile(const QString& relative) const;
 
-    // Starts the program with these arguments (a second Start runs a second instance).
+    // Starts the program with these arguments (a second Start runs a second instance). A settings
+    // file without "PremMidiSetup" gets PremMidiSetup=0 first: only a start without settings
+    // runs the first-run MIDI setup.
     void Start(const QStringList& arguments = {});
     bool Running(int instance = 0) const;
     // Waits for the instance to end; false on timeout.
@@ -65,6 +67,8 @@ bool WindowMapped(const QString& id);
 // Gives the window the keyboard focus and types key names as xdotool knows them.
 void SendKeys(const QString& id, const QStringList& keys);
 void ClickAt(int x, int y, int button = 1);
+// A double click of the left button.
+void DoubleClickAt(int x, int y);
 // Waits until the condition holds, polling; false on timeout.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs);
 void Pause(int ms);

@@ -51,6 +51,13 @@ TEST(E2EStartup, FirstStartChoosesEnglishAndEndsCleanly)
     ASSERT_FALSE(main.isEmpty()) << program.Output().toStdString();
     Screenshot(QStringLiteral("2-splash-and-main-window"));
 
+    // The first run asks for the MIDI ports; OK keeps what it offers.
+    const QString setup = WaitForWindow(QStringLiteral("^MIDI Setup$"), kStart);
+    ASSERT_FALSE(setup.isEmpty()) << program.Output().toStdString();
+    Screenshot(QStringLiteral("2b-first-run-midi-setup"));
+    SendKeys(setup, {QStringLiteral("Return")});
+    EXPECT_TRUE(WaitForNoWindow(QStringLiteral("^MIDI Setup$"), 10000));
+
     for (const char* folder : {"data", "lbp", "lbl", "hlp", "tmp"})
         EXPECT_TRUE(QFileInfo(program.Path(QLatin1String(folder))).isDir()) << folder;
     // The program-open flag is set while it runs.
@@ -67,6 +74,7 @@ TEST(E2EStartup, FirstStartChoosesEnglishAndEndsCleanly)
     ASSERT_TRUE(program.WaitForExit(15000)) << "the program did not end";
     EXPECT_EQ(program.Setting(QStringLiteral("General"), QStringLiteral("SoftIsOpen")), QStringLiteral("0"));
     EXPECT_EQ(program.Setting(QStringLiteral("Config"), QStringLiteral("PatcheLangue")), QStringLiteral("English"));
+    EXPECT_EQ(program.Setting(QStringLiteral("Config"), QStringLiteral("PremMidiSetup")), QStringLiteral("0"));
 }
 
 TEST(E2EStartup, NoLanguageFileShowsBothErrorsAndEnds)

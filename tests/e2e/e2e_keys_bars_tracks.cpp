@@ -227,6 +227,11 @@ TEST(E2EKeysBarsTracks, ClipboardKeptForTheNextRunAndRefusedOnOtherTracks)
     ASSERT_FALSE(dialog.isEmpty()) << Titles();
     SendKeys(dialog, {QStringLiteral("Return")});
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("Add a Track"), 10000));
+    // The new guitar's properties, taken as offered.
+    dialog = WaitForWindow(QStringLiteral("Properties of the track"), 10000);
+    ASSERT_FALSE(dialog.isEmpty()) << Titles();
+    SendKeys(dialog, {QStringLiteral("Return")});
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("Properties of the track"), 10000));
     Pause(800);
     SendKeys(main, {QStringLiteral("ctrl+Home"), QStringLiteral("ctrl+v")});
     dialog = WaitForWindow(QStringLiteral("Paste"), 10000);
@@ -275,6 +280,12 @@ TEST(E2EKeysBarsTracks, TracksAddedWhereChosenDeletedAndLimited)
     ASSERT_FALSE(dialog.isEmpty()) << Titles();
     SendKeys(dialog, {QStringLiteral("alt+p"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("Add a Track"), 10000));
+    // Its properties dialog offers the name and the first six-string tuning; OK takes them.
+    dialog = WaitForWindow(QStringLiteral("Properties of the track"), 10000);
+    ASSERT_FALSE(dialog.isEmpty()) << Titles();
+    Screenshot(QStringLiteral("3-new-guitar-properties"));
+    SendKeys(dialog, {QStringLiteral("Return")});
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("Properties of the track"), 10000));
     Pause(800);
     Screenshot(QStringLiteral("3-three-tracks"));
     SendKeys(main, {QStringLiteral("ctrl+s")});

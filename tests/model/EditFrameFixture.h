@@ -69,6 +69,7 @@ public:
         return goToBarAnswer;
     }
     void UpdatePercussionAssistant() override { Log("PercussionAssistant"); }
+    void ExecuteStop() override { Log("Stop"); }
 
     // MidiServices
     bool Playing() const override { return playing; }

@@ -119,3 +119,106 @@ TEST_F(SongFileTool, RefusalsAndWriteFailuresHaveTheirStatus)
     }
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("x.lb4"))));
 }
+
+namespace {
+
+void PutText(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+TEST_F(SongFileTool, TextTablatureInAndOut)
+{
+    PutText(Path(QStringLiteral("riff.txt")), "e|--3---5--|--7-----|\r\n"
+                                              "B|---------|---8----|\r\n"
+                                              "G|---------|--------|\r\n"
+                                              "D|---------|--------|\r\n");
+    // Four strings, fixed eighths.
+    ASSERT_EQ(SongTool({QStringLiteral("ascii-import"), Path(QStringLiteral("riff.txt")), Path(QStringLiteral("r.lb4")),
+                        QStringLiteral("--strings"), QStringLiteral("4"), QStringLiteral("--mode"),
+                        QStringLiteral("fixed"), QStringLiteral("--n"), QStringLiteral("8")})
+                  .status,
+              0);
+    const ToolRun dump = SongTool({QStringLiteral("dump"), Path(QStringLiteral("r.lb4"))});
+    ASSERT_EQ(dump.status, 0);
+    EXPECT_TRUE(dump.out.contains(QStringLiteral("strings 4"))) << dump.out.toStdString();
+    // Four eighths, and the empty first beat of the bar that the last bar line opened.
+    EXPECT_EQ(dump.out.count(QStringLiteral("duration 1 ")), 5) << dump.out.toStdString();
+    for (const char* note : {"s1 normal fret 3 ", "s1 normal fret 5 ", "s1 normal fret 7 ", "s2 normal fret 8 "})
+        EXPECT_TRUE(dump.out.contains(QString::fromLatin1(note))) << note;
+
+    // Out again at 40 columns: the frets stand on their strings.
+    ASSERT_EQ(SongTool({QStringLiteral("ascii-export"), Path(QStringLiteral("r.lb4")), Path(QStringLiteral("r.tab")),
+                        QStringLiteral("--columns"), QStringLiteral("40")})
+                  .status,
+              0);
+    const QByteArray tab = ReadFile(Path(QStringLiteral("r.tab")));
+    EXPECT_TRUE(tab.contains("\r\nG||--3--5--|--7-----|")) << tab.constData();
+    EXPECT_TRUE(tab.contains("\r\nD||--------|-----8--|")) << tab.constData();
+    EXPECT_TRUE(tab.endsWith("\r\n"));
+
+    // Variable rhythm with two dashes to the quarter note.
+    ASSERT_EQ(SongTool({QStringLiteral("ascii-import"), Path(QStringLiteral("riff.txt")), Path(QStringLiteral("v.lb4")),
+                        QStringLiteral("--strings"), QStringLiteral("4"), QStringLiteral("--n"), QStringLiteral("2")})
+                  .status,
+              0);
+    EXPECT_TRUE(SongTool({QStringLiteral("dump"), Path(QStringLiteral("v.lb4"))}).out.contains(QStringLiteral("duration -1 ")));
+
+    struct Case {
+        QStringList args;
+        int status;
+    };
+    const Case cases[] = {
+        // Six strings by default: the four-line staff is refused.
+        {{QStringLiteral("ascii-import"), Path(QStringLiteral("riff.txt")), Path(QStringLiteral("x.lb4"))}, 2},
+        {{QStringLiteral("ascii-import"), Path(QStringLiteral("none.txt")), Path(QStringLiteral("x.lb4"))}, 2},
+        {{QStringLiteral("ascii-import"), Path(QStringLiteral("riff.txt")), Path(QStringLiteral("x.lb4")),
+          QStringLiteral("--strings"), QStringLiteral("9")}, 1},
+        {{QStringLiteral("ascii-import"), Path(QStringLiteral("riff.txt")), Path(QStringLiteral("x.lb4")),
+          QStringLiteral("--mode"), QStringLiteral("fixed"), QStringLiteral("--n"), QStringLiteral("3")}, 1},
+        {{QStringLiteral("ascii-import"), Path(QStringLiteral("riff.txt")), Path(QStringLiteral("x.lb4")),
+          QStringLiteral("--n"), QStringLiteral("9")}, 1},
+        {{QStringLiteral("ascii-export"), Path(QStringLiteral("r.lb4")), Path(QStringLiteral("x.tab")),
+          QStringLiteral("--columns"), QStringLiteral("39")}, 1},
+        {{QStringLiteral("ascii-export"), Path(QStringLiteral("r.lb4")), Path(QStringLiteral("x.tab")),
+          QStringLiteral("--track"), QStringLiteral("2")}, 1},
+        {{QStringLiteral("ascii-export"), Path(QStringLiteral("r.lb4")), Path(QStringLiteral("no/dir/x.tab"))}, 3},
+        {{QStringLiteral("ascii-export"), Path(QStringLiteral("riff.txt")), Path(QStringLiteral("x.tab"))}, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SongTool(c.args).status, c.status) << c.args.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("x.lb4"))));
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("x.tab"))));
+}
+
+TEST_F(SongFileTool, OldSongFilesAreDumpedAndConverted)
+{
+    QFile seed(QStringLiteral(LB_SOURCE_DIR "/fuzz/corpus/fuzz_legacysong/v100.bin"));
+    ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+    const QByteArray text = "FICHIER LYRABELLUME v1";
+    QByteArray file(31, '\0');
+    file[0] = char(text.size());
+    file.replace(1, int(text.size()), text);
+    PutText(Path(QStringLiteral("old.lb4")), file + seed.readAll().mid(1));
+
+    const ToolRun dump = SongTool({QStringLiteral("dump"), Path(QStringLiteral("old.lb4"))});
+    ASSERT_EQ(dump.status, 0) << dump.err.toStdString();
+    EXPECT_TRUE(dump.out.startsWith(QStringLiteral("version 100")));
+    EXPECT_TRUE(dump.out.contains(QStringLiteral("title \"Tune\"")));
+    ASSERT_EQ(SongTool({QStringLiteral("convert"), Path(QStringLiteral("old.lb4")), Path(QStringLiteral("new.lb4"))})
+                  .status,
+              0);
+    const ToolRun converted = SongTool({QStringLiteral("dump"), Path(QStringLiteral("new.lb4"))});
+    EXPECT_TRUE(converted.out.startsWith(QStringLiteral("version 406")));
+    EXPECT_EQ(converted.out.mid(converted.out.indexOf(QLatin1Char('\n'))),
+              dump.out.mid(dump.out.indexOf(QLatin1Char('\n'))));
+
+    // Damaged: cut short.
+    PutText(Path(QStringLiteral("cut.lb4")), (file + seed.readAll()).left(60));
+    EXPECT_EQ(SongTool({QStringLiteral("dump"), Path(QStringLiteral("cut.lb4"))}).err,
+              QStringLiteral("Fichier-Incorrect"));
+}

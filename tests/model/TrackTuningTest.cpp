@@ -91,10 +91,12 @@ TEST(StringCountChange, MovesNotesOfRemovedStringsToFreeOnes)
     ASSERT_EQ(moved.NoteCount, 5);
     EXPECT_EQ(moved.Note(5)->Type, NoteNormal);
     EXPECT_EQ(moved.Note(5)->Fret, 2);               // 40 + 7 = 45 + 2
-    EXPECT_EQ(blocked.Note(5)->Fret, 0);
-    EXPECT_EQ(blocked.Note(4)->Type, NoteNormal);
-    EXPECT_EQ(blocked.Note(4)->Fret, 253);           // 47 - 50 in 8 bits; re-placed by the fingering
-    EXPECT_EQ(uint8_t(blocked.Note(4)->Fret + t.track->Tuning[3]), 47);
+    // The moved B2 lands on string 4 at fret 253 (47 - 50 in 8 bits); the fingering then finds
+    // that A2 and B2 both fit only on string 5 and keeps the cheaper one, B2 at fret 2 next
+    // to the beat before.
+    EXPECT_EQ(blocked.Note(5)->Type, NoteNormal);
+    EXPECT_EQ(blocked.Note(5)->Fret, 2);
+    EXPECT_EQ(blocked.Note(4)->Type, NoteNone);
     for (int s = 1; s <= 5; ++s)
         EXPECT_EQ(full.Note(s)->Fret, 1);
     EXPECT_EQ(full.NoteCount, 5);

@@ -1,4 +1,4 @@
-#include "app/SpinRepeat.h"
+#include "settings/SpinRepeat.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>

@@ -1,0 +1,91 @@
+#include "app/TFExportBMP.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/DialogParts.h"
+#include "settings/LanguageFile.h"
+#include "settings/TextLookup.h"
+
+TFExportBMP::TFExportBMP(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TFExportBMP"));
+    setWindowTitle(QStringLiteral("BMP Export"));
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(true);
+
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(0, 0, 0, 0);
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    Img_Export = new QLabel(ScrollBox1);
+    Img_Export->setObjectName(QStringLiteral("Img_Export"));
+    Img_Export->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ScrollBox1->setWidget(Img_Export);
+    ScrollBox1->setWidgetResizable(false);
+    main->addWidget(ScrollBox1, 1);
+
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFixedHeight(53);
+    auto* row = new QHBoxLayout(panel);
+    BT_Aide = MakeHelpButton(panel, 0);
+    BT_Aide->hide();
+    row->addWidget(BT_Aide);
+    row->addStretch(1);
+    BT_OK = MakeButton(panel, "BT_OK", QStringLiteral("&Export!"));
+    BT_OK->setDefault(true);
+    BT_Annuler = MakeButton(panel, "BT_Annuler", QStringLiteral("&Cancel"));
+    row->addWidget(BT_OK);
+    row->addWidget(BT_Annuler);
+    main->addWidget(panel);
+
+    connect(BT_OK, &QPushButton::clicked, this, [this] { BT_OKClick(); });
+    connect(BT_Annuler, &QPushButton::clicked, this, &QDialog::reject);
+
+    ApplyLanguage();
+    resize(800, 600);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TFExportBMP::ApplyLanguage()
+{
+    const LanguageSection common(QStringLiteral("DLG_000"));
+    const LanguageSection own(QStringLiteral("DLG400_EXPBMP_000"));
+    const auto put = [](const QString& text, auto apply) {
+        if (!text.isEmpty())
+            apply(text);
+    };
+    put(common.text(2), [this](const QString& t) { BT_Annuler->setText(t); });
+    put(common.text(5), [this](const QString& t) { BT_Aide->setToolTip(t); });
+    put(own.text(1), [this](const QString& t) { setWindowTitle(t); });
+    put(own.text(2), [this](const QString& t) { BT_OK->setText(t); });
+    QString used;
+    BT_OK->setText(AddAutoShortcut(BT_OK->text(), used));
+    BT_Annuler->setText(AddAutoShortcut(BT_Annuler->text(), used));
+}
+
+void TFExportBMP::SetPicture(const QImage& picture)
+{
+    picture_ = picture;
+    Img_Export->setPixmap(QPixmap::fromImage(picture));
+    Img_Export->adjustSize();
+}
+
+void TFExportBMP::BT_OKClick()
+{
+    QString chosen;
+    if (!ChooseFile || !ChooseFile(chosen))
+        return;   // cancelled, or not to be replaced: the dialog stays open
+    fileName_ = chosen;
+    accept();
+}

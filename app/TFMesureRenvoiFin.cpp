@@ -1,0 +1,95 @@
+#include "app/TFMesureRenvoiFin.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/BarPropertyInput.h"
+#include "app/DialogParts.h"
+#include "app/SpinRepeat.h"
+#include "settings/AppMessageBox.h"
+#include "settings/LanguageFile.h"
+#include "settings/TextLookup.h"
+
+TFMesureRenvoiFin::TFMesureRenvoiFin(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TFMesureRenvoiFin"));
+    setWindowTitle(QStringLiteral("Repeat close"));
+    setModal(true);
+    auto* main = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    NbRenv = new QLabel(QStringLiteral("&Nombre de renvois"), this);
+    NbRenv->setObjectName(QStringLiteral("NbRenv"));
+    Ed_NbRenv = new QLineEdit(QStringLiteral("1"), this);
+    Ed_NbRenv->setObjectName(QStringLiteral("Ed_NbRenv"));
+    Ed_NbRenv->setMaxLength(BarPropertyInput::CountLength);
+    Ed_NbRenv->setFixedWidth(36);
+    NbRenv->setBuddy(Ed_NbRenv);
+    row->addWidget(NbRenv);
+    row->addWidget(Ed_NbRenv);
+    AddSpinButtons(this, row, RenvUp, RenvDown, "RenvUp", "RenvDown");
+    main->addLayout(row);
+    Spin = std::make_unique<TSpinField>(Ed_NbRenv, RenvUp, RenvDown, SpinRepeatProfile::Standard(),
+                                        BarPropertyInput::CountClick, BarPropertyInput::CountRepeat);
+    AddOkCancelRow(this, main, BT_OK, BT_Annuler);
+    main->setSizeConstraint(QLayout::SetFixedSize);
+    ApplyLanguage();
+}
+
+TFMesureRenvoiFin::~TFMesureRenvoiFin() = default;
+
+void TFMesureRenvoiFin::ApplyLanguage()
+{
+    const LanguageSection dlg(QStringLiteral("DLG_000"));
+    if (dlg.found()) {
+        BT_OK->setText(dlg.text(1));
+        BT_Annuler->setText(dlg.text(2));
+        const LanguageSection repe(QStringLiteral("DLG_REPE_000"));
+        if (repe.found()) {
+            setWindowTitle(repe.text(1));
+            NbRenv->setText(repe.text(2));
+        }
+    }
+    QString used;
+    for (QPushButton* b : {BT_OK, BT_Annuler})
+        b->setText(AddAutoShortcut(b->text(), used));
+    NbRenv->setText(AddAutoShortcut(NbRenv->text(), used));
+}
+
+int TFMesureRenvoiFin::Count() const
+{
+    int n = 0;
+    return BarPropertyInput::ReadInteger(Ed_NbRenv->text(), n) ? n : 0;
+}
+
+void TFMesureRenvoiFin::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TFMesureRenvoiFin::FormActivate()
+{
+    CloseAllowed = true;
+    Ed_NbRenv->setFocus();
+    Ed_NbRenv->selectAll();
+}
+
+bool TFMesureRenvoiFin::ValidateInput()
+{
+    if (BarPropertyInput::ValidRepeatCount(Ed_NbRenv->text()))
+        return true;
+    ShowInvalidEntryError();
+    Ed_NbRenv->setFocus();
+    return false;
+}
+
+void TFMesureRenvoiFin::accept()
+{
+    CloseAllowed = ValidateInput();
+    if (CloseAllowed)
+        QDialog::accept();
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The song's WAVE export and the recording it arms: the export asks for the file, hands it to
+// the main window's recorder (MMWaveRecorder1) and sets the window's WAVE-export flag; the next
+// playback starts the recording (StopWaveRecorder) and its stop ends it (FinishWaveExport),
+// which tells the user whether the file was really written.
+//
+// Only the built-in synthesizer can be recorded: a song playing through another MIDI output is
+// refused before anything is armed or recorded.
+
+#include <QString>
+#include <cstdint>
+
+class cMidi;
+class cPartition;
+class WaveRecorder;
+
+// The window side of the export: the save dialog (SaveDialog1 of TFExportWAVE).
+class WaveExportHost {
+public:
+    virtual ~WaveExportHost() = default;
+    // Runs the save dialog starting in folder (when not empty) with the proposed name (may be
+    // empty): true with the chosen path.
+    virtual bool RunWaveSaveDialog(const QString& folder, const QString& proposed, QString& chosen) = 0;
+};
+
+// What the export and the recording work on: the window's recorder and flag, the song and the
+// engine it plays through (the engine may be absent).
+struct WaveExportContext {
+    WaveRecorder& Recorder;
+    std::uint8_t& WaveExportRunning;
+    cPartition* Song = nullptr;
+    cMidi* Engine = nullptr;
+};
+
+namespace WaveExport {
+
+// The name of the first MIDI output other than the built-in synthesizer that a track of the
+// song plays through; empty when everything plays through the synthesizer.
+QString ExternalOutput(const cPartition& song, const cMidi& engine);
+
+// Fichier_Export_WAVE: refuses a song routed to another output; otherwise the save dialog with
+// the proposed name, the overwrite question, then the recorder takes the file, the flag is set
+// and "Gene-ExportWAVEGo" says to start the playback. True when armed.
+bool ExportWave(WaveExportHost& host, WaveExportContext& context);
+
+// Right before a playback starts: with the flag set, the recorder starts into its file unless
+// it is recording already or has no file. When the song plays through another output, or the
+// file cannot be created, the user is told and the export ends (the flag is cleared).
+void StopWaveRecorder(WaveExportContext& context);
+
+// When a playback stops: with the flag set, the recorder is stopped and the flag cleared; the
+// user learns that the file was recorded ("Gene-WAVEExportOK"), could not be written, or that
+// no playback was recorded. Nothing happens when the flag is clear.
+void FinishWaveExport(WaveExportContext& context);
+
+} // namespace WaveExport

@@ -1,0 +1,495 @@
+// The Tools menu's transforms of the song: the bar-duration check, completing and trimming
+// bars, flowing a track again into its bars, moving a note to the next string, transposing,
+// the automatic fingering and the launchers of the assistants and the speed trainer.
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "model/AutoFingering.h"
+#include "model/BusyCursor.h"
+#include "model/Services.h"
+#include "model/ToolDialogs.h"
+#include "model/cPartition.h"
+#include "settings/AppMessageBox.h"
+#include "settings/LanguageFile.h"
+#include "settings/TextLookup.h"
+
+namespace {
+
+constexpr double LongestBeat = 2880;   // a dotted whole note
+
+// Lengths are compared in whole ticks: tuplets of 7, 11 or 13 leave fractions of a tick in
+// their sums.
+long WholeTicks(double ticks)
+{
+    return long(std::nearbyint(ticks));
+}
+
+double CellTicks(const cMesurePiste& cell)
+{
+    double total = 0;
+    for (const cAccord* b = cell.FirstBeat; b; b = b->Next)
+        total += b->Ticks;
+    return total;
+}
+
+cAccord* AppendRest(cMesurePiste& cell, int8_t duration)
+{
+    cAccord* beat = cell.InsertBeatAfter(cell.LastBeat());
+    cell.ResetBeat(*beat, cell.Piste ? cell.Piste->StringCount : 0);
+    beat->Duration = duration;
+    beat->Dotted = false;
+    beat->Tuplet = 1;
+    beat->ComputeTicks(false);
+    beat->ApplyDurationToNotes();
+    beat->Status = BeatRest;
+    return beat;
+}
+
+void FitCell(cMesurePiste& cell)
+{
+    cell.CheckDuration();
+    const double barTicks = cell.Mesure ? cell.Mesure->Duration : 0;
+    const cAccord* last = cell.LastBeat();
+    if (WholeTicks(barTicks - cell.Total) == 0 && !(last && last->Status == BeatEmpty))
+        return;
+    for (cAccord* b = cell.LastBeat(); b && (b->Status == BeatEmpty || b->Status == BeatRest); b = cell.LastBeat())
+        cell.DeleteBeat(b);
+    cell.CheckDuration();
+    long missing = WholeTicks(barTicks - cell.Total);
+    long length = 1920;
+    for (int d = DurWhole; d <= DurSixtyFourth; ++d, length /= 2)
+        while (missing >= length) {
+            AppendRest(cell, int8_t(d));
+            missing -= length;
+        }
+    cell.ReindexBeats();
+    cell.CheckDuration();
+}
+
+std::unique_ptr<cAccord> NewRest(int strings, double ticks)
+{
+    auto rest = std::make_unique<cAccord>();
+    rest->Status = BeatRest;
+    rest->Tuplet = 1;
+    rest->Ticks = ticks;
+    rest->NoteCount = std::clamp(strings, 0, cAccord::MaxStrings);
+    for (int s = 0; s < rest->NoteCount; ++s) {
+        rest->ClearNoteSlot(rest->Notes[std::size_t(s)]);
+        rest->Notes[std::size_t(s)].String = uint8_t(s + 1);
+    }
+    return rest;
+}
+
+// Every beat of the track in order, across its cells.
+template <class Visit>
+void ForEachTrackBeat(cPiste& track, Visit&& visit)
+{
+    for (cMesurePiste* c = track.FirstCell; c; c = c->NextInTrack)
+        for (cAccord* b = c->FirstBeat; b; b = b->Next)
+            visit(*c, *b);
+}
+
+void FillCellWith(cMesurePiste& cell, std::vector<std::unique_ptr<cAccord>>& beats)
+{
+    cell.DeleteAllBeats();
+    for (auto& beat : beats) {
+        cAccord* b = cell.InsertBeatAfter(cell.LastBeat());
+        CopyBeat(*beat, *b);
+    }
+    beats.clear();
+    if (!cell.FirstBeat)
+        ClearCell(cell);
+    cell.ReindexBeats();
+    cell.CheckDuration();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Bar durations
+
+void cPartition::CheckBarDurations()
+{
+    DropEmptyCursorBeat();
+    for (cPiste* track = FirstTrack; track; track = track->Next) {
+        int barNo = 0;
+        for (cMesurePiste* cell = track->FirstCell; cell; cell = cell->NextInTrack) {
+            ++barNo;
+            if (!cell->FirstBeat || cell->FirstBeat->Status == BeatEmpty)
+                continue;
+            if (WholeTicks(CellTicks(*cell)) == WholeTicks(cell->Mesure ? cell->Mesure->Duration : 0))
+                continue;
+            Navigate(1, 4, track->Number);
+            Cursor.StringNo = 1;
+            PlaceCursor(barNo, track->Number, 1);
+            Selection.Active = false;
+            View().ForceRepaint();
+            View().TrackChanged(track);
+            RefreshView();
+            MainWindow().RefreshOrchestreGrid();
+            MainWindow().RepaintOrchestreHeader();
+            Midi().MixTableSyncSelected();
+            AfterCursorMove();
+            Midi().StopPlayback();
+            AppMessageBox(TranslateKey(QStringLiteral("Dlg-Attention")),
+                          FormatParams12(TranslateKey(QStringLiteral("AssCD-DureeInvalide")), QString::number(barNo),
+                                         QString::number(track->Number)),
+                          MI_Warning, MB_OK, MD_OK);
+            return;
+        }
+    }
+    AppMessageBox(TranslateKey(QStringLiteral("Dlg-Information")),
+                  TranslateKey(QStringLiteral("AssCD-VerificationTerminee")), MI_Information, MB_OK, MD_OK);
+}
+
+void cPartition::FitBarToTimeSignature(cMesurePiste* cell)
+{
+    if (cell) {
+        FitCell(*cell);
+        return;
+    }
+    cPiste* track = CursorTrack();
+    if (!track)
+        return;
+    BusyCursor busy;
+    DropEmptyCursorBeat();
+    ClearCursorFlags();
+    for (cMesurePiste* c = track->FirstCell; c; c = c->NextInTrack)
+        FitCell(*c);
+    PlaceCursor(Cursor.BarNo, Cursor.TrackNo, 1);
+    View().TrackChanged(track);
+    RefreshScorePaintBox();
+    MainWindow().RefreshOrchestreGrid();
+    MarkModified(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Resplitting a track into its bars
+
+void cPartition::ResplitTrackIntoBars()
+{
+    cPiste* track = CursorTrack();
+    if (!track)
+        return;
+    const LanguageSection texts(QStringLiteral("DLG_ASS_CR_000"));
+    const QString question = texts.found() ? texts.text(1) : QStringLiteral("[no translation]");
+    if (AppMessageBox(TranslateKey(QStringLiteral("Dlg-Confirmation")), question, MI_Confirmation, MB_Yes | MB_No,
+                      MD_Yes)
+        != MR_Yes)
+        return;
+
+    BusyCursor busy;
+    StoreCursorForUndo();
+    DropEmptyCursorBeat();
+    ClearCursorFlags();
+    const int strings = track->StringCount;
+
+    // Every beat of the cells that hold something, in order; then every cell cleared.
+    std::deque<std::unique_ptr<cAccord>> chain;
+    for (cMesurePiste* c = track->FirstCell; c; c = c->NextInTrack) {
+        if (!c->FirstBeat || c->FirstBeat->Status == BeatEmpty)
+            continue;
+        for (const cAccord* b = c->FirstBeat; b; b = b->Next) {
+            auto copy = std::make_unique<cAccord>();
+            CopyBeat(*b, *copy);
+            chain.push_back(std::move(copy));
+        }
+    }
+    for (cMesurePiste* c = track->FirstCell; c; c = c->NextInTrack)
+        ClearCell(*c);
+
+    // The beats flow into the bars; a beat across a bar line keeps what fits and the rest of
+    // its length goes on in the next bar as a rest (tied below).
+    cMesurePiste* cell = track->FirstCell;
+    std::vector<std::unique_ptr<cAccord>> inCell;
+    long acc = 0;
+    auto nextCell = [&]() -> bool {
+        FillCellWith(*cell, inCell);
+        if (!cell->NextInTrack) {
+            cMesure* bar = InsertBarAfter(LastBar());
+            if (!bar)
+                return false;
+            ResetBarHeader(bar);
+        }
+        cell = cell->NextInTrack;
+        acc = 0;
+        return true;
+    };
+    bool room = true;
+    while (!chain.empty() && cell) {
+        std::unique_ptr<cAccord> beat = std::move(chain.front());
+        chain.pop_front();
+        if (!room) {
+            inCell.push_back(std::move(beat));
+            continue;
+        }
+        const long barTicks = WholeTicks(cell->Mesure->Duration);
+        const long t = WholeTicks(beat->Ticks);
+        if (t > LongestBeat && barTicks - acc > LongestBeat) {
+            chain.push_front(NewRest(strings, double(t - LongestBeat)));
+            beat->Ticks = LongestBeat;
+            inCell.push_back(std::move(beat));
+            acc += long(LongestBeat);
+        } else if (acc + t < barTicks) {
+            inCell.push_back(std::move(beat));
+            acc += t;
+        } else if (acc + t == barTicks) {
+            inCell.push_back(std::move(beat));
+            if (chain.empty())
+                break;   // no bar is added after the last beat
+            room = nextCell();
+        } else {
+            const long excess = acc + t - barTicks;
+            beat->Ticks = double(barTicks - acc);
+            inCell.push_back(std::move(beat));
+            room = nextCell();
+            if (barTicks > 0)
+                chain.push_front(NewRest(strings, double(excess)));
+        }
+    }
+    if (cell)
+        FillCellWith(*cell, inCell);
+
+    // Each length as a duration code; what a code cannot hold follows as a rest.
+    for (cMesurePiste* c = track->FirstCell; c; c = c->NextInTrack) {
+        for (cAccord* b = c->FirstBeat; b; b = b->Next) {
+            const double old = b->Ticks;
+            b->DurationFromTicks(false);
+            b->ComputeTicks(false);
+            const long shortBy = WholeTicks(old) - WholeTicks(b->Ticks);
+            if (shortBy > 0) {
+                cAccord* rest = c->InsertBeatAfter(b);
+                CopyBeat(*NewRest(strings, double(shortBy)), *rest);
+            }
+        }
+        c->ReindexBeats();
+        c->CheckDuration();
+    }
+
+    // Notes longer than their beat continue tied into the rest after it.
+    cAccord* prev = nullptr;
+    ForEachTrackBeat(*track, [&](cMesurePiste&, cAccord& b) {
+        if (prev && prev->Status == BeatNormal && b.Status == BeatRest) {
+            for (int s = 1; s <= std::min(prev->NoteCount, b.NoteCount); ++s) {
+                cNote& before = prev->Notes[std::size_t(s - 1)];
+                if (before.Type == NoteNone || WholeTicks(before.Ticks) <= WholeTicks(prev->Ticks))
+                    continue;
+                cNote& tie = b.Notes[std::size_t(s - 1)];
+                tie.Type = NoteTie;
+                tie.Fret = before.Fret;
+                tie.Ticks = before.Ticks - prev->Ticks;
+                before.Ticks = prev->Ticks;
+                b.Status = BeatNormal;
+            }
+        }
+        prev = &b;
+    });
+
+    // Durations of the beats and their notes from their lengths.
+    for (cMesurePiste* c = track->FirstCell; c; c = c->NextInTrack) {
+        for (cAccord* b = c->FirstBeat; b; b = b->Next) {
+            b->DurationFromTicks(false);
+            b->ComputeTicks(false);
+            for (int s = 0; s < b->NoteCount; ++s) {
+                cNote& n = b->Notes[std::size_t(s)];
+                if (n.Type == NoteNone) {
+                    n.OwnDuration = false;
+                    CopyBeatDurationToNote(*b, n);
+                    continue;
+                }
+                if (n.Ticks > LongestBeat)
+                    n.Ticks = LongestBeat;
+                if (WholeTicks(n.Ticks) != WholeTicks(b->Ticks)) {
+                    n.OwnDuration = true;
+                    n.DurationFromTicks();
+                    n.ComputeTicks();
+                } else {
+                    n.OwnDuration = false;
+                    CopyBeatDurationToNote(*b, n);
+                }
+            }
+        }
+        c->CheckDuration();
+    }
+
+    // Trailing empty bars and the last bar that holds something are completed with rests.
+    cMesurePiste* last = track->FirstCell;
+    while (last && last->NextInTrack)
+        last = last->NextInTrack;
+    for (cMesurePiste* c = last; c; c = c->PrevInTrack) {
+        const bool empty = !c->FirstBeat || c->FirstBeat->Status == BeatEmpty;
+        FitCell(*c);
+        if (!empty)
+            break;
+    }
+
+    PlaceCursor(1, track->Number, 1);
+    View().TrackChanged(track);
+    RefreshScorePaintBox();
+    MainWindow().RefreshOrchestreGrid();
+    MarkModified(false);
+    PushUndoSnapshot();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Moving a note to the next string
+
+void cPartition::MoveNoteToAdjacentString(int direction)
+{
+    cPiste* track = CursorTrack();
+    cAccord* beat = Cursor.Beat;
+    if (!track || !beat || !CursorOnRealNote() || !Cursor.Note)
+        return;
+    cNote& note = *Cursor.Note;
+    if (note.Type != NoteNormal || beat->Status != BeatNormal)
+        return;
+    const int source = beat->SlotNumber(&note);
+    const int strings = std::min<int>(track->StringCount, beat->NoteCount);
+    if (source < 1)
+        return;
+    const int step = direction == 1 ? -1 : 1;
+    const int fret = note.Fret;
+    int target = 0;
+    int d = 0;
+    for (int i = source + step; i >= 1 && i <= strings; i += step) {
+        if (beat->Notes[std::size_t(i - 1)].Type != NoteNone)
+            continue;
+        d = track->Tuning[std::size_t(i - 1)] - track->Tuning[std::size_t(source - 1)];
+        if (track->Banjo && i == 5)
+            d -= 5;
+        if (track->Banjo && source == 5)
+            d += 5;
+        const int f = fret - d;
+        bool playable = f >= 0 && f <= FingeringHighestFret;
+        if (track->Percussion)
+            playable = true;
+        else if (track->Banjo && i == 5 && f < 5)
+            playable = false;
+        if (playable) {
+            target = i;
+            break;
+        }
+    }
+    if (target == 0)
+        return;
+    if (track->Banjo && target == 5 && fret - d == 5)
+        d += 5;                    // the open fifth string
+    if (track->Banjo && source == 5 && fret == 0)
+        d -= 5;
+
+    StoreCursorForUndo();
+    cNote& to = beat->Notes[std::size_t(target - 1)];
+    beat->ClearNoteSlot(to);
+    CopyNoteSlot(note, to);
+    to.Fret = uint8_t(fret - d);
+    beat->ClearNoteSlot(note);
+    if (Cursor.StringNo > 0) {
+        SetCursorString(target);
+    } else {
+        ComputeStaffPositions(Cursor.Cell);
+        RetakeStaffNote();
+    }
+    PendingSecondDigit = false;
+    NotifyCursorCellChanged();
+    RefreshView();
+    MarkModified(false);
+    PushUndoSnapshot();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Transposition and automatic fingering
+
+namespace {
+
+void ReportUnplacedNotes(int dropped)
+{
+    if (dropped <= 0)
+        return;
+    AppMessageBox(TranslateKey(QStringLiteral("Dlg-Attention")),
+                  FormatParam1(TranslateKey(QStringLiteral("Transpo-NotesNonPlacees")), QString::number(dropped)),
+                  MI_Warning, MB_OK, MD_OK);
+}
+
+} // namespace
+
+int cPartition::TransposeTracks(int semitones, bool allTracks)
+{
+    BusyCursor busy;
+    const cPiste* current = CursorTrack();
+    int dropped = 0;
+    for (cPiste* track = FirstTrack; track; track = track->Next) {
+        if (track->Percussion || (!allTracks && track != current))
+            continue;
+        // The pitches move by the interval; the placement then finds their strings and frets.
+        // Working on pitches keeps the banjo's fifth string right, whose frets start at 5.
+        ForEachTrackBeat(*track, [&](cMesurePiste&, cAccord& beat) {
+            FillFingeringWork(*track, beat);
+            if (beat.Status != BeatNormal)
+                return;
+            TFingeringWork& w = beat.Fingering;
+            for (int k = 0; k < w.PitchCount; ++k)
+                w.Pitches[std::size_t(k)] = int8_t(uint8_t(int(uint8_t(w.Pitches[std::size_t(k)])) + semitones));
+        });
+        dropped += OptimiseFingerPlacementWithProgress(track, 1, BarCount);
+    }
+    return dropped;
+}
+
+void cPartition::OpenTransposeDialog()
+{
+    int semitones = 0;
+    bool allTracks = false;
+    if (!ToolDialogBoxes().RunTransposeDialog(semitones, allTracks))
+        return;
+    StoreCursorForUndo();
+    const int dropped = TransposeTracks(semitones, allTracks);
+    if (Cursor.StringNo > 0)
+        SetCursorStringFresh(Cursor.StringNo);
+    FinishToolEdit();
+    ReportUnplacedNotes(dropped);
+}
+
+void cPartition::AutoFingerPlacement()
+{
+    int first = 0;
+    int last = 0;
+    if (!ToolDialogBoxes().RunFingeringDialog(*this, first, last))
+        return;
+    StoreCursorForUndo();
+    const int dropped = OptimiseFingerPlacement(CursorTrack(), first, last);
+    if (Cursor.StringNo > 0)
+        SetCursorStringFresh(Cursor.StringNo);
+    FinishToolEdit();
+    ReportUnplacedNotes(dropped);
+}
+
+void cPartition::OpenStringAssistant(int kind)
+{
+    if (!ToolDialogBoxes().RunStringAssistant(kind, *this))
+        return;
+    StoreCursorForUndo();
+    FinishToolEdit();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Speed trainer
+
+void cPartition::OpenSpeedTrainer()
+{
+    DropEmptyCursorBeat();
+    TSpeedTrainerValues values;
+    const bool preset = Midi().SpeedTrainerValues(values);
+    values.Step = std::abs(values.Step);
+    if (!ToolDialogBoxes().RunSpeedTrainerDialog(*this, preset, values))
+        return;
+    if (values.EndTempo < values.StartTempo)
+        values.Step = -values.Step;
+    PlaceCursor(values.FirstBar, Cursor.TrackNo, 1);
+    ClearCursorFlags();
+    NotifyCursorCellChanged();
+    RefreshView();
+    Midi().StartSpeedTrainer(*this, values);
+}

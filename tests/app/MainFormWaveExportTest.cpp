@@ -1,0 +1,126 @@
+// The main window's WAVE export as the play and stop actions drive it: the recording starts
+// with the playback and ends at its stop, with one message whichever way the playback stops.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "app/MainForm.h"
+#include "app/MainFormExports.h"
+#include "midi/cMidi.h"
+#include "model/Globals.h"
+#include "model/cPartition.h"
+#include "platform/MidiLibrary.h"
+#include "platform/SynthDevice.h"
+#include "platform/WaveRecorder.h"
+#include "settings/TextLookup.h"
+#include "tests/app/AppFixture.h"
+#include "tests/midi/EngineTestUtil.h"
+#include "tests/platform/WaveFileCheck.h"
+
+namespace {
+
+using enginetest::kMs;
+
+class MainFormWaveExportTest : public apptest::AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        ASSERT_TRUE(QFileInfo(SynthDevice::DefaultSoundFont()).isFile());
+        InstallMidiLibrary(&lib);
+        form = std::make_unique<TMainForm>();
+        auto song = enginetest::MakeSong(2);
+        song->Tempo = 240;
+        for (int b = 1; b <= 2; ++b)
+            for (int k = 1; k <= 4; ++k)
+                enginetest::Put(enginetest::AddBeat(*song->CellAt(b, 1)), 1, k);
+        ReplaceCurrentSong(std::move(song));
+        CurrentSong->RefreshAfterLoad();
+        MidiEngine->PortConfig[1].DeviceIndex = 0;
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        InstallMidiLibrary(nullptr);
+        AppFixture::TearDown();
+    }
+
+    void Trigger(const char* name) { form->Action(QString::fromLatin1(name))->trigger(); }
+
+    void Step(int steps)
+    {
+        for (int i = 0; i < steps; ++i) {
+            lib.AdvanceClock(100 * kMs);
+            form->MidiTimerTimer();
+            form->AffichageTimerTimer();
+            QApplication::processEvents();
+        }
+    }
+
+    int RecordedBoxes(const QString& path) const
+    {
+        const QString text = ReplaceFirst(TranslateKey(QStringLiteral("Gene-WAVEExportOK")), QStringLiteral("%s"), path);
+        int n = 0;
+        for (const MessageBoxRequest& r : boxes.Shown())
+            n += r.text == text;
+        return n;
+    }
+
+    QTemporaryDir dir;
+    MidiLibrary lib{enginetest::VirtualOptions(true)};
+    std::unique_ptr<TMainForm> form;
+};
+
+} // namespace
+
+TEST_F(MainFormWaveExportTest, TheSongsOwnEndFinishesTheFileWithOneMessage)
+{
+    const QString path = dir.filePath(QStringLiteral("end.wav"));
+    ArmWaveExport(*form, path);
+    Trigger("Lecture_JouerDebut");
+    ASSERT_TRUE(MidiEngine->Playing());
+    EXPECT_TRUE(form->MMWaveRecorder1->Recording());
+    Step(40);
+    EXPECT_FALSE(MidiEngine->Playing());
+    EXPECT_EQ(form->WaveExportRunning, 0);
+    EXPECT_EQ(RecordedBoxes(path), 1);
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    const wavecheck::WaveData w = wavecheck::ReadWave(path);
+    ASSERT_TRUE(w.valid);
+    EXPECT_GE(w.mono.size(), 2u * 44100) << "the two bars";
+    EXPECT_GT(wavecheck::Rms(w.mono), 1e-3);
+    // A stop afterwards says nothing more.
+    Trigger("Lecture_Stop");
+    QApplication::processEvents();
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+}
+
+TEST_F(MainFormWaveExportTest, TheStopActionFinishesTheFileWithOneMessage)
+{
+    const QString path = dir.filePath(QStringLiteral("stop.wav"));
+    ArmWaveExport(*form, path);
+    Trigger("Lecture_JouerDebut");
+    Step(5);
+    Trigger("Lecture_Stop");
+    QApplication::processEvents();
+    EXPECT_FALSE(MidiEngine->Playing());
+    EXPECT_EQ(RecordedBoxes(path), 1);
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    const wavecheck::WaveData w = wavecheck::ReadWave(path);
+    ASSERT_TRUE(w.valid);
+    EXPECT_NEAR(double(w.mono.size()) / 44100.0, 0.5, 0.01) << "the half second played";
+}
+
+TEST_F(MainFormWaveExportTest, WithoutAnExportPlayingAndStoppingShowNothing)
+{
+    Trigger("Lecture_JouerDebut");
+    Step(3);
+    Trigger("Lecture_Stop");
+    QApplication::processEvents();
+    EXPECT_FALSE(form->MMWaveRecorder1->Recording());
+    EXPECT_TRUE(boxes.Shown().empty());
+}

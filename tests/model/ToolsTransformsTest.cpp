@@ -1,0 +1,671 @@
+// The Tools menu's transforms, each as songs before and after: the bar-duration check,
+// completing and trimming bars, resplitting a track, moving a note to the next string, the
+// transposition, the automatic placement and the assistants' launchers, each one undo step.
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <string>
+
+#include "EditFrameFixture.h"
+#include "ModelTestUtil.h"
+#include "model/Assistants.h"
+#include "model/ToolDialogs.h"
+#include "settings/AppMessageBox.h"
+#include "settings/LanguageFile.h"
+
+using namespace modeltest;
+
+namespace {
+
+// Answers the Tools dialogs as a test sets them.
+struct ScriptedToolDialogs : ToolDialogs {
+    bool ok = true;
+    int semitones = 0;
+    bool allTracks = false;
+    int first = 1;
+    int last = 1;
+    TSpeedTrainerValues trainer;
+    bool trainerPreset = false;
+    TSpeedTrainerValues trainerShown;
+    std::function<void(int, cPartition&)> assistant;
+    int opened = 0;
+
+    bool RunTransposeDialog(int& s, bool& all) override
+    {
+        ++opened;
+        s = semitones;
+        all = allTracks;
+        return ok;
+    }
+    bool RunFingeringDialog(const cPartition&, int& f, int& l) override
+    {
+        ++opened;
+        f = first;
+        l = last;
+        return ok;
+    }
+    bool RunStringAssistant(int kind, cPartition& song) override
+    {
+        ++opened;
+        if (ok && assistant)
+            assistant(kind, song);
+        return ok;
+    }
+    bool RunSpeedTrainerDialog(const cPartition&, bool preset, TSpeedTrainerValues& values) override
+    {
+        ++opened;
+        trainerPreset = preset;
+        trainerShown = values;
+        values = trainer;
+        return ok;
+    }
+};
+
+// One beat of a cell as written in the tables: a duration letter (w h q e s t x for whole to
+// sixty-fourth), "." when dotted, the tuplet after "/", then the notes as string:fret ("~"
+// before a tie, "x" before a dead note) or "-" for a rest.
+struct B {
+    std::string text;
+};
+
+int8_t DurationOf(char c)
+{
+    switch (c) {
+    case 'w': return DurWhole;
+    case 'h': return DurHalf;
+    case 'q': return DurQuarter;
+    case 'e': return DurEighth;
+    case 's': return DurSixteenth;
+    case 't': return DurThirtySecond;
+    default: return DurSixtyFourth;
+    }
+}
+
+char LetterOf(int d)
+{
+    return "whqestx"[d + 2];
+}
+
+} // namespace
+
+class ToolsTest : public edittest::EditTest {
+protected:
+    ScriptedToolDialogs dialogs;
+
+    void SetUp() override
+    {
+        edittest::EditTest::SetUp();
+        savedLines_ = LanguageLines;
+        savedTable_ = MessageTable;
+        LoadLanguage(QStringLiteral("English"));
+        BuildMessageTable();
+        InstallToolDialogs(&dialogs);
+    }
+
+    void TearDown() override
+    {
+        InstallToolDialogs(nullptr);
+        LanguageLines = savedLines_;
+        MessageTable = savedTable_;
+        edittest::EditTest::TearDown();
+    }
+
+    // Writes a cell from its table text, beats separated by spaces: "q 1:5,2:3 h - e./3 ~2:7".
+    void Write(int bar, const std::string& text, int track = 1)
+    {
+        cMesurePiste& cell = Cell(bar, track);
+        cell.DeleteAllBeats();
+        const QStringList words = QString::fromStdString(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (int i = 0; i + 1 < words.size(); i += 2) {
+            const QString& d = words[i];
+            cAccord* b = cell.InsertBeatAfter(cell.LastBeat());
+            cell.ResetBeat(*b, Track(track).StringCount);
+            b->Duration = DurationOf(char(d[0].unicode()));
+            b->Dotted = d.contains(QLatin1Char('.'));
+            const int slash = d.indexOf(QLatin1Char('/'));
+            b->Tuplet = slash >= 0 ? d.mid(slash + 1).toInt() : 1;
+            b->ComputeTicks(false);
+            b->ApplyDurationToNotes();
+            b->Status = words[i + 1] == QLatin1String("-") ? BeatRest : BeatNormal;
+            if (b->Status == BeatRest)
+                continue;
+            for (const QString& n : words[i + 1].split(QLatin1Char(','))) {
+                uint8_t type = NoteNormal;
+                QString rest = n;
+                if (rest.startsWith(QLatin1Char('~'))) {
+                    type = NoteTie;
+                    rest = rest.mid(1);
+                } else if (rest.startsWith(QLatin1Char('x'))) {
+                    type = NoteDead;
+                    rest = rest.mid(1);
+                }
+                const QStringList sf = rest.split(QLatin1Char(':'));
+                PutNote(*b, sf[0].toInt(), sf[1].toInt(), type);
+            }
+        }
+        cell.ReindexBeats();
+        cell.CheckDuration();
+    }
+
+    // The cell in the same notation ("." for the cell's empty beat).
+    std::string Read(int bar, int track = 1)
+    {
+        std::string out;
+        for (const cAccord* b = Cell(bar, track).FirstBeat; b; b = b->Next) {
+            if (!out.empty())
+                out += ' ';
+            if (b->Status == BeatEmpty) {
+                out += '.';
+                continue;
+            }
+            out += LetterOf(b->Duration);
+            if (b->Dotted)
+                out += '.';
+            if (b->Tuplet != 1)
+                out += "/" + std::to_string(b->Tuplet);
+            out += ' ';
+            if (b->Status == BeatRest) {
+                out += '-';
+                continue;
+            }
+            std::string notes;
+            for (int s = 1; s <= b->NoteCount; ++s) {
+                const cNote& n = *b->Note(s);
+                if (n.Type == NoteNone)
+                    continue;
+                if (!notes.empty())
+                    notes += ',';
+                notes += n.Type == NoteTie ? "~" : n.Type == NoteDead ? "x" : "";
+                notes += std::to_string(s) + ":" + std::to_string(n.Fret);
+            }
+            out += notes;
+        }
+        return out;
+    }
+
+    // The song as written so far becomes the newest undo snapshot.
+    void Commit() { History().PushSnapshot(false); }
+
+    // A new current song and undo history, as at the start of a test.
+    void Fresh()
+    {
+        CurrentSong = std::make_unique<cPartition>();
+        CurrentSong->InitNewSong();
+        UndoHistory = std::make_unique<cUndoRedo>();
+        UndoHistory->Clear();
+        UndoHistory->PushSnapshot(true);
+        dialogs = ScriptedToolDialogs();
+        rec.calls.clear();
+    }
+
+    void UseBanjo(int track = 1)
+    {
+        cPiste& t = Track(track);
+        const int previous = t.StringCount;
+        t.StringCount = 5;
+        t.Tuning = {62, 59, 55, 50, 67, -1, -1};
+        t.Banjo = true;
+        t.SetStringCount(previous);
+    }
+
+private:
+    QStringList savedLines_;
+    QStringList savedTable_;
+};
+
+// --- bar-duration check ----------------------------------------------------------------------
+
+TEST_F(ToolsTest, DurationCheckStopsAtTheFirstFaultyBarOfTheFirstTrack)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::string>> cells;   // [track][bar]
+        std::string text;                              // the box's text
+        std::vector<int> where;                        // cursor after (bar, track, beat, string)
+    };
+    const std::vector<Case> cases = {
+        {"all full", {{"w 1:0", "h 1:0 h 2:1"}, {"q - q - h -", "w 3:3"}},
+         "Check complete: every bar has the right duration.", {}},
+        {"empty cells are not checked", {{"w 1:0", ""}, {"", "w 3:3"}},
+         "Check complete: every bar has the right duration.", {}},
+        // Seven septuplet eighths, eleven 11-tuplet and thirteen 13-tuplet sixteenths fill two
+        // quarters each; their sums fall a fraction of a tick off.
+        {"tuplets of 7, 11 and 13",
+         {{"e/7 1:0 e/7 1:0 e/7 1:0 e/7 1:0 e/7 1:0 e/7 1:0 e/7 1:0 h 2:0",
+           "s/11 1:0 s/11 1:0 s/11 1:0 s/11 1:0 s/11 1:0 s/11 1:0 s/11 1:0 s/11 1:0 s/11 1:0 s/11 1:0 s/11 1:0 "
+           "s/13 1:0 s/13 1:0 s/13 1:0 s/13 1:0 s/13 1:0 s/13 1:0 s/13 1:0 s/13 1:0 s/13 1:0 s/13 1:0 s/13 1:0 "
+           "s/13 1:0 s/13 1:0"},
+          {"w -", "w -"}},
+         "Check complete: every bar has the right duration.", {}},
+        {"short bar on track 1, bar 2", {{"w 1:0", "h 1:0", "q 1:0"}, {"h -", "w 3:3", "w -"}},
+         "Bar 2 of track 1 does not have the right duration.", {2, 1, 1, 1}},
+        {"first fault on track 2", {{"w 1:0", "w 1:0"}, {"w 1:0", "w 3:3 q 2:2"}},
+         "Bar 2 of track 2 does not have the right duration.", {2, 2, 1, 1}},
+        {"six septuplet eighths are short", {{"e/7 1:0 e/7 1:0 e/7 1:0 e/7 1:0 e/7 1:0 e/7 1:0 h 2:0"}, {"w -"}},
+         "Bar 1 of track 1 does not have the right duration.", {1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        Fresh();
+        EnsureTracks(int(c.cells.size()));
+        EnsureBars(int(c.cells[0].size()));
+        for (std::size_t t = 0; t < c.cells.size(); ++t)
+            for (std::size_t b = 0; b < c.cells[t].size(); ++b)
+                if (!c.cells[t][b].empty())
+                    Write(int(b + 1), c.cells[t][b], int(t + 1));
+        PlaceCursor(1, 1, 3, 1);
+        MessageBoxScript boxes;
+        Song().CheckBarDurations();
+        ASSERT_EQ(boxes.Shown().size(), 1u) << c.what;
+        EXPECT_EQ(boxes.Shown()[0].text.toStdString(), c.text) << c.what;
+        if (c.where.empty()) {
+            EXPECT_EQ(boxes.Shown()[0].title, QStringLiteral("Information"));
+            EXPECT_EQ(boxes.Shown()[0].icon, MI_Information);
+        } else {
+            EXPECT_EQ(boxes.Shown()[0].title, QStringLiteral("Attention"));
+            EXPECT_EQ(boxes.Shown()[0].icon, MI_Warning);
+            EXPECT_EQ(Where(), c.where) << c.what;
+        }
+        EXPECT_EQ(History().Count(), 1) << "a check changes nothing";
+    }
+}
+
+// --- complete or trim ------------------------------------------------------------------------
+
+TEST_F(ToolsTest, CompleteOrTrimEveryBarOfTheCursorTrack)
+{
+    struct Case {
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"h 1:0", "h 1:0 h -"},
+        {"q 1:0 q 1:0 q 1:0", "q 1:0 q 1:0 q 1:0 q -"},
+        {"q. 1:0", "q. 1:0 h - e -"},
+        {"w 1:0 h - q -", "w 1:0"},                                 // longer: trailing rests go
+        {"q 1:0 q 1:0 q 1:0 q 1:0 q 2:0 q -", "q 1:0 q 1:0 q 1:0 q 1:0 q 2:0"},
+        {"q 1:0 h - q 2:0", "q 1:0 h - q 2:0"},                       // full: untouched
+        {"e/7 1:0 e/7 1:0 e/7 1:0 e/7 1:0 e/7 1:0 e/7 1:0 e/7 1:0 h -",
+         "e/7 1:0 e/7 1:0 e/7 1:0 e/7 1:0 e/7 1:0 e/7 1:0 e/7 1:0 h -"},
+        {"q 1:0 q -", "q 1:0 h - q -"},                              // rests rebuilt, largest first
+        {"", "w -"},                                                 // an empty bar
+    };
+    EnsureTracks(2);
+    EnsureBars(int(std::size(cases)));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        if (*cases[i].before)
+            Write(int(i + 1), cases[i].before);
+        Write(int(i + 1), "q 3:3", 2);
+    }
+    PlaceCursor(2, 1, 1, 1);
+    Song().FitBarToTimeSignature(nullptr);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string expected = cases[i].after;
+        EXPECT_EQ(Read(int(i + 1)), expected) << cases[i].before;
+        EXPECT_EQ(Read(int(i + 1), 2), "q 3:3") << "the other track is left alone";
+    }
+    EXPECT_EQ(Song().Cursor.BeatNo, 1);
+    EXPECT_EQ(Song().Cursor.BarNo, 2);
+    EXPECT_TRUE(Song().Modified);
+}
+
+TEST_F(ToolsTest, CompleteOneCellOnly)
+{
+    EnsureBars(2);
+    Write(1, "h 1:0");
+    Write(2, "h 1:0");
+    Song().FitBarToTimeSignature(&Cell(2));
+    EXPECT_EQ(Read(1), "h 1:0");
+    EXPECT_EQ(Read(2), "h 1:0 h -");
+}
+
+// --- resplit ---------------------------------------------------------------------------------
+
+TEST_F(ToolsTest, ResplitFlowsTheBeatsIntoTheBars)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> before;
+        std::vector<std::string> after;
+    };
+    const std::vector<Case> cases = {
+        {"overfull bar spills into the next",
+         {"q 1:1 q 1:2 q 1:3 q 1:4 q 1:5 q 1:6", "q 1:7 q 1:8"},
+         {"q 1:1 q 1:2 q 1:3 q 1:4", "q 1:5 q 1:6 q 1:7 q 1:8"}},
+        {"a half note across the bar line becomes two tied quarters",
+         {"q 1:5 q 1:5 q 1:5 h 2:3", "w -"},
+         {"q 1:5 q 1:5 q 1:5 q 2:3", "q ~2:3 h. -", "w -"}},
+        {"short bars are filled from the next",
+         {"h 1:1", "h 1:2 h 1:3", "h 1:4"},
+         {"h 1:1 h 1:2", "h 1:3 h 1:4", "w -"}},
+        {"empty bars in between are skipped", {"h 1:1", "", "h 1:2"}, {"h 1:1 h 1:2", "w -", "w -"}},
+    };
+    for (const Case& c : cases) {
+        Fresh();
+        EnsureTracks(2);
+        EnsureBars(int(c.before.size()));
+        for (std::size_t b = 0; b < c.before.size(); ++b) {
+            if (!c.before[b].empty())
+                Write(int(b + 1), c.before[b]);
+            Write(int(b + 1), "w 6:0", 2);
+        }
+        PlaceCursor(1, 1, 1, 1);
+        const int snapshots = History().Count();
+        MessageBoxScript boxes({MR_Yes});
+        Song().ResplitTrackIntoBars();
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].icon, MI_Confirmation);
+        std::vector<std::string> after;
+        for (int b = 1; b <= Song().BarCount; ++b)
+            after.push_back(Read(b));
+        // In the half-note case the whole rest of bar 2 flows on after the tie: three
+        // quarters fill bar 2 (a dotted half) and the last quarter spills into a new bar,
+        // which, being the last, is completed with rests.
+        EXPECT_EQ(after, c.after) << c.what;
+        for (int b = 1; b <= Song().BarCount; ++b)
+            EXPECT_TRUE(Cell(b).Full) << c.what << ", bar " << b;
+        EXPECT_EQ(GridProblems(Song()), "");
+        EXPECT_EQ(History().Count(), snapshots + 1) << "one undo step";
+        EXPECT_EQ(Where(), (std::vector<int>{1, 1, 1, 1}));
+    }
+}
+
+TEST_F(ToolsTest, ResplitTiedNoteKeepsItsLengthAndUndoPutsTheBarsBack)
+{
+    EnsureBars(2);
+    Write(1, "q 1:5 q 1:5 q 1:5 h 2:3");
+    Commit();
+    PlaceCursor(1, 1, 1);
+    const std::string before = Read(1);
+    MessageBoxScript boxes({MR_Yes});
+    Song().ResplitTrackIntoBars();
+    const cAccord& cut = *Cell(1).Beat(4);
+    const cAccord& tie = *Cell(2).Beat(1);
+    EXPECT_EQ(cut.Note(2)->Ticks, 480);
+    EXPECT_FALSE(cut.Note(2)->OwnDuration);
+    EXPECT_EQ(tie.Note(2)->Type, NoteTie);
+    EXPECT_EQ(tie.Note(2)->Ticks, 480);
+    History().Undo();
+    EXPECT_EQ(Read(1), before);
+}
+
+TEST_F(ToolsTest, ResplitRefusedChangesNothing)
+{
+    EnsureBars(2);
+    Write(1, "q 1:1 q 1:2 q 1:3 q 1:4 q 1:5 q 1:6");
+    PlaceCursor(1, 1, 1);
+    const int snapshots = History().Count();
+    MessageBoxScript boxes({MR_No});
+    Song().ResplitTrackIntoBars();
+    EXPECT_EQ(Read(1), "q 1:1 q 1:2 q 1:3 q 1:4 q 1:5 q 1:6");
+    EXPECT_EQ(History().Count(), snapshots);
+}
+
+TEST_F(ToolsTest, ResplitAddsBarsWhenTheTrackRunsOver)
+{
+    Write(1, "w 1:1 w 1:2 h 1:3");
+    PlaceCursor(1, 1, 1);
+    MessageBoxScript boxes({MR_Yes});
+    Song().ResplitTrackIntoBars();
+    ASSERT_EQ(Song().BarCount, 3);
+    EXPECT_EQ(Read(1), "w 1:1");
+    EXPECT_EQ(Read(2), "w 1:2");
+    EXPECT_EQ(Read(3), "h 1:3 h -");
+    EXPECT_EQ(GridProblems(Song()), "");
+}
+
+// --- moving a note to the next string ---------------------------------------------------------
+
+TEST_F(ToolsTest, MoveNoteToTheAdjacentString)
+{
+    struct Case {
+        const char* what;
+        bool banjo;
+        const char* before;
+        int string;        // the cursor's string
+        int direction;     // 1 up, 2 down
+        const char* after;
+        int cursorString;
+    };
+    const Case cases[] = {
+        {"up from string 2 fret 5", false, "w 2:5", 2, 1, "w 1:0", 1},
+        {"down from string 2 raises the fret by 4", false, "w 2:5", 2, 2, "w 3:9", 3},
+        {"down past a taken string", false, "w 2:5,3:9", 2, 2, "w 3:9,4:14", 4},
+        {"up past a taken string", false, "w 1:0,2:5,3:9", 3, 1, "w 1:0,2:5,3:9", 3},
+        {"nothing above string 1", false, "w 1:3", 1, 1, "w 1:3", 1},
+        {"nothing below the last string", false, "w 6:3", 6, 2, "w 6:3", 6},
+        {"too low for every string above", false, "w 6:0", 6, 1, "w 6:0", 6},
+        {"banjo: down to the open fifth string", true, "w 4:17", 4, 2, "w 5:0", 5},
+        {"banjo: down to a fretted fifth string", true, "w 4:19", 4, 2, "w 5:7", 5},
+        {"banjo: below the fifth string's fifth fret", true, "w 4:15", 4, 2, "w 4:15", 4},
+        {"banjo: open fifth string up", true, "w 5:0", 5, 1, "w 4:17", 4},
+        {"banjo: fretted fifth string up", true, "w 5:7", 5, 1, "w 4:19", 4},
+    };
+    for (const Case& c : cases) {
+        Fresh();
+        if (c.banjo)
+            UseBanjo();
+        Write(1, c.before);
+        Cell(1).Beat(1)->Note(c.string)->Dynamic = 3;
+        PlaceCursor(1, 1, c.string);
+        const int snapshots = History().Count();
+        Song().MoveNoteToAdjacentString(c.direction);
+        EXPECT_EQ(Read(1), c.after) << c.what;
+        EXPECT_EQ(Song().Cursor.StringNo, c.cursorString) << c.what;
+        const bool moved = std::string(c.before) != c.after;
+        EXPECT_EQ(History().Count(), snapshots + (moved ? 1 : 0)) << c.what;
+        if (moved)
+            EXPECT_EQ(Cell(1).Beat(1)->Note(c.cursorString)->Dynamic, 3) << c.what << ": the note's attributes follow";
+    }
+}
+
+TEST_F(ToolsTest, MoveLeavesTiesDeadNotesAndRestsAlone)
+{
+    for (const char* before : {"w ~2:5", "w x2:5", "w -"}) {
+        Write(1, before);
+        PlaceCursor(1, 1, 2);
+        Song().MoveNoteToAdjacentString(1);
+        EXPECT_EQ(Read(1), before);
+    }
+}
+
+// --- transposition -----------------------------------------------------------------------------
+
+TEST_F(ToolsTest, TransposeTheCurrentTrackOrAll)
+{
+    struct Case {
+        const char* what;
+        int semitones;
+        bool all;
+        const char* guitar1;
+        const char* guitar1After;
+        const char* guitar2After;    // track 2 held "q 2:5 q 3:7 h 6:3"
+        int dropped;
+    };
+    const Case cases[] = {
+        // Pitches 67 64 43 become 69 66 45, placed where the cost model puts them.
+        {"+2, current track", 2, false, "q 1:3 q 2:5 h 6:3", "q 1:5 q 2:7 h 5:0", "q 2:5 q 3:7 h 6:3", 0},
+        {"+2, all tracks", 2, true, "q 1:3 q 2:5 h 6:3", "q 1:5 q 2:7 h 5:0", "q 1:2 q 1:0 h 5:0", 0},
+        {"0 re-places only", 0, false, "q 6:24 q 2:5 h 6:3", "q 1:0 q 1:0 h 6:3", "q 2:5 q 3:7 h 6:3", 0},
+        {"-3 moves down the neck", -3, false, "q 1:3 q 2:5 h 6:3", "q 1:0 q 2:2 h 6:0", "q 2:5 q 3:7 h 6:3", 0},
+        {"+12 on string 2 fret 20", 12, false, "w 2:20", "w 1:27", "q 2:5 q 3:7 h 6:3", 0},
+        // Fret 25 of string 1 plus an octave would need fret 37: the note is dropped, the beat
+        // becomes a rest, and the user is told.
+        {"+12 beyond every string", 12, false, "q 1:25 q 1:0 h 1:0", "q - q 1:12 h 1:12", "q 2:5 q 3:7 h 6:3", 1},
+    };
+    for (const Case& c : cases) {
+        Fresh();
+        EnsureTracks(3);
+        Track(3).Percussion = true;
+        Write(1, c.guitar1);
+        Write(1, "q 2:5 q 3:7 h 6:3", 2);
+        Write(1, "q 1:36 q 2:38 h 3:42", 3);
+        PlaceCursor(1, 1, 1);
+        dialogs.semitones = c.semitones;
+        dialogs.allTracks = c.all;
+        const int snapshots = History().Count();
+        MessageBoxScript boxes;
+        Song().OpenTransposeDialog();
+        EXPECT_EQ(Read(1), c.guitar1After) << c.what;
+        EXPECT_EQ(Read(1, 2), c.guitar2After) << c.what;
+        EXPECT_EQ(Read(1, 3), "q 1:36 q 2:38 h 3:42") << c.what << ": the drum track is never transposed";
+        EXPECT_EQ(History().Count(), snapshots + 1) << c.what;
+        if (c.dropped) {
+            ASSERT_EQ(boxes.Shown().size(), 1u) << c.what;
+            EXPECT_EQ(boxes.Shown()[0].text, QStringLiteral("1 note(s) could not be placed on any string and were removed."));
+        } else {
+            EXPECT_TRUE(boxes.Shown().empty()) << c.what;
+        }
+    }
+}
+
+TEST_F(ToolsTest, TransposeKeepsTheBanjosFifthStringRight)
+{
+    // The open fifth string (G4) up a tone is A4: fret 7 of string 1 or of the fifth string.
+    UseBanjo();
+    Write(1, "w 5:0");
+    PlaceCursor(1, 1, 1);
+    Song().TransposeTracks(2, false);
+    const cAccord& b = *Cell(1).Beat(1);
+    int pitch = -1;
+    for (int s = 1; s <= 5; ++s)
+        if (b.Note(s)->Type == NoteNormal)
+            pitch = Track().Tuning[std::size_t(s - 1)] + b.Note(s)->Fret - (s == 5 && b.Note(s)->Fret > 0 ? 5 : 0);
+    EXPECT_EQ(pitch, 69);
+}
+
+TEST_F(ToolsTest, CancelledDialogsTakeNoUndoStep)
+{
+    dialogs.ok = false;
+    Write(1, "w 6:24");
+    PlaceCursor(1, 1, 6);
+    const int snapshots = History().Count();
+    Song().OpenTransposeDialog();
+    Song().AutoFingerPlacement();
+    Song().OpenLetRingAssistant();
+    Song().OpenSpeedTrainer();
+    EXPECT_EQ(dialogs.opened, 4);
+    EXPECT_EQ(Read(1), "w 6:24");
+    EXPECT_EQ(History().Count(), snapshots);
+}
+
+// --- automatic placement and the assistants' launchers ------------------------------------------
+
+TEST_F(ToolsTest, AutomaticPlacementOverTheChosenRangeIsOneUndoStep)
+{
+    EnsureBars(3);
+    Write(1, "w -");
+    Write(2, "w 6:24");
+    Write(3, "w 6:24");
+    Commit();
+    PlaceCursor(2, 1, 6);
+    dialogs.first = 2;
+    dialogs.last = 3;
+    const int snapshots = History().Count();
+    Song().AutoFingerPlacement();
+    EXPECT_EQ(Read(1), "w -");
+    EXPECT_EQ(Read(2), "w 1:0");
+    EXPECT_EQ(Read(3), "w 1:0");
+    EXPECT_EQ(History().Count(), snapshots + 1);
+    EXPECT_EQ(Song().Cursor.StringNo, 6);
+    History().Undo();
+    EXPECT_EQ(Read(2), "w 6:24");
+}
+
+TEST_F(ToolsTest, AutomaticPlacementOnAPercussionTrackStillTakesAnUndoStep)
+{
+    Track().Percussion = true;
+    Write(1, "w 6:24");
+    PlaceCursor(1, 1, 6);
+    const int snapshots = History().Count();
+    Song().AutoFingerPlacement();
+    EXPECT_EQ(Read(1), "w 6:24");
+    EXPECT_EQ(History().Count(), snapshots + 1);
+}
+
+TEST_F(ToolsTest, AssistantLaunchersRecordWhatTheAssistantDid)
+{
+    EnsureTracks(2);
+    Write(1, "w 1:3");
+    Write(1, "w 1:3", 2);
+    Commit();
+    PlaceCursor(1, 1, 1);
+    std::vector<int> kinds;
+    dialogs.assistant = [&kinds](int kind, cPartition& song) {
+        kinds.push_back(kind);
+        TAssistantRows rows;
+        rows[1].Checked = true;   // row 2: string 1 of a six-string track
+        ApplyLetRingAssistant(*song.CursorTrack(), 1, 1, rows);
+    };
+    const int snapshots = History().Count();
+    Song().OpenLetRingAssistant();
+    Song().OpenPalmMuteAssistant();
+    Song().OpenDynamicAssistant();
+    EXPECT_EQ(kinds, (std::vector<int>{SA_LetRing, SA_PalmMute, SA_Dynamic}));
+    EXPECT_EQ(History().Count(), snapshots + 3);
+    ASSERT_TRUE(NoteAt(1, 1, 1).Effects);
+    EXPECT_TRUE(NoteAt(1, 1, 1).Effects->LetRing);
+    EXPECT_FALSE(NoteAt(1, 1, 1, 2).Effects);
+    History().Undo();
+    History().Undo();
+    History().Undo();
+    EXPECT_FALSE(NoteAt(1, 1, 1).Effects);
+}
+
+// --- speed trainer launcher ------------------------------------------------------------------------
+
+namespace {
+
+struct TrainerEngine : edittest::Recorder {
+    bool kept = false;
+    TSpeedTrainerValues keptValues;
+    std::vector<TSpeedTrainerValues> started;
+    int startBar = 0;
+    bool SpeedTrainerValues(TSpeedTrainerValues& v) const override
+    {
+        v = keptValues;
+        return kept;
+    }
+    void StartSpeedTrainer(cPartition& song, const TSpeedTrainerValues& v) override
+    {
+        started.push_back(v);
+        startBar = song.Cursor.BarNo;
+    }
+};
+
+} // namespace
+
+TEST_F(ToolsTest, SpeedTrainerStartsFromTheDialogsValues)
+{
+    struct Case {
+        bool kept;
+        TSpeedTrainerValues engine;     // what the engine kept (step signed)
+        TSpeedTrainerValues answered;   // the dialog's five fields
+        int signedStep;
+    };
+    const Case cases[] = {
+        {false, {}, {2, 3, 60, 120, 5}, 5},
+        {true, {2, 3, 120, 80, -7}, {2, 3, 120, 80, 7}, -7},
+        {true, {1, 3, 100, 100, 0}, {3, 3, 100, 100, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        TrainerEngine engine;
+        MidiGuard midi(&engine);
+        EnsureBars(3);
+        PlaceCursor(1, 1, 2);
+        engine.kept = c.kept;
+        engine.keptValues = c.engine;
+        dialogs.trainer = c.answered;
+        const int snapshots = History().Count();
+        Song().OpenSpeedTrainer();
+        EXPECT_EQ(dialogs.trainerPreset, c.kept);
+        if (c.kept)
+            EXPECT_EQ(dialogs.trainerShown.Step, std::abs(c.engine.Step)) << "the dialog shows the step's size";
+        ASSERT_EQ(engine.started.size(), 1u);
+        EXPECT_EQ(engine.started[0].Step, c.signedStep);
+        EXPECT_EQ(engine.started[0].StartTempo, c.answered.StartTempo);
+        EXPECT_EQ(engine.startBar, c.answered.FirstBar);
+        EXPECT_EQ(Song().Cursor.BeatNo, 1);
+        EXPECT_EQ(Song().Cursor.StringNo, 2);
+        EXPECT_EQ(History().Count(), snapshots) << "the trainer is no edit";
+    }
+}

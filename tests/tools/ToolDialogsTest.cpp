@@ -1,0 +1,583 @@
+// The Tools menu's dialogs under the offscreen platform: the bar-range frame's checks, focus and
+// held spin buttons, the string rows of the assistants, what the assistants write on OK, the
+// transposition and speed-trainer dialogs, and the progress window.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <memory>
+
+#include "model/cPartition.h"
+#include "settings/AppMessageBox.h"
+#include "settings/LanguageFile.h"
+#include "settings/SpinRepeat.h"
+#include "settings/TextLookup.h"
+#include "settings/cConfig.h"
+#include "tools/RangeFields.h"
+#include "tools/TFAssistantDoigte.h"
+#include "tools/TFAssistantDynamic.h"
+#include "tools/TFAssistantLetRing.h"
+#include "tools/TFAssistantPalmMute.h"
+#include "tools/TFAttenteJauge.h"
+#include "tools/TFSpeedTrainer.h"
+#include "tools/TFTransposition.h"
+
+namespace {
+
+// The English language file and its message table for the life of a test.
+class English {
+public:
+    English() : lines_(LanguageLines), table_(MessageTable)
+    {
+        LoadLanguage(QStringLiteral("English"));
+        BuildMessageTable();
+    }
+    ~English()
+    {
+        LanguageLines = lines_;
+        MessageTable = table_;
+    }
+    // Renames a section's marker so that the section is missing.
+    void Drop(const QString& marker)
+    {
+        for (QString& line : LanguageLines)
+            if (line.trimmed() == marker)
+                line = marker + QStringLiteral("_MISSING");
+    }
+
+private:
+    QStringList lines_;
+    QStringList table_;
+};
+
+// A repeat timer on a clock the test moves.
+class FakeTimer : public RepeatTimer {
+public:
+    void Start(int ms) override
+    {
+        interval_ = ms;
+        due_ = now_ + ms;
+        running_ = true;
+    }
+    void SetInterval(int ms) override
+    {
+        interval_ = ms;
+        if (running_)
+            due_ = now_ + ms;
+    }
+    void Stop() override { running_ = false; }
+    bool Running() const override { return running_; }
+    void Advance(int ms)
+    {
+        const long long end = now_ + ms;
+        while (running_ && due_ <= end) {
+            now_ = due_;
+            due_ = now_ + interval_;
+            if (OnTick)
+                OnTick();
+        }
+        now_ = end;
+    }
+
+private:
+    long long now_ = 0;
+    long long due_ = 0;
+    int interval_ = 0;
+    bool running_ = false;
+};
+
+class FakeTimers {
+public:
+    FakeTimers() { TBarRangeFrame::TimerFactory() = [] { return std::make_unique<FakeTimer>(); }; }
+    ~FakeTimers() { TBarRangeFrame::TimerFactory() = nullptr; }
+};
+
+FakeTimer& Fake(std::unique_ptr<RepeatTimer>& timer)
+{
+    return dynamic_cast<FakeTimer&>(*timer);
+}
+
+// A song of `bars` bars with one instrument track of `strings` strings, the cursor on a bar.
+std::unique_ptr<cPartition> Song(int bars, int strings = 6, int cursorBar = 1)
+{
+    auto song = std::make_unique<cPartition>();
+    song->InitNewSong();
+    while (song->BarCount < bars)
+        song->ResetBarHeader(song->InsertBarAfter(song->LastBar()));
+    cPiste* track = song->FirstTrack;
+    const int previous = track->StringCount;
+    track->StringCount = strings;
+    track->SetStringCount(previous);
+    song->Cursor.StringNo = 1;
+    song->PlaceCursor(cursorBar, 1, 1);
+    return song;
+}
+
+} // namespace
+
+// --- number-field rules --------------------------------------------------------------------------
+
+TEST(RangeFields, ClicksRepeatsAndTheRangeCheck)
+{
+    struct Step { const char* text; int step; int lo; int hi; const char* click; const char* repeat; };
+    const Step steps[] = {
+        {"5", 1, 1, 12, "6", "6"},
+        {"12", 1, 1, 12, "12", "12"},
+        {"1", -1, 1, 12, "1", "1"},
+        {"11", 3, 1, 12, "12", "12"},
+        {"2", -3, 1, 12, "1", "1"},
+        {"0", -1, 0, 999, "0", "0"},       // the tempo step may be 0
+        {"998", 3, 1, 999, "999", "999"},
+        {"", 1, 1, 12, "", ""},            // empty: nothing happens
+        {"007", 1, 1, 12, "8", "8"},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(RangeFields::Click(QString::fromLatin1(s.text), s.step, s.lo, s.hi), QString::fromLatin1(s.click))
+            << s.text << " " << s.step;
+        EXPECT_EQ(RangeFields::Repeat(QString::fromLatin1(s.text), s.step, s.lo, s.hi), QString::fromLatin1(s.repeat))
+            << s.text << " " << s.step;
+    }
+    using RangeFields::RangeCheck;
+    struct Check { const char* first; const char* last; int bars; RangeCheck result; };
+    const Check checks[] = {
+        {"1", "1", 1, RangeCheck::Ok},
+        {"3", "12", 12, RangeCheck::Ok},
+        {"007", "7", 12, RangeCheck::Ok},
+        {"5", "3", 12, RangeCheck::Last},
+        {"0", "3", 12, RangeCheck::First},
+        {"", "3", 12, RangeCheck::First},
+        {"13", "0", 12, RangeCheck::First},     // the start field fails first
+        {"3", "13", 12, RangeCheck::Last},
+        {"3", "", 12, RangeCheck::Last},
+        {"1 2", "3", 12, RangeCheck::First},    // pasted text that is no number
+    };
+    for (const Check& c : checks)
+        EXPECT_EQ(RangeFields::CheckBarRange(QString::fromLatin1(c.first), QString::fromLatin1(c.last), c.bars), c.result)
+            << c.first << " to " << c.last;
+}
+
+// --- the bar-range frame ------------------------------------------------------------------------
+
+TEST(BarRangeFrame, RangeErrorsShowTheBoxAndFocusTheFailingField)
+{
+    English english;
+    struct Case { const char* first; const char* last; const char* failing; };
+    const Case cases[] = {
+        {"5", "3", "MesFin"},
+        {"0", "3", "MesDeb"},
+        {"", "3", "MesDeb"},
+        {"31", "40", "MesDeb"},
+        {"2", "31", "MesFin"},
+    };
+    auto song = Song(30, 6, 12);
+    for (const Case& c : cases) {
+        TFAssistantDoigte dialog;
+        dialog.SetSong(song.get());
+        dialog.show();
+        dialog.MesDeb->setText(QString::fromLatin1(c.first));
+        dialog.MesFin->setText(QString::fromLatin1(c.last));
+        MessageBoxScript boxes;
+        dialog.BT_OK->click();
+        ASSERT_EQ(boxes.Shown().size(), 1u) << c.first << " to " << c.last;
+        EXPECT_EQ(boxes.Shown()[0].title, QStringLiteral("Error"));
+        EXPECT_EQ(boxes.Shown()[0].text, QStringLiteral("This entry is not valid. Please correct it."));
+        EXPECT_EQ(boxes.Shown()[0].icon, MI_Error);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(dialog.CloseAllowed);
+        QLineEdit* failing = dialog.findChild<QLineEdit*>(QString::fromLatin1(c.failing));
+        ASSERT_NE(failing, nullptr);
+        EXPECT_EQ(failing->selectedText(), failing->text()) << c.failing;
+        EXPECT_EQ(dialog.focusWidget(), failing) << c.first << " to " << c.last;
+    }
+}
+
+TEST(BarRangeFrame, FingeringDialogPresetsAndAcceptsAGoodRange)
+{
+    English english;
+    auto song = Song(30, 6, 12);
+    TFAssistantDoigte dialog;
+    dialog.SetSong(song.get());
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Automatic Fingering"));
+    EXPECT_EQ(dialog.MesDeb->text(), QStringLiteral("12"));
+    EXPECT_EQ(dialog.MesFin->text(), QStringLiteral("30"));
+    EXPECT_EQ(dialog.MesDeb->selectedText(), QStringLiteral("12"));
+    dialog.MesDeb->setText(QStringLiteral("007"));
+    MessageBoxScript boxes;
+    dialog.BT_OK->click();
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.FirstBar(), 7);
+    EXPECT_EQ(dialog.LastBar(), 30);
+}
+
+TEST(BarRangeFrame, OneBarSongKeepsBothFieldsAtOne)
+{
+    FakeTimers timers;
+    auto song = Song(1);
+    TFAssistantDoigte dialog;
+    dialog.SetSong(song.get());
+    dialog.show();
+    for (QToolButton* b : {dialog.MesDebUp, dialog.MesDebDown, dialog.MesFinUp, dialog.MesFinDown}) {
+        emit b->pressed();
+        Fake(b == dialog.MesDebUp || b == dialog.MesDebDown ? dialog.Timer1 : dialog.Timer2).Advance(5000);
+        emit b->released();
+    }
+    EXPECT_EQ(dialog.MesDeb->text(), QStringLiteral("1"));
+    EXPECT_EQ(dialog.MesFin->text(), QStringLiteral("1"));
+}
+
+TEST(BarRangeFrame, HeldEndBarButtonSpeedsUpAndStaysWithinTheSong)
+{
+    FakeTimers timers;
+    auto song = Song(200);
+    TFAssistantDoigte dialog;
+    dialog.SetSong(song.get());
+    dialog.show();
+    dialog.MesFin->setText(QStringLiteral("1"));
+    FakeTimer& timer = Fake(dialog.Timer2);
+    emit dialog.MesFinUp->pressed();                 // one step at once
+    EXPECT_EQ(dialog.MesFin->text(), QStringLiteral("2"));
+    struct Point { int ms; int value; };
+    // Repeats at 300 ms, then every 100 ms (ticks 2..10), every 50 ms from tick 11, steps of
+    // 3 from tick 30.
+    const Point points[] = {
+        {299, 2}, {1, 3}, {100, 4}, {800, 12}, {50, 13}, {50 * 18, 31}, {50, 34}, {50, 37},
+    };
+    for (const Point& p : points) {
+        timer.Advance(p.ms);
+        EXPECT_EQ(dialog.MesFin->text(), QString::number(p.value)) << "after " << p.ms << " ms more";
+    }
+    timer.Advance(60000);
+    EXPECT_EQ(dialog.MesFin->text(), QStringLiteral("200"));
+    emit dialog.MesFinUp->released();
+    EXPECT_FALSE(timer.Running());
+
+    // Down from 3 with the start field's timer: never below 1.
+    dialog.MesDeb->setText(QStringLiteral("3"));
+    emit dialog.MesDebDown->pressed();
+    Fake(dialog.Timer1).Advance(10000);
+    emit dialog.MesDebDown->released();
+    EXPECT_EQ(dialog.MesDeb->text(), QStringLiteral("1"));
+}
+
+// --- string rows ---------------------------------------------------------------------------------
+
+TEST(StringAssistants, RowsStandForTheTrackStringsFromTheBottom)
+{
+    English english;
+    struct Case { int strings; int firstEnabledRow; };
+    const Case cases[] = {{7, 1}, {6, 2}, {5, 3}, {4, 4}};
+    for (const Case& c : cases) {
+        auto song = Song(2, c.strings);
+        TFAssistantLetRing dialog;
+        dialog.SetSong(song.get());
+        dialog.show();
+        for (int row = 1; row <= 7; ++row) {
+            const std::size_t i = std::size_t(row - 1);
+            const bool enabled = row >= c.firstEnabledRow;
+            EXPECT_EQ(dialog.CB[i]->isEnabled(), enabled) << c.strings << " strings, row " << row;
+            EXPECT_EQ(dialog.Lib[i]->isVisible(), enabled) << c.strings << " strings, row " << row;
+            if (enabled)
+                EXPECT_EQ(dialog.Lib[i]->text(), QString::number(row - c.firstEnabledRow + 1));
+            EXPECT_FALSE(dialog.RY[i]->isEnabled());
+        }
+        // A click on the drawing of a disabled row does nothing; on an enabled one it checks
+        // the row, whose options come on at Yes.
+        if (c.firstEnabledRow > 1) {
+            dialog.DesCorde1MouseDown(c.firstEnabledRow - 1);
+            EXPECT_FALSE(dialog.CB[std::size_t(c.firstEnabledRow - 2)]->isChecked());
+        }
+        dialog.DesCorde1MouseDown(7);
+        EXPECT_TRUE(dialog.CB[6]->isChecked());
+        EXPECT_TRUE(dialog.RY[6]->isEnabled());
+        EXPECT_TRUE(dialog.RY[6]->isChecked());
+        EXPECT_FALSE(dialog.RN[6]->isChecked());
+        dialog.DesCorde1MouseDown(7);
+        EXPECT_FALSE(dialog.CB[6]->isChecked());
+        EXPECT_FALSE(dialog.RY[6]->isEnabled());
+        EXPECT_FALSE(dialog.RY[6]->isChecked());
+    }
+}
+
+TEST(StringAssistants, LetRingNeedsAStringThenChangesTheNotes)
+{
+    English english;
+    auto song = Song(3);
+    cMesurePiste& cell = *song->CellAt(2, 1);
+    cAccord& beat = *cell.FirstBeat;
+    beat.Status = BeatNormal;
+    beat.Note(1)->Type = NoteNormal;
+    beat.Note(6)->Type = NoteNormal;
+    TFAssistantLetRing dialog;
+    dialog.SetSong(song.get());
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Let Ring Selector"));
+    EXPECT_EQ(dialog.MesDeb->text(), QStringLiteral("1"));
+    EXPECT_EQ(dialog.MesFin->text(), QStringLiteral("3"));
+    {
+        MessageBoxScript boxes;
+        dialog.BT_OK->click();
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].text, QStringLiteral("Please select at least one string."));
+        EXPECT_EQ(boxes.Shown()[0].title, QStringLiteral("Error"));
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(dialog.CloseAllowed);
+    }
+    // Row 2 (string 1) Yes, row 7 (string 6) No, bars 2 to 2.
+    dialog.CB[1]->click();
+    dialog.CB[6]->click();
+    dialog.RN[6]->click();
+    dialog.MesDeb->setText(QStringLiteral("2"));
+    dialog.MesFin->setText(QStringLiteral("2"));
+    beat.Note(6)->EnsureEffects().LetRing = true;
+    MessageBoxScript boxes;
+    dialog.BT_OK->click();
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    ASSERT_TRUE(beat.Note(1)->Effects);
+    EXPECT_TRUE(beat.Note(1)->Effects->LetRing);
+    EXPECT_FALSE(beat.Note(6)->Effects) << "its only effect was cleared";
+}
+
+TEST(StringAssistants, PalmMuteDialogWritesPalmMute)
+{
+    English english;
+    auto song = Song(1, 4);
+    cAccord& beat = *song->CellAt(1, 1)->FirstBeat;
+    beat.Status = BeatNormal;
+    beat.Note(1)->Type = NoteNormal;
+    TFAssistantPalmMute dialog;
+    dialog.SetSong(song.get());
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Palm Mute Selector"));
+    EXPECT_FALSE(dialog.CB[2]->isEnabled());
+    dialog.CB[3]->click();                            // row 4 is string 1 of a 4-string track
+    MessageBoxScript boxes;
+    dialog.BT_OK->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    ASSERT_TRUE(beat.Note(1)->Effects);
+    EXPECT_TRUE(beat.Note(1)->Effects->PalmMute);
+    EXPECT_FALSE(beat.Note(1)->Effects->LetRing);
+}
+
+TEST(StringAssistants, DynamicsStartAtTheDefaultDynamicAndAreWritten)
+{
+    English english;
+    auto saved = std::move(Config);
+    Config = std::make_unique<cConfig>();
+    struct Case { int defaultDynamic; int shown; };
+    const Case cases[] = {{4, 4}, {6, 6}, {0, 6}};
+    for (const Case& c : cases) {
+        Config->DefaultDynamic = c.defaultDynamic;
+        auto song = Song(2, 7);
+        TFAssistantDynamic dialog;
+        dialog.SetSong(song.get());
+        dialog.show();
+        for (int row = 1; row <= 7; ++row)
+            EXPECT_EQ(dialog.RowDynamic(row), c.shown) << "default " << c.defaultDynamic;
+    }
+    Config->DefaultDynamic = 6;
+    auto song = Song(2, 7);
+    TFAssistantDynamic dialog;
+    dialog.SetSong(song.get());
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Dynamics Assistant"));
+    EXPECT_FALSE(dialog.BT_DynaNote[2][1]->isEnabled());
+    dialog.CB[2]->click();
+    dialog.CB[6]->click();
+    EXPECT_TRUE(dialog.BT_DynaNote[2][1]->isEnabled());
+    dialog.BT_DynaNote[2][1]->click();                // row 3: pp
+    dialog.BT_DynaNote[6][7]->click();                // row 7: fff
+    dialog.MesFin->setText(QStringLiteral("1"));
+    MessageBoxScript boxes;
+    dialog.BT_OK->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    const cAccord& beat = *song->CellAt(1, 1)->FirstBeat;
+    EXPECT_EQ(beat.Note(3)->Dynamic, 2);
+    EXPECT_EQ(beat.Note(7)->Dynamic, 8);
+    EXPECT_EQ(beat.Note(4)->Dynamic, cNote::DefaultDynamic);
+    EXPECT_EQ(song->CellAt(2, 1)->FirstBeat->Note(3)->Dynamic, cNote::DefaultDynamic);
+    Config = std::move(saved);
+}
+
+// --- transposition --------------------------------------------------------------------------------
+
+TEST(TranspositionDialog, TwentyFiveIntervalsAndZeroAtEachOpening)
+{
+    English english;
+    TFTransposition dialog;
+    ASSERT_EQ(dialog.Valeur->count(), 25);
+    EXPECT_EQ(dialog.Valeur->itemText(0), QStringLiteral("+12"));
+    EXPECT_EQ(dialog.Valeur->itemText(12), QStringLiteral("0"));
+    EXPECT_EQ(dialog.Valeur->itemText(24), QStringLiteral("-12"));
+    dialog.show();
+    EXPECT_EQ(dialog.Semitones(), 0);
+    EXPECT_FALSE(dialog.AllTracks());
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Transpose"));
+    EXPECT_TRUE(dialog.CB_AllTracks->text().contains(QLatin1Char('&')) || dialog.BT_OK->text().contains(QLatin1Char('&')));
+    struct Case { int index; int semitones; };
+    for (const Case c : {Case{10, 2}, Case{0, 12}, Case{24, -12}, Case{15, -3}}) {
+        dialog.Valeur->setCurrentIndex(c.index);
+        EXPECT_EQ(dialog.Semitones(), c.semitones);
+    }
+    dialog.CB_AllTracks->setChecked(true);
+    dialog.BT_OK->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog.AllTracks());
+}
+
+TEST(TranspositionDialog, MissingSectionKeepsTheBuiltInCaptionAndGivesNoShortcuts)
+{
+    English english;
+    english.Drop(QStringLiteral("DLG400_ASS_TR_000"));
+    TFTransposition dialog;
+    EXPECT_EQ(dialog.CB_AllTracks->text(), QStringLiteral("Transpose all tracks"));
+    EXPECT_EQ(dialog.Lab_Transpo->text(), QStringLiteral("Transpose by :"));
+    EXPECT_FALSE(dialog.BT_OK->text().contains(QLatin1Char('&')));
+}
+
+// --- speed trainer --------------------------------------------------------------------------------
+
+TEST(SpeedTrainerDialog, FirstOpeningFillsTheFieldsFromTheSong)
+{
+    English english;
+    auto song = Song(40, 6, 5);
+    song->Tempo = 100;
+    TFSpeedTrainer dialog;
+    dialog.SetSong(song.get());
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Speed Trainer"));
+    const TSpeedTrainerValues v = dialog.Values();
+    EXPECT_EQ(v.FirstBar, 5);
+    EXPECT_EQ(v.LastBar, 40);
+    EXPECT_EQ(v.StartTempo, 100);
+    EXPECT_EQ(v.EndTempo, 100);
+    EXPECT_EQ(v.Step, 0);
+    EXPECT_EQ(dialog.focusWidget(), dialog.MesDeb);
+}
+
+TEST(SpeedTrainerDialog, PresetValuesComeBackAndTheChecksRunInOrder)
+{
+    English english;
+    auto song = Song(40, 6, 5);
+    TFSpeedTrainer dialog;
+    dialog.SetSong(song.get());
+    dialog.Preset({2, 3, 120, 80, -7});
+    dialog.show();
+    EXPECT_EQ(dialog.Variation->text(), QStringLiteral("7"));
+    EXPECT_EQ(dialog.TempoDeb->text(), QStringLiteral("120"));
+    EXPECT_EQ(dialog.TempoFin->text(), QStringLiteral("80"));
+
+    struct Case { const char* field; const char* text; };
+    const Case failures[] = {{"MesDeb", "41"}, {"MesFin", "1"}, {"TempoDeb", "0"}, {"TempoFin", ""}, {"Variation", ""}};
+    for (const Case& c : failures) {
+        dialog.Preset({2, 3, 120, 80, 7});
+        QLineEdit* field = dialog.findChild<QLineEdit*>(QString::fromLatin1(c.field));
+        ASSERT_NE(field, nullptr);
+        field->setText(QString::fromLatin1(c.text));
+        MessageBoxScript boxes;
+        dialog.BT_OK->click();
+        ASSERT_EQ(boxes.Shown().size(), 1u) << c.field;
+        EXPECT_TRUE(dialog.isVisible()) << c.field;
+        EXPECT_EQ(dialog.focusWidget(), field) << c.field;
+    }
+
+    // An empty start tempo: after the box, the next activation fills it with the song tempo
+    // and keeps the focus on it.
+    dialog.Preset({2, 3, 120, 80, 7});
+    dialog.TempoDeb->clear();
+    {
+        MessageBoxScript boxes;
+        dialog.BT_OK->click();
+    }
+    dialog.FormActivate();
+    EXPECT_EQ(dialog.TempoDeb->text(), QString::number(song->Tempo));
+    EXPECT_EQ(dialog.focusWidget(), dialog.TempoDeb);
+
+    dialog.Preset({2, 3, 60, 120, 5});
+    MessageBoxScript boxes;
+    dialog.BT_OK->click();
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    const TSpeedTrainerValues v = dialog.Values();
+    EXPECT_EQ(v.StartTempo, 60);
+    EXPECT_EQ(v.EndTempo, 120);
+    EXPECT_EQ(v.Step, 5);
+}
+
+TEST(SpeedTrainerDialog, TempoSpinnersStopAt999AndTheStepAt0)
+{
+    FakeTimers timers;
+    auto song = Song(4);
+    TFSpeedTrainer dialog;
+    dialog.SetSong(song.get());
+    dialog.show();
+    dialog.TempoDeb->setText(QStringLiteral("998"));
+    emit dialog.TempoDebUp->pressed();
+    Fake(dialog.Timer3).Advance(3000);
+    emit dialog.TempoDebUp->released();
+    EXPECT_EQ(dialog.TempoDeb->text(), QStringLiteral("999"));
+    dialog.Variation->setText(QStringLiteral("2"));
+    emit dialog.VariationDown->pressed();
+    Fake(dialog.Timer5).Advance(3000);
+    emit dialog.VariationDown->released();
+    EXPECT_EQ(dialog.Variation->text(), QStringLiteral("0"));
+    dialog.TempoFin->setText(QStringLiteral("2"));
+    emit dialog.TempoFinDown->pressed();
+    Fake(dialog.Timer4).Advance(3000);
+    emit dialog.TempoFinDown->released();
+    EXPECT_EQ(dialog.TempoFin->text(), QStringLiteral("1"));
+}
+
+// --- progress window -------------------------------------------------------------------------------
+
+TEST(ProgressWindow, ShowsTheLabelAndTheBar)
+{
+    ToolProgress progress;
+    progress.Show(QStringLiteral("Optimising the finger placement..."));
+    TFAttenteJauge* window = progress.Window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->size(), QSize(295, 74));
+    EXPECT_EQ(window->Etat->text(), QStringLiteral("Optimising the finger placement..."));
+    EXPECT_EQ(window->ProgressBar1->minimum(), 0);
+    EXPECT_EQ(window->ProgressBar1->maximum(), 28);
+    EXPECT_EQ(window->ProgressBar1->value(), 0);
+    for (int step : {9, 19, 28}) {
+        progress.Set(step);
+        EXPECT_EQ(window->ProgressBar1->value(), step);
+    }
+    progress.Close();
+    EXPECT_EQ(progress.Window(), nullptr);
+    progress.Set(5);   // nothing shown: nothing happens
+}
+
+TEST(BarRangeFrame, AfterTheErrorBoxTheFingeringDialogPresetsAgainAndKeepsTheFailingField)
+{
+    English english;
+    auto song = Song(30, 6, 12);
+    TFAssistantDoigte dialog;
+    dialog.SetSong(song.get());
+    dialog.show();
+    dialog.MesDeb->setText(QStringLiteral("20"));
+    dialog.MesFin->setText(QStringLiteral("4"));
+    {
+        MessageBoxScript boxes;
+        dialog.BT_OK->click();
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+    }
+    dialog.FormActivate();   // the dialog is active again once the box has closed
+    EXPECT_EQ(dialog.MesDeb->text(), QStringLiteral("12"));
+    EXPECT_EQ(dialog.MesFin->text(), QStringLiteral("30"));
+    EXPECT_EQ(dialog.focusWidget(), dialog.MesFin);
+    EXPECT_EQ(dialog.MesFin->selectedText(), QStringLiteral("30"));
+    dialog.FormActivate();   // a later activation starts at the first field again
+    EXPECT_EQ(dialog.focusWidget(), dialog.MesDeb);
+}

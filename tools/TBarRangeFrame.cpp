@@ -1,0 +1,257 @@
+#include "tools/TBarRangeFrame.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QPainter>
+#include <QPixmap>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "model/Services.h"
+#include "settings/AppMessageBox.h"
+#include "settings/LanguageFile.h"
+#include "settings/SpinRepeat.h"
+#include "tools/RangeFields.h"
+
+namespace {
+
+QToolButton* SpinButton(QWidget* parent, const QString& name, Qt::ArrowType arrow)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setArrowType(arrow);
+    button->setFixedSize(18, 11);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setProperty("tag", arrow == Qt::UpArrow ? 1 : -1);
+    return button;
+}
+
+// The help picture: a question mark in a ring, as on the main window's help button.
+QIcon HelpPicture()
+{
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(0, 84, 166);
+    p.setPen(ink);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    QFont font = p.font();
+    font.setPixelSize(11);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("?"));
+    return QIcon(picture);
+}
+
+} // namespace
+
+QToolButton* MakeToolHelpButton(QWidget* parent, int helpContext)
+{
+    auto* help = new QToolButton(parent);
+    help->setObjectName(QStringLiteral("BT_Aide"));
+    help->setIcon(HelpPicture());
+    help->setIconSize(QSize(16, 16));
+    help->setAutoRaise(true);
+    help->setCursor(Qt::PointingHandCursor);
+    help->setToolTip(QStringLiteral("Help"));
+    help->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(help, &QToolButton::clicked, parent, [helpContext] { MainWindow().ShowHelpTopic(helpContext); });
+    return help;
+}
+
+std::function<std::unique_ptr<RepeatTimer>()>& TBarRangeFrame::TimerFactory()
+{
+    static std::function<std::unique_ptr<RepeatTimer>()> factory;
+    return factory;
+}
+
+std::unique_ptr<RepeatTimer> TBarRangeFrame::MakeTimer()
+{
+    if (TimerFactory())
+        return TimerFactory()();
+    return std::make_unique<QtRepeatTimer>();
+}
+
+QWidget* TBarRangeFrame::SpinPair(QWidget* parent, QToolButton* up, QToolButton* down)
+{
+    auto* pair = new QWidget(parent);
+    auto* column = new QVBoxLayout(pair);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    up->setParent(pair);
+    down->setParent(pair);
+    column->addWidget(up);
+    column->addWidget(down);
+    return pair;
+}
+
+TSpinField* TBarRangeFrame::MakeSpinField(QLineEdit*& field, QToolButton*& up, QToolButton*& down, const char* name,
+                                          std::function<int()> lo, std::function<int()> hi, RepeatTimer& timer)
+{
+    const QString n = QString::fromLatin1(name);
+    field = new QLineEdit(this);
+    field->setObjectName(n);
+    field->setMaxLength(3);
+    field->setFixedWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
+    up = SpinButton(this, n + QStringLiteral("Up"), Qt::UpArrow);
+    down = SpinButton(this, n + QStringLiteral("Down"), Qt::DownArrow);
+    auto click = [lo, hi](const QString& text, int step) { return RangeFields::Click(text, step, lo(), hi()); };
+    auto repeat = [lo, hi](const QString& text, int step) { return RangeFields::Repeat(text, step, lo(), hi()); };
+    fields_.push_back(
+        std::make_unique<TSpinField>(field, up, down, SpinRepeatProfile::Standard(), click, repeat, timer));
+    return fields_.back().get();
+}
+
+TBarRangeFrame::TBarRangeFrame(QWidget* parent, int helpContext) : QDialog(parent)
+{
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    Timer1 = MakeTimer();
+    Timer2 = MakeTimer();
+
+    Lab_Mesure = new QLabel(QStringLiteral("Bar Range :"), this);
+    Lab_Mesure->setObjectName(QStringLiteral("Lab_Mesure"));
+    Lab_a = new QLabel(QStringLiteral("to"), this);
+    Lab_a->setObjectName(QStringLiteral("Lab_a"));
+    auto one = [] { return 1; };
+    auto bars = [this] { return BarCount; };
+    firstField_ = MakeSpinField(MesDeb, MesDebUp, MesDebDown, "MesDeb", one, bars, *Timer1);
+    lastField_ = MakeSpinField(MesFin, MesFinUp, MesFinDown, "MesFin", one, bars, *Timer2);
+    Lab_Mesure->setBuddy(MesDeb);
+
+    BT_OK = new QPushButton(QStringLiteral("OK"), this);
+    BT_OK->setObjectName(QStringLiteral("BT_OK"));
+    BT_OK->setDefault(true);
+    BT_Annuler = new QPushButton(QStringLiteral("Cancel"), this);
+    BT_Annuler->setObjectName(QStringLiteral("BT_Annuler"));
+    BT_Annuler->setAutoDefault(false);
+    BT_Aide = MakeToolHelpButton(this, helpContext);
+    connect(BT_OK, &QPushButton::clicked, this, &TBarRangeFrame::accept);
+    connect(BT_Annuler, &QPushButton::clicked, this, &TBarRangeFrame::reject);
+
+    RangeRow = new QHBoxLayout;
+    RangeRow->addWidget(Lab_Mesure);
+    RangeRow->addWidget(MesDeb);
+    RangeRow->addWidget(SpinPair(this, MesDebUp, MesDebDown));
+    RangeRow->addSpacing(6);
+    RangeRow->addWidget(Lab_a);
+    RangeRow->addWidget(MesFin);
+    RangeRow->addWidget(SpinPair(this, MesFinUp, MesFinDown));
+    RangeRow->addStretch(1);
+    RangeRow->addWidget(BT_Aide, 0, Qt::AlignTop);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(BT_OK);
+    buttons->addWidget(BT_Annuler);
+    auto* main = new QVBoxLayout(this);
+    Body = new QVBoxLayout;
+    main->addLayout(RangeRow);
+    main->addLayout(Body);
+    main->addLayout(buttons);
+    main->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+TBarRangeFrame::~TBarRangeFrame()
+{
+    DropSpinFields();
+}
+
+void TBarRangeFrame::DropSpinFields()
+{
+    fields_.clear();
+    firstField_ = nullptr;
+    lastField_ = nullptr;
+}
+
+int TBarRangeFrame::FirstBar() const
+{
+    int v = 0;
+    RangeFields::Read(MesDeb->text(), v);
+    return v;
+}
+
+int TBarRangeFrame::LastBar() const
+{
+    int v = 0;
+    RangeFields::Read(MesFin->text(), v);
+    return v;
+}
+
+void TBarRangeFrame::FailOn(QLineEdit* field)
+{
+    failed_ = field;
+    ShowInvalidEntryError();
+    field->setFocus();
+    field->selectAll();
+}
+
+void TBarRangeFrame::FocusAfterActivation(QLineEdit* otherwise)
+{
+    QLineEdit* field = failed_ ? failed_ : otherwise;
+    failed_ = nullptr;
+    field->setFocus();
+    field->selectAll();
+}
+
+bool TBarRangeFrame::ValidateInput()
+{
+    switch (RangeFields::CheckBarRange(MesDeb->text(), MesFin->text(), BarCount)) {
+    case RangeFields::RangeCheck::Ok:
+        return true;
+    case RangeFields::RangeCheck::First:
+        FailOn(MesDeb);
+        return false;
+    case RangeFields::RangeCheck::Last:
+        FailOn(MesFin);
+        return false;
+    }
+    return false;
+}
+
+bool TBarRangeFrame::CheckOnOK()
+{
+    return ValidateInput();
+}
+
+void TBarRangeFrame::accept()
+{
+    CloseAllowed = CheckOnOK();
+    if (!CloseAllowed)
+        return;
+    QDialog::accept();
+}
+
+void TBarRangeFrame::FormActivate()
+{
+    CloseAllowed = true;
+}
+
+bool TBarRangeFrame::ApplyButtonTexts()
+{
+    const LanguageSection dlg(QStringLiteral("DLG_000"));
+    if (!dlg.found())
+        return false;
+    BT_OK->setText(dlg.text(1));
+    BT_Annuler->setText(dlg.text(2));
+    BT_Aide->setToolTip(dlg.text(5));
+    return true;
+}
+
+void TBarRangeFrame::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TBarRangeFrame::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible())
+        FormActivate();
+}

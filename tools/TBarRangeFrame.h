@@ -1,0 +1,106 @@
+#pragma once
+// The frame that the tool dialogs working on a range of bars share: a first-bar and a last-bar
+// field, each with spin buttons that repeat while held, the range check on OK with its error
+// box and focus, the close guard, the help button and the texts of the OK and Cancel buttons.
+// Each dialog adds its own controls to Body and its own checks and presets.
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "settings/SpinRepeat.h"
+
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+class TBarRangeFrame : public QDialog {
+    Q_OBJECT
+
+public:
+    ~TBarRangeFrame() override;
+
+    bool CloseAllowed = true;
+    int BarCount = 1;            // the song's bar count: the fields' upper limit
+
+    QLabel* Lab_Mesure = nullptr;
+    QLineEdit* MesDeb = nullptr;
+    QToolButton* MesDebUp = nullptr;
+    QToolButton* MesDebDown = nullptr;
+    QLabel* Lab_a = nullptr;
+    QLineEdit* MesFin = nullptr;
+    QToolButton* MesFinUp = nullptr;
+    QToolButton* MesFinDown = nullptr;
+    QPushButton* BT_OK = nullptr;
+    QPushButton* BT_Annuler = nullptr;
+    QToolButton* BT_Aide = nullptr;
+
+    // Repeat timers of the first-bar and the last-bar spin buttons.
+    std::unique_ptr<RepeatTimer> Timer1;
+    std::unique_ptr<RepeatTimer> Timer2;
+
+    // Makes the repeat timers of the dialogs created from now on (tests put a fake clock in;
+    // an empty function gives the window timers).
+    static std::function<std::unique_ptr<RepeatTimer>()>& TimerFactory();
+    static std::unique_ptr<RepeatTimer> MakeTimer();
+
+    TSpinField& FirstField() { return *firstField_; }
+    TSpinField& LastField() { return *lastField_; }
+
+    // The fields as numbers (0 when not a number).
+    int FirstBar() const;
+    int LastBar() const;
+
+    // The range check: on a failure the error box, the focus on the failing field with its
+    // text selected, and false.
+    bool ValidateInput();
+
+    // What happens each time the dialog becomes active.
+    virtual void FormActivate();
+
+    void accept() override;
+
+protected:
+    TBarRangeFrame(QWidget* parent, int helpContext);
+
+    // The dialog's own checks on OK (the range check by default); false keeps it open.
+    virtual bool CheckOnOK();
+    // The error box of a failed check: focus and selection on the field, which keeps the
+    // focus when the dialog is active again after the box (FocusAfterActivation).
+    void FailOn(QLineEdit* field);
+    // Gives the focus, with its text selected, to the field of the last failed check, else to
+    // the field given.
+    void FocusAfterActivation(QLineEdit* otherwise);
+
+    // Number field with its two spin buttons (object names name, nameUp, nameDown) limited to
+    // lo..hi (hi read again at each step through the function).
+    TSpinField* MakeSpinField(QLineEdit*& field, QToolButton*& up, QToolButton*& down, const char* name,
+                              std::function<int()> lo, std::function<int()> hi, RepeatTimer& timer);
+    static QWidget* SpinPair(QWidget* parent, QToolButton* up, QToolButton* down);
+    // Frees the spin fields: a dialog whose own timers drive some of them calls it in its
+    // destructor, before those timers go.
+    void DropSpinFields();
+
+    // The texts of "DLG_000" (OK, Cancel, the help hint); false when the section is missing.
+    bool ApplyButtonTexts();
+
+    QVBoxLayout* Body = nullptr;
+    QHBoxLayout* RangeRow = nullptr;
+
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QLineEdit* failed_ = nullptr;
+    std::vector<std::unique_ptr<TSpinField>> fields_;
+    TSpinField* firstField_ = nullptr;
+    TSpinField* lastField_ = nullptr;
+};
+
+// The help button of the tool dialogs: the help picture; it never takes the focus and opens
+// the help topic of the context.
+QToolButton* MakeToolHelpButton(QWidget* parent, int helpContext);

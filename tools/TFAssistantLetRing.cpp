@@ -1,0 +1,148 @@
+#include "tools/TFAssistantLetRing.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "model/BusyCursor.h"
+#include "model/cPartition.h"
+#include "settings/AppMessageBox.h"
+#include "settings/LanguageFile.h"
+#include "settings/TextLookup.h"
+#include "tools/TFAssistantPalmMute.h"
+
+namespace {
+constexpr int StringAssistantHelp = 24;
+}
+
+TFlagAssistant::TFlagAssistant(QWidget* parent, const QString& section)
+    : TStringAssistantFrame(parent, StringAssistantHelp), section_(section)
+{
+    MesDeb->setText(QStringLiteral("1"));
+    for (int k = 1; k <= Rows; ++k) {
+        const std::size_t i = std::size_t(k - 1);
+        RY[i] = new QRadioButton(QStringLiteral("Yes"), Panel[i]);
+        RY[i]->setObjectName(QStringLiteral("RY%1").arg(k));
+        RN[i] = new QRadioButton(QStringLiteral("No"), Panel[i]);
+        RN[i]->setObjectName(QStringLiteral("RN%1").arg(k));
+        groups_[i] = new QButtonGroup(this);
+        groups_[i]->addButton(RY[i]);
+        groups_[i]->addButton(RN[i]);
+        PanelLayout(k)->addWidget(RY[i]);
+        PanelLayout(k)->addWidget(RN[i]);
+        EnableRowOptions(k, false);
+    }
+}
+
+void TFlagAssistant::EnableRowOptions(int row, bool enabled)
+{
+    const std::size_t i = std::size_t(row - 1);
+    RY[i]->setEnabled(enabled);
+    RN[i]->setEnabled(enabled);
+}
+
+void TFlagAssistant::RowToggled(int row, bool checked)
+{
+    // A newly checked row starts at Yes; an unchecked row shows neither.
+    const std::size_t i = std::size_t(row - 1);
+    groups_[i]->setExclusive(false);
+    RY[i]->setChecked(checked);
+    RN[i]->setChecked(false);
+    groups_[i]->setExclusive(true);
+}
+
+TAssistantRows TFlagAssistant::ChosenRows() const
+{
+    TAssistantRows rows;
+    for (std::size_t i = 0; i < std::size_t(Rows); ++i) {
+        rows[i].Checked = CB[i]->isEnabled() && CB[i]->isChecked();
+        rows[i].Yes = RY[i]->isChecked();
+    }
+    return rows;
+}
+
+bool TFlagAssistant::CheckOnOK()
+{
+    if (!ValidateInput())
+        return false;
+    if (!AnyRowChecked()) {
+        AppMessageBox(TranslateKey(QStringLiteral("Dlg-Erreur")), NoStringMessage, MI_Error, MB_OK, MD_OK);
+        return false;
+    }
+    cPartition* song = Song();
+    cPiste* track = song ? song->CursorTrack() : nullptr;
+    if (track) {
+        BusyCursor busy;
+        ApplyToTrack(*track, FirstBar(), LastBar(), ChosenRows());
+    }
+    return true;
+}
+
+void TFlagAssistant::ApplyLanguage()
+{
+    if (!ApplyButtonTexts())
+        return;
+    const LanguageSection own(section_);
+    if (!own.found())
+        return;
+    setWindowTitle(own.text(1));
+    Intro->setText(own.text(2));
+    Lab_Mesure->setText(own.text(3));
+    Lab_a->setText(own.text(4));
+    Lab_Cordes->setText(own.text(5));
+    Lab_Option->setText(own.text(6));
+    for (std::size_t i = 0; i < std::size_t(Rows); ++i) {
+        RY[i]->setText(own.text(7));
+        RN[i]->setText(own.text(8));
+    }
+    NoStringMessage = own.text(9);
+    QString used;
+    BT_OK->setText(AddAutoShortcut(BT_OK->text(), used));
+    BT_Annuler->setText(AddAutoShortcut(BT_Annuler->text(), used));
+    Lab_Mesure->setText(AddAutoShortcut(Lab_Mesure->text(), used));
+}
+
+// --- let ring ---
+
+TFAssistantLetRing::TFAssistantLetRing(QWidget* parent) : TFlagAssistant(parent, QStringLiteral("DLG_ASS_LR_000"))
+{
+    setObjectName(QStringLiteral("TFAssistantLetRing"));
+    setWindowTitle(QStringLiteral("Let Ring Selector"));
+    Intro->setText(QStringLiteral(
+        "This assistant allows to change the 'Let Ring' option of a group of note in ones operation."));
+    Lab_LetRing = Lab_Option;
+    Lab_LetRing->setObjectName(QStringLiteral("Lab_LetRing"));
+    Lab_LetRing->setText(QStringLiteral("Let Ring Option :"));
+    NoStringMessage = QStringLiteral("Please select at least one string.");
+    ApplyLanguage();
+}
+
+void TFAssistantLetRing::ApplyToTrack(cPiste& track, int first, int last, const TAssistantRows& rows)
+{
+    ApplyLetRingAssistant(track, first, last, rows);
+}
+
+// --- palm mute ---
+
+TFAssistantPalmMute::TFAssistantPalmMute(QWidget* parent)
+    : TFlagAssistant(parent, QStringLiteral("DLG400_ASS_PM_000"))
+{
+    setObjectName(QStringLiteral("TFAssistantPalmMute"));
+    setWindowTitle(QStringLiteral("Palm Mute Selector"));
+    Intro->setText(QStringLiteral(
+        "This assistant allows to change the 'Palm Mute' option of a group of note in ones operation."));
+    Lab_PalmMute = Lab_Option;
+    Lab_PalmMute->setObjectName(QStringLiteral("Lab_PalmMute"));
+    Lab_PalmMute->setText(QStringLiteral("Palm Mute Option :"));
+    NoStringMessage = QStringLiteral("Please select at least one string.");
+    ApplyLanguage();
+}
+
+void TFAssistantPalmMute::ApplyToTrack(cPiste& track, int first, int last, const TAssistantRows& rows)
+{
+    ApplyPalmMuteAssistant(track, first, last, rows);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The bar-range frame with the seven string rows of the let-ring, palm-mute and dynamics
+// assistants: per row a check box, a string number, a drawn string and a panel for the row's
+// options, enabled only while the row is checked. The rows are aligned at the bottom: on a
+// track of n strings row k stands for string k - (7 - n) and the rows above string 1 cannot be
+// checked. Clicking a drawn string toggles its row.
+
+#include <array>
+
+#include "model/Assistants.h"
+#include "tools/TBarRangeFrame.h"
+
+class QCheckBox;
+class QFrame;
+class QHBoxLayout;
+class cPartition;
+
+class TStringAssistantFrame : public TBarRangeFrame {
+    Q_OBJECT
+
+public:
+    static constexpr int Rows = 7;
+
+    QLabel* Intro = nullptr;
+    QLabel* Lab_Cordes = nullptr;
+    QLabel* Lab_Option = nullptr;        // the caption above the options column
+    std::array<QCheckBox*, Rows> CB{};   // CB1 .. CB7
+    std::array<QLabel*, Rows> Lib{};     // Lib1 .. Lib7
+    std::array<QWidget*, Rows> DesCorde{};
+    std::array<QFrame*, Rows> Panel{};   // Panel1 .. Panel7
+
+    // The song whose current track (the cursor's) the assistant changes; its string count
+    // lays out the rows at the first activation.
+    void SetSong(cPartition* song);
+    cPartition* Song() const { return song_; }
+    int StringCount() const { return stringCount_; }
+
+    // A click on a row's check box (CB1Click): the row's options follow it.
+    void CB1Click(int row);
+    // A press on a row's drawn string (DesCorde1MouseDown): toggles an enabled row.
+    void DesCorde1MouseDown(int row);
+    bool AnyRowChecked() const;
+
+    void FormActivate() override;
+
+protected:
+    TStringAssistantFrame(QWidget* parent, int helpContext);
+    // Enables or disables a row's own option controls.
+    virtual void EnableRowOptions(int row, bool enabled) = 0;
+    // Extra work of a click on a row's check box.
+    virtual void RowToggled(int /*row*/, bool /*checked*/) {}
+    QHBoxLayout* PanelLayout(int row) const;
+
+    bool rowsLaidOut_ = false;
+
+private:
+    cPartition* song_ = nullptr;
+    int stringCount_ = 6;
+    void LayOutRows();
+};
