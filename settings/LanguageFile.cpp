@@ -118,6 +118,9 @@ const MessageTableEntry Entries[] = {
     {"FILES_000", 16, "Fichier-ExportMIDI", 0},
     {"FILES_000", 17, "Fichier-ImportASCII", 0},
     {"FILES_000", 18, "Fichier-ExportASCII", 0},
+    {"FILES_000", 19, "Fichier-PDF", 0},
+    {"FILES_000", 20, "Fichier-ImprimerPDF", 0},
+    {"FILES_000", 21, "Fichier-PasDImprimante", 0},
 
     {"DLG_DIFE_000", 2, "Repet-A", 0},
 
