@@ -65,22 +65,7 @@ TAssistantRows TFlagAssistant::ChosenRows() const
     return rows;
 }
 
-bool TFlagAssistant::CheckOnOK()
-{
-    if (!ValidateInput())
-        return false;
-    if (!AnyRowChecked()) {
-        AppMessageBox(TranslateKey(QStringLiteral("Dlg-Erreur")), NoStringMessage, MI_Error, MB_OK, MD_OK);
-        return false;
-    }
-    cPartition* song = Song();
-    cPiste* track = song ? song->CursorTrack() : nullptr;
-    if (track) {
-        BusyCursor busy;
-        ApplyToTrack(*track, FirstBar(), LastBar(), ChosenRows());
-    }
-    return true;
-}
+
 
 void TFlagAssistant::ApplyLanguage()
 {
@@ -100,10 +85,7 @@ void TFlagAssistant::ApplyLanguage()
         RN[i]->setText(own.text(8));
     }
     NoStringMessage = own.text(9);
-    QString used;
-    BT_OK->setText(AddAutoShortcut(BT_OK->text(), used));
-    BT_Annuler->setText(AddAutoShortcut(BT_Annuler->text(), used));
-    Lab_Mesure->setText(AddAutoShortcut(Lab_Mesure->text(), used));
+    AddRangeShortcuts();
 }
 
 // --- let ring ---
@@ -117,7 +99,6 @@ TFAssistantLetRing::TFAssistantLetRing(QWidget* parent) : TFlagAssistant(parent,
     Lab_LetRing = Lab_Option;
     Lab_LetRing->setObjectName(QStringLiteral("Lab_LetRing"));
     Lab_LetRing->setText(QStringLiteral("Let Ring Option :"));
-    NoStringMessage = QStringLiteral("Please select at least one string.");
     ApplyLanguage();
 }
 
@@ -138,7 +119,6 @@ TFAssistantPalmMute::TFAssistantPalmMute(QWidget* parent)
     Lab_PalmMute = Lab_Option;
     Lab_PalmMute->setObjectName(QStringLiteral("Lab_PalmMute"));
     Lab_PalmMute->setText(QStringLiteral("Palm Mute Option :"));
-    NoStringMessage = QStringLiteral("Please select at least one string.");
     ApplyLanguage();
 }
 

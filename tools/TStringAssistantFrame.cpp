@@ -11,7 +11,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "model/BusyCursor.h"
 #include "model/cPartition.h"
+#include "settings/AppMessageBox.h"
+#include "settings/TextLookup.h"
 
 namespace {
 
@@ -155,6 +158,23 @@ void TStringAssistantFrame::LayOutRows()
         Lib[i]->setText(QString::number(s));
         EnableRowOptions(k, false);
     }
+}
+
+bool TStringAssistantFrame::CheckOnOK()
+{
+    if (!ValidateInput())
+        return false;
+    if (!AnyRowChecked()) {
+        AppMessageBox(TranslateKey(QStringLiteral("Dlg-Erreur")), NoStringMessage, MI_Error, MB_OK, MD_OK);
+        return false;
+    }
+    cPartition* song = Song();
+    cPiste* track = song ? song->CursorTrack() : nullptr;
+    if (track) {
+        BusyCursor busy;
+        ApplyToTrack(*track, FirstBar(), LastBar(), ChosenRows());
+    }
+    return true;
 }
 
 void TStringAssistantFrame::FormActivate()

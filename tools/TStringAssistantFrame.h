@@ -14,6 +14,7 @@ class QCheckBox;
 class QFrame;
 class QHBoxLayout;
 class cPartition;
+class cPiste;
 
 class TStringAssistantFrame : public TBarRangeFrame {
     Q_OBJECT
@@ -40,6 +41,11 @@ public:
     // A press on a row's drawn string (DesCorde1MouseDown): toggles an enabled row.
     void DesCorde1MouseDown(int row);
     bool AnyRowChecked() const;
+    // The rows as the dialog shows them.
+    virtual TAssistantRows ChosenRows() const = 0;
+
+    // The error text when OK is pressed with no string chosen.
+    QString NoStringMessage = QStringLiteral("Please select at least one string.");
 
     void FormActivate() override;
 
@@ -50,6 +56,10 @@ protected:
     // Extra work of a click on a row's check box.
     virtual void RowToggled(int /*row*/, bool /*checked*/) {}
     QHBoxLayout* PanelLayout(int row) const;
+    // The range check, at least one string chosen, then the rows written into the notes of
+    // the range of the current track.
+    bool CheckOnOK() override;
+    virtual void ApplyToTrack(cPiste& track, int first, int last, const TAssistantRows& rows) = 0;
 
     bool rowsLaidOut_ = false;
 
