@@ -9,9 +9,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "model/BusyCursor.h"
 #include "model/cPartition.h"
-#include "settings/AppMessageBox.h"
 #include "settings/LanguageFile.h"
 #include "settings/TextLookup.h"
 #include "settings/cConfig.h"
@@ -99,17 +97,9 @@ void TFAssistantDynamic::ApplyToTrack(cPiste& track, int first, int last, const 
 
 void TFAssistantDynamic::ApplyLanguage()
 {
-    if (!ApplyButtonTexts())
-        return;
     const LanguageSection own(QStringLiteral("DLG300_ASS_DY_000"));
-    if (!own.found())
+    if (!ApplyFrameTexts(own))
         return;
-    setWindowTitle(own.text(1));
-    Intro->setText(own.text(2));
-    Lab_Mesure->setText(own.text(3));
-    Lab_a->setText(own.text(4));
-    Lab_Cordes->setText(own.text(5));
-    Lab_LetRing->setText(own.text(6));
     NoStringMessage = own.text(7);
     AddRangeShortcuts();
 }

@@ -8,9 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "model/BusyCursor.h"
 #include "model/cPartition.h"
-#include "settings/AppMessageBox.h"
 #include "settings/LanguageFile.h"
 #include "settings/TextLookup.h"
 #include "tools/TFAssistantPalmMute.h"
@@ -69,17 +67,9 @@ TAssistantRows TFlagAssistant::ChosenRows() const
 
 void TFlagAssistant::ApplyLanguage()
 {
-    if (!ApplyButtonTexts())
-        return;
     const LanguageSection own(section_);
-    if (!own.found())
+    if (!ApplyFrameTexts(own))
         return;
-    setWindowTitle(own.text(1));
-    Intro->setText(own.text(2));
-    Lab_Mesure->setText(own.text(3));
-    Lab_a->setText(own.text(4));
-    Lab_Cordes->setText(own.text(5));
-    Lab_Option->setText(own.text(6));
     for (std::size_t i = 0; i < std::size_t(Rows); ++i) {
         RY[i]->setText(own.text(7));
         RN[i]->setText(own.text(8));

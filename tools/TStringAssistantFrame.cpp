@@ -14,6 +14,7 @@
 #include "model/BusyCursor.h"
 #include "model/cPartition.h"
 #include "settings/AppMessageBox.h"
+#include "settings/LanguageFile.h"
 #include "settings/TextLookup.h"
 
 namespace {
@@ -158,6 +159,19 @@ void TStringAssistantFrame::LayOutRows()
         Lib[i]->setText(QString::number(s));
         EnableRowOptions(k, false);
     }
+}
+
+bool TStringAssistantFrame::ApplyFrameTexts(const LanguageSection& own)
+{
+    if (!ApplyButtonTexts() || !own.found())
+        return false;
+    setWindowTitle(own.text(1));
+    Intro->setText(own.text(2));
+    Lab_Mesure->setText(own.text(3));
+    Lab_a->setText(own.text(4));
+    Lab_Cordes->setText(own.text(5));
+    Lab_Option->setText(own.text(6));
+    return true;
 }
 
 bool TStringAssistantFrame::CheckOnOK()

@@ -15,6 +15,7 @@ class QFrame;
 class QHBoxLayout;
 class cPartition;
 class cPiste;
+class LanguageSection;
 
 class TStringAssistantFrame : public TBarRangeFrame {
     Q_OBJECT
@@ -56,6 +57,9 @@ protected:
     // Extra work of a click on a row's check box.
     virtual void RowToggled(int /*row*/, bool /*checked*/) {}
     QHBoxLayout* PanelLayout(int row) const;
+    // The texts of "DLG_000" and lines 1 to 6 of the dialog's own section: title, introduction,
+    // bar range, "to", strings and the options caption; false when a section is missing.
+    bool ApplyFrameTexts(const LanguageSection& own);
     // The range check, at least one string chosen, then the rows written into the notes of
     // the range of the current track.
     bool CheckOnOK() override;
