@@ -2,12 +2,14 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/ToolbarImages.h"
 #include "model/Services.h"
+#include "settings/AppMessageBox.h"
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption)
 {
@@ -70,3 +72,24 @@ void AddSpinButtons(QWidget* parent, QHBoxLayout* row, QToolButton*& up, QToolBu
     row->addLayout(spin);
 }
 
+
+void RefuseEntry(QWidget* field, QLineEdit* text)
+{
+    ShowInvalidEntryError();
+    field->setFocus();
+    if (text)
+        text->selectAll();
+}
+
+void TCheckedDialog::accept()
+{
+    CloseAllowed = ValidateInput();
+    if (CloseAllowed)
+        QDialog::accept();
+}
+
+void TCheckedDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}

@@ -1,8 +1,11 @@
 #pragma once
-// Pieces of window set-up that several dialogs share: their bottom buttons.
+// Pieces of window set-up that several dialogs share: their bottom buttons, the check of
+// their fields on OK, and the refusal of a field that does not pass.
 
-class QDialog;
+#include <QDialog>
+
 class QHBoxLayout;
+class QLineEdit;
 class QPushButton;
 class QString;
 class QToolButton;
@@ -30,3 +33,28 @@ QToolButton* MakeHelpButton(QWidget* parent, int helpContext);
 // end of row.
 void AddSpinButtons(QWidget* parent, QHBoxLayout* row, QToolButton*& up, QToolButton*& down, const char* upName,
                     const char* downName);
+
+// The invalid-entry message, then field focused (and text's content selected when given),
+// so that the user can type the value again.
+void RefuseEntry(QWidget* field, QLineEdit* text = nullptr);
+
+// A dialog whose OK first checks its fields and stays open when they do not pass; each
+// showing starts it again from its first field.
+class TCheckedDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    using QDialog::QDialog;
+
+    // False after an OK that the check refused.
+    bool CloseAllowed = true;
+
+    // True when every field holds a value the dialog can take; otherwise it says why.
+    virtual bool ValidateInput() = 0;
+    void accept() override;
+
+protected:
+    // Sets the dialog up for a new showing (focus on its first field).
+    virtual void FormActivate() = 0;
+    void showEvent(QShowEvent* event) override;
+};

@@ -30,7 +30,7 @@ QImage KeyPreviewTemplate()
     return image;
 }
 
-TFMesureKeySignature::TFMesureKeySignature(QWidget* parent) : QDialog(parent)
+TFMesureKeySignature::TFMesureKeySignature(QWidget* parent) : TCheckedDialog(parent)
 {
     setObjectName(QStringLiteral("TFMesureKeySignature"));
     setWindowTitle(QStringLiteral("Key signature"));
@@ -133,23 +133,10 @@ void TFMesureKeySignature::DrawPreview()
     ImgCle->setPixmap(QPixmap::fromImage(Preview));
 }
 
-void TFMesureKeySignature::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
-}
-
 void TFMesureKeySignature::FormActivate()
 {
     CloseAllowed = true;
     Ed_TonaliteModeClick();
     DrawPreview();
     Ed_Tonalite->setFocus();
-}
-
-void TFMesureKeySignature::accept()
-{
-    CloseAllowed = ValidateInput();
-    if (CloseAllowed)
-        QDialog::accept();
 }

@@ -14,11 +14,10 @@
 #include "app/SpinRepeat.h"
 #include "app/TFPisteProprietesBat.h"
 #include "model/cMarker.h"
-#include "settings/AppMessageBox.h"
 #include "settings/LanguageFile.h"
 #include "settings/TextLookup.h"
 
-TFMesureMarker::TFMesureMarker(QWidget* parent) : QDialog(parent)
+TFMesureMarker::TFMesureMarker(QWidget* parent) : TCheckedDialog(parent)
 {
     setObjectName(QStringLiteral("TFMesureMarker"));
     setWindowTitle(QStringLiteral("Insert/Edit a Marker"));
@@ -110,12 +109,6 @@ void TFMesureMarker::Read(TMarkerValues& values) const
     values.Colour = Couleur->Selected();
 }
 
-void TFMesureMarker::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
-}
-
 void TFMesureMarker::FormActivate()
 {
     CloseAllowed = true;
@@ -128,15 +121,6 @@ bool TFMesureMarker::ValidateInput()
 {
     if (BarPropertyInput::ValidGoToBar(MesDeb->text(), BarCount))
         return true;
-    ShowInvalidEntryError();
-    MesDeb->setFocus();
-    MesDeb->selectAll();
+    RefuseEntry(MesDeb, MesDeb);
     return false;
-}
-
-void TFMesureMarker::accept()
-{
-    CloseAllowed = ValidateInput();
-    if (CloseAllowed)
-        QDialog::accept();
 }

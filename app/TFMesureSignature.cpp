@@ -10,11 +10,10 @@
 
 #include "app/BarPropertyInput.h"
 #include "app/DialogParts.h"
-#include "settings/AppMessageBox.h"
 #include "settings/LanguageFile.h"
 #include "settings/TextLookup.h"
 
-TFMesureSignature::TFMesureSignature(QWidget* parent) : QDialog(parent)
+TFMesureSignature::TFMesureSignature(QWidget* parent) : TCheckedDialog(parent)
 {
     setObjectName(QStringLiteral("TFMesureSignature"));
     setWindowTitle(QStringLiteral("Time signature"));
@@ -86,12 +85,6 @@ int TFMesureSignature::Denominator() const
     return BarPropertyInput::ReadInteger(SignDen->currentText(), n) ? n : 0;
 }
 
-void TFMesureSignature::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
-}
-
 void TFMesureSignature::FormActivate()
 {
     CloseAllowed = true;
@@ -103,15 +96,6 @@ bool TFMesureSignature::ValidateInput()
 {
     if (BarPropertyInput::ValidTimeSignature(SignNum->currentText(), SignDen->currentText()))
         return true;
-    ShowInvalidEntryError();
-    SignNum->setFocus();
-    SignNum->lineEdit()->selectAll();
+    RefuseEntry(SignNum, SignNum->lineEdit());
     return false;
-}
-
-void TFMesureSignature::accept()
-{
-    CloseAllowed = ValidateInput();
-    if (CloseAllowed)
-        QDialog::accept();
 }

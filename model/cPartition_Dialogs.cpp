@@ -35,6 +35,36 @@ QString MarkerNamePrefix()
     return text.isEmpty() ? QStringLiteral("Marker") : text;
 }
 
+// After a change to the cursor's bar: the selection goes, the bar is redrawn, and the change
+// is marked and made undoable.
+void FinishBarSwitch(cPartition& song)
+{
+    song.ClearCursorFlags();
+    song.NotifyCursorCellChanged();
+    song.RefreshView();
+    song.MarkModified(false);
+    song.PushUndoSnapshot();
+}
+
+// Flips one on/off mark of the cursor's bar as one undoable step.
+void ToggleCursorBarFlag(cPartition& song, bool cMesure::*flag)
+{
+    cMesure* bar = song.BarAt(song.Cursor.BarNo);
+    if (!bar)
+        return;
+    song.StoreCursorForUndo();
+    bar->*flag = !(bar->*flag);
+    FinishBarSwitch(song);
+}
+
+// After a marker was added, moved, renamed or deleted: the header strip shows the markers.
+void FinishMarkerEdit(cPartition& song)
+{
+    MainWindow().RepaintOrchestreHeader();
+    song.MarkModified(false);
+    song.PushUndoSnapshot();
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -94,30 +124,12 @@ void cPartition::EditKeySignature()
 
 void cPartition::ToggleRepeatOpen()
 {
-    cMesure* bar = BarAt(Cursor.BarNo);
-    if (!bar)
-        return;
-    StoreCursorForUndo();
-    bar->RepeatStart = !bar->RepeatStart;
-    ClearCursorFlags();
-    NotifyCursorCellChanged();
-    RefreshView();
-    MarkModified(false);
-    PushUndoSnapshot();
+    ToggleCursorBarFlag(*this, &cMesure::RepeatStart);
 }
 
 void cPartition::ToggleDoubleBar()
 {
-    cMesure* bar = BarAt(Cursor.BarNo);
-    if (!bar)
-        return;
-    StoreCursorForUndo();
-    bar->DoubleBar = !bar->DoubleBar;
-    ClearCursorFlags();
-    NotifyCursorCellChanged();
-    RefreshView();
-    MarkModified(false);
-    PushUndoSnapshot();
+    ToggleCursorBarFlag(*this, &cMesure::DoubleBar);
 }
 
 void cPartition::EditRepeatClose()
@@ -139,11 +151,7 @@ void cPartition::EditRepeatClose()
     } else {
         bar->RepeatClose = 0;
     }
-    ClearCursorFlags();
-    NotifyCursorCellChanged();
-    RefreshView();
-    MarkModified(false);
-    PushUndoSnapshot();
+    FinishBarSwitch(*this);
 }
 
 void cPartition::EditAlternateEnding()
@@ -164,11 +172,7 @@ void cPartition::EditAlternateEnding()
         StoreCursorForUndo();
         bar->AlternateEnding = 0;
     }
-    ClearCursorFlags();
-    NotifyCursorCellChanged();
-    RefreshView();
-    MarkModified(false);
-    PushUndoSnapshot();
+    FinishBarSwitch(*this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -387,9 +391,7 @@ void cPartition::ListAddMarker(int bar, const QString& name, uint32_t colour)
         return;
     StoreCursorForUndo();
     SetBarMarker(bar, name, colour);
-    MainWindow().RepaintOrchestreHeader();
-    MarkModified(false);
-    PushUndoSnapshot();
+    FinishMarkerEdit(*this);
 }
 
 void cPartition::ListEditMarker(cMarker* marker, int bar, const QString& name, uint32_t colour)
@@ -399,9 +401,7 @@ void cPartition::ListEditMarker(cMarker* marker, int bar, const QString& name, u
     StoreCursorForUndo();
     DeleteMarker(marker);
     SetBarMarker(bar, name, colour);
-    MainWindow().RepaintOrchestreHeader();
-    MarkModified(false);
-    PushUndoSnapshot();
+    FinishMarkerEdit(*this);
 }
 
 void cPartition::ListDeleteMarker(cMarker* marker)
@@ -410,9 +410,7 @@ void cPartition::ListDeleteMarker(cMarker* marker)
         return;
     StoreCursorForUndo();
     DeleteMarker(marker);
-    MainWindow().RepaintOrchestreHeader();
-    MarkModified(false);
-    PushUndoSnapshot();
+    FinishMarkerEdit(*this);
 }
 
 void cPartition::AddMarkerCommand()
@@ -436,9 +434,7 @@ void cPartition::AddMarkerCommand()
     if (BarDialogs().RunMarkerDialog(values)) {
         StoreCursorForUndo();
         SetBarMarker(Cursor.BarNo, values.Name, values.Colour);
-        MainWindow().RepaintOrchestreHeader();
-        MarkModified(false);
-        PushUndoSnapshot();
+        FinishMarkerEdit(*this);
     }
     Midi().BuildMarkerMenus();
 }
