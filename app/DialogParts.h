@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QString;
@@ -24,6 +25,21 @@ void AddOkCancel(QDialog* dialog, QHBoxLayout* row, QPushButton*& ok, QPushButto
 
 // A new row at the bottom of main: a stretch, then OK and Cancel as AddOkCancel makes them.
 void AddOkCancelRow(QDialog* dialog, QVBoxLayout* main, QPushButton*& ok, QPushButton*& cancel);
+
+// A new row at the bottom of main: the help button (MakeHelpButton) at the left, a stretch,
+// then OK and Cancel as AddOkCancel makes them.
+void AddHelpOkCancelRow(QDialog* dialog, QVBoxLayout* main, int helpContext, QToolButton*& help, QPushButton*& ok,
+                        QPushButton*& cancel);
+
+// The common texts of OK, Cancel and (when given) the help button's tip, from the language
+// file; true when the file has them.
+bool ApplyDialogButtonTexts(QPushButton* ok, QPushButton* cancel, QToolButton* help = nullptr);
+
+// The language texts of a dialog made of one label over its field, help, OK and Cancel: the
+// common button texts, then from section the caption (line 1) and the label (line 2); then
+// the shortcut letters of OK, Cancel and the label.
+void ApplyOneFieldDialogTexts(QDialog* dialog, const QString& section, QLabel* label, QPushButton* ok,
+                              QPushButton* cancel, QToolButton* help);
 
 // The help button ("BT_Aide"): the help picture, never takes the focus, opens the help topic
 // helpContext.

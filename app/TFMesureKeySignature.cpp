@@ -67,10 +67,7 @@ TFMesureKeySignature::TFMesureKeySignature(QWidget* parent) : TCheckedDialog(par
 
 void TFMesureKeySignature::ApplyLanguage()
 {
-    const LanguageSection dlg(QStringLiteral("DLG_000"));
-    if (dlg.found()) {
-        BT_OK->setText(dlg.text(1));
-        BT_Annuler->setText(dlg.text(2));
+    if (ApplyDialogButtonTexts(BT_OK, BT_Annuler)) {
         const LanguageSection key(QStringLiteral("DLG400_KEYSIGN_000"));
         if (key.found()) {
             setWindowTitle(key.text(1));

@@ -50,12 +50,7 @@ TFMesureMarker::TFMesureMarker(QWidget* parent) : TCheckedDialog(parent)
     grid->addWidget(Lab_Couleur, 2, 0);
     grid->addWidget(Couleur, 2, 1);
     main->addLayout(grid);
-    auto* buttons = new QHBoxLayout;
-    BT_Aide = MakeHelpButton(this, HelpContext);
-    buttons->addWidget(BT_Aide);
-    buttons->addStretch(1);
-    AddOkCancel(this, buttons, BT_OK, BT_Annuler);
-    main->addLayout(buttons);
+    AddHelpOkCancelRow(this, main, HelpContext, BT_Aide, BT_OK, BT_Annuler);
     main->setSizeConstraint(QLayout::SetFixedSize);
     Spin = std::make_unique<TSpinField>(
         MesDeb, MesDebUp, MesDebDown, SpinRepeatProfile::Standard(),
@@ -68,11 +63,7 @@ TFMesureMarker::~TFMesureMarker() = default;
 
 void TFMesureMarker::ApplyLanguage()
 {
-    const LanguageSection dlg(QStringLiteral("DLG_000"));
-    if (dlg.found()) {
-        BT_OK->setText(dlg.text(1));
-        BT_Annuler->setText(dlg.text(2));
-        BT_Aide->setToolTip(dlg.text(5));
+    if (ApplyDialogButtonTexts(BT_OK, BT_Annuler, BT_Aide)) {
         const LanguageSection markers(QStringLiteral("DLG300_MARKERS_000"));
         if (markers.found()) {
             InsertCaption = markers.text(9);

@@ -42,10 +42,7 @@ TFMesureRenvoiFin::~TFMesureRenvoiFin() = default;
 
 void TFMesureRenvoiFin::ApplyLanguage()
 {
-    const LanguageSection dlg(QStringLiteral("DLG_000"));
-    if (dlg.found()) {
-        BT_OK->setText(dlg.text(1));
-        BT_Annuler->setText(dlg.text(2));
+    if (ApplyDialogButtonTexts(BT_OK, BT_Annuler)) {
         const LanguageSection repe(QStringLiteral("DLG_REPE_000"));
         if (repe.found()) {
             setWindowTitle(repe.text(1));

@@ -47,10 +47,7 @@ TFMesureRepet::~TFMesureRepet() = default;
 
 void TFMesureRepet::ApplyLanguage()
 {
-    const LanguageSection dlg(QStringLiteral("DLG_000"));
-    if (dlg.found()) {
-        BT_OK->setText(dlg.text(1));
-        BT_Annuler->setText(dlg.text(2));
+    if (ApplyDialogButtonTexts(BT_OK, BT_Annuler)) {
         const LanguageSection dife(QStringLiteral("DLG_DIFE_000"));
         if (dife.found()) {
             setWindowTitle(dife.text(1));

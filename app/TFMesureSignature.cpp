@@ -51,10 +51,7 @@ TFMesureSignature::TFMesureSignature(QWidget* parent) : TCheckedDialog(parent)
 
 void TFMesureSignature::ApplyLanguage()
 {
-    const LanguageSection dlg(QStringLiteral("DLG_000"));
-    if (dlg.found()) {
-        BT_OK->setText(dlg.text(1));
-        BT_Annuler->setText(dlg.text(2));
+    if (ApplyDialogButtonTexts(BT_OK, BT_Annuler)) {
         const LanguageSection times(QStringLiteral("DLG_TIMES_000"));
         if (times.found()) {
             setWindowTitle(times.text(1));

@@ -35,6 +35,18 @@ QString MarkerNamePrefix()
     return text.isEmpty() ? QStringLiteral("Marker") : text;
 }
 
+// One undoable change of the bar header from the cursor's bar on: change is applied to that
+// bar alone, or to every bar up to the last one when untilEnd.
+template <class Change>
+void EditBarHeaders(cPartition& song, bool untilEnd, Change change)
+{
+    song.BeginBarHeaderEdit();
+    const int last = untilEnd ? song.BarCount : song.Cursor.BarNo;
+    for (int n = song.Cursor.BarNo; n <= last; ++n)
+        change(*song.BarAt(n));
+    song.FinishBarHeaderEdit();
+}
+
 // After a change to the cursor's bar: the selection goes, the bar is redrawn, and the change
 // is marked and made undoable.
 void FinishBarSwitch(cPartition& song)
@@ -83,17 +95,13 @@ void cPartition::EditTimeSignature()
         CancelDialogEdit();
         return;
     }
-    BeginBarHeaderEdit();
-    const int last = values.UntilEnd ? BarCount : Cursor.BarNo;
-    for (int n = Cursor.BarNo; n <= last; ++n) {
-        cMesure* b = BarAt(n);
-        b->Numerator = uint8_t(values.Numerator);
-        b->Denominator = uint8_t(values.Denominator);
-        b->ComputeDuration();
-        for (int t = 1; t <= b->CellCount(); ++t)
-            b->Cell(t)->CheckDuration();
-    }
-    FinishBarHeaderEdit();
+    EditBarHeaders(*this, values.UntilEnd, [&values](cMesure& b) {
+        b.Numerator = uint8_t(values.Numerator);
+        b.Denominator = uint8_t(values.Denominator);
+        b.ComputeDuration();
+        for (int t = 1; t <= b.CellCount(); ++t)
+            b.Cell(t)->CheckDuration();
+    });
 }
 
 void cPartition::EditKeySignature()
@@ -111,14 +119,10 @@ void cPartition::EditKeySignature()
         CancelDialogEdit();
         return;
     }
-    BeginBarHeaderEdit();
-    const int last = values.UntilEnd ? BarCount : Cursor.BarNo;
-    for (int n = Cursor.BarNo; n <= last; ++n) {
-        cMesure* b = BarAt(n);
-        b->Key = int8_t(std::clamp(values.Key, -7, 7));
-        b->Minor = uint8_t(values.Minor ? 1 : 0);
-    }
-    FinishBarHeaderEdit();
+    EditBarHeaders(*this, values.UntilEnd, [&values](cMesure& b) {
+        b.Key = int8_t(std::clamp(values.Key, -7, 7));
+        b.Minor = uint8_t(values.Minor ? 1 : 0);
+    });
     Tools().RelabelTonics();
 }
 
