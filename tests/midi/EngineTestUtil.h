@@ -185,13 +185,7 @@ inline std::vector<Ev> OfKind(const std::vector<Ev>& events, int kind)
 
 inline MidiLibrary::Options VirtualOptions(bool synthesizer = false)
 {
-    MidiLibrary::Options o;
-    o.time = MidiTimeMode::Virtual;
-    o.synthesizer = synthesizer;
-    o.sequencerPorts = false;
-    o.audioOutput = false;
-    o.realtimePriority = false;
-    return o;
+    return MidiLibrary::Offline(synthesizer);
 }
 
 // The engine on a virtual-time library; device 0 (port 1's device) and device 1 record.
