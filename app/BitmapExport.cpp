@@ -29,7 +29,7 @@ bool ChooseFile(BitmapExportHost& host, const cPartition& song, QString& chosen)
     const ExportFileProposal proposal = ProposeExportFile(song, QStringLiteral("bmp"));
     if (!host.RunBitmapSaveDialog(proposal.Folder, proposal.Name, chosen) || chosen.isEmpty())
         return false;
-    return FileActions::ConfirmOverwrite(chosen);
+    return ConfirmOverwrite(chosen);
 }
 
 bool WritePicture(const QImage& picture, const QString& path, QString* reason)

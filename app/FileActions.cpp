@@ -69,16 +69,6 @@ QString WithLastFourReplaced(const QString& fileName, const QString& replacement
     return fileName.left(std::max<qsizetype>(0, fileName.size() - 4)) + replacement;
 }
 
-bool ConfirmOverwrite(const QString& path)
-{
-    if (!QFileInfo::exists(path))
-        return true;
-    const QString text = FormatParam1(TranslateKey(QStringLiteral("Fichier-ExisteDeja")), path) + QStringLiteral("\r\r")
-                         + TranslateKey(QStringLiteral("Fichier-Remplacer"));
-    return AppMessageBox(TranslateKey(QStringLiteral("Dlg-Avertissement")), text, MI_Warning, MB_Yes | MB_No, MD_Yes, 0)
-           == MR_Yes;
-}
-
 bool AskSaveChanges(FileActionHost& host)
 {
     if (!CurrentSong)

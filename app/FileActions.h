@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "settings/AppMessageBox.h"
+
 class cPartition;
 
 class FileActionHost {
@@ -31,9 +33,6 @@ namespace FileActions {
 QString UntitledName(const cPartition& song, const QString& extension);
 // The song's file name with its last four characters replaced (".lb3", ".mid").
 QString WithLastFourReplaced(const QString& fileName, const QString& replacement);
-// When the file exists: asks "Fichier-ExisteDeja" (the full name) and "Fichier-Remplacer"
-// under "Dlg-Avertissement", Yes and No, Yes the default. True when the file may be written.
-bool ConfirmOverwrite(const QString& path);
 
 // The save question before the current song is replaced or the program closes: a modified
 // song is offered for saving under "Fichier-EnregistrerModif" (Yes, No, Cancel); Yes saves it

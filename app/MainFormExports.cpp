@@ -1,8 +1,6 @@
 #include "app/MainFormExports.h"
 
 #include <QAction>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QToolButton>
 
 #include "app/BitmapExport.h"
@@ -96,28 +94,15 @@ WaveExportContext WaveContext(TMainForm& form)
 bool RunExportSaveDialog(QWidget* parent, const QString& dialog, const QString& caption, const QString& filter,
                          const QString& extension, const QString& folder, const QString& proposed, QString& chosen)
 {
-    QFileDialog box(parent);
-    box.setObjectName(dialog);
-    box.setOption(QFileDialog::DontUseNativeDialog, true);
-    box.setOption(QFileDialog::DontConfirmOverwrite, true);
-    box.setAcceptMode(QFileDialog::AcceptSave);
-    box.setFileMode(QFileDialog::AnyFile);
-    box.setDefaultSuffix(extension);
-    if (!caption.isEmpty())
-        box.setWindowTitle(caption);
-    const QStringList filters = QtNameFilters(filter);
-    if (!filters.isEmpty())
-        box.setNameFilters(filters);
-    const QString start = !folder.isEmpty() ? folder : LastExportFolder();
-    if (!start.isEmpty())
-        box.setDirectory(start);
-    if (!proposed.isEmpty())
-        box.selectFile(proposed);
-    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
-        return false;
-    chosen = box.selectedFiles().first();
-    LastExportFolder() = QFileInfo(chosen).absolutePath();
-    return true;
+    MainFileDialogRequest request;
+    request.Name = dialog;
+    request.Title = caption;
+    request.Filter = filter;
+    request.StartFolder = !folder.isEmpty() ? folder : LastExportFolder();
+    request.Proposed = proposed;
+    request.Suffix = extension;
+    request.Save = true;
+    return RunMainFileDialog(parent, request, LastExportFolder(), chosen);
 }
 
 bool ExportCurrentSongAsWave(TMainForm& form)

@@ -2,8 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
-#include <QFileInfo>
 
 #include "app/BarTrackDialogsImpl.h"
 #include "app/EditActions.h"
@@ -39,55 +37,30 @@ QString& LastFolder()
 bool TMainFormFileHost::RunSaveDialog(const QString& dialog, const QString& folder, const QString& proposed,
                                       QString& chosen)
 {
-    QFileDialog box(&form_);
-    box.setObjectName(dialog);
-    box.setOption(QFileDialog::DontUseNativeDialog, true);
-    box.setOption(QFileDialog::DontConfirmOverwrite, true);
-    box.setAcceptMode(QFileDialog::AcceptSave);
-    box.setFileMode(QFileDialog::AnyFile);
+    MainFileDialogRequest request;
+    request.Name = dialog;
+    request.Title = form_.DialogTitle(dialog);
+    request.Filter = form_.DialogFilter(dialog);
+    request.StartFolder = !folder.isEmpty() ? folder : LastFolder();
+    request.Proposed = proposed;
     // A name typed without extension gets the one the dialog writes: the format's own.
-    box.setDefaultSuffix(dialog == QLatin1String("SaveDialog_LB300")  ? QStringLiteral("lb3")
-                         : dialog == QLatin1String("SaveDialog_MIDI") ? QStringLiteral("mid")
-                                                                      : QStringLiteral("lb4"));
-    const QString title = form_.DialogTitle(dialog);
-    if (!title.isEmpty())
-        box.setWindowTitle(title);
-    const QStringList filters = QtNameFilters(form_.DialogFilter(dialog));
-    if (!filters.isEmpty())
-        box.setNameFilters(filters);
-    const QString start = !folder.isEmpty() ? folder : LastFolder();
-    if (!start.isEmpty())
-        box.setDirectory(start);
-    if (!proposed.isEmpty())
-        box.selectFile(proposed);
-    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
-        return false;
-    chosen = box.selectedFiles().first();
-    LastFolder() = QFileInfo(chosen).absolutePath();
-    return true;
+    request.Suffix = dialog == QLatin1String("SaveDialog_LB300")  ? QStringLiteral("lb3")
+                     : dialog == QLatin1String("SaveDialog_MIDI") ? QStringLiteral("mid")
+                                                                  : QStringLiteral("lb4");
+    request.Save = true;
+    return RunMainFileDialog(&form_, request, LastFolder(), chosen);
 }
 
 bool TMainFormFileHost::RunOpenDialog(QString& chosen)
 {
-    QFileDialog box(&form_);
-    box.setObjectName(QStringLiteral("OpenDialog_LBT"));
-    box.setOption(QFileDialog::DontUseNativeDialog, true);
-    box.setAcceptMode(QFileDialog::AcceptOpen);
-    box.setFileMode(QFileDialog::ExistingFile);
-    const QString title = form_.DialogTitle(QStringLiteral("OpenDialog_LBT"));
-    if (!title.isEmpty())
-        box.setWindowTitle(title);
-    const QStringList filters = QtNameFilters(form_.DialogFilter(QStringLiteral("OpenDialog_LBT")));
-    if (!filters.isEmpty())
-        box.setNameFilters(filters);
+    MainFileDialogRequest request;
+    request.Name = QStringLiteral("OpenDialog_LBT");
+    request.Title = form_.DialogTitle(request.Name);
+    request.Filter = form_.DialogFilter(request.Name);
     // The folder the loader left for the open dialog, else the one used last.
-    const QString start = !MainFileDialogs().OpenFolder.isEmpty() ? MainFileDialogs().OpenFolder : LastFolder();
-    if (!start.isEmpty())
-        box.setDirectory(start);
-    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
+    request.StartFolder = !MainFileDialogs().OpenFolder.isEmpty() ? MainFileDialogs().OpenFolder : LastFolder();
+    if (!RunMainFileDialog(&form_, request, LastFolder(), chosen))
         return false;
-    chosen = box.selectedFiles().first();
-    LastFolder() = QFileInfo(chosen).absolutePath();
     MainFileDialogs().OpenFolder = LastFolder();
     return true;
 }
@@ -105,24 +78,13 @@ void TMainFormFileHost::OpenSongInformation()
 
 QString RunOpenMidiDialog(TMainForm& form)
 {
-    QFileDialog box(&form);
-    box.setObjectName(QStringLiteral("OpenDialog_MIDI"));
-    box.setOption(QFileDialog::DontUseNativeDialog, true);
-    box.setAcceptMode(QFileDialog::AcceptOpen);
-    box.setFileMode(QFileDialog::ExistingFile);
-    const QString title = form.DialogTitle(QStringLiteral("OpenDialog_MIDI"));
-    if (!title.isEmpty())
-        box.setWindowTitle(title);
-    const QStringList filters = QtNameFilters(form.DialogFilter(QStringLiteral("OpenDialog_MIDI")));
-    if (!filters.isEmpty())
-        box.setNameFilters(filters);
-    if (!LastFolder().isEmpty())
-        box.setDirectory(LastFolder());
-    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
-        return QString();
-    const QString chosen = box.selectedFiles().first();
-    LastFolder() = QFileInfo(chosen).absolutePath();
-    return chosen;
+    MainFileDialogRequest request;
+    request.Name = QStringLiteral("OpenDialog_MIDI");
+    request.Title = form.DialogTitle(request.Name);
+    request.Filter = form.DialogFilter(request.Name);
+    request.StartFolder = LastFolder();
+    QString chosen;
+    return RunMainFileDialog(&form, request, LastFolder(), chosen) ? chosen : QString();
 }
 
 void InstallMainFormFileActions(TMainForm& form)

@@ -27,7 +27,7 @@ bool ExportMidi(FileActionHost& host)
     QString chosen;
     if (!host.RunSaveDialog(QStringLiteral("SaveDialog_MIDI"), folder, proposed, chosen))
         return false;
-    if (!FileActions::ConfirmOverwrite(chosen))
+    if (!ConfirmOverwrite(chosen))
         return false;
     MainWindow().ExecuteStop();
     host.ProcessPendingMessages();

@@ -279,13 +279,8 @@ void TFExportASCII::SaveClicked()
     const QString chosen = RunSaveDialog(this, song_.ExportFolder(), song_.ExportFileName(QStringLiteral(".tab")));
     if (chosen.isEmpty())
         return;
-    if (QFileInfo::exists(chosen)) {
-        const QString text = FormatParam1(TranslateKey(QStringLiteral("Fichier-ExisteDeja")), chosen)
-            + QStringLiteral("\r\r") + TranslateKey(QStringLiteral("Fichier-Remplacer"));
-        if (AppMessageBox(TranslateKey(QStringLiteral("Dlg-Avertissement")), text, MI_Warning, MB_Yes | MB_No, MD_Yes)
-            != MR_Yes)
-            return;
-    }
+    if (!ConfirmOverwrite(chosen))
+        return;
     if (WriteAsciiTabFile(chosen))
         accept();
 }

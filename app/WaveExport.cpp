@@ -78,7 +78,7 @@ bool ExportWave(WaveExportHost& host, WaveExportContext& context)
     QString chosen;
     if (!host.RunWaveSaveDialog(proposal.Folder, proposal.Name, chosen) || chosen.isEmpty())
         return false;
-    if (!FileActions::ConfirmOverwrite(chosen))
+    if (!ConfirmOverwrite(chosen))
         return false;
     context.Recorder.SetFileName(chosen);
     context.WaveExportRunning = 1;

@@ -16,6 +16,7 @@
 #include "app/BitmapExport.h"
 #include "app/SongBrowser.h"
 #include "bench/LargeSong.h"
+#include "bench/ScoreViewBench.h"
 #include "model/Globals.h"
 #include "model/SongFile.h"
 #include "model/cPartition.h"
@@ -90,39 +91,16 @@ void BM_BrowserListOnly(benchmark::State& state)
 }
 BENCHMARK(BM_BrowserListOnly)->Unit(benchmark::kMillisecond);
 
-// A score area of 1600 x 900 pixels that takes the export picture.
-class ExportPaintBox : public ScorePaintBox {
+// The score area, taking the export picture too.
+class ExportPaintBox : public ImagePaintBox {
 public:
-    BackingImage image;
     QImage picture;
-    int vPos = 0, vMax = 0, hPos = 0, hMax = 0;
-
-    ExportPaintBox() { image.Resize(1600, 900); }
-    int Width() const override { return image.Width(); }
-    int Height() const override { return image.Height(); }
-    std::unique_ptr<Canvas> OpenCanvas() override { return image.OpenCanvas(); }
-    int VerticalPosition() const override { return vPos; }
-    int VerticalMaximum() const override { return vMax; }
-    void SetVerticalPosition(int p) override { vPos = std::clamp(p, 0, vMax); }
-    void SetVerticalRange(int maximum, int, bool) override { vMax = std::max(0, maximum); }
-    int HorizontalPosition() const override { return hPos; }
-    int HorizontalMaximum() const override { return hMax; }
-    void SetHorizontalPosition(int p) override { hPos = std::clamp(p, 0, hMax); }
-    void SetHorizontalRange(int maximum, int, bool) override { hMax = std::max(0, maximum); }
     QImage* ExportImage() override { return &picture; }
 };
 
 void BM_BitmapExportLargeSong(benchmark::State& state)
 {
-    static const bool fonts = [] {
-        RegisterMusicFont();
-        ApplyConfigFonts();
-        return true;
-    }();
-    (void)fonts;
-    ScreenSettings = ScreenSettingsDefaults(false);
-    ScreenSettings.RowHeight = 0;
-    CurrentSong = MakeLargeSong();
+    MakeLargeSongCurrent();
     ExportPaintBox box;
     auto view = std::make_unique<cAffichage>();
     view->SetPaintBox(&box);

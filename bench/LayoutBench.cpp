@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "bench/LargeSong.h"
+#include "bench/ScoreViewBench.h"
 #include "model/Globals.h"
 #include "model/Timing.h"
 #include "model/cPartition.h"
@@ -21,48 +22,12 @@
 
 namespace {
 
-// A maximised score area: 1600 x 900 pixels over an image.
-class ImagePaintBox : public ScorePaintBox {
-public:
-    BackingImage image;
-    int vPos = 0, vMax = 0, hPos = 0, hMax = 0;
-
-    ImagePaintBox() { image.Resize(1600, 900); }
-    int Width() const override { return image.Width(); }
-    int Height() const override { return image.Height(); }
-    std::unique_ptr<Canvas> OpenCanvas() override { return image.OpenCanvas(); }
-    int VerticalPosition() const override { return vPos; }
-    int VerticalMaximum() const override { return vMax; }
-    void SetVerticalPosition(int p) override { vPos = std::clamp(p, 0, vMax); }
-    void SetVerticalRange(int maximum, int, bool) override
-    {
-        vMax = std::max(0, maximum);
-        vPos = std::clamp(vPos, 0, vMax);
-    }
-    int HorizontalPosition() const override { return hPos; }
-    int HorizontalMaximum() const override { return hMax; }
-    void SetHorizontalPosition(int p) override { hPos = std::clamp(p, 0, hMax); }
-    void SetHorizontalRange(int maximum, int, bool) override
-    {
-        hMax = std::max(0, maximum);
-        hPos = std::clamp(hPos, 0, hMax);
-    }
-};
-
 // The large song as the current song, viewed by a controller over an image.
 class ViewedSong {
 public:
     explicit ViewedSong(bool multiTrack)
     {
-        static const bool fonts = [] {
-            RegisterMusicFont();
-            ApplyConfigFonts();
-            return true;
-        }();
-        (void)fonts;
-        ScreenSettings = ScreenSettingsDefaults(false);
-        ScreenSettings.RowHeight = 0;
-        CurrentSong = MakeLargeSong();
+        MakeLargeSongCurrent();
         view = std::make_unique<cAffichage>();
         view->SetPaintBox(&box);
         cPartition& song = *CurrentSong;

@@ -22,23 +22,12 @@
 
 namespace {
 
-MidiLibrary::Options Silent()
-{
-    MidiLibrary::Options options;
-    options.time = MidiTimeMode::Virtual;
-    options.synthesizer = false;
-    options.sequencerPorts = false;
-    options.audioOutput = false;
-    options.realtimePriority = false;
-    return options;
-}
-
 void BM_ExportLargeSong(benchmark::State& state)
 {
     static const std::unique_ptr<cPartition> song = MakeLargeSong();
     std::unique_ptr<cConfig> saved = std::move(Config);
     Config = std::make_unique<cConfig>();
-    MidiLibrary library(Silent());
+    MidiLibrary library(MidiLibrary::Offline(false));
     cMidi engine(library);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("large.mid"));

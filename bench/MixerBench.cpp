@@ -16,7 +16,7 @@ namespace {
 
 struct MixerFixture {
     explicit MixerFixture(int height)
-        : lib(Options())
+        : lib(MidiLibrary::Offline(false))
         , engine(std::make_unique<cMidi>(lib))
         , song(std::make_unique<cPartition>())
     {
@@ -37,17 +37,6 @@ struct MixerFixture {
         binding = std::make_unique<cTableMixage>(table, *engine);
         binding->Song = [this] { return song.get(); };
         image = QImage(table.size(), QImage::Format_RGB32);
-    }
-
-    static MidiLibrary::Options Options()
-    {
-        MidiLibrary::Options o;
-        o.time = MidiTimeMode::Virtual;
-        o.synthesizer = false;
-        o.sequencerPorts = false;
-        o.audioOutput = false;
-        o.realtimePriority = false;
-        return o;
     }
 
     MidiLibrary lib;

@@ -112,14 +112,15 @@ int Write(const QString& path, const QByteArray& data)
     return 0;
 }
 
-// Reads a song file into song (which gets the new-song defaults first).
-SongFileStatus Load(const QString& path, cPartition& song, std::vector<TDiagramme>& chords)
+// Reads a song file into song (which gets the new-song defaults first): 0, or the exit code of a
+// refusal, told on standard error.
+int Load(const QString& path, cPartition& song, std::vector<TDiagramme>& chords)
 {
     song.InitNewSong();
     QByteArray data;
-    if (!ReadAll(path, data))
-        return SongFileStatus::AccessImpossible;
-    return ReadSongFileBytes(data, song, chords);
+    const SongFileStatus status = ReadAll(path, data) ? ReadSongFileBytes(data, song, chords)
+                                                      : SongFileStatus::AccessImpossible;
+    return status == SongFileStatus::Ok ? 0 : Refused(status);
 }
 
 // Messages the program would show go to standard error, answered with their default button.
@@ -129,18 +130,6 @@ void ShowMessagesOnStandardError()
         std::fprintf(stderr, "%s: %s\n", qPrintable(r.title), qPrintable(r.text));
         return DefaultButtonResult(r.defaultButton);
     });
-}
-
-// A MIDI library without devices: the export renders and writes, nothing sounds.
-MidiLibrary::Options SilentLibrary()
-{
-    MidiLibrary::Options o;
-    o.time = MidiTimeMode::Virtual;
-    o.synthesizer = false;
-    o.sequencerPorts = false;
-    o.audioOutput = false;
-    o.realtimePriority = false;
-    return o;
 }
 
 void Print(const QString& text)
@@ -242,9 +231,8 @@ int AsciiExport(QStringList args)
         return Usage();
     cPartition song;
     std::vector<TDiagramme> chords;
-    const SongFileStatus status = Load(args[0], song, chords);
-    if (status != SongFileStatus::Ok)
-        return Refused(status);
+    if (const int refused = Load(args[0], song, chords))
+        return refused;
     if (track < 1 || track > song.TrackCount)
         return Usage();
     if (!WriteAsciiTabFile(args[1], BuildAsciiTab(song, track, columns))) {
@@ -271,9 +259,8 @@ int Wave(QStringList args)
         return Usage();
     cPartition song;
     std::vector<TDiagramme> chords;
-    const SongFileStatus status = Load(args[0], song, chords);
-    if (status != SongFileStatus::Ok)
-        return Refused(status);
+    if (const int refused = Load(args[0], song, chords))
+        return refused;
     Config = std::make_unique<cConfig>();
     const SongWaveResult result = RenderSongToWave(song, args[1], format);
     if (!result.Written) {
@@ -345,9 +332,8 @@ int main(int argc, char** argv)
         return Write(args[0], WriteSongFileBytes(song, version, chords));
     }
     if (command == QLatin1String("convert") && args.size() == 2) {
-        const SongFileStatus status = Load(args[0], song, chords);
-        if (status != SongFileStatus::Ok)
-            return Refused(status);
+        if (const int refused = Load(args[0], song, chords))
+            return refused;
         return Write(args[1], WriteSongFileBytes(song, version, chords));
     }
     if (command == QLatin1String("dump") && args.size() == 1) {
@@ -362,9 +348,8 @@ int main(int argc, char** argv)
         return 0;
     }
     if (command == QLatin1String("clipboard") && args.size() == 2) {
-        const SongFileStatus status = Load(args[0], song, chords);
-        if (status != SongFileStatus::Ok)
-            return Refused(status);
+        if (const int refused = Load(args[0], song, chords))
+            return refused;
         song.ClipFirstBar = 1;
         song.ClipLastBar = song.BarCount;
         song.ClipFirstTrack = 1;
@@ -397,10 +382,10 @@ int main(int argc, char** argv)
     if (command == QLatin1String("midi-export") && args.size() == 2) {
         ShowMessagesOnStandardError();
         Config = std::make_unique<cConfig>();
-        const SongFileStatus status = Load(args[0], song, chords);
-        if (status != SongFileStatus::Ok)
-            return Refused(status);
-        MidiLibrary library(SilentLibrary());
+        if (const int refused = Load(args[0], song, chords))
+            return refused;
+        // A MIDI library without devices: the export renders and writes, nothing sounds.
+        MidiLibrary library(MidiLibrary::Offline(false));
         cMidi engine(library);
         return ExportMidiFile(engine, song, args[1]) ? 0 : kExitWriteFailed;
     }

@@ -2,26 +2,17 @@
 // the version, the rest is the body after the header. Any input must be refused or read into a
 // sound song, which then writes and reads back as a current file to the same bytes.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include <QByteArray>
 
+#include "fuzz/SongFileFuzzCheck.h"
 #include "model/LegacySongFile.h"
 #include "model/SongFile.h"
 #include "model/cPartition.h"
-#include "tests/model/ModelTestUtil.h"
 
 namespace {
-
-[[noreturn]] void Fail(const char* what, const std::string& detail = std::string())
-{
-    std::fprintf(stderr, "fuzz_legacysong: %s %s\n", what, detail.c_str());
-    std::abort();
-}
 
 const char* const kHeaders[] = {"FICHIER LYRABELLUME v1",    "FICHIER LYRABELLUME v1.01", "FICHIER LYRABELLUME v1.02",
                                 "FICHIER LYRABELLUME v1.03", "FICHIER LYRABELLUME v1.04", "FICHIER LYRABELLUM v2.20",
@@ -41,23 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     file.append(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
 
     cPartition song;
-    song.InitNewSong();
     std::vector<TDiagramme> chords;
-    if (ReadSongFileBytes(file, song, chords) != SongFileStatus::Ok)
+    if (!songfuzz::ReadSoundSong("fuzz_legacysong", file, song, chords))
         return 0;
-    const std::string problems = modeltest::GridProblems(song);
-    if (!problems.empty())
-        Fail("accepted a song with a broken grid:", problems);
-    if (chords.size() > 50)
-        Fail("more than 50 print chords");
-
-    const QByteArray once = WriteSongFileBytes(song, 406, chords);
-    cPartition again;
-    again.InitNewSong();
-    std::vector<TDiagramme> againChords;
-    if (ReadSongFileBytes(once, again, againChords) != SongFileStatus::Ok)
-        Fail("its 4.06 file was refused");
-    if (WriteSongFileBytes(again, 406, againChords) != once)
-        Fail("4.06 bytes changed after a round trip");
+    songfuzz::CheckRoundTrip406("fuzz_legacysong", song, chords);
     return 0;
 }

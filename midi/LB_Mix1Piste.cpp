@@ -28,6 +28,19 @@ bool IsSlider(int column)
     return column >= mVolume && column <= mTremolo;
 }
 
+// The record's value a slider column (mVolume .. mTremolo) shows.
+int& SliderValue(TLB_MixTable_Values_UnePiste& v, TMixList column)
+{
+    switch (column) {
+    case mVolume: return v.Volume;
+    case mPan: return v.Pan;
+    case mChorus: return v.Chorus;
+    case mReverb: return v.Reverb;
+    case mPhaser: return v.Phaser;
+    default: return v.Tremolo;
+    }
+}
+
 } // namespace
 
 MixRowLayout ArrangeMixCells(TVisibleMix visible, TExtendedViewJauges extended, int nameWidth)
@@ -289,40 +302,49 @@ void TLB_Mix1Piste::SetValue_Slider(TMixList column, int position)
     if (!IsSlider(column))
         return;
     position = std::clamp(position, 0, 48);
-    switch (column) {
-    case mVolume: values_.Volume = position; break;
-    case mPan: values_.Pan = position; break;
-    case mChorus: values_.Chorus = position; break;
-    case mReverb: values_.Reverb = position; break;
-    case mPhaser: values_.Phaser = position; break;
-    default: values_.Tremolo = position; break;
-    }
+    SliderValue(values_, column) = position;
     Slider(column)->SetPosition(position);
 }
+
+namespace {
+
+using MixValues = TLB_MixTable_Values_UnePiste;
+
+// Shows one field of a record on a row.
+template <auto Setter, auto Field>
+void ShowField(TLB_Mix1Piste& row, const MixValues& v)
+{
+    (row.*Setter)(v.*Field);
+}
+
+struct FieldShower {
+    TMixList field;
+    void (*show)(TLB_Mix1Piste&, const MixValues&);
+};
+
+// The fields before the sliders, in the order a whole record is shown.
+constexpr FieldShower kFieldShowers[] = {
+    {mNumPiste, &ShowField<&TLB_Mix1Piste::SetValue_NumPiste, &MixValues::NumPiste>},
+    {mView, &ShowField<&TLB_Mix1Piste::SetValue_View, &MixValues::View>},
+    {mSolo, &ShowField<&TLB_Mix1Piste::SetValue_Solo, &MixValues::Solo>},
+    {mMute, &ShowField<&TLB_Mix1Piste::SetValue_Mute, &MixValues::Mute>},
+    {mNomPiste, &ShowField<&TLB_Mix1Piste::SetValue_NomPiste, &MixValues::NomPiste>},
+    {mPort, &ShowField<&TLB_Mix1Piste::SetValue_Port, &MixValues::Port>},
+    {mChannel, &ShowField<&TLB_Mix1Piste::SetValue_Channel, &MixValues::Channel>},
+    {mChannelE, &ShowField<&TLB_Mix1Piste::SetValue_ChannelE, &MixValues::ChannelE>},
+    {mInstrument, &ShowField<&TLB_Mix1Piste::SetValue_Instrument, &MixValues::Instrument>},
+};
+
+} // namespace
 
 void TLB_Mix1Piste::SetAllValues(const TLB_MixTable_Values_UnePiste& v, int field)
 {
     const bool all = field == mMixLine;
     if (all)
         values_.Batterie = v.Batterie;
-    if (all || field == mNumPiste)
-        SetValue_NumPiste(v.NumPiste);
-    if (all || field == mView)
-        SetValue_View(v.View);
-    if (all || field == mSolo)
-        SetValue_Solo(v.Solo);
-    if (all || field == mMute)
-        SetValue_Mute(v.Mute);
-    if (all || field == mNomPiste)
-        SetValue_NomPiste(v.NomPiste);
-    if (all || field == mPort)
-        SetValue_Port(v.Port);
-    if (all || field == mChannel)
-        SetValue_Channel(v.Channel);
-    if (all || field == mChannelE)
-        SetValue_ChannelE(v.ChannelE);
-    if (all || field == mInstrument)
-        SetValue_Instrument(v.Instrument);
+    for (const FieldShower& f : kFieldShowers)
+        if (all || field == f.field)
+            f.show(*this, v);
     for (int c = mVolume; c <= mTremolo; ++c)
         if (all || field == c)
             SetValue_Slider(TMixList(c), MixValue(v, TMixList(c)));
@@ -448,14 +470,7 @@ void TLB_Mix1Piste::SliderChange(TLB_Jauge* slider)
         if (cells_[c] != slider)
             continue;
         const int position = slider->Position();
-        switch (c) {
-        case mVolume: values_.Volume = position; break;
-        case mPan: values_.Pan = position; break;
-        case mChorus: values_.Chorus = position; break;
-        case mReverb: values_.Reverb = position; break;
-        case mPhaser: values_.Phaser = position; break;
-        default: values_.Tremolo = position; break;
-        }
+        SliderValue(values_, TMixList(c)) = position;
         DoAction(TMixList(c), maNouvelleValeur, position);
         return;
     }

@@ -11,13 +11,7 @@ SongWaveResult RenderSongToWave(cPartition& song, const QString& path, const Wav
 {
     constexpr qint64 kStepNs = 10 * 1000 * 1000;   // the engine's timers every 10 ms
     SongWaveResult result;
-    MidiLibrary::Options options;
-    options.time = MidiTimeMode::Virtual;
-    options.synthesizer = true;
-    options.sequencerPorts = false;
-    options.audioOutput = false;
-    options.realtimePriority = false;
-    MidiLibrary library(options);
+    MidiLibrary library(MidiLibrary::Offline(true));
     SynthDevice* synth = library.Synthesizer();
     if (!synth) {
         result.Error = QStringLiteral("The built-in synthesizer is not available.");

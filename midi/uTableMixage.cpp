@@ -416,14 +416,23 @@ void cTableMixage::TrackSetPort(int port)
     song->MarkModified(false);
 }
 
-void cTableMixage::TrackSetChannel(int channel)
+cPiste* cTableMixage::ChannelTarget(int channel, cPartition*& song) const
 {
-    cPartition* song = CurrentSongOf();
+    song = CurrentSongOf();
     cPiste* track = Popup.PopupTrack;
     if (!song || !track || channel < 1 || channel > 16)
-        return;
+        return nullptr;
     // Channel 10 belongs to percussion tracks, and a percussion track plays on it alone.
     if ((channel == 10) != track->Percussion)
+        return nullptr;
+    return track;
+}
+
+void cTableMixage::TrackSetChannel(int channel)
+{
+    cPartition* song = nullptr;
+    cPiste* track = ChannelTarget(channel, song);
+    if (!track)
         return;
     const int port = PortOf(*track);
     const int old = ChannelOf(track->Channel);
@@ -439,11 +448,9 @@ void cTableMixage::TrackSetChannel(int channel)
 
 void cTableMixage::TrackSetChannelE(int channel)
 {
-    cPartition* song = CurrentSongOf();
-    cPiste* track = Popup.PopupTrack;
-    if (!song || !track || channel < 1 || channel > 16)
-        return;
-    if ((channel == 10) != track->Percussion)
+    cPartition* song = nullptr;
+    cPiste* track = ChannelTarget(channel, song);
+    if (!track)
         return;
     const int port = PortOf(*track);
     const int main = ChannelOf(track->Channel);

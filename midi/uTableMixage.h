@@ -94,6 +94,9 @@ public:
 
 private:
     cPartition* CurrentSongOf() const;
+    // The track of the popup when a channel may be set on it: a current song, a channel 1..16,
+    // channel 10 for a percussion track and only for one; null otherwise.
+    cPiste* ChannelTarget(int channel, cPartition*& song) const;
     void ChooseInstrument(int numPiste, cPiste& track);
     void ApplyMenus();
 

@@ -57,12 +57,7 @@ bool cPartition::OpenAsciiImport()
     MainWindow().ExecuteStop();
     ImportAsciiTab(*this, *track, lines, options);
     View().TrackChanged(track);
-    View().ForceRepaint();
-    RefreshView();
-    Midi().MixTableFill();
-    Midi().MixTableSyncSelected();
-    MainWindow().RefreshOrchestreGrid();
-    MainWindow().RepaintOrchestreHeader();
+    RefreshScoreAndPanels();
     MarkModified(false);
     PushUndoSnapshot();
     return true;
@@ -84,13 +79,8 @@ void cPartition::ExportWave()
     QString chosen;
     if (!dialogs.RunWaveSaveDialog(ExportFolder(), ExportFileName(QStringLiteral(".wav")), chosen) || chosen.isEmpty())
         return;
-    if (QFileInfo::exists(chosen)) {
-        const QString text = FormatParam1(TranslateKey(QStringLiteral("Fichier-ExisteDeja")), chosen)
-            + QStringLiteral("\r\r") + TranslateKey(QStringLiteral("Fichier-Remplacer"));
-        if (AppMessageBox(TranslateKey(QStringLiteral("Dlg-Avertissement")), text, MI_Warning, MB_Yes | MB_No, MD_Yes)
-            != MR_Yes)
-            return;
-    }
+    if (!ConfirmOverwrite(chosen))
+        return;
     dialogs.StartWaveExport(chosen);
     AppMessageBox(TranslateKey(QStringLiteral("Dlg-Information")), TranslateKey(QStringLiteral("Gene-ExportWAVEGo")),
                   MI_Information, MB_OK, MD_OK);

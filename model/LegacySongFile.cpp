@@ -154,6 +154,29 @@ bool ReadChordFrets(SongReader& r, TDiagrammeV3& c, bool& fretsRead)
     return r.Ok();
 }
 
+// What follows a chord's root: its quality when the root is a note (from 12 up there is no
+// chord name, and the root is kept as 12), then its frets. Narrow records hold type, extension,
+// fifth, ninth and eleventh in a byte each (signed), wide ones in four bytes.
+bool ReadChordAfterRoot(SongReader& r, TDiagrammeV3& c, bool narrow, bool& fretsRead)
+{
+    const auto field = [&r, narrow] { return narrow ? int(int8_t(r.U8())) : int(r.I32()); };
+    if (c.Root < 12) {
+        c.Type = field();
+        c.Extension = field();
+        c.Bass = r.I32();
+        c.MinusPlus = r.I32();
+        c.Fifth = field();
+        c.Ninth = field();
+        c.Eleventh = field();
+        SetChordFlags(c, r.I32());
+        if (!r.Ok() || !InRange(c.Type, 0, 14) || !InRange(c.Bass, 0, 11))
+            return r.Fail();
+    } else {
+        c.Root = 12;
+    }
+    return ReadChordFrets(r, c, fretsRead);
+}
+
 // The chord of a beat.
 bool ReadBeatChord(SongReader& r, TDiagramme& out)
 {
@@ -164,22 +187,8 @@ bool ReadBeatChord(SongReader& r, TDiagramme& out)
         c.Root = r.I32();
         if (!r.Ok() || !InRange(c.Root, 0, 255))
             return r.Fail();
-        if (c.Root < 12) {
-            c.Type = r.I32();
-            c.Extension = r.I32();
-            c.Bass = r.I32();
-            c.MinusPlus = r.I32();
-            c.Fifth = r.I32();
-            c.Ninth = r.I32();
-            c.Eleventh = r.I32();
-            SetChordFlags(c, r.I32());
-            if (!r.Ok() || !InRange(c.Type, 0, 14) || !InRange(c.Bass, 0, 11))
-                return r.Fail();
-        } else {
-            c.Root = 12;
-        }
         bool frets = false;
-        if (!ReadChordFrets(r, c, frets))
+        if (!ReadChordAfterRoot(r, c, false, frets))
             return false;
         if (frets)
             ComputeLegacyBarres(c);
@@ -201,22 +210,8 @@ bool ReadChordListEntry(SongReader& r, TDiagramme& out)
     c.Root = r.U8();
     if (!r.Ok())
         return false;
-    if (c.Root < 12) {
-        c.Type = r.U8();
-        c.Extension = int8_t(r.U8());
-        c.Bass = r.I32();
-        c.MinusPlus = r.I32();
-        c.Fifth = int8_t(r.U8());
-        c.Ninth = int8_t(r.U8());
-        c.Eleventh = int8_t(r.U8());
-        SetChordFlags(c, r.I32());
-        if (!r.Ok() || !InRange(c.Type, 0, 14) || !InRange(c.Bass, 0, 11))
-            return r.Fail();
-    } else {
-        c.Root = 12;
-    }
     bool frets = false;
-    if (!ReadChordFrets(r, c, frets))
+    if (!ReadChordAfterRoot(r, c, true, frets))
         return false;
     ConvertChordRecordV3ToV4(c, out);
     return true;

@@ -211,15 +211,20 @@ void cPartition::RefreshWholeSong(TSongRefresh cause)
         }
     }
     View().SetTrackPanelHeight();
+    RefreshScoreAndPanels();
+    // A file just read is the saved state (this also rewrites the window title).
+    if (loaded)
+        ClearModified();
+}
+
+void cPartition::RefreshScoreAndPanels()
+{
     View().ForceRepaint();
     RefreshView();
     Midi().MixTableFill();
     Midi().MixTableSyncSelected();
     MainWindow().RefreshOrchestreGrid();
     MainWindow().RepaintOrchestreHeader();
-    // A file just read is the saved state (this also rewrites the window title).
-    if (loaded)
-        ClearModified();
 }
 
 void cPartition::RefreshView()

@@ -128,6 +128,9 @@ public:
     // refresh behind loading, undo and redo, and the new song.
     void RefreshWholeSong(TSongRefresh cause);
     void RefreshView();
+    // After the tracks changed throughout: the whole score painted again, the mixer table filled
+    // and its selection synced, the track grid and its header refreshed.
+    void RefreshScoreAndPanels();
 
     // Grid building. Insertions create an empty bar (track) with one beatless cell per track
     // (bar); nullptr as the anchor is allowed only for the first bar (track) of an empty chain.

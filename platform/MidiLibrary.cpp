@@ -6,6 +6,17 @@
 #include "platform/RtMidiDevice.h"
 #include "platform/SynthDevice.h"
 
+MidiLibrary::Options MidiLibrary::Offline(bool synthesizer)
+{
+    Options o;
+    o.time = MidiTimeMode::Virtual;
+    o.synthesizer = synthesizer;
+    o.sequencerPorts = false;
+    o.audioOutput = false;
+    o.realtimePriority = false;
+    return o;
+}
+
 MidiLibrary::MidiLibrary()
     : MidiLibrary(Options())
 {

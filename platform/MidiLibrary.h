@@ -47,6 +47,10 @@ public:
         std::size_t refillMark = 128;  // queue length at which a port asks for more
     };
 
+    // Options for a library that only renders: virtual time, no sequencer ports, no audio output,
+    // no real-time priority; with or without the built-in synthesizer.
+    static Options Offline(bool synthesizer);
+
     // The program's library: the real clock, the synthesizer and the sequencer ports.
     MidiLibrary();
     explicit MidiLibrary(const Options& options);

@@ -4,6 +4,7 @@
 #include "settings/TextLookup.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <cstdio>
 
@@ -92,4 +93,14 @@ MessageBoxScript::MessageBoxScript(std::vector<int> answers) : answers_(std::mov
 MessageBoxScript::~MessageBoxScript()
 {
     SetMessageBoxHandler(std::move(previous_));
+}
+
+bool ConfirmOverwrite(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    const QString text = FormatParam1(TranslateKey(QStringLiteral("Fichier-ExisteDeja")), path) + QStringLiteral("\r\r")
+                         + TranslateKey(QStringLiteral("Fichier-Remplacer"));
+    return AppMessageBox(TranslateKey(QStringLiteral("Dlg-Avertissement")), text, MI_Warning, MB_Yes | MB_No, MD_Yes, 0)
+           == MR_Yes;
 }

@@ -25,6 +25,10 @@ enum MessageBoxResult { MR_OK = 1, MR_Cancel = 2, MR_Yes = 6, MR_No = 7 };
 int AppMessageBox(const QString& title, const QString& text, int icon, int buttons, int defaultButton,
                   int placement = 0);
 
+// When the file exists: asks "Fichier-ExisteDeja" (the full name) and "Fichier-Remplacer"
+// under "Dlg-Avertissement", Yes and No, Yes the default. True when the file may be written.
+bool ConfirmOverwrite(const QString& path);
+
 // The shared error box of the dialogs' input checks: "Dlg-Erreur", "Dlg-SaisieIncorrecte",
 // error icon, OK alone.
 void ShowInvalidEntryError();

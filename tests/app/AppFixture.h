@@ -4,10 +4,12 @@
 // settings object with its defaults, every message box answered by script, and the global
 // state put back afterwards.
 
+#include <QApplication>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "app/ProgramBlock.h"
@@ -40,6 +42,15 @@ inline QByteArray EnglishWithout(const QByteArray& marker)
     else
         bytes.replace(lineLf, "\n" + marker + "_MISSING\n");
     return bytes;
+}
+
+// Shows a main window at 1200 x 800 and lets it lay itself out.
+inline void ShowMainWindow(QWidget& form)
+{
+    form.resize(1200, 800);
+    form.show();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
 }
 
 class AppFixture : public ::testing::Test {

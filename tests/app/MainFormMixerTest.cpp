@@ -52,10 +52,7 @@ protected:
     void Show(bool activate)
     {
         StartingUp = activate;
-        form->resize(1200, 800);
-        form->show();
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
+        apptest::ShowMainWindow(*form);
     }
 
     std::unique_ptr<TMainForm> form;

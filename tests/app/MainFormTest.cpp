@@ -80,10 +80,7 @@ protected:
     // Shows the window and lets it lay itself out.
     void ShowForm()
     {
-        form->resize(1200, 800);
-        form->show();
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
+        apptest::ShowMainWindow(*form);
     }
 
     // Closes the window as the user does (saving the toolbar places) and frees it.

@@ -29,10 +29,7 @@ protected:
     TMainForm& Make()
     {
         form = std::make_unique<TMainForm>();
-        form->resize(1200, 800);
-        form->show();
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
+        apptest::ShowMainWindow(*form);
         return *form;
     }
     std::unique_ptr<TMainForm> form;

@@ -44,10 +44,7 @@ protected:
     TMainForm& Show()
     {
         form = std::make_unique<TMainForm>();
-        form->resize(1200, 800);
-        form->show();
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
+        apptest::ShowMainWindow(*form);
         return *form;
     }
 

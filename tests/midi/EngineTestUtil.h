@@ -185,13 +185,8 @@ inline std::vector<Ev> OfKind(const std::vector<Ev>& events, int kind)
 
 inline MidiLibrary::Options VirtualOptions(bool synthesizer = false, const QString& soundFont = QString())
 {
-    MidiLibrary::Options o;
+    MidiLibrary::Options o = MidiLibrary::Offline(synthesizer);
     o.soundFont = soundFont;   // empty: the program's General MIDI SoundFont
-    o.time = MidiTimeMode::Virtual;
-    o.synthesizer = synthesizer;
-    o.sequencerPorts = false;
-    o.audioOutput = false;
-    o.realtimePriority = false;
     return o;
 }
 

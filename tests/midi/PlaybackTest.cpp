@@ -7,6 +7,7 @@
 #include <set>
 
 #include "EngineTestUtil.h"
+#include "MidiFileTestUtil.h"
 #include "midi/TFEvtRecipient.h"
 #include "model/Globals.h"
 #include "settings/LanguageFile.h"
@@ -17,26 +18,7 @@ namespace {
 
 using Seen = EngineRig::Seen;
 
-// The English texts for the life of a test.
-class EnglishTexts {
-public:
-    EnglishTexts()
-        : lines_(LanguageLines)
-        , table_(MessageTable)
-    {
-        LoadLanguage(QStringLiteral("English"));
-        BuildMessageTable();
-    }
-    ~EnglishTexts()
-    {
-        LanguageLines = lines_;
-        MessageTable = table_;
-    }
-
-private:
-    QStringList lines_;
-    QStringList table_;
-};
+using miditest::EnglishTexts;
 
 // `bars` bars of four quarter notes on string 1; the note of bar b, beat k is at fret
 // 4 (b - 1) + k - 1, so its pitch (64 + fret) tells where it comes from.
