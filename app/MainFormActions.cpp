@@ -501,7 +501,7 @@ void TMainForm::RebuildRecentFiles()
         const QStringList items = RecentFiles.Items();
         for (int i = 0; i < items.size(); ++i) {
             const QString path = items[i];
-            auto* item = new QAction(QStringLiteral("&%1 %2").arg((i + 1) % 10).arg(path), menu);
+            auto* item = new QAction(RecentFiles.MenuText(i), menu);
             item->setProperty("recentFile", path);
             connect(item, &QAction::triggered, this, [this, path] {
                 TMainFormFileHost host(*this);

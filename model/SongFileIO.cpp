@@ -131,7 +131,7 @@ bool SaveSongFile(cPartition& song, const QString& path, int version, bool isBac
     FileVersion = version;
     BusyCursor busy;
     if (Config && Config->AutoBackup && !isBackup && &song == CurrentSong.get()) {
-        SaveSongFile(song, AutoBackupPath(), SongFileFormat::CurrentVersion, true);
+        SaveSongFile(song, AutoBackupPath(), SongFileFormat::SaveVersion(), true);
         FileVersion = version;
         song.EditCounter = 0;
     }
