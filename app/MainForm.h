@@ -39,6 +39,8 @@ class ScoreViewServices;
 
 class WaveRecorder;
 
+class QDoubleSpinBox;
+
 class TMainForm : public QMainWindow, public MainWindowTarget {
     Q_OBJECT
 
@@ -219,6 +221,13 @@ private:
     void ChooseSpeedCoefficient(QAction* item); // Tempo_Coef025 .. Tempo_Coef200
     void SpeedCoefficientToggled();             // Tempo_Coef
     void TempoExecute();                        // Tempo_Tempo
+public:
+    // The older build's tempo box on the play toolbar: the typed tempo applied on leaving it,
+    // and the box showing the song's tempo.
+    void ToolbarTempoEntered();
+    void ShowToolbarTempo(int tempo);
+    QDoubleSpinBox* ToolbarTempoEdit() const { return dxTempoEdit_; }
+private:
     void GoToAdjacentMarker(bool next);         // Marker_AllerPrec, Marker_AllerSuiv
 
     void GridVerticalScrolled(int value);
@@ -262,6 +271,7 @@ private:
     QToolButton* keepVisibleGrid_ = nullptr;
     QLabel* statusGlyphLabel_ = nullptr;
     QWidget* focusHolder_ = nullptr;          // Edit_Invisible
+    QDoubleSpinBox* dxTempoEdit_ = nullptr;   // the older build's toolbar tempo box
 
     std::unique_ptr<TScoreArea> scoreArea_;
     std::unique_ptr<TGridArea> gridArea_;
