@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "platform/Cp1252.h"
@@ -17,6 +18,12 @@ TFHelpViewer::TFHelpViewer(const QString& file, int topic, QWidget* parent) : QD
     auto* layout = new QVBoxLayout(this);
     Browser = new QTextBrowser(this);
     Browser->setOpenExternalLinks(false);
+    Browser->setOpenLinks(false);
+    connect(Browser, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+        const QString fragment = url.fragment();
+        if (fragment.startsWith(QLatin1String("topic")))
+            ShowTopic(fragment.mid(5).toInt());
+    });
     layout->addWidget(Browser);
     auto* close = new QPushButton(QStringLiteral("OK"), this);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
@@ -24,10 +31,19 @@ TFHelpViewer::TFHelpViewer(const QString& file, int topic, QWidget* parent) : QD
 
     QFile f(file);
     if (f.open(QIODevice::ReadOnly))
-        Browser->setHtml(Cp1252::decode(f.readAll()));
-    setWindowTitle(Browser->documentTitle().isEmpty() ? QStringLiteral("Lyrabellum") : Browser->documentTitle());
-    if (topic > 0)
+        html_ = Cp1252::decode(f.readAll());
+    ShowTopic(topic);
+}
+
+void TFHelpViewer::ShowTopic(int topic)
+{
+    const QString page = HelpTopicPage(html_, topic);
+    // A file without pages is shown whole, at the topic's anchor when it has one.
+    Browser->setHtml(page.isEmpty() ? html_ : page);
+    topic_ = HelpTopics(html_).contains(topic) ? topic : 0;
+    if (page.isEmpty() && topic > 0)
         Browser->scrollToAnchor(QStringLiteral("topic%1").arg(topic));
+    setWindowTitle(Browser->documentTitle().isEmpty() ? QStringLiteral("Lyrabellum") : Browser->documentTitle());
 }
 
 bool ShowHelpFileTopic(const QString& file, int topic, QWidget* parent)

@@ -1,7 +1,8 @@
 #pragma once
 // The help viewer: the help files of the "hlp/" folder are the program's own short pages
-// (HTML text with one anchor "topicN" per help context). Opening a topic shows the page of the
-// file at that anchor when the file exists; otherwise nothing happens.
+// (HTML text cut into one page per help context, settings/HelpFile.h). Opening a topic shows
+// that page when the file exists; the links between pages ("#topicN") change the page;
+// otherwise nothing happens.
 
 #include <QDialog>
 #include <QString>
@@ -15,6 +16,14 @@ public:
     TFHelpViewer(const QString& file, int topic, QWidget* parent = nullptr);
 
     QTextBrowser* Browser = nullptr;
+
+    // Shows the page of a topic (the contents for an unknown one).
+    void ShowTopic(int topic);
+    int Topic() const { return topic_; }
+
+private:
+    QString html_;
+    int topic_ = 0;
 };
 
 // Shows the topic (0: the contents) of a help file; false, showing nothing, when the file does

@@ -1,5 +1,6 @@
 // The main window's life: creation, first activation, closing and destruction.
 #include "app/MainForm.h"
+#include "tools/ToolWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -101,13 +102,11 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent) : QMainWindo
             SetShownAction("TBS_BTLecture", play[Config->BTLectureSur]);
     }
 
-    LoadToolbarPositions();
-    // The fretboard and keyboard views are not part of this build: their toolbars stay empty
-    // and hidden, and their show/hide actions are off.
+    // The fretboard and keyboard views go into their toolbars before the layout is loaded.
+    CreateToolWindows();
     for (const char* board : {"TBToolbar_Fretboard", "TBToolbar_Keyboard"})
         Toolbar(QString::fromLatin1(board))->hide();
-    Action(QStringLiteral("Affichage_ToolBar_FretBoard"))->setEnabled(false);
-    Action(QStringLiteral("Affichage_ToolBar_KeyBoard"))->setEnabled(false);
+    LoadToolbarPositions();
     TranslateMainWindow(*this);
     Submenu(QStringLiteral("TBSI_Open"))->setTitle(Action(QStringLiteral("Fichier_Ouvrir"))->text());
 
@@ -131,6 +130,8 @@ TMainForm::~TMainForm()
     closing_ = true;
     for (QToolBar* bar : std::as_const(toolbars_))
         bar->disconnect(this);
+    if (&Tools() == toolWindows_.get())
+        InstallToolServices(nullptr);
 
     // FormDestroy: the settings first, while everything they read still exists.
     SaveConfig();
@@ -168,6 +169,13 @@ TMainForm::~TMainForm()
 void TMainForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    // Toolbars floating in their own windows appear with the main window (the layout is loaded
+    // while the main window is still hidden).
+    for (auto it = floatingHosts_.cbegin(); it != floatingHosts_.cend(); ++it) {
+        const QToolBar* bar = toolbars_.value(it.key());
+        if (bar && bar->parentWidget() == it.value() && !bar->isHidden())
+            it.value()->show();
+    }
     // The first activation follows the first show (also where no window manager activates the
     // window).
     if (StartingUp && !activated_ && !activationQueued_) {

@@ -36,6 +36,10 @@ class TLB_MixTable;
 class cOrchestreGrid;
 class cTableMixage;
 class ScoreViewServices;
+class TToolWindows;
+class TFFretBoard;
+class TFKeyBoard;
+class TFScales;
 
 class WaveRecorder;
 
@@ -124,6 +128,13 @@ public:
     bool AffichageTimerRunning() const { return AffichageTimer.isActive(); }
     void RebuildRecentFiles();
     void UpdatePercussionAssistant();
+    // The musician's tool windows (MainFormTools.cpp).
+    TFFretBoard* FretBoard() const;
+    TFKeyBoard* KeyBoard() const;
+    TFScales* Scales() const;
+    void OpenScales();                        // Tools_Scales
+    void OpenTuner();                         // Tools_GuitarTuner
+    void OpenWebSearch();                     // Fichier_SearchOnTheWeb
     int MixerPanelWidth() const;
     int BottomAreaHeight() const;
     void SetBottomAreaHeight(int height);
@@ -193,6 +204,9 @@ private:
     void FillToolbar(QToolBar* bar, const QStringList& tokens);
     QMenu* MakeSubmenu(const QString& name, const QString& caption, QWidget* parent);
     void ConnectHandlers();
+    void CreateToolWindows();
+    void ConnectToolHandlers();
+    void BoardToolbarShown(QToolBar* bar);
 
     // Close steps.
     void FormClose();
@@ -211,6 +225,7 @@ private:
     void ViewLetRingOrDynamics(QAction* action);
     void ViewStandardNotation();
     void OpenAbout();
+    void OpenPreferencesDialog();   // Options_Preferences
     void OpenHelpIndex();
 
     // Playback, tempo and marker handlers (MainFormPlayback.cpp).
@@ -276,6 +291,7 @@ private:
     std::unique_ptr<TScoreArea> scoreArea_;
     std::unique_ptr<TGridArea> gridArea_;
     std::unique_ptr<cOrchestreGrid> grid_;
+    std::unique_ptr<TToolWindows> toolWindows_;
 
     QTimer MidiTimer;
     QTimer AffichageTimer;

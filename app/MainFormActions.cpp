@@ -1,6 +1,7 @@
 // The main window's handlers: view, toolbar, options, help and language actions, the panels,
 // the scrolling repaint timer and the few file actions of this build.
 #include "app/MainForm.h"
+#include "tools/TFScales.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include "tools/ToolDialogsImpl.h"
 #include "app/MainFormKeys.h"
 #include "app/ToolbarImages.h"
+#include "app/VolumeControl.h"
 #include "midi/LB_MixTable.h"
 #include "midi/cMidi.h"
 #include "model/Globals.h"
@@ -35,6 +37,7 @@
 #include "platform/AppDir.h"
 #include "render/OrchestreGrid.h"
 #include "render/cAffichage.h"
+#include "settings/DlgPref.h"
 #include "settings/HelpFile.h"
 #include "settings/LanguageFile.h"
 #include "settings/cConfig.h"
@@ -115,12 +118,15 @@ void TMainForm::ConnectHandlers()
        [this] { ViewLetRingOrDynamics(Action(QStringLiteral("Affichage_MontrerDynamique"))); });
     on("Affichage_StandardNotation", [this] { ViewStandardNotation(); });
     on("Tools_PercussionAssistant", [this] { UpdatePercussionAssistant(); });
+    ConnectToolHandlers();
 
     // Options and help.
     for (const char* help : {"Options_LangueAide_US", "Options_LangueAide_FR", "Options_LangueAide_DE"}) {
         QAction* action = Action(QString::fromLatin1(help));
         connect(action, &QAction::triggered, this, [this, action] { ChooseHelpLanguage(action->property("tag").toInt()); });
     }
+    on("Options_Preferences", [this] { OpenPreferencesDialog(); });
+    on("Options_ControlVolume", [] { OpenVolumeControl(); });
     on("Aide_Index", [this] { OpenHelpIndex(); });
     on("Aide_APropos", [this] { OpenAbout(); });
 
@@ -369,12 +375,6 @@ void TMainForm::ViewStandardNotation()
     paintBoxPartition_->update();
 }
 
-void TMainForm::UpdatePercussionAssistant()
-{
-    // The percussion assistant window is not part of this build: there is nothing to show.
-    if (PercussionAssistantWindow && !Action(QStringLiteral("Tools_PercussionAssistant"))->isChecked())
-        PercussionAssistantWindow->hide();
-}
 
 void TMainForm::GridVerticalScrolled(int value)
 {
@@ -415,7 +415,13 @@ void TMainForm::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
-// --- help, about ---
+// --- options, help, about ---
+
+void TMainForm::OpenPreferencesDialog()
+{
+    if (OpenPreferences(TFPref::General, this))
+        RefreshActionStates();
+}
 
 void TMainForm::OpenHelpIndex()
 {
@@ -476,6 +482,8 @@ void TMainForm::ChangeLanguage(int languageIndex)
     Submenu(QStringLiteral("TBSI_Open"))->setTitle(Action(QStringLiteral("Fichier_Ouvrir"))->text());
     RefreshTitleAndStatus();
     Tools().RelabelTonics();
+    if (Scales())
+        Scales()->LoadScales();
     const int help = HelpLanguageOf(LanguageName);
     if (const char* action = HelpLanguageAction(help); action && Action(QString::fromLatin1(action))->isVisible()) {
         HelpLanguage = help;

@@ -9,6 +9,7 @@
 #include "app/EditActions.h"
 #include "app/MainForm.h"
 #include "app/MainFormFileDialogs.h"
+#include "app/MidiFileActions.h"
 #include "model/Globals.h"
 #include "model/cPartition.h"
 #include "render/PrintLaunchers.h"
@@ -45,7 +46,9 @@ bool TMainFormFileHost::RunSaveDialog(const QString& dialog, const QString& fold
     box.setAcceptMode(QFileDialog::AcceptSave);
     box.setFileMode(QFileDialog::AnyFile);
     // A name typed without extension gets the one the dialog writes: the format's own.
-    box.setDefaultSuffix(dialog == QLatin1String("SaveDialog_LB300") ? QStringLiteral("lb3") : QStringLiteral("lb4"));
+    box.setDefaultSuffix(dialog == QLatin1String("SaveDialog_LB300")  ? QStringLiteral("lb3")
+                         : dialog == QLatin1String("SaveDialog_MIDI") ? QStringLiteral("mid")
+                                                                      : QStringLiteral("lb4"));
     const QString title = form_.DialogTitle(dialog);
     if (!title.isEmpty())
         box.setWindowTitle(title);
@@ -100,6 +103,28 @@ void TMainFormFileHost::OpenSongInformation()
         info->trigger();
 }
 
+QString RunOpenMidiDialog(TMainForm& form)
+{
+    QFileDialog box(&form);
+    box.setObjectName(QStringLiteral("OpenDialog_MIDI"));
+    box.setOption(QFileDialog::DontUseNativeDialog, true);
+    box.setAcceptMode(QFileDialog::AcceptOpen);
+    box.setFileMode(QFileDialog::ExistingFile);
+    const QString title = form.DialogTitle(QStringLiteral("OpenDialog_MIDI"));
+    if (!title.isEmpty())
+        box.setWindowTitle(title);
+    const QStringList filters = QtNameFilters(form.DialogFilter(QStringLiteral("OpenDialog_MIDI")));
+    if (!filters.isEmpty())
+        box.setNameFilters(filters);
+    if (!LastFolder().isEmpty())
+        box.setDirectory(LastFolder());
+    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
+        return QString();
+    const QString chosen = box.selectedFiles().first();
+    LastFolder() = QFileInfo(chosen).absolutePath();
+    return chosen;
+}
+
 void InstallMainFormFileActions(TMainForm& form)
 {
     InstallBarTrackDialogs(&MainBarTrackDialogs());
@@ -123,6 +148,11 @@ void InstallMainFormFileActions(TMainForm& form)
     on("Fichier_Export_ASCII", [] {
         if (CurrentSong)
             CurrentSong->OpenAsciiExport();
+    });
+    on("Fichier_Export_MIDI", [host] { MidiFileActions::ExportMidi(*host); });
+    on("Fichier_Import_MIDI", [&form] {
+        TMainForm* window = &form;
+        MidiFileActions::ImportMidi(form.MidiImportWindow, [window] { return RunOpenMidiDialog(*window); });
     });
     on("Fichier_Imprimer", [] { PrintSong(); });
     on("Fichier_Imp_Config", [&form] { RunPrinterSetup(&form); });

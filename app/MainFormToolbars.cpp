@@ -322,11 +322,11 @@ void TMainForm::ToolbarActionToggled(QAction* action)
     SyncToolbarChecks();
 }
 
-void TMainForm::ToolbarVisibilityChanged(QToolBar* /*bar*/, bool /*visible*/)
+void TMainForm::ToolbarVisibilityChanged(QToolBar* bar, bool visible)
 {
     if (closing_)
         return;
     SyncToolbarChecks();
-    // The fretboard and keyboard views would be prepared and repainted here when their toolbar
-    // becomes visible; this build has no such views.
+    if (visible && !StartingUp)
+        BoardToolbarShown(bar);
 }

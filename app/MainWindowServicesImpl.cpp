@@ -1,5 +1,6 @@
 #include "app/MainWindowServicesImpl.h"
 
+#include "settings/DlgPref.h"
 #include "app/TFBrowser.h"
 #include "app/BarTrackDialogsImpl.h"
 
@@ -210,6 +211,11 @@ void TMainWindowServices::BrowserSelectNextFile()
 {
     if (TFBrowser* browser = TFBrowser::Active())
         browser->SelectNextFile();
+}
+
+bool TMainWindowServices::OpenPreferencesPrintTab()
+{
+    return OpenPreferences(TFPref::Printing, QApplication::activeWindow() ? QApplication::activeWindow() : MainForm);
 }
 
 void TMainWindowServices::ShowHelpTopic(int helpContext)

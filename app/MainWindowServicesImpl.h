@@ -31,6 +31,7 @@ public:
     void SetMixerCanChangePort(bool allowed) override;
     void SetMarkerMenus(const QStringList& goTo, const QStringList& playFrom, bool hasMarkers) override;
     bool BrowserMode() const override;
+    bool OpenPreferencesPrintTab() override;
     int BrowserJumpAfter() const override;
     bool BrowserFileListVisible() const override;
     void BrowserSelectNextFile() override;

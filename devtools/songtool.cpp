@@ -6,6 +6,9 @@
 //   songtool dump IN                              the song's whole content as text
 //   songtool clipboard IN OUT                     IN's song as a clipboard file (all bars and tracks)
 //   songtool dump-clipboard IN                    a clipboard file's bounds and song as text
+//   songtool midi-import IN.mid OUT [--version ..] the quick import of every entry of a MIDI file
+//                                                 (default grids) into a new song
+//   songtool midi-export IN OUT.mid               the song as a MIDI file, with the default settings
 //   songtool ascii-import IN.txt OUT [--strings N] [--mode fixed|variable] [--n N]
 //       text tablature into the first track (N strings, default 6) of a new song; variable:
 //       durations from the dash gaps, N dashes to the quarter note (1..8, default 1); fixed:
@@ -25,7 +28,8 @@
 // A file the reader refuses prints its message key ("Fichier-Incorrect",
 // "Fichier-VersionAncienne", "Fichier-AccesImpossible") on standard error and exits with 2;
 // a write failure exits with 3; a wrong command line with 1. A text tablature whose staff does
-// not have the track's string count is refused with the import's message and exit code 2.
+// not have the track's string count is refused with the import's message and exit code 2. A
+// MIDI file the import refuses prints the message the program would show and exits with 2.
 
 #include <QCoreApplication>
 #include <QFile>
@@ -42,8 +46,13 @@
 #include "model/SongFileDump.h"
 #include "model/SongFileIO.h"
 #include "model/SongFileSamples.h"
+#include "midi/MidiExport.h"
+#include "midi/MidiImport.h"
+#include "midi/cMidi.h"
 #include "model/cPartition.h"
 #include "platform/AppDir.h"
+#include "platform/MidiLibrary.h"
+#include "settings/AppMessageBox.h"
 #include "settings/LanguageFile.h"
 #include "settings/cConfig.h"
 #ifdef LB_SONGTOOL_WAVE
@@ -69,6 +78,8 @@ int Usage()
                "       songtool dump-clipboard IN\n"
                "       songtool ascii-import IN.txt OUT [--strings N] [--mode fixed|variable] [--n N]\n"
                "       songtool ascii-export IN OUT.tab [--columns N] [--track N]\n"
+               "       songtool midi-import IN.mid OUT [--version 406|300]\n"
+               "       songtool midi-export IN OUT.mid\n"
                "       songtool chord-names FRETS [--tuning P6,P5,...]\n"
                "       songtool chord-search ROOT TYPE [--ext N --alt N --add --bass N --filter N]\n"
                "       songtool wav IN OUT.wav [--quality N]\n",
@@ -109,6 +120,27 @@ SongFileStatus Load(const QString& path, cPartition& song, std::vector<TDiagramm
     if (!ReadAll(path, data))
         return SongFileStatus::AccessImpossible;
     return ReadSongFileBytes(data, song, chords);
+}
+
+// Messages the program would show go to standard error, answered with their default button.
+void ShowMessagesOnStandardError()
+{
+    SetMessageBoxHandler([](const MessageBoxRequest& r) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(r.title), qPrintable(r.text));
+        return DefaultButtonResult(r.defaultButton);
+    });
+}
+
+// A MIDI library without devices: the export renders and writes, nothing sounds.
+MidiLibrary::Options SilentLibrary()
+{
+    MidiLibrary::Options o;
+    o.time = MidiTimeMode::Virtual;
+    o.synthesizer = false;
+    o.sequencerPorts = false;
+    o.audioOutput = false;
+    o.realtimePriority = false;
+    return o;
 }
 
 void Print(const QString& text)
@@ -348,6 +380,29 @@ int main(int argc, char** argv)
             return Refused(SongFileStatus::Incorrect);
         Print(DumpSong(song, chords));
         return 0;
+    }
+    if (command == QLatin1String("midi-import") && args.size() == 2) {
+        ShowMessagesOnStandardError();
+        Config = std::make_unique<cConfig>();
+        cMidiImport import;
+        import.FileName = args[0];
+        if (!import.LoadMidiTrackList())
+            return kExitRefused;
+        import.CheckAll(true);
+        song.InitNewSong();
+        if (!import.QuickImportInto(song))
+            return kExitRefused;
+        return Write(args[1], WriteSongFileBytes(song, version, chords));
+    }
+    if (command == QLatin1String("midi-export") && args.size() == 2) {
+        ShowMessagesOnStandardError();
+        Config = std::make_unique<cConfig>();
+        const SongFileStatus status = Load(args[0], song, chords);
+        if (status != SongFileStatus::Ok)
+            return Refused(status);
+        MidiLibrary library(SilentLibrary());
+        cMidi engine(library);
+        return ExportMidiFile(engine, song, args[1]) ? 0 : kExitWriteFailed;
     }
     return Usage();
 }

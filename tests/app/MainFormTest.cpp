@@ -170,9 +170,11 @@ TEST_F(MainFormTest, ToolbarsHoldTheirButtonsAndSplitButtons)
     EXPECT_EQ(f.ShownAction("TBS_BTLecture"), QStringLiteral("Lecture_JouerPosEC"));
     EXPECT_EQ(f.ShownAction("TBSI_BTDureeAccord"), QStringLiteral("Duree_Accord_Triolet_3"));
     EXPECT_EQ(f.ToolbarNames().size(), 14);
-    // The board toolbars have no view in this build: hidden, their actions off.
+    // The board toolbars hold their views and start hidden; their show/hide actions are on.
     EXPECT_FALSE(f.ToolbarShown(QStringLiteral("TBToolbar_Fretboard")));
-    EXPECT_FALSE(f.Action(QStringLiteral("Affichage_ToolBar_KeyBoard"))->isEnabled());
+    EXPECT_TRUE(f.Action(QStringLiteral("Affichage_ToolBar_KeyBoard"))->isEnabled());
+    EXPECT_NE(f.Toolbar(QStringLiteral("TBToolbar_Fretboard"))->findChild<QWidget*>(QStringLiteral("FretBoardWindow")), nullptr);
+    EXPECT_NE(f.Toolbar(QStringLiteral("TBToolbar_Keyboard"))->findChild<QWidget*>(QStringLiteral("KeyBoardWindow")), nullptr);
 }
 
 TEST_F(MainFormTest, ThePlayButtonFollowsTheSetting)

@@ -1,0 +1,145 @@
+// MIDI files: the export of the large song (rendering, the file's bytes and the write through a
+// temporary file), and the quick import of a generated file the size of the large song (24
+// tracks of 400 bars, about 80,000 notes: melodies, chords, basses and drums), every track
+// imported with its fingering. Counters: bytes written; notes and tracks imported.
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+#include <random>
+
+#include "bench/LargeSong.h"
+#include "midi/MidiExport.h"
+#include "midi/MidiImport.h"
+#include "midi/cMidi.h"
+#include "model/cPartition.h"
+#include "platform/Cp1252.h"
+#include "platform/MidiLibrary.h"
+#include "platform/SmfFile.h"
+#include "settings/cConfig.h"
+
+namespace {
+
+MidiLibrary::Options Silent()
+{
+    MidiLibrary::Options options;
+    options.time = MidiTimeMode::Virtual;
+    options.synthesizer = false;
+    options.sequencerPorts = false;
+    options.audioOutput = false;
+    options.realtimePriority = false;
+    return options;
+}
+
+void BM_ExportLargeSong(benchmark::State& state)
+{
+    static const std::unique_ptr<cPartition> song = MakeLargeSong();
+    std::unique_ptr<cConfig> saved = std::move(Config);
+    Config = std::make_unique<cConfig>();
+    MidiLibrary library(Silent());
+    cMidi engine(library);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.mid"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ExportMidiFile(engine, *song, path));
+    state.counters["bytes"] = double(QFile(path).size());
+    Config = std::move(saved);
+}
+BENCHMARK(BM_ExportLargeSong)->Unit(benchmark::kMillisecond);
+
+// 24 tracks of 400 4/4 bars: per bar a lead of eighths, a rhythm of three three-note chords, a
+// bass or drums of eighths: about 8.3 notes a bar and track.
+QByteArray LargeMidiFile(int* noteCount)
+{
+    constexpr int kTracks = 24;
+    constexpr int kBars = 400;
+    constexpr uint32_t kBar = 1920;
+    std::mt19937 random(20240611);
+    SmfWriter w(1, 480, kTracks + 1);
+    const char t0[3] = {7, char(161), 32};
+    w.WriteMeta(0, 0x51, QByteArray(t0, 3), 0);
+    int notes = 0;
+    for (int t = 1; t <= kTracks; ++t) {
+        const int kind = t % 4;   // 0 drums, 1 lead, 2 chords, 3 bass
+        const char* names[] = {"Drums", "Lead", "Rhythm", "Bass"};
+        w.WriteMeta(t, 0x03, QByteArray(names[kind]) + QByteArray::number(t), 0);
+        const int channel = kind == 0 ? 9 : (t - 1) % 9;
+        struct Ev {
+            uint32_t tick;
+            uint8_t status, key, velocity;
+        };
+        std::vector<Ev> events;
+        for (int b = 0; b < kBars; ++b) {
+            const uint32_t start = uint32_t(b) * kBar;
+            auto note = [&](uint32_t at, uint32_t length, int key) {
+                events.push_back({start + at, uint8_t(0x90 | channel), uint8_t(key), uint8_t(60 + random() % 60)});
+                events.push_back({start + at + length, uint8_t(0x80 | channel), uint8_t(key), 0});
+                ++notes;
+            };
+            switch (kind) {
+            case 0:
+                for (uint32_t k = 0; k < 8; ++k)
+                    note(k * 240, 120, k % 2 ? 42 : (k % 4 ? 38 : 36));
+                break;
+            case 1:
+                for (uint32_t k = 0; k < 8; ++k)
+                    note(k * 240, random() % 3 ? 240 : 200, 60 + int(random() % 17));
+                break;
+            case 2:
+                for (uint32_t k = 0; k < 3; ++k) {
+                    const int root = 48 + int(random() % 12);
+                    for (int i : {0, 4, 7})
+                        note(k * 640 % kBar, 600, root + i);
+                }
+                break;
+            default:
+                for (uint32_t k = 0; k < 8; ++k)
+                    note(k * 240, 220, 33 + int(random() % 12));
+                break;
+            }
+        }
+        std::stable_sort(events.begin(), events.end(), [](const Ev& a, const Ev& b) { return a.tick < b.tick; });
+        uint32_t last = 0;
+        for (const Ev& e : events) {
+            w.WriteEvent(t, MidiOutEvent{e.tick - last, e.status, e.key, e.velocity, 0});
+            last = e.tick;
+        }
+    }
+    *noteCount = notes;
+    return w.Bytes();
+}
+
+void BM_QuickImportLargeFile(benchmark::State& state)
+{
+    int notes = 0;
+    const QByteArray bytes = LargeMidiFile(&notes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.mid"));
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+    }
+    cMidiImport import;
+    import.FileName = path;
+    import.LoadMidiTrackList();
+    int tracks = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto song = std::make_unique<cPartition>();
+        song->InitNewSong();
+        state.ResumeTiming();
+        import.QuickImportInto(*song);
+        tracks = song->TrackCount;
+        state.PauseTiming();
+        song.reset();
+        state.ResumeTiming();
+    }
+    state.counters["notes"] = double(notes);
+    state.counters["tracks"] = double(tracks);
+}
+BENCHMARK(BM_QuickImportLargeFile)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,1025 @@
+#include "midi/MidiImport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <optional>
+
+#include "midi/MidiExport.h"
+#include "model/AutoFingering.h"
+#include "model/BusyCursor.h"
+#include "model/Services.h"
+#include "model/Timing.h"
+#include "model/cPartition.h"
+#include "platform/Cp1252.h"
+#include "settings/AppMessageBox.h"
+#include "settings/LanguageFile.h"
+#include "settings/TextLookup.h"
+
+namespace {
+
+constexpr int kTextLength = 40;
+constexpr double kDottedWhole = 2880;
+constexpr int kReadErrorLine = 27;
+constexpr int kBarLimitLine = 28;
+constexpr int kWrongFormatLine = 20;
+constexpr int kNothingCheckedLine = 21;
+
+double Round(double x)
+{
+    return std::nearbyint(x);
+}
+
+void ErrorBox(const QString& text)
+{
+    AppMessageBox(TranslateKey(QStringLiteral("Dlg-Erreur")), text, MI_Error, MB_OK, MD_OK);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Working beats of one import
+
+struct WorkNote {
+    bool Used = false;
+    int Key = 0;
+    double Length = 0;
+    int Dynamic = 0;
+};
+
+struct WorkBeat {
+    uint8_t Status = BeatEmpty;
+    double Raw = 0;        // length as read
+    double Length = 0;     // quantised length
+    std::array<WorkNote, cAccord::MaxStrings> Notes{};
+    std::unique_ptr<cTableMixEvent> Mix;
+
+    bool Normal() const { return Status == BeatNormal; }
+};
+
+WorkBeat RestBeat(double length)
+{
+    WorkBeat b;
+    b.Status = BeatRest;
+    b.Raw = length;
+    b.Length = length;
+    return b;
+}
+
+cTableMixEvent& EnsureMix(std::unique_ptr<cTableMixEvent>& mix)
+{
+    if (!mix)
+        mix = std::make_unique<cTableMixEvent>();
+    return *mix;
+}
+
+// The later mix change's values win over the earlier one's.
+void MergeMix(std::unique_ptr<cTableMixEvent>& into, std::unique_ptr<cTableMixEvent>& from)
+{
+    if (!from)
+        return;
+    if (!into) {
+        into = std::move(from);
+        return;
+    }
+    if (from->Instrument >= 0)
+        into->Instrument = from->Instrument;
+    for (std::size_t p = 0; p < from->Values.size(); ++p)
+        if (from->Values[p] >= 0)
+            into->Values[p] = from->Values[p];
+    if (from->Tempo > 0)
+        into->Tempo = from->Tempo;
+    from.reset();
+}
+
+// Kinds of the first-occurrence times: program change, then the six controllers.
+int ControllerKind(int controller)
+{
+    switch (controller) {
+    case 7: return 1;
+    case 10: return 2;
+    case 93: return 3;
+    case 91: return 4;
+    case 92: return 5;
+    case 95: return 6;
+    default: return 0;
+    }
+}
+
+// The dynamic of a velocity 1..127: Round((velocity + 1) / 16), never below ppp.
+int DynamicOfVelocity(int velocity)
+{
+    return std::clamp(int(Round((velocity + 1) / 16.0)), 1, 8);
+}
+
+uint8_t ChannelValue(int value)
+{
+    return uint8_t(std::clamp(int(Round(value / 8.0)), 0, 16));
+}
+
+double ExactTicks(double length)
+{
+    const DurationCode c = DurationFromTicks(length, true);
+    return DurationTicks(c.Duration, c.Dotted, c.Tuplet);
+}
+
+bool HasTuplet(double length)
+{
+    return DurationFromTicks(length, true).Tuplet != 1;
+}
+
+void SetBeatLength(cAccord& beat, double ticks)
+{
+    beat.Ticks = ticks;
+    beat.DurationFromTicks(false);
+}
+
+cAccord* AppendBeat(cMesurePiste& cell, int strings)
+{
+    cAccord* beat = cell.InsertBeatAfter(cell.LastBeat());
+    cell.ResetBeat(*beat, strings);
+    return beat;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+QString MidiImportText(int line)
+{
+    const LanguageSection section(QStringLiteral("DLG300_IMPM_000"));
+    return section.text(line);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The file and the list
+
+bool cMidiImport::OpenMidiFile()
+{
+    CloseMidiFile();
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        ErrorBox(TranslateKey(QStringLiteral("Fichier-AccesImpossible")));
+        return false;
+    }
+    if (f.size() > SmfFile::MaxFileBytes) {
+        ErrorBox(ReplaceFirst(MidiImportText(kReadErrorLine), QStringLiteral("%s"),
+                              MidiImportText(kBarLimitLine + int(SmfError::TooLarge))));
+        return false;
+    }
+    const QByteArray bytes = f.readAll();
+    const SmfError e = ReadSmf(bytes, file_);
+    if (e != SmfError::None) {
+        ErrorBox(ReplaceFirst(MidiImportText(kReadErrorLine), QStringLiteral("%s"),
+                              MidiImportText(kBarLimitLine + int(e))));
+        return false;
+    }
+    open_ = true;
+    return true;
+}
+
+void cMidiImport::CloseMidiFile()
+{
+    file_ = SmfFile();
+    open_ = false;
+}
+
+double cMidiImport::SongTicks(uint64_t fileTicks) const
+{
+    return file_.Division > 0 ? double(fileTicks) * TicksPerQuarter / file_.Division : 0;
+}
+
+bool cMidiImport::LoadMidiTrackList()
+{
+    Entries.clear();
+    if (!OpenMidiFile())
+        return false;
+    if (file_.Format != 0 && file_.Format != 1) {
+        const int format = file_.Format;
+        CloseMidiFile();
+        ErrorBox(ReplaceFirst(MidiImportText(kWrongFormatLine), QStringLiteral("%s"), QString::number(format)));
+        return false;
+    }
+    if (file_.Format == 1) {
+        for (int j = 1; j < file_.TrackCount(); ++j) {
+            MidiImportEntry entry;
+            entry.Track = j;
+            for (const SmfMetaEvent& m : file_.Tracks[std::size_t(j)].Metas) {
+                if (m.Type == 0x03) {
+                    entry.Text = Cp1252::decode(m.Data);
+                    break;
+                }
+            }
+            if (entry.Text.isEmpty())
+                entry.Text = TranslateKey(QStringLiteral("Gene-Piste")) + QLatin1Char(' ') + QString::number(j);
+            Entries.push_back(entry);
+        }
+    } else if (file_.TrackCount() > 0) {
+        std::array<bool, 17> seen{};
+        for (const SmfChannelEvent& e : file_.Tracks[0].Events) {
+            if ((e.Status & 0xF0) != 0x90)
+                continue;
+            const int channel = (e.Status & 0x0F) + 1;
+            if (seen[std::size_t(channel)])
+                continue;
+            seen[std::size_t(channel)] = true;
+            MidiImportEntry entry;
+            entry.Track = 0;
+            entry.Channel = channel;
+            entry.Text = TranslateKey(QStringLiteral("Gene-Piste")) + QLatin1Char(' ') + QString::number(channel);
+            Entries.push_back(entry);
+        }
+    }
+    CloseMidiFile();
+    return true;
+}
+
+int cMidiImport::CheckedCount() const
+{
+    return int(std::count_if(Entries.begin(), Entries.end(), [](const MidiImportEntry& e) { return e.Checked; }));
+}
+
+void cMidiImport::CheckAll(bool checked)
+{
+    for (MidiImportEntry& e : Entries)
+        e.Checked = checked;
+}
+
+void cMidiImport::ShowNothingChecked() const
+{
+    ErrorBox(MidiImportText(kNothingCheckedLine));
+}
+
+void cMidiImport::ReportBarLimit() const
+{
+    if (BarLimitReached)
+        AppMessageBox(TranslateKey(QStringLiteral("Dlg-Avertissement")), MidiImportText(kBarLimitLine), MI_Warning,
+                      MB_OK, MD_OK);
+}
+
+std::vector<cEvtPile> cMidiImport::EntryEvents(std::size_t index) const
+{
+    std::vector<cEvtPile> out;
+    if (!open_ || index >= Entries.size())
+        return out;
+    const MidiImportEntry& entry = Entries[index];
+    if (entry.Track < 0 || entry.Track >= file_.TrackCount())
+        return out;
+    const SmfTrack& track = file_.Tracks[std::size_t(entry.Track)];
+    out.reserve(track.Events.size());
+    for (const SmfChannelEvent& e : track.Events) {
+        if (entry.Channel > 0 && (e.Status & 0x0F) + 1 != entry.Channel)
+            continue;
+        out.push_back({SongTicks(e.Tick), e.Status, e.Data1, e.Data2, 0});
+    }
+    return out;
+}
+
+void cMidiImport::RefreshViews(cPartition& song, bool trackGrid) const
+{
+    View().TrackChanged(song.CursorTrack());
+    View().SetTrackPanelHeight();
+    View().ForceRepaint();
+    song.RefreshView();
+    Midi().MixTableFill();
+    Midi().MixTableSyncSelected();
+    if (trackGrid) {
+        MainWindow().RefreshOrchestreGrid();
+        MainWindow().RepaintOrchestreHeader();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Step 1: title, tempo and time signatures
+
+bool cMidiImport::ImportTitleAndSignatures(cPartition& song)
+{
+    BusyCursor busy;
+    MainWindow().ExecuteStop();
+    if (!OpenMidiFile())
+        return false;
+    BarLimitReached = false;
+    const SmfTrack* first = file_.TrackCount() > 0 ? &file_.Tracks[0] : nullptr;
+
+    // Title.
+    if (first && song.Informations) {
+        for (const SmfMetaEvent& m : first->Metas) {
+            if (m.Type == 0x03) {
+                song.Informations->Title = Cp1252::decode(m.Data).left(255);
+                break;
+            }
+        }
+        if (song.Informations->Title.isEmpty()) {
+            QString name = QFileInfo(FileName).fileName();
+            if (!name.isEmpty())
+                name[0] = name[0].toUpper();
+            song.Informations->Title = name.left(std::max<qsizetype>(0, name.size() - 4));
+        }
+        ShowSongTitle(*song.Informations);
+    }
+
+    // Tempo: the first sets the song's, the later ones go to the map.
+    TempoMap.Clear();
+    bool firstTempo = true;
+    if (first) {
+        for (const SmfMetaEvent& m : first->Metas) {
+            if (m.Type != 0x51)
+                continue;
+            const uint32_t value = SmfTempoValue(m.Data);
+            if (value == 0)
+                continue;   // no tempo can last 0 microseconds
+            const int bpm = std::clamp(int(60000000u / value), MinTempo, MaxTempo);
+            if (firstTempo) {
+                song.Tempo = bpm;
+                MainWindow().SetTempoCaption(QString::number(bpm));
+                firstTempo = false;
+            } else {
+                const auto b = TempoToBytes(bpm);
+                TempoMap.AddEvent(0, b[0], SongTicks(m.Tick), b[1], b[2]);
+            }
+        }
+    }
+
+    // Time signatures.
+    cMesure* lastReached = nullptr;
+    if (first) {
+        for (const SmfMetaEvent& m : first->Metas) {
+            if (m.Type != 0x58 || m.Data.size() < 2)
+                continue;
+            const int numerator = uint8_t(m.Data[0]);
+            const int power = uint8_t(m.Data[1]);
+            if (numerator == 0 || power > 7)
+                continue;   // no such bar
+            const double time = SongTicks(m.Tick);
+            cMesure* bar = song.FirstBar;
+            double sum = 0;
+            bool full = false;
+            while (bar && sum < time) {
+                // A bar passed follows the one before it, unless an earlier change set it.
+                const bool set = lastReached && bar->Number <= lastReached->Number;
+                if (const cMesure* prev = bar->Prev; prev && !set) {
+                    bar->Numerator = prev->Numerator;
+                    bar->Denominator = prev->Denominator;
+                    bar->ComputeDuration();
+                }
+                sum += Round(bar->Duration);
+                if (!bar->Next) {
+                    cMesure* added = song.InsertBarAfter(bar);
+                    if (!added) {
+                        full = true;
+                        break;
+                    }
+                    song.ResetBarHeader(added);
+                }
+                bar = bar->Next;
+            }
+            if (full) {
+                BarLimitReached = true;
+                break;
+            }
+            if (!bar)
+                break;
+            bar->Numerator = uint8_t(numerator);
+            bar->Denominator = uint8_t(1 << power);
+            bar->ComputeDuration();
+            lastReached = bar;
+        }
+    }
+    for (cMesure* bar = lastReached ? lastReached->Next : nullptr; bar; bar = bar->Next) {
+        bar->Numerator = bar->Prev->Numerator;
+        bar->Denominator = bar->Prev->Denominator;
+        bar->ComputeDuration();
+    }
+    for (cMesure* bar = song.FirstBar; bar; bar = bar->Next)
+        for (cMesurePiste* cell = bar->FirstCell; cell; cell = cell->NextInBar)
+            cell->CheckDuration();
+
+    CloseMidiFile();
+    RefreshViews(song, true);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Importing entries into a track
+
+int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
+{
+    cPiste* track = song.CursorTrack();
+    if (!track || !track->FirstCell)
+        return 0;
+    const int strings = std::clamp<int>(track->StringCount, 1, cAccord::MaxStrings);
+
+    // 1. Name.
+    QString name;
+    if (count > 1 && entry == 0) {
+        QStringList positions;
+        for (std::size_t j = 0; j < Entries.size(); ++j)
+            if (Entries[j].Checked)
+                positions << QString::number(j + 1);
+        name = TranslateKey(QStringLiteral("Gene-Piste")) + QLatin1Char(' ') + positions.join(QLatin1Char('-'));
+    } else if (entry > 0 && entry <= int(Entries.size())) {
+        name = Entries[std::size_t(entry - 1)].Text;
+    } else {
+        for (const MidiImportEntry& e : Entries)
+            if (e.Checked) {
+                name = e.Text;
+                break;
+            }
+    }
+    track->Name = name.left(kTextLength);
+
+    // 2, 3. Transposition and the events, merged in time order (equal times in reading order).
+    const int transpose = TransposeOctave ? 12 : 0;
+    std::vector<cEvtPile> events;
+    for (std::size_t j = 0; j < Entries.size(); ++j) {
+        if ((entry == 0 && Entries[j].Checked) || int(j + 1) == entry) {
+            std::vector<cEvtPile> part = EntryEvents(j);
+            events.insert(events.end(), part.begin(), part.end());
+        }
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const cEvtPile& a, const cEvtPile& b) { return a.Time < b.Time; });
+
+    // 4. The track's cells cleared.
+    for (cMesurePiste* cell = track->FirstCell; cell; cell = cell->NextInTrack)
+        ClearCell(*cell);
+
+    std::array<int, cAccord::MaxStrings> open{};
+    for (int s = 0; s < strings; ++s)
+        open[std::size_t(s)] = track->Tuning[std::size_t(s)] + track->Capo + transpose;
+
+    // 5. Beats from the events.
+    std::vector<WorkBeat> beats(1);
+    beats[0].Raw = TicksPerQuarter;
+    std::vector<double> beatStart{0};
+    std::array<std::vector<int>, 128> beatsOfKey;
+    double start = 0;
+    int nextSlot = 1;
+    bool firstNote = true;
+    std::array<double, 7> firstTime;
+    firstTime.fill(-1);
+    std::unique_ptr<cTableMixEvent> pending;
+    int notes = 0;
+    const int port = std::clamp<int>(track->Port, 1, cPartition::PortCount);
+    auto channelRecords = [&](auto&& apply) {
+        const int main = track->Channel;
+        const int effects = track->EffectsChannel;
+        if (main >= 1 && main <= cPartition::ChannelsPerPort)
+            apply(song.Canal(port, main));
+        if (effects >= 1 && effects <= cPartition::ChannelsPerPort && effects != main)
+            apply(song.Canal(port, effects));
+    };
+    for (const cEvtPile& e : events) {
+        const double t = e.Time;
+        const uint8_t kind = e.Status & 0xF0;
+        const int key = e.Data1 & 0x7F;
+        if (kind == 0x90 && e.Data2 > 0) {
+            ++notes;
+            if (t != start) {
+                if (firstNote)
+                    beats.back().Status = BeatRest;
+                beats.back().Raw = t - start;
+                beats.emplace_back();
+                beats.back().Raw = TicksPerQuarter;
+                beatStart.push_back(t);
+                nextSlot = 1;
+                if (pending)
+                    beats.back().Mix = std::move(pending);
+                start = t;
+            }
+            firstNote = false;
+            if (nextSlot <= strings) {
+                WorkBeat& b = beats.back();
+                b.Status = BeatNormal;
+                WorkNote& n = b.Notes[std::size_t(nextSlot - 1)];
+                n.Used = true;
+                n.Key = key;
+                n.Length = 0;
+                n.Dynamic = DynamicOfVelocity(e.Data2);
+                std::vector<int>& list = beatsOfKey[std::size_t(key)];
+                if (list.empty() || list.back() != int(beats.size() - 1))
+                    list.push_back(int(beats.size() - 1));
+                ++nextSlot;
+            }
+        } else if (kind == 0x80 || kind == 0x90) {
+            // The latest beat holding the key, from the current beat (or the one before it
+            // when the end falls on the current beat's start).
+            const int from = t != start ? int(beats.size()) - 1 : int(beats.size()) - 2;
+            const std::vector<int>& list = beatsOfKey[std::size_t(key)];
+            auto it = std::upper_bound(list.begin(), list.end(), from);
+            if (it == list.begin())
+                continue;
+            const int target = *(it - 1);
+            const double elapsed = t - beatStart[std::size_t(target)];
+            for (WorkNote& n : beats[std::size_t(target)].Notes)
+                if (n.Used && n.Key == key)
+                    n.Length = elapsed;
+        } else if (kind == 0xC0 || (kind == 0xB0 && ControllerKind(key) > 0)) {
+            const int k = kind == 0xC0 ? 0 : ControllerKind(key);
+            const int value = kind == 0xC0 ? key : e.Data2;
+            if (firstTime[std::size_t(k)] < 0 || firstTime[std::size_t(k)] == t) {
+                firstTime[std::size_t(k)] = t;
+                channelRecords([&](TCanalMidi& c) {
+                    switch (k) {
+                    case 0: c.Instrument = value; break;
+                    case 1: c.Volume = ChannelValue(value); break;
+                    case 2: c.Balance = ChannelValue(value); break;
+                    case 3: c.Chorus = ChannelValue(value); break;
+                    case 4: c.Reverb = ChannelValue(value); break;
+                    case 5: c.Phaser = ChannelValue(value); break;
+                    default: c.Tremolo = ChannelValue(value); break;
+                    }
+                });
+            } else {
+                cTableMixEvent& mix = t != start ? EnsureMix(pending) : EnsureMix(beats.back().Mix);
+                if (k == 0)
+                    mix.Instrument = int8_t(value);
+                else
+                    mix.Values[std::size_t(k - 1)] = int8_t(ChannelValue(value));
+            }
+        }
+    }
+
+    // 6. Grids.
+    const double P = std::max(1, PositionGrid);
+    const double D = std::min<double>(std::max(1, DurationGrid), P);
+
+    // 7. Positions on the grid.
+    std::vector<WorkBeat> quantised;
+    quantised.reserve(beats.size());
+    {
+        double rawEnd = 0;
+        double q = 0;
+        std::size_t j = 0;
+        while (j < beats.size()) {
+            WorkBeat b = std::move(beats[j++]);
+            double length = 0;
+            for (;;) {
+                rawEnd += b.Raw;
+                length = HasTuplet(b.Raw) ? b.Raw : Round((rawEnd - q) / P) * P;
+                if (length != 0)
+                    break;
+                if (j >= beats.size()) {
+                    length = P;
+                    break;
+                }
+                // An empty length: the next beat's notes join this one.
+                WorkBeat& n = beats[j++];
+                std::size_t slot = 0;
+                for (WorkNote& moved : n.Notes) {
+                    if (!moved.Used)
+                        continue;
+                    while (slot < std::size_t(strings) && b.Notes[slot].Used)
+                        ++slot;
+                    if (slot >= std::size_t(strings))
+                        break;
+                    b.Notes[slot] = moved;
+                    b.Status = BeatNormal;
+                }
+                b.Raw = n.Raw;
+                MergeMix(b.Mix, n.Mix);
+            }
+            b.Length = length;
+            q += length;
+            for (WorkNote& n : b.Notes) {
+                if (!n.Used || n.Length <= 0 || HasTuplet(n.Length))
+                    continue;
+                n.Length = Round(n.Length / D) * D;
+                if (n.Length == 0)
+                    n.Length = D;
+            }
+            quantised.push_back(std::move(b));
+        }
+    }
+
+    // 8. Notes without an end last their beat.
+    for (WorkBeat& b : quantised)
+        if (b.Normal())
+            for (WorkNote& n : b.Notes)
+                if (n.Used && n.Length == 0)
+                    n.Length = b.Length;
+
+    // 9. Rests after notes.
+    std::vector<WorkBeat> withRests;
+    withRests.reserve(quantised.size() * 2);
+    for (std::size_t k = 0; k < quantised.size(); ++k) {
+        WorkBeat& b = quantised[k];
+        std::optional<WorkBeat> rest;
+        if (b.Normal()) {
+            double m = 0;
+            for (const WorkNote& n : b.Notes)
+                if (n.Used)
+                    m = std::max(m, n.Length);
+            if (k + 1 == quantised.size())
+                b.Length = std::max(P, Round(m / P) * P);
+            if (m < b.Length) {
+                const double r = std::trunc((b.Length - m) / P) * P;
+                if (r > 0) {
+                    rest = RestBeat(r);
+                    b.Length -= r;
+                }
+            }
+        }
+        withRests.push_back(std::move(b));
+        if (rest)
+            withRests.push_back(std::move(*rest));
+    }
+    quantised.clear();
+
+    // 10. Bars.
+    BarLimitReached = false;
+    std::vector<std::vector<WorkBeat>> cells(1);
+    {
+        const cMesure* bar = song.FirstBar;
+        double pos = 0;
+        std::optional<WorkBeat> carry;
+        std::size_t k = 0;
+        auto nextBar = [&]() {
+            if (!bar->Next) {
+                cMesure* added = song.InsertBarAfter(song.LastBar());
+                if (!added)
+                    return false;
+                song.ResetBarHeader(added);
+            }
+            bar = bar->Next;
+            cells.emplace_back();
+            pos = 0;
+            return true;
+        };
+        while (carry || k < withRests.size()) {
+            WorkBeat b = carry ? std::move(*carry) : std::move(withRests[k++]);
+            carry.reset();
+            const double barLength = Round(bar->Duration);
+            const double L = b.Length;
+            if (Round(L) > kDottedWhole && barLength - Round(pos) > kDottedWhole) {
+                carry = RestBeat(L - kDottedWhole);
+                b.Length = kDottedWhole;
+                pos += kDottedWhole;
+                cells.back().push_back(std::move(b));
+            } else if (Round(pos + L) < barLength) {
+                pos += L;
+                cells.back().push_back(std::move(b));
+            } else if (Round(pos + L) == barLength) {
+                cells.back().push_back(std::move(b));
+                if (carry || k < withRests.size()) {
+                    if (!nextBar()) {
+                        BarLimitReached = true;
+                        break;
+                    }
+                }
+            } else {
+                const double over = Round(pos + L) - barLength;
+                b.Length = barLength - Round(pos);
+                cells.back().push_back(std::move(b));
+                if (!nextBar()) {
+                    BarLimitReached = true;
+                    break;
+                }
+                carry = RestBeat(over);
+            }
+        }
+    }
+    withRests.clear();
+
+    // 11. Note values, and the cells written into the track.
+    {
+        cMesurePiste* cell = track->FirstCell;
+        for (std::vector<WorkBeat>& list : cells) {
+            if (!cell)
+                break;
+            std::vector<WorkBeat> valued;
+            valued.reserve(list.size() + 4);
+            for (WorkBeat& b : list) {
+                const double exact = ExactTicks(b.Length);
+                const double diff = b.Length - exact;
+                b.Length = exact;
+                valued.push_back(std::move(b));
+                if (diff > 0)
+                    valued.push_back(RestBeat(ExactTicks(diff)));
+            }
+            cell->NoRenumbering = true;
+            cell->ReserveBeats(int(valued.size()));
+            cAccord* beat = cell->FirstBeat;
+            bool firstBeat = true;
+            for (WorkBeat& b : valued) {
+                if (!firstBeat)
+                    beat = AppendBeat(*cell, track->StringCount);
+                firstBeat = false;
+                SetBeatLength(*beat, b.Length);
+                beat->Status = b.Status;
+                beat->MixEvent = std::move(b.Mix);
+                for (int s = 1; s <= beat->NoteCount; ++s) {
+                    cNote& slot = *beat->Note(s);
+                    const WorkNote& n = b.Notes[std::size_t(s - 1)];
+                    CopyBeatDurationToNote(*beat, slot);
+                    if (!n.Used || b.Status != BeatNormal)
+                        continue;
+                    slot.Type = NoteNormal;
+                    slot.Fret = uint8_t(n.Key - open[std::size_t(s - 1)]);
+                    slot.Dynamic = uint8_t(n.Dynamic);
+                    slot.Ticks = n.Length;
+                }
+            }
+            cell->NoRenumbering = false;
+            cell->ReindexBeats();
+            cell->CheckDuration();
+            cell = cell->NextInTrack;
+        }
+    }
+    cells.clear();
+
+    // 12. Strings and frets.
+    OptimiseFingerPlacement(track, 1, song.BarCount);
+
+    // 13. Notes that last beyond their beat continue as ties into the rests after it.
+    {
+        cAccord* prev = nullptr;
+        for (cMesurePiste* cell = track->FirstCell; cell; cell = cell->NextInTrack) {
+            for (cAccord* beat = cell->FirstBeat; beat; beat = beat->Next) {
+                if (prev && prev->Status == BeatNormal && beat->Status == BeatRest) {
+                    for (int s = 1; s <= prev->NoteCount && s <= beat->NoteCount; ++s) {
+                        cNote& earlier = *prev->Note(s);
+                        if (earlier.Type == NoteNone || earlier.Ticks <= prev->Ticks)
+                            continue;
+                        cNote& tie = *beat->Note(s);
+                        beat->Status = BeatNormal;
+                        tie.Type = NoteTie;
+                        tie.Fret = earlier.Fret;
+                        tie.Dynamic = earlier.Dynamic;
+                        tie.Ticks = earlier.Ticks - prev->Ticks;
+                        earlier.Ticks = prev->Ticks;
+                    }
+                }
+                prev = beat;
+            }
+        }
+    }
+
+    // 14. Note durations.
+    for (cMesurePiste* cell = track->FirstCell; cell; cell = cell->NextInTrack) {
+        for (cAccord* beat = cell->FirstBeat; beat; beat = beat->Next) {
+            beat->DurationFromTicks(false);
+            beat->ComputeTicks(false);
+            for (int s = 1; s <= beat->NoteCount; ++s) {
+                cNote& n = *beat->Note(s);
+                if (n.Type == NoteNone) {
+                    n.OwnDuration = false;
+                    CopyBeatDurationToNote(*beat, n);
+                    continue;
+                }
+                if (n.Ticks > kDottedWhole)
+                    n.Ticks = kDottedWhole;
+                if (n.Ticks != beat->Ticks) {
+                    n.OwnDuration = true;
+                    n.DurationFromTicks();
+                    n.ComputeTicks();
+                    n.OwnDuration = n.Ticks != beat->Ticks;
+                    if (!n.OwnDuration)
+                        CopyBeatDurationToNote(*beat, n);
+                } else {
+                    n.OwnDuration = false;
+                    CopyBeatDurationToNote(*beat, n);
+                }
+            }
+        }
+        cell->CheckDuration();
+    }
+
+    // 15. The end of the track completed to its bars.
+    {
+        cMesurePiste* last = track->FirstCell;
+        while (last && last->NextInTrack)
+            last = last->NextInTrack;
+        for (cMesurePiste* cell = last; cell; cell = cell->PrevInTrack) {
+            const bool empty = !cell->FirstBeat || cell->FirstBeat->Status == BeatEmpty;
+            song.FitBarToTimeSignature(cell);
+            if (!empty)
+                break;
+        }
+    }
+
+    // 16. Tempo changes on the first track's beats.
+    if (song.FirstTrack) {
+        double barStart = 0;
+        for (cMesurePiste* cell = song.FirstTrack->FirstCell; cell && !TempoMap.Empty(); cell = cell->NextInTrack) {
+            double at = barStart;
+            for (cAccord* beat = cell->FirstBeat; beat && !TempoMap.Empty(); beat = beat->Next) {
+                while (!TempoMap.Empty() && TempoMap.Head().Time <= at + 1e-6) {
+                    cEvtPile t;
+                    TempoMap.PopEvent(t);
+                    const int bpm = BytesToTempo(t.Data1, t.Data2, t.Data3);
+                    if (bpm > 0)
+                        EnsureMix(beat->MixEvent).Tempo = bpm;
+                }
+                at += beat->Ticks;
+            }
+            barStart += cell->Mesure ? cell->Mesure->Duration : 0;
+        }
+    }
+
+    // 17. A triplet quarter followed by a triplet eighth: two tied triplet eighths, then the eighth.
+    for (cMesurePiste* cell = track->FirstCell; cell; cell = cell->NextInTrack) {
+        for (cAccord* beat = cell->FirstBeat; beat; beat = beat->Next) {
+            cAccord* next = beat->Next;
+            if (!next || beat->Duration != DurQuarter || beat->Dotted || beat->Tuplet != 3
+                || next->Duration != DurEighth || next->Dotted || next->Tuplet != 3)
+                continue;
+            cAccord* added = cell->InsertBeatAfter(beat);
+            cell->ResetBeat(*added, track->StringCount);
+            for (cAccord* b : {beat, added}) {
+                b->Duration = DurEighth;
+                b->Dotted = false;
+                b->Tuplet = 3;
+                b->ComputeTicks(false);
+                b->ApplyDurationToNotes();
+            }
+            added->Status = beat->Status == BeatNormal ? BeatNormal : BeatRest;
+            for (int s = 1; s <= beat->NoteCount && s <= added->NoteCount; ++s) {
+                const cNote& n = *beat->Note(s);
+                if (n.Type != NoteNormal)
+                    continue;
+                cNote& tie = *added->Note(s);
+                tie.Type = NoteTie;
+                tie.Fret = n.Fret;
+                tie.Dynamic = n.Dynamic;
+            }
+            beat = added;
+        }
+        cell->ReindexBeats();
+        cell->CheckDuration();
+    }
+
+    // 18. Cursor at the track's start.
+    song.SetCursorTrack(track->Number);
+    song.SetCursorBar(1);
+    song.SetCursorBeat(1);
+    song.SetCursorString(1);
+    return notes;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Step 3 and the quick import
+
+bool cMidiImport::ImportChecked(cPartition& song)
+{
+    const int count = CheckedCount();
+    if (count == 0) {
+        ShowNothingChecked();
+        return false;
+    }
+    BusyCursor busy;
+    MainWindow().ExecuteStop();
+    song.Busy = true;
+    if (!OpenMidiFile()) {
+        song.Busy = false;
+        return false;
+    }
+    ImportMidiTracks(song, count, 0);
+    CloseMidiFile();
+    song.Busy = false;
+    RefreshViews(song, true);
+    song.MarkModified(false);
+    CheckAll(false);
+    ReportBarLimit();
+    return true;
+}
+
+namespace {
+
+enum class TrackKind { Plain, Percussion, Bass, Banjo };
+
+TrackKind KindOfName(const QString& text)
+{
+    const QString name = text.left(kTextLength).toUpper();
+    TrackKind kind = TrackKind::Plain;
+    if (name.contains(QLatin1String("DRUM")) || name.contains(QLatin1String("PERCU"))
+        || name.contains(QLatin1String("BATT")))
+        kind = TrackKind::Percussion;
+    if (name.contains(QLatin1String("BASS")))
+        kind = TrackKind::Bass;
+    if (name.contains(QLatin1String("BANJO")))
+        kind = TrackKind::Banjo;
+    return kind;
+}
+
+void SetUpTrack(cPartition& song, cPiste& track, TrackKind kind)
+{
+    if (kind == TrackKind::Plain) {
+        song.ResetTrack(&track, false);
+        return;
+    }
+    track.Tuning.fill(-1);
+    switch (kind) {
+    case TrackKind::Percussion:
+        track.Percussion = true;
+        track.Port = 1;
+        track.Channel = 10;
+        track.EffectsChannel = 10;
+        track.StringCount = 6;
+        std::fill(track.Tuning.begin(), track.Tuning.begin() + 6, 0);
+        track.FretCount = 87;
+        track.Colour = 0xFF0000;
+        break;
+    case TrackKind::Bass:
+        track.Percussion = false;
+        track.Port = 1;
+        track.StringCount = 4;
+        track.Tuning = {43, 38, 33, 28, -1, -1, -1};
+        track.FretCount = 24;
+        track.Colour = 0x00FFFF;
+        break;
+    default:
+        track.Percussion = false;
+        track.Port = 1;
+        track.StringCount = 5;
+        track.Tuning = {62, 59, 55, 50, 67, -1, -1};
+        track.FretCount = 24;
+        track.Colour = 0x0000FF;
+        break;
+    }
+    track.Banjo = kind == TrackKind::Banjo;
+    track.Capo = 0;
+    track.Solo = false;
+    track.TwelveString = false;
+    song.ResetTrack(&track, true);
+}
+
+} // namespace
+
+bool cMidiImport::QuickImportInto(cPartition& song)
+{
+    if (CheckedCount() == 0) {
+        ShowNothingChecked();
+        return false;
+    }
+    if (!ImportTitleAndSignatures(song))
+        return false;
+    bool barLimit = BarLimitReached;
+    BusyCursor busy;
+    if (!OpenMidiFile())
+        return false;
+    int made = 0;
+    for (std::size_t j = 0; j < Entries.size(); ++j) {
+        if (!Entries[j].Checked)
+            continue;
+        cPiste* track = made == 0 ? song.FirstTrack : song.InsertTrackAfter(song.CursorTrack());
+        if (!track)
+            break;
+        const TrackKind kind = KindOfName(Entries[j].Text);
+        SetUpTrack(song, *track, kind);
+        if (kind != TrackKind::Percussion) {
+            const int main = song.FindFreeChannel(1);
+            if (main < 0) {
+                const cPiste* from = song.CursorTrack();
+                if (from && from->Channel == 10) {
+                    from = nullptr;
+                    for (const cPiste* t = song.LastTrack(); t; t = t->Prev)
+                        if (!t->Percussion && t->Channel != 10) {
+                            from = t;
+                            break;
+                        }
+                }
+                if (from) {
+                    track->Channel = from->Channel;
+                    track->EffectsChannel = from->EffectsChannel;
+                }
+            } else {
+                int effects = main;
+                if (TwoChannels) {
+                    effects = song.FindFreeChannelExcept(main, 1);
+                    if (effects < 0)
+                        effects = main;
+                }
+                track->Channel = main;
+                track->EffectsChannel = effects;
+            }
+        }
+        song.SetCursorTrack(track->Number);
+        song.SetCursorBar(1);
+        song.SetCursorBeat(1);
+        song.SetCursorString(1);
+        const int notes = ImportMidiTracks(song, CheckedCount(), int(j + 1));
+        barLimit = barLimit || BarLimitReached;
+        if (notes > 0) {
+            ++made;
+        } else if (made > 0) {
+            song.SetCursorTrack(track->Number - 1);
+            song.DeleteTrack(track);
+            song.SetCursorBar(1);
+            song.SetCursorBeat(1);
+            song.SetCursorString(1);
+        }
+    }
+    CloseMidiFile();
+    BarLimitReached = barLimit;
+    song.SetCursorTrack(1);
+    song.SetCursorBar(1);
+    song.SetCursorBeat(1);
+    song.SetCursorString(1);
+    View().CountVisibleTracks();
+    RefreshViews(song, true);
+    song.MarkModified(false);
+    ReportBarLimit();
+    return true;
+}

@@ -1,0 +1,92 @@
+// The musician's tools in the main window: the fretboard and keyboard toolbars with their views
+// following the cursor once shown, the percussion assistant shown on percussion tracks while
+// its action is checked and unchecked when the picker closes.
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include "app/MainForm.h"
+#include "app/MainFormPanels.h"
+#include "model/Globals.h"
+#include "model/cPartition.h"
+#include "tests/app/AppFixture.h"
+#include "tools/TFBatterie.h"
+#include "tools/TFFretBoard.h"
+#include "tools/TFKeyBoard.h"
+
+using apptest::AppFixture;
+
+class MainFormToolsTest : public AppFixture {
+protected:
+    void TearDown() override
+    {
+        form.reset();
+        AppFixture::TearDown();
+    }
+    TMainForm& Make()
+    {
+        form = std::make_unique<TMainForm>();
+        form->resize(1200, 800);
+        form->show();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        return *form;
+    }
+    std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(MainFormToolsTest, BoardToolbarsShowTheirViewsFollowingTheCursor)
+{
+    Config->FretBoard_DisplayMode = 1;
+    Config->KeyBoard_DisplayMode = 1;
+    TMainForm& f = Make();
+    ASSERT_NE(f.FretBoard(), nullptr);
+    ASSERT_NE(f.KeyBoard(), nullptr);
+    cPartition& song = *CurrentSong;
+    song.SetCursorString(1);
+    song.EnterFretDigit(3, true);
+    EXPECT_EQ(f.FretBoard()->Model.BeatFrets[0], -1) << "hidden: the view does not follow";
+
+    for (const char* action : {"Affichage_ToolBar_FretBoard", "Affichage_ToolBar_KeyBoard"})
+        f.Action(QString::fromLatin1(action))->trigger();
+    EXPECT_TRUE(f.ToolbarShown(QStringLiteral("TBToolbar_Fretboard")));
+    EXPECT_TRUE(f.Action(QStringLiteral("Affichage_ToolBar_KeyBoard"))->isChecked());
+    EXPECT_EQ(f.FretBoard()->Model.BeatFrets[0], 3) << "shown: prepared and marked at once";
+    EXPECT_EQ(f.KeyBoard()->Model.BeatPitches, (std::vector<int>{67}));
+
+    // An edit redraws the score, which draws the cursor beat: both views follow.
+    song.EnterFretDigit(5, true);
+    f.ScorePaintBox()->repaint();
+    QApplication::processEvents();
+    EXPECT_EQ(f.FretBoard()->Model.BeatFrets[0], 5);
+    EXPECT_EQ(f.KeyBoard()->Model.BeatPitches, (std::vector<int>{69}));
+    f.Action(QStringLiteral("Affichage_ToolBar_FretBoard"))->trigger();
+    EXPECT_FALSE(f.ToolbarShown(QStringLiteral("TBToolbar_Fretboard")));
+}
+
+TEST_F(MainFormToolsTest, PercussionAssistantFollowsItsActionAndTheTrack)
+{
+    TMainForm& f = Make();
+    QAction* action = f.Action(QStringLiteral("Tools_PercussionAssistant"));
+    action->setChecked(true);
+    f.UpdatePercussionAssistant();
+    EXPECT_TRUE(f.PercussionAssistantWindow.isNull()) << "not on an instrument track";
+    CurrentSong->FirstTrack->Percussion = true;
+    f.RefreshActionStates();
+    CurrentSong->AfterCursorMove();
+    ASSERT_FALSE(f.PercussionAssistantWindow.isNull());
+    EXPECT_TRUE(f.PercussionAssistantWindow->isVisible());
+    action->trigger();   // unchecks
+    EXPECT_FALSE(f.PercussionAssistantWindow->isVisible());
+    action->trigger();   // checks again
+    ASSERT_TRUE(f.PercussionAssistantWindow->isVisible());
+    auto* picker = qobject_cast<TFBatterie*>(f.PercussionAssistantWindow.data());
+    ASSERT_NE(picker, nullptr);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(picker->Liste(), &esc);
+    EXPECT_TRUE(f.PercussionAssistantWindow.isNull());
+    EXPECT_FALSE(action->isChecked()) << "closing the picker unchecks its action";
+}

@@ -1,0 +1,116 @@
+// MIDI files as a new user meets them: File > Import > MIDI File opens the import window on a
+// three-track file, its tracks are played and stopped, the quick import makes a new song of
+// them (saved and read back with songtool), and File > Export > MIDI File writes the song out
+// again as a file that is read back here.
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include "platform/SmfFile.h"
+#include "tests/e2e/e2e_keys_support.h"
+
+using namespace e2ekeys;
+
+namespace {
+
+const QString kOpenDialog = QStringLiteral("^(Import a MIDI File|Open|Open File)$");
+const QString kExportDialog = QStringLiteral("^(Export as a MIDI File|Save As|Save)$");
+
+// Lead, Drums (channel 10) and Bass over four 3/4 bars at 100 a minute.
+QByteArray ThreeTrackFile(int* notes)
+{
+    SmfWriter w(1, 480, 4);
+    const char tempo[3] = {0x09, 0x27, char(0xC0)};   // 600,000 us
+    const char meter[4] = {3, 2, 24, 8};
+    w.WriteMeta(0, 0x51, QByteArray(tempo, 3), 0);
+    w.WriteMeta(0, 0x58, QByteArray(meter, 4), 0);
+    const char* names[] = {"Lead", "Drums", "Bass"};
+    *notes = 0;
+    for (int t = 1; t <= 3; ++t) {
+        w.WriteMeta(t, 0x03, QByteArray(names[t - 1]), 0);
+        const int channel = t == 2 ? 9 : t - 1;
+        const int step = t == 3 ? 1440 : 480;
+        for (int k = 0; k < 4 * 1440 / step; ++k) {
+            const int key = t == 1 ? 60 + 2 * (k % 6) : t == 2 ? (k % 3 ? 42 : 36) : 40 + (k % 2) * 5;
+            w.WriteEvent(t, MidiOutEvent{0, quint8(0x90 | channel), quint8(key), 100, 0});
+            w.WriteEvent(t, MidiOutEvent{quint32(step), quint8(0x80 | channel), quint8(key), 0, 0});
+            ++*notes;
+        }
+    }
+    return w.Bytes();
+}
+
+int NoteOns(const SmfFile& file)
+{
+    int n = 0;
+    for (const SmfTrack& t : file.Tracks)
+        for (const SmfChannelEvent& e : t.Events)
+            n += (e.Status & 0xF0) == 0x90 && e.Data2 > 0;
+    return n;
+}
+
+} // namespace
+
+TEST(E2EMidiFiles, ImportPreviewQuickImportAndExport)
+{
+    E2EProgram program;
+    ASSERT_TRUE(program.Valid());
+    program.PutFile(QStringLiteral("data/Lyra400.ini"), EnglishSettings());
+    int notes = 0;
+    program.PutFile(QStringLiteral("band3.mid"), ThreeTrackFile(&notes));
+    const QString main = StartAndWait(program, Untitled());
+    ASSERT_FALSE(main.isEmpty()) << program.Output().toStdString();
+
+    // File > Import > MIDI File...: the import window lists the file's three tracks.
+    SendKeys(main, {QStringLiteral("alt+f"), QStringLiteral("i"), QStringLiteral("m")});
+    ASSERT_TRUE(FillFileDialog(program.Path(QStringLiteral("band3.mid")), kOpenDialog)) << Titles();
+    const QString window = WaitForWindow(QStringLiteral("Import a MIDI File - .*band3\\.mid"), 10000);
+    ASSERT_FALSE(window.isEmpty()) << Titles();
+    Pause(500);
+    Screenshot(QStringLiteral("1-import-window"));
+
+    // Play the checked tracks from the keyboard (the list has the focus; play is the third
+    // button after it), then stop.
+    SendKeys(window, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
+    Pause(1500);
+    Screenshot(QStringLiteral("2-preview-playing"));
+    SendKeys(window, {QStringLiteral("Tab"), QStringLiteral("space")});
+    Pause(300);
+    EXPECT_TRUE(FindWindows(QStringLiteral("^Error$")).isEmpty()) << Titles();
+
+    // The quick import ("Import !") makes a new song of the three tracks.
+    SendKeys(window, {QStringLiteral("alt+i")});
+    Pause(1500);
+    Screenshot(QStringLiteral("3-after-quick-import"));
+    SendKeys(window, {QStringLiteral("alt+c")});
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("Import a MIDI File"), 10000)) << Titles();
+    Pause(500);
+    Screenshot(QStringLiteral("4-tracks-in-the-score"));
+
+    SendKeys(main, {QStringLiteral("ctrl+s")});
+    ASSERT_TRUE(FillFileDialog(program.Path(QStringLiteral("band3.lb4")))) << Titles();
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(program.Path(QStringLiteral("band3.lb4"))); }, 10000));
+    Pause(500);
+    const QString dump = Dump(program.Path(QStringLiteral("band3.lb4")));
+    EXPECT_EQ(DumpCount(dump, "tracks"), 3) << dump.left(400).toStdString();
+    EXPECT_EQ(DumpCount(dump, "bars"), 4);
+    EXPECT_TRUE(dump.contains(QStringLiteral("song tempo 100 "))) << dump.left(400).toStdString();
+    EXPECT_TRUE(dump.contains(QStringLiteral("track 1 \"Lead\" strings 6 "))) << dump.left(3000).toStdString();
+    EXPECT_TRUE(dump.contains(QStringLiteral("track 2 \"Drums\" percussion ")));
+    EXPECT_TRUE(dump.contains(QStringLiteral("track 3 \"Bass\" strings 4 tuning 43 38 33 28 ")));
+
+    // File > Export > MIDI File...: the song written out again holds every note.
+    SendKeys(main, {QStringLiteral("alt+f"), QStringLiteral("e"), QStringLiteral("m")});
+    ASSERT_TRUE(FillFileDialog(program.Path(QStringLiteral("again.mid")), kExportDialog)) << Titles();
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(program.Path(QStringLiteral("again.mid"))); }, 10000));
+    Pause(500);
+    SmfFile again;
+    ASSERT_EQ(ReadSmf(program.ReadFile(QStringLiteral("again.mid")), again), SmfError::None);
+    EXPECT_EQ(again.Format, 1);
+    EXPECT_EQ(again.TrackCount(), 4);
+    EXPECT_EQ(NoteOns(again), notes);
+    Screenshot(QStringLiteral("5-exported"));
+
+    ExitProgram(main);
+    EXPECT_TRUE(program.WaitForExit(15000)) << Titles();
+}

@@ -1,0 +1,132 @@
+// The preferences and the view as a new user meets them: F7 opens the preferences, the staff
+// spacing and the notes' font are changed on the Display tab, Look shows the score with them
+// while the window is still open, OK keeps them, and after a restart they are still in force;
+// then the linear view and back to the page view from the View menu.
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include "tests/e2e/E2EDriver.h"
+
+namespace {
+
+constexpr int kStart = 30000;
+
+QString StartAndWait(E2EProgram& program, const QStringList& arguments)
+{
+    program.Start(arguments);
+    const QString main = WaitForWindow(QStringLiteral("Lyrabellum 4\\.0 - .*"), kStart);
+    if (main.isEmpty()) {
+        Screenshot(QStringLiteral("start-failed"));
+        return main;
+    }
+    WaitForNoWindow(QStringLiteral("Lyrabellum"), 15000);
+    Pause(800);
+    return main;
+}
+
+// Key names for a text typed on the keyboard.
+QStringList Typed(const QString& text)
+{
+    QStringList keys;
+    for (QChar c : text)
+        keys << (c == QLatin1Char(' ') ? QStringLiteral("space") : QString(c));
+    return keys;
+}
+
+// Share of the pixels of a rectangle that differ between two screenshots.
+double Difference(const QImage& a, const QImage& b, const QRect& area)
+{
+    const QRect r = area.intersected(a.rect()).intersected(b.rect());
+    if (r.isEmpty())
+        return 0;
+    qint64 differing = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                ++differing;
+    return double(differing) / double(qint64(r.width()) * r.height());
+}
+
+void Exit(E2EProgram& program, const QString& window)
+{
+    SendKeys(window, {QStringLiteral("alt"), QStringLiteral("Down"), QStringLiteral("x")});
+    if (!program.WaitForExit(15000))
+        Screenshot(QStringLiteral("exit-failed"));
+}
+
+} // namespace
+
+TEST(E2EPreferencesView, DisplayPreferencesLookOkRestartAndTheLinearView)
+{
+    E2EProgram program;
+    ASSERT_TRUE(program.Valid());
+    program.PutFile(QStringLiteral("data/Lyra400.ini"),
+                    "[General]\r\nVersion=400\r\n[Config]\r\nPatcheLangue=English\r\nStartingMusic=3\r\n");
+    program.PutFile(QStringLiteral("Prefs.lb4"), MakeSongFile(1, 16));
+    const QStringList song{program.Path(QStringLiteral("Prefs.lb4"))};
+
+    QString main = StartAndWait(program, song);
+    ASSERT_FALSE(main.isEmpty()) << program.Output().toStdString();
+    const QRect window = WindowGeometry(main);
+    // The score: the upper half of the window, below the menus and toolbars.
+    const QRect score(window.left() + 20, window.top() + window.height() / 5, window.width() - 60, window.height() / 3);
+    const QImage before = Screenshot(QStringLiteral("1-song"));
+
+    // F7: the preferences; Ctrl+Tab to the Display tab, whose first field takes the focus.
+    SendKeys(main, {QStringLiteral("F7")});
+    const QString prefs = WaitForWindow(QStringLiteral("Preferences"), 10000);
+    ASSERT_FALSE(prefs.isEmpty());
+    SendKeys(prefs, {QStringLiteral("ctrl+Tab")});
+    const QImage opened = Screenshot(QStringLiteral("2-display-tab"));
+    // The part of the score the preferences leave uncovered, on their left.
+    const QRect dialog = WindowGeometry(prefs);
+    const QRect uncovered(score.left(), score.top(), dialog.left() - score.left() - 4, score.height());
+    ASSERT_GT(uncovered.width(), 100);
+    // Left margin, right margin, string spacing, staff spacing.
+    SendKeys(prefs, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("ctrl+a")});
+    SendKeys(prefs, Typed(QStringLiteral("160")));
+    // Four more fields, then the notes' font button.
+    SendKeys(prefs, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"),
+                     QStringLiteral("Tab"), QStringLiteral("space")});
+    const QString fonts = WaitForWindow(QStringLiteral("Select Font|Font"), 10000, {prefs, main});
+    ASSERT_FALSE(fonts.isEmpty());
+    SendKeys(fonts, {QStringLiteral("ctrl+a")});
+    SendKeys(fonts, Typed(QStringLiteral("DejaVu Serif")));
+    Screenshot(QStringLiteral("3-font-dialog"));
+    SendKeys(fonts, {QStringLiteral("Return")});
+    ASSERT_TRUE(WaitUntil([&] { return FindWindows(QStringLiteral("Select Font")).isEmpty(); }, 5000));
+
+    // Look: the score changes while the preferences stay open.
+    SendKeys(prefs, {QStringLiteral("alt+l")});
+    Pause(800);
+    const QImage looked = Screenshot(QStringLiteral("4-look"));
+    EXPECT_TRUE(WindowMapped(prefs));
+    EXPECT_GT(Difference(opened, looked, uncovered), 0.002);
+
+    // OK keeps the values.
+    SendKeys(prefs, {QStringLiteral("alt+o")});
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("Preferences"), 5000));
+    Pause(500);
+    Screenshot(QStringLiteral("5-after-ok"));
+    Exit(program, main);
+    EXPECT_EQ(program.Setting(QStringLiteral("ParamEcran"), QStringLiteral("EspPortees")), QStringLiteral("160"));
+    EXPECT_EQ(program.Setting(QStringLiteral("ParamEcran"), QStringLiteral("FontNotes_Name")), QStringLiteral("DejaVu Serif"));
+
+    // The next start draws the score with them.
+    main = StartAndWait(program, song);
+    ASSERT_FALSE(main.isEmpty());
+    const QImage restarted = Screenshot(QStringLiteral("6-restarted"));
+    EXPECT_GT(Difference(before, restarted, score), 0.002);
+
+    // View > Horizontal Scrolling: the track on one line; View > Vertical Scrolling: the pages.
+    SendKeys(main, {QStringLiteral("alt+v"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+    Pause(800);
+    const QImage linear = Screenshot(QStringLiteral("7-linear-view"));
+    EXPECT_GT(Difference(restarted, linear, score), 0.002);
+    SendKeys(main, {QStringLiteral("alt+v"), QStringLiteral("Down"), QStringLiteral("Return")});
+    Pause(800);
+    const QImage paged = Screenshot(QStringLiteral("8-page-view"));
+    EXPECT_LT(Difference(restarted, paged, score), 0.002);
+    Exit(program, main);
+    EXPECT_EQ(program.Setting(QStringLiteral("ParamEcran"), QStringLiteral("EspPortees")), QStringLiteral("160"));
+}

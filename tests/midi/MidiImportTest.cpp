@@ -1,0 +1,585 @@
+// MIDI file import: the track list, the title, tempo and time-signature map, the import of notes
+// into a track (chords, rests, lengths, quantisation, bars and ties, controllers), the quick
+// import with its kinds of tracks and channels, the limits on odd files, and a round trip
+// through the export.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <map>
+
+#include "MidiImportTestUtil.h"
+#include "settings/AppMessageBox.h"
+
+using namespace enginetest;
+using namespace miditest;
+using namespace importtest;
+
+namespace {
+
+// One track of notes at 480 ticks a quarter: (tick, length, key, velocity).
+struct N {
+    uint64_t tick, length;
+    int key;
+    int velocity = 100;
+};
+
+QByteArray NotesFile(std::initializer_list<N> notes, int division = 480)
+{
+    FileBuilder b(1, division, 2);
+    b.Name(1, QStringLiteral("Guitar"));
+    for (const N& n : notes)
+        b.Note(1, 1, n.tick, n.length, n.key, n.velocity);
+    return b.Build();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(MidiImportList, EntriesOfFormatOneAndZero)
+{
+    ImportRig rig;
+    FileBuilder one(1, 480, 5);
+    one.Name(1, QStringLiteral("Lead")).Name(2, QStringLiteral("Rhythm")).Name(3, QString()).Name(4, QStringLiteral("Bass"));
+    one.Note(3, 1, 0, 10, 60);
+    MidiFixture f1(one.Build());
+    rig.import.FileName = f1.Path();
+    ASSERT_TRUE(rig.import.LoadMidiTrackList());
+    QStringList texts;
+    for (const MidiImportEntry& e : rig.import.Entries) {
+        texts << e.Text;
+        EXPECT_TRUE(e.Checked);
+    }
+    // An empty or missing name: "Track" and the file track's number.
+    EXPECT_EQ(texts, (QStringList{"Lead", "Rhythm", "Track 3", "Bass"}));
+
+    FileBuilder zero(0, 96, 1);
+    zero.Event(0, 0, 0xC0, 5).Note(0, 10, 0, 10, 36).Note(0, 1, 5, 10, 60, 0).Note(0, 2, 9, 10, 64).Note(0, 10, 20, 5, 38);
+    MidiFixture f0(zero.Build());
+    rig.import.FileName = f0.Path();
+    ASSERT_TRUE(rig.import.LoadMidiTrackList());
+    texts.clear();
+    std::vector<int> channels;
+    for (const MidiImportEntry& e : rig.import.Entries) {
+        texts << e.Text;
+        channels.push_back(e.Channel);
+    }
+    EXPECT_EQ(texts, (QStringList{"Track 10", "Track 1", "Track 2"}));   // a velocity-0 note-on counts
+    EXPECT_EQ(channels, (std::vector<int>{10, 1, 2}));
+    EXPECT_TRUE(rig.boxes.Shown().empty());
+}
+
+TEST(MidiImportList, FilesThatCannotBeListed)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool exists;
+        QString message;
+    };
+    FileBuilder two(2, 480, 1);
+    const Case cases[] = {
+        {"format 2", two.Build(), true, QStringLiteral("This file is not a MIDI file of format 0 or 1.")},
+        {"no file", QByteArray(), false, QStringLiteral("The file cannot be opened.")},
+        {"not MIDI", QByteArray("hello there"), true,
+         QStringLiteral("This MIDI file cannot be read: it does not start with a MIDI file header.")},
+        {"SMPTE", Bytes({'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 1, 0xE7, 0x28}), true,
+         QStringLiteral("This MIDI file cannot be read: its times are counted in SMPTE frames, not in beats.")},
+        {"division 0", Bytes({'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 1, 0, 0}), true,
+         QStringLiteral("This MIDI file cannot be read: its header gives 0 ticks a quarter note.")},
+        {"cut off", NotesFile({{0, 480, 60}}).left(40), true,
+         QStringLiteral("This MIDI file cannot be read: a part of the file is cut off.")},
+    };
+    for (const Case& c : cases) {
+        ImportRig rig;
+        MidiFixture f(c.bytes);
+        rig.import.FileName = c.exists ? f.Path() : f.Path() + QStringLiteral(".none");
+        EXPECT_FALSE(rig.import.LoadMidiTrackList()) << c.what;
+        EXPECT_TRUE(rig.import.Entries.empty()) << c.what;
+        ASSERT_EQ(rig.boxes.Shown().size(), 1u) << c.what;
+        EXPECT_EQ(rig.boxes.Shown()[0].text, c.message) << c.what;
+        EXPECT_EQ(rig.boxes.Shown()[0].icon, MI_Error) << c.what;
+    }
+}
+
+TEST(MidiImportStepOne, TitleFromTheFileOrItsName)
+{
+    struct Case {
+        const char* what;
+        QString songTitle;
+        bool nameEvent;
+        QString name;
+        QString fileName;
+        QString want;
+    };
+    const Case cases[] = {
+        {"named", QStringLiteral("Old"), true, QStringLiteral("New song"), QStringLiteral("a.mid"), QStringLiteral("New song")},
+        {"no name keeps", QStringLiteral("Old"), false, QString(), QStringLiteral("a.mid"), QStringLiteral("Old")},
+        {"empty name", QStringLiteral("Old"), true, QString(), QStringLiteral("my tune.midi"), QStringLiteral("My tune.")},
+        {"no title", QString(), false, QString(), QStringLiteral("zz.mid"), QStringLiteral("Zz")},
+    };
+    for (const Case& c : cases) {
+        ImportRig rig;
+        rig.song->Informations->Title = c.songTitle;
+        FileBuilder b(1, 480, 2);
+        if (c.nameEvent)
+            b.Name(0, c.name);
+        MidiFixture f(b.Build(), c.fileName);
+        rig.import.FileName = f.Path();
+        ASSERT_TRUE(rig.import.ImportTitleAndSignatures(*rig.song)) << c.what;
+        EXPECT_EQ(rig.song->Informations->Title, c.want) << c.what;
+    }
+}
+
+TEST(MidiImportStepOne, TempoAndTempoMap)
+{
+    ImportRig rig;
+    FileBuilder b(1, 96, 2);
+    b.Tempo(0, 0, 500000).Tempo(0, 192, 400000).Tempo(0, 200, 0);   // a tempo of 0 is left out
+    MidiFixture f(b.Build());
+    rig.import.FileName = f.Path();
+    ASSERT_TRUE(rig.import.ImportTitleAndSignatures(*rig.song));
+    EXPECT_EQ(rig.song->Tempo, 120);
+    const auto map = rig.import.TempoMap.Events();
+    ASSERT_EQ(map.size(), 1u);
+    EXPECT_DOUBLE_EQ(map[0].Time, 960);   // 192 file ticks at 96 a quarter
+    EXPECT_EQ(BytesToTempo(map[0].Data1, map[0].Data2, map[0].Data3), 150);
+}
+
+TEST(MidiImportStepOne, TimeSignatureMap)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<uint64_t, std::pair<int, int>>> events;   // tick: numerator, power
+        QString want;                                                   // bars' signatures
+    };
+    const Case cases[] = {
+        {"3/4 then 6/8", {{0, {3, 2}}, {2880, {6, 3}}}, QStringLiteral("3/4 3/4 6/8")},
+        {"4/4 then 5/4 at bar 3", {{0, {4, 2}}, {3840, {5, 2}}}, QStringLiteral("4/4 4/4 5/4")},
+        {"three changes keep each other", {{0, {4, 2}}, {1920, {3, 2}}, {4800, {6, 3}}},
+         QStringLiteral("4/4 3/4 3/4 6/8")},
+        {"odd ones left out", {{0, {0, 2}}, {0, {7, 8}}, {0, {2, 1}}}, QStringLiteral("2/2")},
+    };
+    for (const Case& c : cases) {
+        ImportRig rig;
+        FileBuilder b(1, 480, 2);
+        for (const auto& [tick, sig] : c.events)
+            b.Signature(0, tick, sig.first, sig.second);
+        MidiFixture f(b.Build());
+        rig.import.FileName = f.Path();
+        ASSERT_TRUE(rig.import.ImportTitleAndSignatures(*rig.song)) << c.what;
+        QStringList sigs;
+        for (const cMesure* bar = rig.song->FirstBar; bar; bar = bar->Next) {
+            sigs << QStringLiteral("%1/%2").arg(bar->Numerator).arg(bar->Denominator);
+            EXPECT_DOUBLE_EQ(bar->Duration, BarTicks(bar->Numerator, bar->Denominator)) << c.what;
+        }
+        EXPECT_EQ(sigs.join(QLatin1Char(' ')), c.want) << c.what;
+    }
+}
+
+TEST(MidiImportStepOne, FarSignatureStopsAtTheBarLimit)
+{
+    ImportRig rig;
+    FileBuilder b(1, 480, 2);
+    b.Signature(0, 0, 4, 2).Signature(0, uint64_t(1920) * 5000, 3, 2).Signature(0, 0xFFFFFFF0ull, 2, 2);
+    MidiFixture f(b.Build());
+    rig.import.FileName = f.Path();
+    ASSERT_TRUE(rig.import.ImportTitleAndSignatures(*rig.song));
+    EXPECT_EQ(rig.song->BarCount, cPartition::MaxBars);
+    EXPECT_TRUE(rig.import.BarLimitReached);
+}
+
+TEST(MidiImportTracks, NotesIntoBeatsAndBars)
+{
+    struct Case {
+        const char* what;
+        QByteArray file;
+        int p, d;
+        QString want;
+        bool full;   // every bar filled (a lone triplet leaves its bar short)
+    };
+    FileBuilder sevenFour(1, 480, 2);
+    sevenFour.Signature(0, 0, 7, 2).Note(1, 1, 0, 3360, 64);
+    const Case cases[] = {
+        {"one quarter note", NotesFile({{0, 480, 60, 127}}), 60, 60, QStringLiteral("N480[60] R960 R480"), true},
+        {"late first note", NotesFile({{480, 480, 64}}), 60, 60, QStringLiteral("R480 N480[64] R960"), true},
+        {"near-simultaneous starts make a chord", NotesFile({{0, 480, 60}, {10, 470, 64}, {25, 455, 67}}), 60, 60,
+         QStringLiteral("N480[60,64,67] R960 R480"), true},
+        {"a 32nd-note triplet apart stays two beats", NotesFile({{0, 40, 60}, {40, 440, 64}}), 60, 60,
+         QStringLiteral("N40[60] N360[64] N60[~64] R960 R480"), false},
+        {"held over the bar line", NotesFile({{960, 1440, 62}}), 60, 60,
+         QStringLiteral("R960 N960[62] | N480[~62] R960 R480"), true},
+        {"7/4: a whole bar from its start, tied on", sevenFour.Build(), 60, 60,
+         QStringLiteral("N1920[64] N960[~64] N480[~64]"), true},
+        {"4000 ticks tie over two bar lines", NotesFile({{0, 4000, 59}}), 60, 60,
+         QStringLiteral("N1920[59] | N1920[~59] | N180[~59] R960 R480 R240 R60"), true},
+        {"short notes get rests after them", NotesFile({{0, 240, 60}, {960, 240, 62}}), 60, 60,
+         QStringLiteral("N240[60] R720 N240[62] R480 R240"), true},
+        {"length grid finer than the position grid is kept", NotesFile({{0, 100, 60}, {480, 480, 62}}), 30, 240,
+         QStringLiteral("N90[60] R360 R30 N480[62] R960"), true},
+        {"position grid of a half", NotesFile({{0, 480, 60}, {300, 480, 62}}), 240, 240,
+         QStringLiteral("N240[60:480] N480[62] R960 R240"), true},
+        {"no end: the note lasts its beat", NotesFile({{0, 0, 60}, {480, 480, 62}}), 60, 60,
+         QStringLiteral("N480[60] N480[62] R960"), true},
+    };
+    for (const Case& c : cases) {
+        ImportRig rig;
+        const bool sigs = QByteArray(c.what).startsWith("7/4");
+        EXPECT_GT(rig.Import(c.file, c.p, c.d, sigs), 0) << c.what;
+        EXPECT_EQ(Layout(*rig.song, 1), c.want) << c.what;
+        for (const cMesure* bar = rig.song->FirstBar; bar; bar = bar->Next)
+            EXPECT_EQ(bar->FirstCell->Full, c.full) << c.what << " bar " << bar->Number;
+    }
+}
+
+TEST(MidiImportTracks, VelocitiesToDynamics)
+{
+    const std::pair<int, int> cases[] = {{1, 1}, {7, 1}, {8, 1}, {23, 2}, {24, 2}, {64, 4}, {100, 6}, {119, 8}, {127, 8}};
+    for (auto [velocity, dynamic] : cases) {
+        ImportRig rig;
+        rig.Import(NotesFile({{0, 480, 64, velocity}}));
+        const cAccord& beat = *rig.song->CellAt(1, 1)->FirstBeat;
+        int got = 0;
+        for (int s = 1; s <= beat.NoteCount; ++s)
+            if (beat.Notes[std::size_t(s - 1)].Type == NoteNormal)
+                got = beat.Notes[std::size_t(s - 1)].Dynamic;
+        EXPECT_EQ(got, dynamic) << velocity;
+    }
+}
+
+TEST(MidiImportTracks, ChordsKeepTheirPitchesAndDropWhatHasNoString)
+{
+    struct Case {
+        const char* what;
+        QByteArray file;
+        QString want;
+    };
+    const Case cases[] = {
+        // The second start rounds onto the first: its notes join the first beat's free strings.
+        {"merged beat", NotesFile({{0, 960, 60}, {15, 945, 67}, {15, 945, 71}}), QStringLiteral("N960[60,67,71] R960")},
+        {"eight notes on six strings", NotesFile({{0, 480, 40}, {0, 480, 45}, {0, 480, 50}, {0, 480, 55}, {0, 480, 59},
+                                                  {0, 480, 64}, {0, 480, 69}, {0, 480, 71}}),
+         QStringLiteral("N480[40,45,50,55,59,64] R960 R480")},
+        {"an end without a start changes nothing",
+         FileBuilder(1, 480, 2).Event(1, 100, 0x80, 70).Note(1, 1, 0, 480, 60).Event(1, 900, 0x80, 61).Build(),
+         QStringLiteral("N480[60] R960 R480")},
+        {"repeated note: each end finds its own start", NotesFile({{0, 480, 60}, {480, 960, 60}}),
+         QStringLiteral("N480[60] N960[60] R480")},
+    };
+    for (const Case& c : cases) {
+        ImportRig rig;
+        rig.Import(c.file);
+        EXPECT_EQ(Layout(*rig.song, 1), c.want) << c.what;
+    }
+}
+
+TEST(MidiImportTracks, TransposeToTheLowerOctave)
+{
+    ImportRig rig;
+    rig.Import(NotesFile({{0, 1920, 76}}), 60, 60, false, true);
+    EXPECT_EQ(Layout(*rig.song, 1), QStringLiteral("N1920[64]"));
+}
+
+TEST(MidiImportTracks, ProgramsAndControllersIntoTheChannelTableAndMixChanges)
+{
+    ImportRig rig;
+    FileBuilder b(1, 480, 2);
+    b.Event(1, 0, 0xB0, 7, 100).Event(1, 0, 0xC0, 33).Event(1, 0, 0xB0, 10, 20).Event(1, 0, 0xB0, 64, 127);
+    b.Note(1, 1, 0, 1920, 60);
+    b.Event(1, 1920, 0xB0, 7, 64);                    // on the beat at 1920
+    b.Event(1, 2400, 0xC0, 41).Event(1, 2400, 0xB0, 91, 127);   // between beats: the next one gets the program
+    b.Note(1, 1, 1920, 960, 62).Note(1, 1, 2880, 960, 64);
+    EXPECT_EQ(rig.Import(b.Build()), 3);
+    for (int channel : {1, 2}) {
+        const TCanalMidi& c = rig.song->Canal(1, channel);
+        EXPECT_EQ(c.Volume, 12) << channel;    // Round(100 / 8)
+        EXPECT_EQ(c.Instrument, 33) << channel;
+        EXPECT_EQ(c.Balance, 2) << channel;    // Round(20 / 8), halves to even
+        EXPECT_EQ(c.Reverb, 16) << channel;    // its first: into the table, even late
+    }
+    const cAccord* second = rig.song->CellAt(2, 1)->FirstBeat;
+    ASSERT_TRUE(second->MixEvent);
+    EXPECT_EQ(second->MixEvent->Values[cTableMixEvent::Volume], 8);
+    EXPECT_EQ(second->MixEvent->Instrument, -1);
+    const cAccord* third = second->Next;
+    ASSERT_TRUE(third && third->MixEvent);
+    EXPECT_EQ(third->MixEvent->Instrument, 41);
+    EXPECT_EQ(third->MixEvent->Values[cTableMixEvent::Reverb], -1);
+    EXPECT_EQ(third->MixEvent->Values[cTableMixEvent::Volume], -1);
+}
+
+TEST(MidiImportTracks, TempoChangesGoOnTheFirstTracksBeats)
+{
+    ImportRig rig;
+    FileBuilder b(1, 480, 2);
+    b.Tempo(0, 0, 500000).Tempo(0, 960, 400000).Tempo(0, 1000, 600000).Tempo(0, 99999, 300000);
+    b.Note(1, 1, 0, 960, 60).Note(1, 1, 960, 480, 62).Note(1, 1, 1440, 480, 64);
+    rig.Import(b.Build(), 60, 60, true);
+    const cMesurePiste& cell = *rig.song->CellAt(1, 1);
+    ASSERT_TRUE(cell.Beat(2)->MixEvent);
+    EXPECT_EQ(cell.Beat(2)->MixEvent->Tempo, 150);
+    ASSERT_TRUE(cell.Beat(3)->MixEvent);
+    EXPECT_EQ(cell.Beat(3)->MixEvent->Tempo, 100);
+    EXPECT_FALSE(cell.Beat(1)->MixEvent);
+    // The change beyond the last beat stays in the map.
+    ASSERT_EQ(rig.import.TempoMap.Count(), 1u);
+    EXPECT_EQ(BytesToTempo(rig.import.TempoMap.Head().Data1, rig.import.TempoMap.Head().Data2,
+                           rig.import.TempoMap.Head().Data3),
+              200);
+}
+
+TEST(MidiImportTracks, TripletQuarterBeforeTripletEighthIsSplit)
+{
+    ImportRig rig;
+    rig.Import(NotesFile({{0, 320, 60}, {320, 160, 62}, {480, 1440, 64}}));
+    EXPECT_EQ(Layout(*rig.song, 1), QStringLiteral("N160[60] N160[~60] N160[62] N1440[64]"));
+    const cAccord* b = rig.song->CellAt(1, 1)->FirstBeat;
+    for (int k = 0; k < 3; ++k, b = b->Next) {
+        EXPECT_EQ(b->Duration, DurEighth);
+        EXPECT_EQ(b->Tuplet, 3);
+    }
+}
+
+TEST(MidiImportTracks, MusicBeyondTheBarLimitIsLeftOut)
+{
+    ImportRig rig;
+    const QByteArray file = NotesFile({{0, 480, 60}, {uint64_t(1920) * 1200, 480, 62}, {0xFFFFFFF0ull, 0xFFFFFFull, 64}});
+    EXPECT_EQ(rig.Import(file), 3);
+    EXPECT_EQ(rig.song->BarCount, cPartition::MaxBars);
+    EXPECT_TRUE(rig.import.BarLimitReached);
+    const auto onsets = Onsets(*rig.song, 1);
+    ASSERT_EQ(onsets.size(), 1u);
+    EXPECT_EQ(onsets[0].second, 60);
+    rig.import.ReportBarLimit();
+    ASSERT_EQ(rig.boxes.Shown().size(), 1u);
+    EXPECT_EQ(rig.boxes.Shown()[0].text,
+              QStringLiteral("A song holds at most 1024 bars: the music after bar 1024 was left out."));
+}
+
+TEST(MidiImportTracks, MergedEntriesNameTheTrackByTheirPositions)
+{
+    ImportRig rig;
+    FileBuilder b(1, 480, 6);
+    for (int t = 1; t <= 5; ++t)
+        b.Name(t, QStringLiteral("T%1").arg(t)).Note(t, t, uint64_t(480 * (t - 1)), 480, 50 + t);
+    rig.fixture = std::make_unique<MidiFixture>(b.Build());
+    rig.import.FileName = rig.fixture->Path();
+    ASSERT_TRUE(rig.import.LoadMidiTrackList());
+    rig.import.Entries[1].Checked = false;
+    rig.import.Entries[3].Checked = false;
+    rig.song->ClearModified();
+    ASSERT_FALSE(rig.song->Modified);
+    ASSERT_TRUE(rig.import.ImportChecked(*rig.song));
+    EXPECT_EQ(rig.song->FirstTrack->Name, QStringLiteral("Track 1-3-5"));
+    EXPECT_EQ(Onsets(*rig.song, 1), (std::vector<std::pair<double, int>>{{0, 51}, {960, 53}, {1920, 55}}));
+    EXPECT_EQ(rig.import.CheckedCount(), 0);   // the checks are cleared
+    EXPECT_TRUE(rig.song->Modified);
+
+    // Nothing checked: the message, nothing changes.
+    const QString before = Layout(*rig.song, 1);
+    EXPECT_FALSE(rig.import.ImportChecked(*rig.song));
+    ASSERT_EQ(rig.boxes.Shown().size(), 1u);
+    EXPECT_EQ(rig.boxes.Shown()[0].text, QStringLiteral("Please check at least one track."));
+    EXPECT_EQ(Layout(*rig.song, 1), before);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct TrackWant {
+    QString name;
+    bool percussion;
+    int strings;
+    std::vector<int> tuning;
+    int channel, effects;
+};
+
+std::vector<TrackWant> TracksOfSong(const cPartition& song)
+{
+    std::vector<TrackWant> out;
+    for (const cPiste* t = song.FirstTrack; t; t = t->Next) {
+        TrackWant w{t->Name, t->Percussion, t->StringCount, {}, t->Channel, t->EffectsChannel};
+        for (int s = 0; s < t->StringCount; ++s)
+            w.tuning.push_back(t->Tuning[std::size_t(s)]);
+        out.push_back(w);
+    }
+    return out;
+}
+
+void ExpectTracks(const cPartition& song, const std::vector<TrackWant>& want, const char* what)
+{
+    const auto got = TracksOfSong(song);
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].name, want[i].name) << what << " " << i;
+        EXPECT_EQ(got[i].percussion, want[i].percussion) << what << " " << i;
+        EXPECT_EQ(got[i].strings, want[i].strings) << what << " " << i;
+        EXPECT_EQ(got[i].tuning, want[i].tuning) << what << " " << i;
+        EXPECT_EQ(got[i].channel, want[i].channel) << what << " " << i;
+        EXPECT_EQ(got[i].effects, want[i].effects) << what << " " << i;
+    }
+}
+
+const std::vector<int> kGuitar = {64, 59, 55, 50, 45, 40};
+const std::vector<int> kBass = {43, 38, 33, 28};
+const std::vector<int> kDrums = {0, 0, 0, 0, 0, 0};
+
+QByteArray NamedTracks(const QStringList& names, const std::vector<bool>& withNotes = {})
+{
+    FileBuilder b(1, 480, int(names.size()) + 1);
+    b.Tempo(0, 0, 600000);
+    for (int t = 1; t <= names.size(); ++t) {
+        b.Name(t, names[t - 1]);
+        if (withNotes.empty() || withNotes[std::size_t(t - 1)])
+            b.Note(t, t == 2 ? 10 : 1, 0, 480, 60 + t);
+    }
+    return b.Build();
+}
+
+TEST(MidiQuickImport, KindsTuningsAndChannelsFromTheNames)
+{
+    struct Case {
+        const char* what;
+        QStringList names;
+        bool twoChannels;
+        std::vector<TrackWant> want;
+    };
+    const Case cases[] = {
+        {"Lead, Drums, Bass", {"Lead", "Drums", "Bass"}, false,
+         {{"Lead", false, 6, kGuitar, 1, 1}, {"Drums", true, 6, kDrums, 10, 10}, {"Bass", false, 4, kBass, 2, 2}}},
+        {"two channels", {"Lead", "Drums", "Bass"}, true,
+         {{"Lead", false, 6, kGuitar, 1, 2}, {"Drums", true, 6, kDrums, 10, 10}, {"Bass", false, 4, kBass, 3, 4}}},
+        {"a bass made from track 1 keeps its channels while searching", {"Bass", "Lead"}, false,
+         {{"Bass", false, 4, kBass, 3, 3}, {"Lead", false, 6, kGuitar, 1, 1}}},
+        {"Bass Drum is a bass", {"Bass Drum"}, false, {{"Bass Drum", false, 4, kBass, 3, 3}}},
+        {"percussion names", {"percussion kit", "Batterie"}, false,
+         {{"percussion kit", true, 6, kDrums, 10, 10}, {"Batterie", true, 6, kDrums, 10, 10}}},
+        {"banjo", {"Banjo"}, false, {{"Banjo", false, 5, {62, 59, 55, 50, 67}, 3, 3}}},
+    };
+    for (const Case& c : cases) {
+        ImportRig rig;
+        MidiFixture f(NamedTracks(c.names), QStringLiteral("quick.mid"));
+        rig.import.FileName = f.Path();
+        rig.import.TwoChannels = c.twoChannels;
+        ASSERT_TRUE(rig.import.LoadMidiTrackList()) << c.what;
+        ASSERT_TRUE(rig.import.QuickImportInto(*rig.song)) << c.what;
+        ExpectTracks(*rig.song, c.want, c.what);
+        EXPECT_EQ(rig.song->Tempo, 100) << c.what;
+        EXPECT_EQ(rig.song->Informations->Title, QStringLiteral("Quick")) << c.what;
+        EXPECT_EQ(rig.song->Cursor.TrackNo, 1) << c.what;
+        for (int t = 1; t <= rig.song->TrackCount; ++t)
+            EXPECT_EQ(Onsets(*rig.song, t).size(), 1u) << c.what << " track " << t;
+    }
+}
+
+TEST(MidiQuickImport, EntriesWithoutNotesLeaveNoTrack)
+{
+    struct Case {
+        const char* what;
+        std::vector<bool> notes;
+        QStringList want;
+    };
+    const Case cases[] = {
+        {"middle one empty", {true, false, true}, {"A", "C"}},
+        {"first one empty", {false, true, true}, {"B", "C"}},
+        {"none has notes", {false, false, false}, {"C"}},
+    };
+    for (const Case& c : cases) {
+        ImportRig rig;
+        MidiFixture f(NamedTracks({"A", "B", "C"}, c.notes));
+        rig.import.FileName = f.Path();
+        ASSERT_TRUE(rig.import.LoadMidiTrackList());
+        ASSERT_TRUE(rig.import.QuickImportInto(*rig.song));
+        QStringList names;
+        for (const cPiste* t = rig.song->FirstTrack; t; t = t->Next)
+            names << t->Name;
+        EXPECT_EQ(names, c.want) << c.what;
+    }
+}
+
+TEST(MidiQuickImport, OnlyCheckedEntries)
+{
+    ImportRig rig;
+    MidiFixture f(NamedTracks({"A", "B", "C"}));
+    rig.import.FileName = f.Path();
+    ASSERT_TRUE(rig.import.LoadMidiTrackList());
+    rig.import.Entries[0].Checked = false;
+    ASSERT_TRUE(rig.import.QuickImportInto(*rig.song));
+    ASSERT_EQ(rig.song->TrackCount, 2);
+    EXPECT_EQ(rig.song->TrackAt(1)->Name, QStringLiteral("B"));
+    EXPECT_EQ(rig.song->TrackAt(2)->Name, QStringLiteral("C"));
+
+    rig.import.CheckAll(false);
+    EXPECT_FALSE(rig.import.QuickImportInto(*rig.song));
+    ASSERT_EQ(rig.boxes.Shown().size(), 1u);
+    EXPECT_EQ(rig.boxes.Shown()[0].text, QStringLiteral("Please check at least one track."));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(MidiRoundTrip, ExportedSongImportsBackOnItsGrid)
+{
+    ImportRig rig;
+    EngineRig engine;
+    auto song = MakeSong(3, 2);
+    // Track 1: a melody with a chord and a dotted note; track 2: eighths.
+    cMesurePiste& a = *song->CellAt(1, 1);
+    Fill(a, {DurQuarter, DurEighth, DurEighth, DurHalf});
+    Put(*a.Beat(1), 1, 0);
+    Put(*a.Beat(2), 2, 3);
+    Put(*a.Beat(3), 3, 2);
+    Put(*a.Beat(4), 1, 5);
+    Put(*a.Beat(4), 2, 5);
+    Put(*a.Beat(4), 3, 4);
+    cMesurePiste& b = *song->CellAt(2, 1);
+    AddBeat(b, DurHalf, true);
+    AddBeat(b, DurQuarter);
+    Put(*b.Beat(1), 4, 2);
+    Put(*b.Beat(2), 1, 7);
+    Fill(*song->CellAt(3, 1), {DurWhole});
+    for (int bar = 1; bar <= 3; ++bar) {
+        cMesurePiste& c = *song->CellAt(bar, 2);
+        for (int k = 1; k <= 8; ++k)
+            Put(AddBeat(c, DurEighth), 1 + k % 6, k);
+    }
+    const QByteArray bytes = RenderMidiFile(*engine.engine, *song);
+
+    MidiFixture f(bytes);
+    rig.import.FileName = f.Path();
+    ASSERT_TRUE(rig.import.LoadMidiTrackList());
+    ASSERT_EQ(rig.import.Entries.size(), 2u);
+    ASSERT_TRUE(rig.import.QuickImportInto(*rig.song));
+    ASSERT_EQ(rig.song->TrackCount, 2);
+    EXPECT_EQ(rig.song->BarCount, 3);
+    for (int t = 1; t <= 2; ++t)
+        EXPECT_EQ(Onsets(*rig.song, t), Onsets(*song, t)) << "track " << t;
+    EXPECT_EQ(Layout(*rig.song, 1).section(QStringLiteral(" | "), 0, 1),
+              QStringLiteral("N480[64] N240[62] N240[57] N960[59,64,69] | N1440[52] N480[71]"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(MidiImportTracks, FingeringPlacesNotesOnStringsTheyFit)
+{
+    ImportRig rig;
+    // C4 and a chord E2 B3 G#4 held over the bar line (its ties follow the chosen strings).
+    rig.Import(NotesFile({{0, 480, 60}, {480, 2400, 40}, {480, 2400, 59}, {480, 2400, 68}}));
+    const cMesurePiste& bar1 = *rig.song->CellAt(1, 1);
+    // The C4 leans towards the chord after it: string 3, fret 5.
+    const cAccord& c4 = *bar1.Beat(1);
+    ASSERT_EQ(c4.Note(3)->Type, NoteNormal);
+    EXPECT_EQ(c4.Note(3)->Fret, 5);
+    for (const cMesurePiste* cell = &bar1; cell; cell = cell->NextInTrack)
+        for (const cAccord* b = cell->FirstBeat; b; b = b->Next)
+            for (int s = 1; s <= b->NoteCount; ++s)
+                if (b->Note(s)->Type != NoteNone)
+                    EXPECT_LE(b->Note(s)->Fret, 24) << "bar " << cell->Mesure->Number << " string " << s;
+    EXPECT_EQ(Layout(*rig.song, 1), QStringLiteral("N480[60] N1440[40,59,68] | N960[~40,~59,~68] R960"));
+    const cAccord& chord = *bar1.Beat(2);
+    const cAccord& tie = *rig.song->CellAt(2, 1)->FirstBeat;
+    for (int s = 1; s <= 6; ++s)
+        EXPECT_EQ(chord.Note(s)->Type == NoteNormal, tie.Note(s)->Type == NoteTie) << s;
+}
+
+} // namespace

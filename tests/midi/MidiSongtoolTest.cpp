@@ -1,0 +1,113 @@
+// songtool's MIDI commands: the export of a song file, the quick import of a MIDI file into a
+// new song file, and what they answer for files they cannot use.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "MidiImportTestUtil.h"
+#include "model/SongFile.h"
+
+using namespace importtest;
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    QString err;
+};
+
+ToolRun SongTool(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(LB_BIN_DIR "/songtool"), args);
+    ToolRun r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.err = QString::fromUtf8(p.readAllStandardError()).trimmed();
+    return r;
+}
+
+QByteArray Read(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(MidiSongtool, ExportThenImportBack)
+{
+    QTemporaryDir dir;
+    const QString song = dir.filePath(QStringLiteral("rich.lb4"));
+    const QString mid = dir.filePath(QStringLiteral("rich.mid"));
+    const QString back = dir.filePath(QStringLiteral("back.lb4"));
+    ASSERT_EQ(SongTool({QStringLiteral("sample"), song}).status, 0);
+    ASSERT_EQ(SongTool({QStringLiteral("midi-export"), song, mid}).status, 0);
+
+    cPartition original;
+    original.InitNewSong();
+    std::vector<TDiagramme> chords;
+    ASSERT_EQ(ReadSongFileBytes(Read(song), original, chords), SongFileStatus::Ok);
+    SmfFile file;
+    ASSERT_EQ(ReadSmf(Read(mid), file), SmfError::None);
+    EXPECT_EQ(file.Format, 1);
+    EXPECT_EQ(file.TrackCount(), 1 + original.TrackCount);
+
+    const ToolRun run = SongTool({QStringLiteral("midi-import"), mid, back});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    cPartition imported;
+    imported.InitNewSong();
+    ASSERT_EQ(ReadSongFileBytes(Read(back), imported, chords), SongFileStatus::Ok);
+    EXPECT_EQ(imported.Informations->Title, original.Informations->Title);
+    EXPECT_EQ(imported.Tempo, original.Tempo);
+    EXPECT_GE(imported.TrackCount, 1);
+    int tracksWithNotes = 0;
+    for (int t = 1; t <= imported.TrackCount; ++t)
+        tracksWithNotes += !Onsets(imported, t).empty();
+    EXPECT_EQ(tracksWithNotes, imported.TrackCount);
+}
+
+TEST(MidiSongtool, FilesItCannotUse)
+{
+    QTemporaryDir dir;
+    const QString bad = dir.filePath(QStringLiteral("bad.mid"));
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("MThd\0\0\0\6\0\1\0\1\0\0", 14));   // division 0
+    }
+    struct Case {
+        const char* what;
+        QStringList args;
+        int status;
+        QString message;
+    };
+    const Case cases[] = {
+        {"unreadable MIDI file", {QStringLiteral("midi-import"), bad, dir.filePath(QStringLiteral("a.lb4"))}, 2,
+         QStringLiteral("gives 0 ticks a quarter note")},
+        {"missing MIDI file", {QStringLiteral("midi-import"), dir.filePath(QStringLiteral("none.mid")), dir.filePath(QStringLiteral("a.lb4"))},
+         2, QStringLiteral("cannot be opened")},
+        {"missing song", {QStringLiteral("midi-export"), dir.filePath(QStringLiteral("none.lb4")), dir.filePath(QStringLiteral("a.mid"))},
+         2, QStringLiteral("Fichier-AccesImpossible")},
+        {"unwritable MIDI file", {QStringLiteral("midi-export"), QStringLiteral(LB_SOURCE_DIR "/resources/lbl/English.lbl"),
+                                  dir.filePath(QStringLiteral("no/a.mid"))},
+         2, QStringLiteral("Fichier-Incorrect")},
+        {"wrong arguments", {QStringLiteral("midi-import"), bad}, 1, QStringLiteral("usage")},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = SongTool(c.args);
+        EXPECT_EQ(r.status, c.status) << c.what;
+        EXPECT_TRUE(r.err.contains(c.message)) << c.what << ": " << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("a.lb4"))));
+
+    // A song that cannot be written as a MIDI file: the export's message, status 3, nothing left.
+    const QString song = dir.filePath(QStringLiteral("s.lb4"));
+    ASSERT_EQ(SongTool({QStringLiteral("new"), song}).status, 0);
+    const ToolRun r = SongTool({QStringLiteral("midi-export"), song, dir.filePath(QStringLiteral("no/a.mid"))});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("The file cannot be written"))) << r.err.toStdString();
+}
+
+} // namespace

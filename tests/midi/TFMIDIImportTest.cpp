@@ -1,0 +1,167 @@
+// The MIDI import window: its list follows the file and the checks, its grids and options reach
+// the import, its buttons run the steps and the quick import on the current song, and it shrinks
+// to a tab and back.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QToolButton>
+
+#include "MidiImportTestUtil.h"
+#include "midi/TFMIDIImport.h"
+#include "model/Globals.h"
+
+using namespace importtest;
+
+namespace {
+
+struct WindowRig {
+    WindowRig()
+    {
+        previous = std::move(CurrentSong);
+        CurrentSong = std::make_unique<cPartition>();
+        CurrentSong->InitNewSong();
+        window = new TFMIDIImport;
+        window->Engine = engine.engine.get();
+    }
+    ~WindowRig()
+    {
+        delete window;
+        CurrentSong = std::move(previous);
+    }
+    void Open(const QByteArray& bytes)
+    {
+        fixture = std::make_unique<MidiFixture>(bytes, QStringLiteral("three.mid"));
+        ASSERT_TRUE(window->OpenFile(fixture->Path()));
+    }
+    QStringList Shown() const
+    {
+        QStringList out;
+        for (int i = 0; i < window->ListePistes->count(); ++i)
+            out << window->ListePistes->item(i)->text()
+                       + (window->ListePistes->item(i)->checkState() == Qt::Checked ? QStringLiteral(" +") : QString());
+        return out;
+    }
+
+    EngineRig engine;
+    EnglishTexts english;
+    MessageBoxScript boxes;
+    std::unique_ptr<cPartition> previous;
+    std::unique_ptr<MidiFixture> fixture;
+    TFMIDIImport* window = nullptr;
+};
+
+QByteArray ThreeTracks()
+{
+    FileBuilder b(1, 480, 4);
+    b.Tempo(0, 0, 600000).Signature(0, 0, 3, 2);
+    b.Name(1, QStringLiteral("Lead")).Name(2, QStringLiteral("Drums")).Name(3, QStringLiteral("Bass"));
+    for (int k = 0; k < 6; ++k) {
+        b.Note(1, 1, uint64_t(k) * 480, 480, 64 + k);
+        b.Note(2, 10, uint64_t(k) * 480, 240, 36);
+        b.Note(3, 2, uint64_t(k) * 960, 960, 40);
+    }
+    return b.Build();
+}
+
+TEST(TFMIDIImport, TextsListAndCaption)
+{
+    WindowRig rig;
+    TFMIDIImport& w = *rig.window;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("MIDI Importation"));
+    EXPECT_EQ(w.Group_NotePositionRound->title(), QStringLiteral(" Chord Position Round "));
+    EXPECT_EQ(w.VT_QuickImport->text().remove(QLatin1Char('&')), QStringLiteral("Import !"));
+    EXPECT_EQ(w.BT_Close->text().remove(QLatin1Char('&')), QStringLiteral("Close"));
+    EXPECT_EQ(w.BT_Ouvrir->toolTip(), QStringLiteral("Open another file..."));
+    EXPECT_TRUE(w.CQuantizeP8->isChecked());
+    EXPECT_TRUE(w.CQuantizeD8->isChecked());
+    EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
+
+    rig.Open(ThreeTracks());
+    EXPECT_EQ(rig.Shown(), (QStringList{"Lead +", "Drums +", "Bass +"}));
+    EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("MIDI Importation - ")));
+    EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("three.mid")));
+    w.BT_UnCkeckAll->click();
+    EXPECT_EQ(rig.Shown(), (QStringList{"Lead", "Drums", "Bass"}));
+    w.BT_CheckAll->click();
+    EXPECT_EQ(rig.Shown(), (QStringList{"Lead +", "Drums +", "Bass +"}));
+}
+
+TEST(TFMIDIImport, StepsOnTheCurrentSongWithTheChosenGrids)
+{
+    WindowRig rig;
+    TFMIDIImport& w = *rig.window;
+    rig.Open(ThreeTracks());
+    w.BT_TimeSignatureMap->click();
+    EXPECT_EQ(CurrentSong->Tempo, 100);
+    EXPECT_EQ(CurrentSong->FirstBar->Numerator, 3);
+
+    // The picture of a grid checks its button; the list's checks choose the entries.
+    QLabel* picture = w.findChild<QLabel*>(QStringLiteral("Image1"));
+    ASSERT_TRUE(picture);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), picture->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(picture, &press);
+    EXPECT_TRUE(w.CQuantizeP16->isChecked());
+    w.CQuantizeD2->setChecked(true);
+    w.CB_OptionsTranspose->setChecked(true);
+    w.ListePistes->item(1)->setCheckState(Qt::Unchecked);
+    w.ListePistes->item(2)->setCheckState(Qt::Unchecked);
+    w.BT_Import->click();
+    EXPECT_EQ(w.Import.PositionGrid, 30);
+    EXPECT_EQ(w.Import.DurationGrid, 240);
+    EXPECT_TRUE(w.Import.TransposeOctave);
+    EXPECT_EQ(CurrentSong->FirstTrack->Name, QStringLiteral("Lead"));
+    const auto onsets = Onsets(*CurrentSong, 1);
+    ASSERT_EQ(onsets.size(), 6u);
+    EXPECT_EQ(onsets.front(), (std::pair<double, int>{0, 52}));   // an octave lower
+    EXPECT_EQ(rig.Shown(), (QStringList{"Lead", "Drums", "Bass"}));   // the checks are cleared
+}
+
+TEST(TFMIDIImport, QuickImportMakesANewSong)
+{
+    WindowRig rig;
+    TFMIDIImport& w = *rig.window;
+    rig.Open(ThreeTracks());
+    cPartition* before = CurrentSong.get();
+    w.CB_TwoChannels->setChecked(true);
+    w.VT_QuickImport->click();
+    ASSERT_NE(CurrentSong.get(), before);
+    ASSERT_EQ(CurrentSong->TrackCount, 3);
+    EXPECT_EQ(CurrentSong->TrackAt(1)->Channel, 1);
+    EXPECT_EQ(CurrentSong->TrackAt(1)->EffectsChannel, 2);
+    EXPECT_TRUE(CurrentSong->TrackAt(2)->Percussion);
+    EXPECT_EQ(CurrentSong->TrackAt(3)->StringCount, 4);
+    EXPECT_EQ(CurrentSong->Informations->Title, QStringLiteral("Three"));
+
+    // Nothing checked: the message and the song stays.
+    w.BT_UnCkeckAll->click();
+    cPartition* imported = CurrentSong.get();
+    w.VT_QuickImport->click();
+    EXPECT_EQ(CurrentSong.get(), imported);
+    ASSERT_EQ(rig.boxes.Shown().size(), 1u);
+    EXPECT_EQ(rig.boxes.Shown()[0].text, QStringLiteral("Please check at least one track."));
+}
+
+TEST(TFMIDIImport, ReducesToATabAndBack)
+{
+    WindowRig rig;
+    TFMIDIImport& w = *rig.window;
+    w.show();
+    w.BT_Reduce->click();
+    EXPECT_EQ(w.size(), QSize(100, 30));
+    EXPECT_TRUE(w.Panel_Hide->isVisible());
+    EXPECT_FALSE(w.ListePistes->isVisible());
+    w.BT_Expand->click();
+    EXPECT_FALSE(w.Panel_Hide->isVisible());
+    EXPECT_TRUE(w.ListePistes->isVisible());
+    EXPECT_GE(w.width(), 500);
+}
+
+} // namespace

@@ -1,0 +1,372 @@
+// The fretboard and keyboard views' logic: the marks of the cursor beat, the bar, the next beat,
+// the chord diagram and the scale; capo, dead notes, seven strings and the mirrored neck; the
+// note entered or deleted by a click; nothing on percussion tracks; a few rendered states.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+
+#include "../midi/EngineTestUtil.h"
+#include "model/cMesure.h"
+#include "tools/FretBoardModel.h"
+#include "tools/KeyBoardModel.h"
+
+namespace {
+
+using namespace enginetest;
+
+struct FakeMidi : MidiServices {
+    bool playing = false;
+    int beatsPlayed = 0;
+    bool Playing() const override { return playing; }
+    void PlayCurrentBeat(cPartition&) override { ++beatsPlayed; }
+};
+
+// Marks as (string, shown fret, filled, name) for easy tables.
+struct M {
+    int s, f;
+    bool filled;
+    const char* name;
+};
+std::vector<std::tuple<int, int, bool, QString>> Summary(const std::vector<TFretMark>& marks)
+{
+    std::vector<std::tuple<int, int, bool, QString>> out;
+    for (const TFretMark& m : marks)
+        out.emplace_back(m.String, m.Fret, m.Filled, m.Name);
+    return out;
+}
+std::vector<std::tuple<int, int, bool, QString>> Expect(std::initializer_list<M> ms)
+{
+    std::vector<std::tuple<int, int, bool, QString>> out;
+    for (const M& m : ms)
+        out.emplace_back(m.s, m.f, m.filled, QString::fromLatin1(m.name));
+    return out;
+}
+
+// A two-bar song: bar 1 holds an open E major chord then a beat with a dead note on string 6
+// and a G on string 1; bar 2 one beat with an A on string 5.
+struct Boards : ::testing::Test {
+    std::unique_ptr<cPartition> song = MakeSong(2);
+    FakeMidi midi;
+    MidiGuard guard{&midi};
+    cAccord* chord = nullptr;
+    cAccord* second = nullptr;
+    cAccord* third = nullptr;
+
+    void SetUp() override
+    {
+        cMesurePiste& c1 = *song->CellAt(1, 1);
+        chord = &AddBeat(c1);
+        const int frets[6] = {0, 0, 1, 2, 2, 0};
+        for (int s = 1; s <= 6; ++s)
+            Put(*chord, s, frets[s - 1]);
+        second = &AddBeat(c1);
+        Put(*second, 6, 0, 8, NoteDead);
+        Put(*second, 1, 3);
+        third = &AddBeat(*song->CellAt(2, 1));
+        Put(*third, 5, 0);
+        song->ResetCursor();
+        song->SetCursorString(1);
+    }
+    void At(int bar, int beat)
+    {
+        song->PlaceCursor(bar, 1, beat);
+        song->SetCursorString(1);
+    }
+};
+
+TEST_F(Boards, FretMarksByDisplayMode)
+{
+    TFretBoardModel fb;
+    fb.NameDisplay = 1;
+    struct Case {
+        int mode, bar, beat;
+        std::vector<std::tuple<int, int, bool, QString>> marks;
+    };
+    const std::vector<Case> cases = {
+        {1, 1, 1, Expect({{1, 0, true, "E"}, {2, 0, true, "B"}, {3, 1, true, "G#"}, {4, 2, true, "E"}, {5, 2, true, "B"}, {6, 0, true, "E"}})},
+        {1, 1, 2, Expect({{1, 3, true, "G"}, {6, 0, true, "X"}})},
+        // The bar: every note of both beats hollow, the dead note only where nothing was marked.
+        {2, 1, 2, Expect({{1, 0, false, ""}, {1, 3, false, ""}, {2, 0, false, ""}, {3, 1, false, ""}, {4, 2, false, ""},
+                          {5, 2, false, ""}, {6, 0, false, ""}, {1, 3, true, "G"}, {6, 0, true, "X"}})},
+        // The next beat lies in the next bar.
+        {4, 1, 2, Expect({{5, 0, false, ""}, {1, 3, true, "G"}, {6, 0, true, "X"}})},
+        {4, 2, 1, Expect({{5, 0, true, "A"}})},
+    };
+    for (const Case& c : cases) {
+        fb.ClearMarks();
+        fb.DisplayMode = c.mode;
+        At(c.bar, c.beat);
+        fb.UpdateBeat(*song);
+        EXPECT_EQ(Summary(fb.Marks(*song)), c.marks) << "mode " << c.mode << " bar " << c.bar << " beat " << c.beat;
+    }
+}
+
+TEST_F(Boards, BarMarksWaitForTheCursorToLeaveTheCell)
+{
+    TFretBoardModel fb;
+    fb.DisplayMode = 2;
+    fb.NameDisplay = 0;
+    At(1, 1);
+    fb.UpdateBeat(*song);
+    const size_t before = fb.Marks(*song).size();
+    Put(*second, 2, 5);
+    fb.UpdateBeat(*song);
+    EXPECT_EQ(fb.Marks(*song).size(), before) << "same cell: the bar marks are not rebuilt";
+    At(2, 1);
+    fb.UpdateBeat(*song);
+    At(1, 1);
+    fb.UpdateBeat(*song);
+    EXPECT_EQ(fb.Marks(*song).size(), before + 1);
+}
+
+TEST_F(Boards, DiagramMarksStayOnBeatsWithoutOneAndSkipTheSeventhString)
+{
+    cPiste& track = *song->FirstTrack;
+    track.StringCount = 7;
+    track.Tuning[6] = 35;
+    track.SetStringCount(6);
+    chord->Diagramme = std::make_unique<cDiagramme>();
+    chord->Diagramme->Record.Frets = {3, 3, 0, 0, 2, 3, 5};
+    TFretBoardModel fb;
+    fb.DisplayMode = 3;
+    fb.NameDisplay = 0;
+    At(1, 1);
+    fb.UpdateBeat(*song);
+    At(1, 2);
+    fb.UpdateBeat(*song);
+    int hollow = 0;
+    for (const TFretMark& m : fb.Marks(*song)) {
+        if (!m.Filled) {
+            ++hollow;
+            EXPECT_LE(m.String, 6);
+        }
+    }
+    EXPECT_EQ(hollow, 6) << "the last diagram read stays marked";
+}
+
+TEST_F(Boards, CapoShiftsMarksAndNamesAndTheHitTestCountsFromIt)
+{
+    cPiste& track = *song->FirstTrack;
+    track.Capo = 2;
+    TFretBoardModel fb;
+    fb.DisplayMode = 1;
+    fb.NameDisplay = 2;
+    At(1, 2);
+    fb.UpdateBeat(*song);
+    // G at fret 3 above capo 2 is shown at fret 5 and named A; the open dead string at the nut.
+    EXPECT_EQ(Summary(fb.Marks(*song)), Expect({{1, 5, true, "A"}, {6, 0, true, "X"}}));
+    EXPECT_EQ(fb.Marks(*song)[0].At, QPoint(193 + 5, 5));
+    struct Case {
+        int fret, entered;
+    };
+    for (Case c : {Case{1, 0}, Case{2, 0}, Case{3, 1}, Case{6, 4}}) {
+        const QPoint p = fb.MarkPosition(1, c.fret, 0);
+        EXPECT_EQ(fb.HitTest(p.x() - 2, p.y(), track).Fret, c.entered) << "fret " << c.fret;
+    }
+    // An open string on a capoed track is named from the capo.
+    Put(*second, 2, 0);
+    fb.UpdateBeat(*song);
+    EXPECT_EQ(std::get<3>(Summary(fb.Marks(*song))[1]), QStringLiteral("C#"));
+}
+
+TEST_F(Boards, TheMirroredNeckMirrorsMarksAndHits)
+{
+    const cPiste& track = *song->FirstTrack;
+    TFretBoardModel fb;
+    const QPoint normal = fb.MarkPosition(3, 7, 0);
+    fb.Orientation = 2;
+    const QPoint mirrored = fb.MarkPosition(3, 7, 0);
+    EXPECT_EQ(mirrored, QPoint(fb.Geometry.Width - normal.x() - 1, normal.y()));
+    EXPECT_EQ(fb.HitTest(mirrored.x(), mirrored.y(), track), (TFretBoardModel::Hit{3, 7}));
+    fb.Orientation = 1;
+    EXPECT_EQ(fb.HitTest(normal.x() - 2, normal.y(), track), (TFretBoardModel::Hit{3, 7}));
+}
+
+TEST_F(Boards, ScaleMarksCarryTheChosenLabel)
+{
+    TFretBoardModel fb;
+    fb.DisplayMode = 5;
+    fb.NameDisplay = 0;
+    fb.ScaleNotes = {{1, 5, 1, QStringLiteral("T")}, {2, 5, 4, QStringLiteral("5")}};
+    At(2, 1);
+    fb.UpdateBeat(*song);
+    for (int mode : {1, 2, 3}) {
+        fb.ScaleLabelMode = mode;
+        const auto marks = Summary(fb.Marks(*song));
+        ASSERT_EQ(marks.size(), 3u);
+        const QString first = mode == 1 ? QStringLiteral("A") : mode == 2 ? QStringLiteral("T") : QStringLiteral("I");
+        EXPECT_EQ(std::get<3>(marks[0]), first) << "label mode " << mode;
+        EXPECT_EQ(std::get<3>(marks[1]), mode == 3 ? QStringLiteral("IV") : mode == 2 ? QStringLiteral("5") : QStringLiteral("E"));
+        EXPECT_TRUE(std::get<3>(marks[2]).isEmpty()) << "the beat's own mark follows the name display";
+    }
+}
+
+TEST_F(Boards, FretClicksEnterChangeAndDeleteNotes)
+{
+    TFretBoardModel fb;
+    At(1, 2);
+    struct Case {
+        int string, fret;
+        uint8_t type;
+        int expectFret;
+    };
+    // Change the G to an A, then delete it by clicking its fret; then enter on an empty string.
+    const Case cases[] = {{1, 5, NoteNormal, 5}, {1, 5, NoteNone, -1}, {3, 4, NoteNormal, 4}};
+    for (const Case& c : cases) {
+        const QPoint p = fb.MarkPosition(c.string, c.fret, 0);
+        ASSERT_TRUE(fb.Click(*song, p.x() - 2, p.y()));
+        const cNote& n = *second->Note(c.string);
+        EXPECT_EQ(n.Type, c.type) << c.string << "/" << c.fret;
+        if (c.expectFret >= 0)
+            EXPECT_EQ(int(n.Fret), c.expectFret);
+        EXPECT_EQ(song->Cursor.StringNo, c.string);
+    }
+    EXPECT_EQ(midi.beatsPlayed, 3);
+    midi.playing = true;
+    const QPoint p = fb.MarkPosition(2, 9, 0);
+    EXPECT_FALSE(fb.Click(*song, p.x(), p.y())) << "ignored while playing";
+}
+
+TEST_F(Boards, KeyboardMarksAndHitTest)
+{
+    TKeyBoardModel kb;
+    struct Hit {
+        int x, y, pitch;
+    };
+    const Hit hits[] = {{5, 45, 12}, {11, 10, 13}, {17, 45, 14}, {25, 10, 15}, {84 * 3 + 47, 10, 54}, {84 * 6 + 80, 45, 95}};
+    for (const Hit& h : hits)
+        EXPECT_EQ(TKeyBoardModel::HitTest(h.x, h.y), h.pitch) << h.x << "," << h.y;
+    for (int p = 12; p <= 95; ++p)
+        EXPECT_EQ(TKeyBoardModel::HitTest(TKeyBoardModel::KeyMark(p).x(), TKeyBoardModel::KeyMark(p).y()), p) << p;
+
+    kb.DisplayMode = 4;
+    At(1, 2);
+    kb.UpdateBeat(*song);
+    std::vector<std::pair<int, bool>> marks;
+    for (const TKeyMark& m : kb.Marks(*song))
+        marks.emplace_back(m.Pitch, m.Filled);
+    // Next beat A (45) hollow; the G (67) and the dead low E (40) filled.
+    EXPECT_EQ(marks, (std::vector<std::pair<int, bool>>{{45, false}, {67, true}, {40, true}}));
+    kb.DisplayMode = 2;
+    At(1, 1);
+    kb.UpdateBeat(*song);
+    EXPECT_EQ(kb.BeatPitches.size(), 6u) << "E major marks six keys";
+    EXPECT_EQ(kb.BarPitches.size(), 8u);
+    song->FirstTrack->Capo = 30;
+    kb.UpdateBeat(*song);
+    for (const TKeyMark& m : kb.Marks(*song))
+        EXPECT_LE(m.Pitch, 95) << "pitches above the keyboard get no mark";
+}
+
+TEST_F(Boards, KeyboardClicksChooseTheLowestFretOrDelete)
+{
+    TKeyBoardModel kb;
+    cPiste& track = *song->FirstTrack;
+    At(2, 1);   // A on string 5 only
+    auto clickPitch = [&](int p) {
+        const QPoint at = TKeyBoardModel::KeyMark(p);
+        return kb.Click(*song, at.x(), at.y());
+    };
+    ASSERT_TRUE(clickPitch(45)) << "the A sounding: deleted";
+    EXPECT_EQ(third->Note(5)->Type, NoteNone);
+    // With the beat empty, 43 goes where its fret is lowest: string 6 fret 3.
+    ASSERT_TRUE(clickPitch(43));
+    EXPECT_EQ(third->Status, BeatNormal);
+    EXPECT_EQ(third->Note(6)->Type, NoteNormal);
+    EXPECT_EQ(int(third->Note(6)->Fret), 3);
+    // Capo 3: 43 would need fret 0 of string 6, which is taken, and string 5 cannot reach it.
+    track.Capo = 3;
+    EXPECT_FALSE(clickPitch(43));
+    EXPECT_EQ(third->Note(6)->Type, NoteNormal);
+    EXPECT_TRUE(clickPitch(46)) << "fret 3 above capo 3 sounds 46: deleted";
+    EXPECT_EQ(third->Note(6)->Type, NoteNone);
+    track.Capo = 0;
+    // Pitches no free string reaches within 30 frets do nothing.
+    EXPECT_FALSE(clickPitch(12));
+}
+
+TEST_F(Boards, NothingOnPercussionTracks)
+{
+    song->FirstTrack->Percussion = true;
+    TFretBoardModel fb;
+    TKeyBoardModel kb;
+    At(1, 1);
+    fb.ClearMarks();
+    fb.UpdateBeat(*song);
+    kb.UpdateBeat(*song);
+    EXPECT_TRUE(fb.Marks(*song).empty());
+    EXPECT_TRUE(kb.Marks(*song).empty());
+    EXPECT_FALSE(fb.Click(*song, 40, 5));
+    EXPECT_FALSE(kb.Click(*song, 5, 45));
+    EXPECT_TRUE(fb.HoverName(*song, 40, 5).isEmpty());
+    EXPECT_TRUE(kb.HoverName(*song, 5, 45).isEmpty());
+}
+
+TEST_F(Boards, RenderedStatesShowMarksWhereTheyBelong)
+{
+    const QString out = QStringLiteral(LB_BIN_DIR "/../test-artefacts");
+    QDir().mkpath(out);
+    TFretBoardModel fb;
+    fb.DisplayMode = 1;
+    fb.NameDisplay = 0;
+    At(1, 1);
+    fb.UpdateBeat(*song);
+    QImage img = fb.Render(*song);
+    EXPECT_EQ(img.size(), QSize(624, 83));
+    // The filled mark of G# at string 3, fret 1 is red; the empty fret 5 of string 3 is not.
+    const QPoint gs = fb.MarkPosition(3, 1, 0);
+    EXPECT_EQ(QColor(img.pixel(gs.x() - 4, gs.y())), QColor(255, 0, 0));
+    const QPoint empty = fb.MarkPosition(3, 5, 0);
+    EXPECT_NE(QColor(img.pixel(empty.x() - 4, empty.y())), QColor(255, 0, 0));
+    img.save(out + QStringLiteral("/fretboard-e-major.png"));
+
+    fb.Orientation = 2;
+    song->FirstTrack->Capo = 2;
+    img = fb.Render(*song);
+    const int capoX = fb.Geometry.Width - (fb.Geometry.FretX[2] + fb.Geometry.XOrigin) - 1;
+    EXPECT_EQ(QColor(img.pixel(capoX, 5 + 14 * 3 + 7)), QColor(255, 0, 0)) << "the capo bar, mirrored";
+    img.save(out + QStringLiteral("/fretboard-mirrored-capo.png"));
+
+    TKeyBoardModel kb;
+    kb.UpdateBeat(*song);
+    const QImage keys = kb.Render(*song);
+    EXPECT_EQ(keys.size(), QSize(589, 54));
+    const QPoint c = TKeyBoardModel::KeyMark(40 + 2);
+    EXPECT_EQ(QColor(keys.pixel(c)), QColor(255, 0, 0)) << "open low E sounds F# under capo 2";
+    keys.save(out + QStringLiteral("/keyboard-e-major-capo.png"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Boards, HoverNamesCountFromTheCapoAndFollowTheCursorBarsKey)
+{
+    TFretBoardModel fb;
+    TKeyBoardModel kb;
+    At(1, 1);
+    struct Case {
+        int capo, key, string, fret;
+        const char* fretName;
+        int pitch;
+        const char* keyName;
+    };
+    const Case cases[] = {{0, 0, 1, 1, "F", 61, "C#"}, {2, 0, 1, 1, "G", 61, "C#"}, {0, -2, 2, 1, "C", 70, "Bb"},
+                          {3, -1, 6, 0, "G", 63, "Eb"}};
+    for (const Case& c : cases) {
+        song->FirstTrack->Capo = c.capo;
+        song->FirstBar->Key = int8_t(c.key);
+        const QPoint p = fb.MarkPosition(c.string, c.fret, c.capo);
+        EXPECT_EQ(fb.HoverName(*song, p.x() - 2, p.y()), QString::fromLatin1(c.fretName)) << c.capo << "/" << c.key;
+        EXPECT_EQ(fb.HoverString, c.string);
+        const QPoint k = TKeyBoardModel::KeyMark(c.pitch);
+        EXPECT_EQ(kb.HoverName(*song, k.x(), k.y()), QString::fromLatin1(c.keyName));
+        EXPECT_EQ(kb.HoverPitch, c.pitch);
+    }
+    midi.playing = true;
+    EXPECT_TRUE(fb.HoverName(*song, 40, 5).isEmpty()) << "nothing while playing";
+    EXPECT_TRUE(kb.HoverName(*song, 5, 45).isEmpty());
+}
+
+} // namespace

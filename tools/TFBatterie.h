@@ -1,0 +1,48 @@
+#pragma once
+// The percussion picker TFBatterie: a window on top of the main window listing the percussion
+// keys by name above a strip of eighteen drum-kit pictures. A click on a name sounds the key; a
+// double click, Enter or a picture enters it on the cursor string of the current beat.
+
+#include <QWidget>
+#include <functional>
+
+#include "tools/PercussionPicker.h"
+
+class QCheckBox;
+class QListWidget;
+class QToolButton;
+
+class TFBatterie : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TFBatterie(QWidget* parent = nullptr);
+
+    TPercussionPicker Picker;
+    // Runs when the window closes (the main window forgets it and unchecks its action).
+    std::function<void()> Closed;
+    // Gives the keyboard focus back to the main window after an entry.
+    std::function<void()> FocusMainWindow;
+
+    QListWidget* Liste() const { return liste_; }
+    QCheckBox* Elec() const { return elec_; }
+    QToolButton* PartButton(int part) const;   // BT_01 .. BT_18
+
+    void ListeClick();       // sounds the selected key
+    void ListeDblClick();    // enters it
+    void BitBtn1Click();     // Enter: sounds then enters the selected key
+    void PartClick(int part);
+
+    // The program's own picture of drum part 1..18.
+    static QImage PartPicture(int part);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QListWidget* liste_ = nullptr;
+    QCheckBox* elec_ = nullptr;
+    QToolButton* parts_[18] = {};
+};
