@@ -287,6 +287,7 @@ private:
     QLabel* statusGlyphLabel_ = nullptr;
     QWidget* focusHolder_ = nullptr;          // Edit_Invisible
     QDoubleSpinBox* dxTempoEdit_ = nullptr;   // the older build's toolbar tempo box
+    QAction* popupPlayBar_ = nullptr;         // the older build's play-current-bar pop-up item
 
     std::unique_ptr<TScoreArea> scoreArea_;
     std::unique_ptr<TGridArea> gridArea_;

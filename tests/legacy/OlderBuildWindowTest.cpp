@@ -46,6 +46,11 @@ protected:
     void MakeWindow(BuildVariant variant)
     {
         variant_ = std::make_unique<VariantGuard>(variant);
+        if (!Config) {   // a window closed before saved and freed the settings
+            Config = std::make_unique<cConfig>();
+            Config->SizePanelWidth = 574;
+            Config->StartingMusic = 3;
+        }
         form = std::make_unique<TMainForm>();
         ReplaceCurrentSong(enginetest::MakeSong(2));
         CurrentSong->RefreshAfterLoad();
@@ -142,4 +147,38 @@ TEST_F(OlderBuildWindow, RecentFilesMenuShowsTheFiveEntriesByName)
     }
     EXPECT_EQ(shown, (QStringList{"&1  song6.lbt", "&2  song5.lbt", "&3  song4.lbt", "&4  song3.lbt",
                                   "&5  song2.lbt"}));
+}
+
+TEST_F(OlderBuildWindow, PopupPlayOfTheCurrentBarLeavesThePlayButtonAsItIs)
+{
+    struct Case {
+        const char* name;
+        BuildVariant variant;
+        const char* action;   // what is triggered
+        int btLectureSurAfter;
+    } cases[] = {
+        {"older build, pop-up item", BuildVariant::Older403, "PopMn_JouerMesureEC", 1},
+        {"older build, play action", BuildVariant::Older403, "Lecture_JouerMesureEC", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        MakeWindow(c.variant);
+        Config->BTLectureSur = 1;
+        QAction* item = form->findChild<QAction*>(QString::fromLatin1(c.action));
+        ASSERT_NE(item, nullptr);
+        if (QString::fromLatin1(c.action) == QLatin1String("PopMn_JouerMesureEC")) {
+            EXPECT_EQ(item->text(), QStringLiteral("Play the Current B&ar"));
+            EXPECT_EQ(item->toolTip(), QStringLiteral("Play the Current Bar (Spacebar)"));
+        }
+        item->trigger();
+        EXPECT_TRUE(MidiEngine->Playing());
+        EXPECT_TRUE(MidiEngine->CurrentBarMode);
+        EXPECT_EQ(Config->BTLectureSur, c.btLectureSurAfter);
+        form->Action(QStringLiteral("Lecture_Stop"))->trigger();
+    }
+    // The current build has no such item.
+    form.reset();
+    MakeWindow(BuildVariant::Current);
+    EXPECT_EQ(form->findChild<QAction*>(QStringLiteral("PopMn_JouerMesureEC")), nullptr);
 }
