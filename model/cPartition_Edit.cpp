@@ -3,7 +3,6 @@
 // the automatic backup, play the beat, push an undo snapshot), the modified state and the
 // reset of a song to its new-song state.
 
-#include "model/SongFile.h"
 #include "model/Globals.h"
 #include "model/Services.h"
 #include "model/SongFileIO.h"
@@ -171,7 +170,7 @@ void cPartition::MarkModified(bool noBackup)
     if (AutoBackupOn() && EditCounter >= AutoBackupEvery() && !noBackup) {
         // A failed backup never stops the edit; SaveSongFile tells the user when the file
         // cannot be created.
-        SaveSongFile(*this, AutoBackupPath(), SongFileFormat::SaveVersion(), true);
+        SaveAutoBackup(*this);
         EditCounter = 0;
     }
 
