@@ -103,6 +103,11 @@ public:
     std::vector<TToolbarPlace> CurrentToolbarPlaces() const;
     void LoadToolbarPositions();
     void SaveToolbarPositions();
+    // Where the toolbar layout is kept: the settings file, or in the older build its own file
+    // "data/Toolbars.dat" (none once reset in this run).
+    QString ToolbarLayoutFile() const;
+    // Affichage_ResetToolBars of the older build: deletes the layout file.
+    void ResetToolbarLayout();
     void ShowAllToolbars(bool shown);   // Affichage_ToolBar_All / Affichage_ToolBar_None
     void DefaultToolbarPositions();     // Affichage_ToolBar_DefaultPosition
     void SetToolbarImageSet(int set);   // 3 or 4
@@ -287,7 +292,8 @@ private:
     QLabel* statusGlyphLabel_ = nullptr;
     QWidget* focusHolder_ = nullptr;          // Edit_Invisible
     QDoubleSpinBox* dxTempoEdit_ = nullptr;   // the older build's toolbar tempo box
-    QAction* popupPlayBar_ = nullptr;         // the older build's play-current-bar pop-up item
+    QAction* popupPlayBar_ = nullptr;
+    bool toolbarLayoutReset_ = false;         // the older build's play-current-bar pop-up item
 
     std::unique_ptr<TScoreArea> scoreArea_;
     std::unique_ptr<TGridArea> gridArea_;

@@ -101,6 +101,7 @@ void TMainForm::ConnectHandlers()
     on("Affichage_ToolBar_All", [this] { ShowAllToolbars(true); });
     on("Affichage_ToolBar_None", [this] { ShowAllToolbars(false); });
     on("Affichage_ToolBar_DefaultPosition", [this] { DefaultToolbarPositions(); });
+    on("Affichage_ResetToolBars", [this] { ResetToolbarLayout(); });
     on("Affichage_LB3Buttons", [this](bool checked) {
         if (Config)
             Config->LB3Buttons = checked;

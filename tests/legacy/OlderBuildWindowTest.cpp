@@ -2,7 +2,9 @@
 // its five-entry recent-files menu.
 #include <QAction>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QMenu>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include "VariantGuard.h"
@@ -18,7 +20,10 @@
 #include "model/cPartition.h"
 #include "model/cUndoRedo.h"
 #include "platform/MidiLibrary.h"
+#include "platform/IniFile.h"
 #include "platform/MidiRecordingDevice.h"
+#include "settings/AppMessageBox.h"
+#include "settings/TextLookup.h"
 #include "tests/app/AppFixture.h"
 #include "tests/midi/EngineTestUtil.h"
 
@@ -45,6 +50,7 @@ protected:
 
     void MakeWindow(BuildVariant variant)
     {
+        variant_.reset();   // the old guard goes first, or it would undo the new selection
         variant_ = std::make_unique<VariantGuard>(variant);
         if (!Config) {   // a window closed before saved and freed the settings
             Config = std::make_unique<cConfig>();
@@ -181,4 +187,41 @@ TEST_F(OlderBuildWindow, PopupPlayOfTheCurrentBarLeavesThePlayButtonAsItIs)
     form.reset();
     MakeWindow(BuildVariant::Current);
     EXPECT_EQ(form->findChild<QAction*>(QStringLiteral("PopMn_JouerMesureEC")), nullptr);
+}
+
+TEST_F(OlderBuildWindow, ToolbarLayoutIsKeptInItsOwnFileUntilReset)
+{
+    const QString layout = AppDir + QStringLiteral("data/Toolbars.dat");
+    MakeWindow(BuildVariant::Older403);
+    EXPECT_EQ(form->ToolbarLayoutFile(), layout);
+    QToolBar* play = form->findChild<QToolBar*>(QStringLiteral("TBToolbar_Play"));
+    ASSERT_NE(play, nullptr);
+    play->setVisible(false);
+    form->SaveToolbarPositions();
+    ASSERT_TRUE(QFileInfo::exists(layout));
+    EXPECT_EQ(IniFile(layout).ReadString(QStringLiteral("ToolBarsTBToolbar_Play"), QStringLiteral("Visible")),
+              QStringLiteral("0"));
+    EXPECT_FALSE(IniFile(SettingsFileName()).SectionExists(QStringLiteral("ToolBarsTBToolbar_Play")));
+
+    // The next start finds the toolbar as it was left.
+    form.reset();
+    MakeWindow(BuildVariant::Older403);
+    play = form->findChild<QToolBar*>(QStringLiteral("TBToolbar_Play"));
+    ASSERT_NE(play, nullptr);
+    EXPECT_TRUE(play->isHidden());
+
+    // Reset deletes the file, says so, and the close does not write it again.
+    MessageBoxScript boxes;
+    form->Action(QStringLiteral("Affichage_ResetToolBars"))->trigger();
+    EXPECT_FALSE(QFileInfo::exists(layout));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, TranslateKey(QStringLiteral("Gene-ResetToolBars")));
+    EXPECT_EQ(boxes.Shown()[0].icon, int(MI_Information));
+    form->SaveToolbarPositions();
+    EXPECT_FALSE(QFileInfo::exists(layout));
+
+    // The current build keeps the layout in the settings file.
+    form.reset();
+    MakeWindow(BuildVariant::Current);
+    EXPECT_EQ(form->ToolbarLayoutFile(), SettingsFileName());
 }
