@@ -24,7 +24,7 @@ void FreshUndoHistory()
     UndoHistory->PushSnapshot(true);
 }
 
-// The song just loaded (or the empty song a failed load left) shown from its start.
+// The song just loaded shown from its start.
 void AfterLoad()
 {
     CurrentSong->ResetCursor();
@@ -133,8 +133,10 @@ void Open(FileActionHost& host)
     if (!host.RunOpenDialog(chosen))
         return;
     host.ProcessPendingMessages();
-    // Whatever the result: a failed load has put an empty song in place, shown the same way.
-    LoadSongFile(chosen);
+    // A failed load leaves the song that was open as it was, undo history and modified mark
+    // included: only a song that was read is shown and marked.
+    if (!LoadSongFile(chosen))
+        return;
     AfterLoad();
     if (chosen.endsWith(QLatin1String(".lbt")) || chosen.endsWith(QLatin1String(".lb3"))) {
         CurrentSong->MarkModified(false);
@@ -152,7 +154,8 @@ void OpenRecent(FileActionHost& host, const QString& path)
     }
     if (!AskSaveChanges(host))
         return;
-    LoadSongFile(path);
+    if (!LoadSongFile(path))
+        return;
     AfterLoad();
     FreshUndoHistory();
 }

@@ -202,7 +202,7 @@ bool KeyHandler::KeyDown(int key, Qt::KeyboardModifiers modifiers, int digit)
         }
         if (slash && none) {
             matched = true;
-            target_.ClickDropDown(QStringLiteral("TBSI_BTDureeAccord"));
+            target_.ClickButton(QStringLiteral("TBSI_BTDureeAccord"));
         }
         if (slash && ctrl) {
             matched = true;
@@ -211,7 +211,7 @@ bool KeyHandler::KeyDown(int key, Qt::KeyboardModifiers modifiers, int digit)
         }
         if (slash && shiftCtrl) {
             matched = true;
-            target_.ClickDropDown(QStringLiteral("TBSI_BTDureeNote"));
+            target_.ClickButton(QStringLiteral("TBSI_BTDureeNote"));
         }
         if ((plus || minus) && shift) {
             matched = true;

@@ -36,8 +36,9 @@ public:
     virtual bool ActionChecked(const QString& action) const = 0;
     virtual bool ActionEnabled(const QString& action) const = 0;
     virtual void ExecuteAction(const QString& action) = 0;
-    // Opens the drop-down of a toolbar button (TBSI_BTDureeAccord, TBSI_BTDureeNote).
-    virtual void ClickDropDown(const QString& button) = 0;
+    // Clicks a toolbar button (TBSI_BTDureeAccord, TBSI_BTDureeNote): runs the action the
+    // button shows, as a click on it does (not its drop-down); nothing while it is disabled.
+    virtual void ClickButton(const QString& button) = 0;
     // The score's vertical scroll bar one step up (-1) or down (+1) within its range.
     virtual void ScrollScore(int direction) = 0;
     // Lecture_Stop, and the play button TBS_BTLecture with its current action.

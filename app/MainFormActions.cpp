@@ -389,6 +389,7 @@ void TMainForm::ViewStandardNotation()
         song.SetCursorString(string);
     }
     ScoreView->ForceRepaint = 1;
+    ScoreView->UpdateRowHeight();
     RefreshActionStates();
     ScoreView->TrackChanged(CursorTrack());
     paintBoxPartition_->update();

@@ -91,10 +91,13 @@ void TMainFormKeyTarget::ExecuteAction(const QString& action)
         a->trigger();
 }
 
-void TMainFormKeyTarget::ClickDropDown(const QString& button)
+void TMainFormKeyTarget::ClickButton(const QString& button)
 {
-    if (QToolButton* b = form_.Button(button); b && b->isEnabled() && b->isVisible())
-        b->showMenu();
+    // The button's toolbar may be hidden: the key still runs what the button shows.
+    QToolButton* b = form_.Button(button);
+    QAction* action = b ? b->defaultAction() : nullptr;
+    if (b && b->isEnabled() && action && action->isEnabled())
+        action->trigger();
 }
 
 void TMainFormKeyTarget::ScrollScore(int direction)

@@ -22,7 +22,7 @@ public:
     bool ActionChecked(const QString& action) const override;
     bool ActionEnabled(const QString& action) const override;
     void ExecuteAction(const QString& action) override;
-    void ClickDropDown(const QString& button) override;
+    void ClickButton(const QString& button) override;
     void ScrollScore(int direction) override;
     void Stop() override;
     void ClickPlayButton() override;

@@ -15,7 +15,7 @@
 #include "app/MainForm.h"
 #include "app/MainFormFileActions.h"
 #include "app/MainFormPanels.h"
-#include "app/ProgramBlock.h"
+#include "app/ProgramFlags.h"
 #include "app/WelcomeWindow.h"
 #include "model/Globals.h"
 #include "model/cPartition.h"

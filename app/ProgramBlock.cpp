@@ -15,9 +15,6 @@
 #include "settings/StartupRoutines.h"
 #include "settings/cConfig.h"
 
-bool StartingUp = false;
-bool BrowserMode = false;
-
 void InstallProgramServices()
 {
     InstallLegacySongFiles();

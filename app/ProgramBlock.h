@@ -3,11 +3,7 @@
 // settings, splash, program folders, main window, hidden MIDI event window, message loop) and
 // the order in which everything is freed at the end.
 
-// Set just before the main window is created; its first activation runs while it is set and
-// clears it when done.
-extern bool StartingUp;
-// Set while the song-file browser is shown.
-extern bool BrowserMode;
+#include "app/ProgramFlags.h"   // StartingUp, BrowserMode
 
 // Runs the program; the process's exit code.
 int RunProgram(int argc, char** argv);

@@ -344,11 +344,18 @@ void cPile::QueueBeat(const cPartition& song, cAccord& beat, cMesurePiste& cell,
     for (int k = 0; k < count; ++k) {
         const int s = downward ? count - k : k + 1;
         cNote* note = beat.Note(s);
-        if (!note || note->Type == NoteNone)
+        if (!note)
             continue;
         const cEffets_Note* fx = note->Effects.get();
         const TCurseur pos{&cell, &beat, note, barNumber, track.Number, beat.Number, s};
         NoteSpot n(song, cell, beat, *note, track, s, pos);
+        if (note->Type == NoteNone) {
+            // A slot without a note sounds only the grace note written on it: the grace note
+            // leads into the beat whatever the slot holds.
+            if (fx && fx->GraceNote)
+                QueueGraceNote(n, t1, d, queue, HarmonicOffset(*note));
+            continue;
+        }
         // How long the note sounds: for a played note, or a tie whose effects are rendered.
         if (note->Type == NoteNormal || (note->Type == NoteTie && fx))
             n.Length = song.SoundingLength(n.Pos, n.End, n.PitchEffect);

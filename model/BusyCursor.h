@@ -7,7 +7,18 @@
 class BusyCursor {
 public:
     BusyCursor() { MainWindow().SetBusyCursor(true); }
-    ~BusyCursor() { MainWindow().SetBusyCursor(false); }
+    ~BusyCursor() { Release(); }
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
+
+    // The normal cursor back before the object goes (before a message box).
+    void Release()
+    {
+        if (held_)
+            MainWindow().SetBusyCursor(false);
+        held_ = false;
+    }
+
+private:
+    bool held_ = true;
 };

@@ -94,16 +94,18 @@ bool WriteClipboardFile()
 bool ReadClipboardFile()
 {
     BusyCursor busy;
-    ResetClipboardSong();
+    if (!ClipboardSong)
+        ResetClipboardSong();
     QFile file(ClipboardFilePath());
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
-    if (!ReadClipboardBytes(data, *ClipboardSong)) {
-        ResetClipboardSong();
+    auto read = std::make_unique<cPartition>();
+    read->InitNewSong();
+    if (!ReadClipboardBytes(data, *read))
         return false;
-    }
+    ClipboardSong = std::move(read);
     return true;
 }

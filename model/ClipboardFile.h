@@ -25,8 +25,9 @@ QString ClipboardFilePath();
 bool WriteClipboardFile();
 
 // Replaces ClipboardSong by a new song read from the clipboard file; false when there is no
-// clipboard file, it is foreign or damaged, or its bounds do not lie within the song it holds
-// (ClipboardSong is then a new empty song).
+// clipboard file, it is foreign or damaged, or its bounds do not lie within the song it holds.
+// The file is read into a song of its own: on failure ClipboardSong stays as it was (a new
+// empty song when there was none).
 bool ReadClipboardFile();
 
 // The same on bytes in memory: the whole clipboard file of a song, and reading one into a song

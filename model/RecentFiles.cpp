@@ -4,7 +4,6 @@
 #include <QFileInfo>
 
 #include "platform/IniFile.h"
-#include "settings/cConfig.h"
 
 RecentFilesList RecentFiles;
 
@@ -67,12 +66,6 @@ bool RecentFilesList::Save(IniFile& ini) const
             ok = ini.DeleteKey(section, Key(i)) && ok;
     }
     return ok;
-}
-
-void LoadRecentFiles()
-{
-    const IniFile ini(SettingsFileName());
-    RecentFiles.Load(ini);
 }
 
 bool SaveRecentFiles(IniFile& ini)

@@ -57,9 +57,6 @@ private:
 // The program's list.
 extern RecentFilesList RecentFiles;
 
-// Loads RecentFiles from the settings file (called once when the main window is created).
-void LoadRecentFiles();
-
 // Writes RecentFiles into the settings file (a step of saving the settings at exit, after the
 // chord library); false when the file refused a write.
 bool SaveRecentFiles(IniFile& ini);

@@ -38,14 +38,6 @@ void ShowFileError(const QString& key)
     AppMessageBox(TranslateKey(QStringLiteral("Dlg-Erreur")), TranslateKey(key), MI_Error, MB_OK, MD_OK);
 }
 
-// Frees the current song and puts a new song in its new-song state in its place, with the
-// views brought in line with it.
-void StartNewCurrentSong()
-{
-    ReplaceCurrentSong(std::make_unique<cPartition>());
-    CurrentSong->NewSong();
-}
-
 bool HasSongExtension(const QString& path)
 {
     return path.endsWith(QLatin1String(".lb3"), Qt::CaseInsensitive)
@@ -89,10 +81,9 @@ bool WriteFileSafely(const QString& path, const QByteArray& data)
 bool LoadSongFile(const QString& path)
 {
     BusyCursor busy;
-    StartNewCurrentSong();
-
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
+        busy.Release();
         ShowFileError(SongFileStatusKey(SongFileStatus::AccessImpossible));
         return false;
     }
@@ -100,15 +91,20 @@ bool LoadSongFile(const QString& path)
     const bool readError = file.error() != QFileDevice::NoError;
     file.close();
 
+    // The file is read into a song of its own: the current song, its title, undo history and
+    // modified mark stay as they are until the read has succeeded.
+    auto read = std::make_unique<cPartition>();
+    read->InitNewSong();
     std::vector<TDiagramme> chords;
     const SongFileStatus status =
-        readError ? SongFileStatus::AccessImpossible : ReadSongFileBytes(data, *CurrentSong, chords);
+        readError ? SongFileStatus::AccessImpossible : ReadSongFileBytes(data, *read, chords);
     if (status != SongFileStatus::Ok) {
-        // Whatever the reader built is thrown away: the user gets an empty untitled song.
-        StartNewCurrentSong();
+        read.reset();
+        busy.Release();
         ShowFileError(SongFileStatusKey(status));
         return false;
     }
+    ReplaceCurrentSong(std::move(read));
     PrintChords = std::move(chords);
 
     cPartition& song = *CurrentSong;

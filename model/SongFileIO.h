@@ -10,11 +10,12 @@
 class cPartition;
 
 // Replaces the current song by the song read from a file of any known version; true when a
-// song was read. On failure the user has been told why ("Fichier-AccesImpossible",
-// "Fichier-Incorrect" or "Fichier-VersionAncienne") and the current song is a new empty song
-// without a path, so that a later Save cannot overwrite the file that failed. Only a song that
-// was read gets the path (a ".lb3" file comes back as ".lb4", so that Save writes the current
-// format beside it) and, for ".lb3" and ".lb4" files (any letter case), a recent-files entry.
+// song was read. The file is read into a new song, which replaces the current one only when the
+// read succeeds: on failure the user has been told why ("Fichier-AccesImpossible",
+// "Fichier-Incorrect" or "Fichier-VersionAncienne") and the current song is untouched (its
+// path, title, print chords and modified mark). Only a song that was read gets the path (a
+// ".lb3" file comes back as ".lb4", so that Save writes the current format beside it) and, for
+// ".lb3" and ".lb4" files (any letter case), a recent-files entry.
 bool LoadSongFile(const QString& path);
 
 // Writes the song in version 406 or 300 (anything else is taken as 406). When the automatic

@@ -668,11 +668,15 @@ bool ReadFromFile(cMesurePiste& cell, int stringCount, SongReader& r)
     if (!r.Fits(count, kMinBeatRecord))
         return false;
     cell.ReserveBeats(count);
-    if (count > 0 && !cell.FirstBeat) {
+    if (!cell.FirstBeat) {
         cAccord* first = cell.InsertBeatAfter(nullptr);
         if (!first)
             return r.Fail();
         cell.ResetBeat(*first, stringCount);
+    } else if (count == 0) {
+        // A cell stored without beats is one empty beat. The beat waiting here went through the
+        // track's string-count change, which makes a beat without notes a rest: reset it.
+        cell.ResetBeat(*cell.FirstBeat, stringCount);
     }
     cAccord* beat = cell.FirstBeat;
     for (int32_t i = 1; i <= count; ++i) {

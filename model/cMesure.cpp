@@ -70,4 +70,5 @@ void cMesure::CopyCell(const cMesurePiste& source, cMesurePiste& target)
     target.BeatCount = int32_t(n);
     target.Total = source.Total;
     target.Full = source.Full;
+    target.BeatsChanged();
 }

@@ -6,6 +6,7 @@
 
 #include "platform/BlockPool.h"
 #include "model/cMesure.h"
+#include "model/cPartition.h"
 #include "model/cPiste.h"
 #include "model/Timing.h"
 
@@ -87,6 +88,7 @@ cAccord* cMesurePiste::InsertBeatBefore(cAccord* beat)
     cAccord* created = it->get();
     Relink(at);
     ReindexBeats();
+    BeatsChanged();
     return created;
 }
 
@@ -103,6 +105,7 @@ cAccord* cMesurePiste::InsertBeatAfter(cAccord* beat)
     cAccord* created = it->get();
     Relink(at);
     ReindexBeats();
+    BeatsChanged();
     return created;
 }
 
@@ -119,6 +122,7 @@ void cMesurePiste::DeleteBeat(cAccord* beat)
         Relink(std::min(at, int(Beats.size()) - 1));
     }
     ReindexBeats();
+    BeatsChanged();
 }
 
 void cMesurePiste::DeleteAllBeats()
@@ -126,7 +130,14 @@ void cMesurePiste::DeleteAllBeats()
     Beats.clear();
     FirstBeat = nullptr;
     BeatCount = 0;
+    BeatsChanged();
     CheckDuration();
+}
+
+void cMesurePiste::BeatsChanged() const
+{
+    if (Piste && Piste->Song)
+        Piste->Song->CursorCellChanged(*this);
 }
 
 void cMesurePiste::ClearBeat(cAccord& beat)

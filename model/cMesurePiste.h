@@ -67,6 +67,10 @@ public:
     // Position of a beat of this cell (0-based), -1 when it is not one of them.
     int IndexOf(const cAccord* beat) const;
 
+    // Tells the song that holds the cell that its beats changed (the song keeps its cursor
+    // on a live beat); called by every insertion and deletion of beats.
+    void BeatsChanged() const;
+
 private:
     std::vector<std::unique_ptr<cAccord>> Beats;
     void Relink(int from);

@@ -131,11 +131,13 @@ int cPartition::IndexOfTrack(const cPiste* track) const
 
 void cPartition::InitNewSong()
 {
-    const bool clipboard = this == ClipboardSong.get();
+    // Only the song on screen drives the window's Save button (not the clipboard song, nor a
+    // song being read before it replaces the current one).
+    const bool current = this == CurrentSong.get();
     Modified = true;
     Pristine = true;
     ModifiedSinceOpening = false;
-    if (!clipboard)
+    if (current)
         MainWindow().SetSaveEnabled(true);
     EditCounter = 0;
     Path.clear();
@@ -169,7 +171,7 @@ void cPartition::InitNewSong()
 
     ResetCursor();
 
-    if (!clipboard) {
+    if (current) {
         View().Reset();
         View().CountVisibleTracks();
         Midi().MixTableFill();
@@ -317,6 +319,7 @@ cPiste* cPartition::InsertTrackAt(int index)
         return nullptr;
     auto owned = std::make_unique<cPiste>();
     cPiste* track = owned.get();
+    track->Song = this;
     cPiste* before = index > 0 ? Tracks[index - 1].get() : nullptr;
     cPiste* after = index < int(Tracks.size()) ? Tracks[index].get() : nullptr;
     track->Prev = before;
@@ -377,10 +380,18 @@ void cPartition::DeleteBar(cMesure* bar)
         if (cell->NextInTrack)
             cell->NextInTrack->PrevInTrack = cell->PrevInTrack;
     }
+    // Pointers are only compared: a cursor left on a cell freed earlier (during a bulk build)
+    // is not followed.
+    bool cursorHere = false;
+    for (const auto& cell : bar->Cells)
+        cursorHere = cursorHere || cell.get() == Cursor.Cell;
     Bars.erase(Bars.begin() + at);   // frees the bar, its cells and their beats
     FirstBar = Bars.empty() ? nullptr : Bars.front().get();
     BarCount = int32_t(Bars.size());
     ReindexBars();
+    // A cursor in the bar goes to the bar that takes its place (or the new last one).
+    if (cursorHere && !BulkBuild)
+        PlaceCursor(std::min<int>(Cursor.BarNo, std::max<int>(BarCount, 1)), Cursor.TrackNo, Cursor.BeatNo);
 }
 
 void cPartition::DeleteTrack(cPiste* track)
@@ -388,11 +399,14 @@ void cPartition::DeleteTrack(cPiste* track)
     const int at = IndexOfTrack(track);
     if (at < 0)
         return;
+    bool cursorHere = false;
     for (auto& barPtr : Bars) {
         cMesure* bar = barPtr.get();
         if (at >= int(bar->Cells.size()))
             continue;
         cMesurePiste* cell = bar->Cells[at].get();
+        // Pointers are only compared, as for a bar.
+        cursorHere = cursorHere || cell == Cursor.Cell;
         if (cell->PrevInBar)
             cell->PrevInBar->NextInBar = cell->NextInBar;
         if (cell->NextInBar)
@@ -408,6 +422,9 @@ void cPartition::DeleteTrack(cPiste* track)
     FirstTrack = Tracks.empty() ? nullptr : Tracks.front().get();
     TrackCount = int32_t(Tracks.size());
     ReindexTracks();
+    // A cursor on the track goes to the track that takes its place (or the new last one).
+    if (cursorHere && !BulkBuild)
+        PlaceCursor(Cursor.BarNo, std::min<int>(Cursor.TrackNo, std::max<int>(TrackCount, 1)), Cursor.BeatNo);
 }
 
 void cPartition::EmptyBarCells(cMesure* bar)

@@ -165,6 +165,11 @@ public:
 
     // Cursor.
     void ResetCursor();
+    // Keeps the cursor on a live beat when a cell changes its beats (every insertion and
+    // deletion of beats in a cell of this song ends here): a cursor whose beat is gone goes
+    // to the beat now at its number, or the cell's last; with no beat left it has none until
+    // the cell gets one again. A cursor whose beat is still there is left alone.
+    void CursorCellChanged(const cMesurePiste& cell);
     void SaveCursor(TCurseur& out) const { out = Cursor; }
     void RestoreCursor(const TCurseur& c);
     void SetCursorTrack(int n);

@@ -27,6 +27,37 @@ void cPartition::SetCursorStringFresh(int n)
     }
 }
 
+void cPartition::CursorCellChanged(const cMesurePiste& cell)
+{
+    if (Cursor.Cell != &cell)
+        return;
+    const int count = int(cell.BeatCount);
+    if (Cursor.Beat) {
+        if (cell.Beat(Cursor.BeatNo) == Cursor.Beat)
+            return;
+        // Pointers are only compared here: the beat may be gone. A beat still there keeps the
+        // cursor as it is (the caller renumbers it where it must).
+        for (int n = 1; n <= count; ++n)
+            if (cell.Beat(n) == Cursor.Beat)
+                return;
+    }
+    if (count == 0) {
+        Cursor.Beat = nullptr;
+        Cursor.Note = &ScratchNote;
+        return;
+    }
+    Cursor.BeatNo = std::clamp<int>(Cursor.BeatNo, 1, count);
+    Cursor.Beat = cell.Beat(Cursor.BeatNo);
+    cNote* note = nullptr;
+    if (Cursor.StringNo > 0 && Cursor.StringNo <= cAccord::MaxStrings) {
+        // A beat just inserted has no slots yet: the cursor takes the slot of its string,
+        // which the beat gets when it is reset.
+        note = Cursor.Beat->NoteCount == 0 ? &Cursor.Beat->Notes[std::size_t(Cursor.StringNo - 1)]
+                                           : Cursor.Beat->Note(Cursor.StringNo);
+    }
+    Cursor.Note = note ? note : &ScratchNote;
+}
+
 void cPartition::PlaceCursor(int bar, int track, int beat)
 {
     if (BarCount < 1 || TrackCount < 1) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class cMesurePiste;
+class cPartition;
 
 class cPiste {
 public:
@@ -41,6 +42,7 @@ public:
     double PrintHeight = 0;
 
     int32_t Number = 0;
+    cPartition* Song = nullptr;                   // the song whose grid holds the track, if any
     cPiste* Prev = nullptr;
     cPiste* Next = nullptr;
     cMesurePiste* FirstCell = nullptr;

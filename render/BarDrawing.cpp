@@ -124,26 +124,6 @@ int SignatureStart(const BarDrawContext& ctx)
 // ---------------------------------------------------------------------------------------------
 // Public routines
 
-int32_t RGBColor(int red, int green, int blue)
-{
-    return red + green * 256 + blue * 65536;
-}
-
-int StaffStepY(int p)
-{
-    return ScreenSettings.StaffStepBase - (7 * p) / 2 - (p % 2 != 0 ? 1 : 0);
-}
-
-void SaveCanvasState(Canvas& canvas)
-{
-    canvas.SaveState();
-}
-
-void RestoreCanvasState(Canvas& canvas)
-{
-    canvas.RestoreState();
-}
-
 void ClearViewBitmap(Canvas& canvas, int width, int height)
 {
     const QColor back = Colour(ScreenSettings.ColBackG);

@@ -23,6 +23,8 @@
 // as drawn, read by hit testing), StemDirection and StemEnd, TupletIndex, TupletSize and
 // InTuplet.
 
+#include "render/DrawHelpers.h"
+
 #include <QColor>
 #include <cstdint>
 
@@ -49,15 +51,3 @@ void DrawTrackLinesToEnd(Canvas& canvas, int width, cMesurePiste& cell, int xo);
 // stems, beams and tuplets, the cursor boxes and the playback marks. A cell with no beats is
 // drawn as an empty bar.
 void DrawBarTrack(Canvas& canvas, cMesurePiste& cell, int xo);
-
-// The canvas's one saved state (pen and brush colours and styles, font name, size, style and
-// colour); a save overwrites the previous one.
-void SaveCanvasState(Canvas& canvas);
-void RestoreCanvasState(Canvas& canvas);
-
-// red + green x 256 + blue x 65536.
-int32_t RGBColor(int red, int green, int blue);
-
-// The y of staff step p in the current track block: StaffStepBase - trunc(7p / 2), one less
-// when p is odd. Step 38 is the top staff line, step 30 the bottom one.
-int StaffStepY(int p);

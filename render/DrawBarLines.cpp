@@ -2,7 +2,7 @@
 
 #include "model/cPartition.h"
 #include "render/BarDrawingContext.h"
-#include "render/BarDrawing.h"
+#include "render/DrawHelpers.h"
 #include "settings/Notation.h"
 #include "settings/TextLookup.h"
 

@@ -1,8 +1,8 @@
 #include "render/DrawEffects.h"
 
 #include "model/cPartition.h"
-#include "render/BarDrawing.h"
 #include "render/BarDrawingContext.h"
+#include "render/DrawHelpers.h"
 #include "settings/Notation.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "render/DrawTabNotes.h"
 
 #include "model/cPartition.h"
-#include "render/BarDrawing.h"
 #include "render/BarDrawingContext.h"
+#include "render/DrawHelpers.h"
 #include "settings/FontHolders.h"
 #include "settings/Notation.h"
 #include "settings/cConfig.h"

@@ -1,8 +1,8 @@
 #include "render/DrawTexts.h"
 
 #include "model/cAccord.h"
-#include "render/BarDrawing.h"
 #include "render/BarDrawingContext.h"
+#include "render/DrawHelpers.h"
 #include "render/ChordDiagramPainter.h"
 #include "settings/TextLookup.h"
 

@@ -3,7 +3,7 @@
 #include "model/Globals.h"
 #include "model/cPartition.h"
 #include "render/Canvas.h"
-#include "render/PrintLayout.h"
+#include "render/PrintContext.h"
 #include "settings/LayoutSettings.h"
 
 #include <algorithm>

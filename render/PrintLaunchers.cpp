@@ -33,7 +33,7 @@ void PrintSong()
     MainWindow().ProcessPendingMessages();
     PrintSettings.IsPreview = 0;
     PreparePrintMetrics();
-    PrintSongPages(PrinterInUse(), range.From, range.To);
+    PrintOnPrinterInUse(ActiveWindow(), range.From, range.To);
 }
 
 PrintPreviewHandler SetPrintPreviewHandler(PrintPreviewHandler handler)

@@ -5,7 +5,7 @@
 #include "render/Canvas.h"
 #include "render/DrawEffects.h"
 #include "render/PrintChords.h"
-#include "render/PrintLayout.h"
+#include "render/PrintContext.h"
 #include "render/PrintRhythm.h"
 #include "render/PrintSymbols.h"
 #include "settings/LayoutSettings.h"

@@ -2,7 +2,7 @@
 
 #include "model/cPartition.h"
 #include "render/Canvas.h"
-#include "render/PrintLayout.h"
+#include "render/PrintContext.h"
 #include "settings/LayoutSettings.h"
 #include "settings/Notation.h"
 #include "settings/TextLookup.h"

@@ -8,9 +8,13 @@
 #include "settings/LayoutSettings.h"
 #include "settings/TextLookup.h"
 
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QPageLayout>
-#include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include <memory>
 #include <utility>
@@ -20,6 +24,18 @@ namespace {
 PrinterSetupHandler& SetupHandler()
 {
     static PrinterSetupHandler handler;
+    return handler;
+}
+
+PrinterInstalledHandler& InstalledHandler()
+{
+    static PrinterInstalledHandler handler;
+    return handler;
+}
+
+PdfFileHandler& PdfHandler()
+{
+    static PdfFileHandler handler;
     return handler;
 }
 
@@ -49,10 +65,31 @@ QPrinter& PrinterInUse()
     return *printer;
 }
 
+PrinterInstalledHandler SetPrinterInstalledHandler(PrinterInstalledHandler handler)
+{
+    return std::exchange(InstalledHandler(), std::move(handler));
+}
+
+bool PrinterInstalled()
+{
+    if (InstalledHandler())
+        return InstalledHandler()();
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+bool PrinterNeedsPdfFile(const QPrinter& printer)
+{
+    if (!printer.outputFileName().isEmpty())
+        return false;
+    return printer.outputFormat() == QPrinter::PdfFormat || !PrinterInstalled() || printer.printerName().isEmpty();
+}
+
 QString PrinterDisplayName(const QPrinter& printer)
 {
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+    if (!printer.outputFileName().isEmpty())
         return printer.outputFileName();
+    if (PrinterNeedsPdfFile(printer))
+        return TextOr("Fichier-PasDImprimante", "No printer installed: printing makes a PDF file");
     return printer.printerName();
 }
 
@@ -66,8 +103,64 @@ bool RunPrinterSetup(QWidget* parent)
     QPrinter& printer = PrinterInUse();
     if (SetupHandler())
         return SetupHandler()(parent, printer);
-    QPageSetupDialog dialog(&printer, parent);
+    // The system's print dialog: the installed printers and a PDF file, with the paper.
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     return dialog.exec() == QDialog::Accepted;
+}
+
+PdfFileHandler SetPdfFileHandler(PdfFileHandler handler)
+{
+    return std::exchange(PdfHandler(), std::move(handler));
+}
+
+QString AskPdfFileName(QWidget* parent, const QString& proposed)
+{
+    QString chosen;
+    if (PdfHandler()) {
+        chosen = PdfHandler()(parent, proposed);
+    } else {
+        QFileDialog box(parent);
+        box.setObjectName(QStringLiteral("SaveDialog_PDF"));
+        box.setOption(QFileDialog::DontUseNativeDialog, true);
+        box.setAcceptMode(QFileDialog::AcceptSave);
+        box.setFileMode(QFileDialog::AnyFile);
+        box.setDefaultSuffix(QStringLiteral("pdf"));
+        box.setWindowTitle(TextOr("Fichier-ImprimerPDF", "Print to a PDF File"));
+        box.setNameFilters({TextOr("Fichier-PDF", "PDF Files") + QStringLiteral(" (*.pdf)"),
+                            TextOr("Fichier-TousLesFichiers", "All Files") + QStringLiteral(" (*)")});
+        const QFileInfo start(proposed);
+        box.setDirectory(start.absolutePath());
+        box.selectFile(start.fileName());
+        if (box.exec() == QDialog::Accepted && !box.selectedFiles().isEmpty())
+            chosen = box.selectedFiles().first();
+    }
+    if (!chosen.isEmpty() && QFileInfo(chosen).suffix().isEmpty())
+        chosen += QStringLiteral(".pdf");
+    return chosen;
+}
+
+int PrintOnPrinterInUse(QWidget* parent, int fromPage, int toPage)
+{
+    QPrinter& printer = PrinterInUse();
+    if (!PrinterNeedsPdfFile(printer))
+        return PrintSongPages(printer, fromPage, toPage);
+
+    const cPartition* song = PrintedSong();
+    const QString title = song && song->Informations ? song->Informations->Title : QString();
+    const QString folder = song && !song->Path.isEmpty() ? QFileInfo(song->Path).absolutePath() : QDir::homePath();
+    const QString name = title.isEmpty() ? QStringLiteral("song.pdf") : SanitizeFileName(title) + QStringLiteral(".pdf");
+    const QString pdf = AskPdfFileName(parent, QDir(folder).filePath(name));
+    if (pdf.isEmpty())
+        return 0;
+    // This job only: the next one asks again (or prints on a printer installed meanwhile).
+    const QPrinter::OutputFormat format = printer.outputFormat();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    const int printed = PrintSongPages(printer, fromPage, toPage);
+    printer.setOutputFileName(QString());
+    printer.setOutputFormat(format);
+    return printed;
 }
 
 int PrintSongPages(QPrinter& printer, int fromPage, int toPage)

@@ -325,7 +325,7 @@ void TFApercuAvImp::BT_PrintClick()
     if (RunPrintDialog(this, range)) {
         MainWindow().ProcessPendingMessages();
         p.IsPreview = 0;
-        PrintSongPages(PrinterInUse(), range.From, range.To);
+        PrintOnPrinterInUse(this, range.From, range.To);
         // The set-up may have changed the paper: the preview follows it.
         ReadPageSize();
         Pages.LastPage = 0;

@@ -99,6 +99,15 @@ void cAffichage::EnsureRowHeight()
     ScreenSettings.RowHeight = ScreenSettings.TrackBlockHeight;
 }
 
+void cAffichage::UpdateRowHeight()
+{
+    if (!PageMode)
+        return;
+    const cPartition* song = Song();
+    ComputeTrackLayout(song ? song->FirstTrack : nullptr);
+    ScreenSettings.RowHeight = ScreenSettings.TrackBlockHeight;
+}
+
 cMesurePiste* cAffichage::ValidPendingBar()
 {
     // The cell recorded at the last refresh may have been freed since (a bar deleted, an undo

@@ -119,6 +119,11 @@ public:
     // Tracks in view: the number of track blocks a page-mode line holds.
     int Rows() const;
 
+    // In page mode, takes the row height from the track layout as a page-mode paint does, so
+    // that a relayout right after a change of the block height (the notation staff shown or
+    // hidden) breaks the lines at their new height before anything is painted.
+    void UpdateRowHeight();
+
 private:
     class Services;
 

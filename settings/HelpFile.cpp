@@ -3,8 +3,8 @@
 #include <QRegularExpression>
 
 #include "platform/AppDir.h"
-#include "settings/cConfig.h"
 
+int HelpLanguage = 0;
 QString ApplicationHelpFile;
 
 void SelectHelpFile()

@@ -5,6 +5,10 @@
 #include <QList>
 #include <QString>
 
+// The chosen help language, read and saved with the settings (key "HelpFile"): 1 French,
+// 2 English, 3 German.
+extern int HelpLanguage;
+
 // The application's help file: AppDir + "hlp/" + "LB_fr.hlp", "LB_en.hlp" or "LB_de.hlp".
 extern QString ApplicationHelpFile;
 

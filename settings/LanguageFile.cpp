@@ -5,7 +5,6 @@
 
 #include "platform/AppDir.h"
 #include "platform/Cp1252.h"
-#include "settings/TextLookup.h"
 
 QStringList LanguageLines;
 QStringList MessageTable;
@@ -16,6 +15,14 @@ namespace {
 
 // The closing quote of a text must lie within this many characters after the opening one.
 constexpr qsizetype MaxQuotedSpan = 500;
+
+// Puts a numbered placeholder in place of the first "%s" of a message text.
+void FillPercentS(QString& text, QLatin1StringView placeholder)
+{
+    const qsizetype at = text.indexOf(QLatin1StringView("%s"));
+    if (at >= 0)
+        text.replace(at, 2, placeholder);
+}
 
 // The message table, section by section in the order the build reads them.
 const MessageTableEntry Entries[] = {
@@ -111,6 +118,9 @@ const MessageTableEntry Entries[] = {
     {"FILES_000", 16, "Fichier-ExportMIDI", 0},
     {"FILES_000", 17, "Fichier-ImportASCII", 0},
     {"FILES_000", 18, "Fichier-ExportASCII", 0},
+    {"FILES_000", 19, "Fichier-PDF", 0},
+    {"FILES_000", 20, "Fichier-ImprimerPDF", 0},
+    {"FILES_000", 21, "Fichier-PasDImprimante", 0},
 
     {"DLG_DIFE_000", 2, "Repet-A", 0},
 
@@ -220,7 +230,6 @@ void BuildMessageTable()
     AutoShortcutsEnabled = FindLanguageSection(QString::fromLatin1(AutomaticShortcutsMarker)) >= 0;
     MessageTable.clear();
 
-    const QString percentS = QStringLiteral("%s");
     const char* currentSection = nullptr;
     int markerLine = -1;
     for (const MessageTableEntry& e : Entries) {
@@ -232,9 +241,9 @@ void BuildMessageTable()
         }
         QString text = LanguageText(markerLine, e.line);
         if (e.params >= 1)
-            text = ReplaceFirst(text, percentS, QStringLiteral("#1"));
+            FillPercentS(text, QLatin1StringView("#1"));
         if (e.params >= 2)
-            text = ReplaceFirst(text, percentS, QStringLiteral("#2"));
+            FillPercentS(text, QLatin1StringView("#2"));
         MessageTable.append(QString::fromUtf8(e.key) + QLatin1Char('=') + text);
     }
 }

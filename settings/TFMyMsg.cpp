@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -189,6 +190,22 @@ void TFMyMsg::keyPressEvent(QKeyEvent* event)
             esc->click();
         event->accept();
         return;
+    }
+    // A button's underlined letter presses it, with or without Alt (as the system's own
+    // message boxes do); Shift gives the same letter.
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if ((mods == Qt::NoModifier || mods == Qt::AltModifier) && event->key() >= Qt::Key_A
+        && event->key() <= Qt::Key_Z) {
+        for (QPushButton* b : {BT_OK, BT_Oui, BT_Non, BT_Annuler}) {
+            if (b->isHidden() || !b->isEnabled())
+                continue;
+            const QKeySequence mnemonic = QKeySequence::mnemonic(b->text());
+            if (!mnemonic.isEmpty() && mnemonic[0].key() == Qt::Key(event->key())) {
+                b->click();
+                event->accept();
+                return;
+            }
+        }
     }
     QDialog::keyPressEvent(event);
 }

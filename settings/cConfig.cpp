@@ -20,7 +20,6 @@ std::unique_ptr<cConfig> Config;
 QString LanguageName;
 QStringList LanguageNames;
 QString WorkingFolder;
-int HelpLanguage = 0;
 
 namespace {
 
@@ -226,6 +225,12 @@ cConfig::~cConfig() = default;
 QString SettingsFileName()
 {
     return AppDir + QStringLiteral("data/Lyra400.ini");
+}
+
+void LoadRecentFiles()
+{
+    const IniFile ini(SettingsFileName());
+    RecentFiles.Load(ini);
 }
 
 void ReportSettingsWriteError(const QString& message)

@@ -4,6 +4,8 @@
 // written back once by SaveConfig when the main window is destroyed; dialogs change it only
 // in memory. The backing store is the INI file AppDir + "data/Lyra400.ini".
 
+#include "settings/HelpFile.h"   // HelpLanguage, key "HelpFile"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -94,7 +96,6 @@ extern std::unique_ptr<cConfig> Config;
 extern QString LanguageName;    // key "PatcheLangue": current language file without folder and extension
 extern QStringList LanguageNames;  // installed languages (ListLanguagePatches)
 extern QString WorkingFolder;   // key "Répertoire"; the folder file dialogs start from
-extern int HelpLanguage;        // key "HelpFile": 1 French, 2 English, 3 German
 
 // Empties LanguageLines and MessageTable and fills LanguageNames: "English", "Français",
 // "Deutsch", "Español", then every other language file of AppDir + "lbl/"; empty when that
@@ -110,6 +111,10 @@ void ReportSettingsWriteError(const QString& message);
 // Reads the settings (creating Config) and settles the language. Returns false when no
 // language file is installed; the program then shows its start-up failure and ends.
 bool LoadConfig();
+
+// Loads RecentFiles (model/RecentFiles.h) from the settings file (called once when the main
+// window is created).
+void LoadRecentFiles();
 
 // Writes every setting back and frees Config. A write the system refuses is reported once
 // and the rest of the exit goes on.

@@ -300,23 +300,66 @@ TEST_F(FileActionsTest, MissingRecentFileIsReportedAndTheSongStays)
     EXPECT_EQ(Song().Informations->Title, QStringLiteral("Stay"));
 }
 
-TEST_F(FileActionsTest, UnreadableFileLeavesANewEmptySong)
+TEST_F(FileActionsTest, AFailedOpenKeepsTheSongThatWasOpen)
 {
-    const QString junk = InDir(QStringLiteral("junk.lb4"));
-    {
-        QFile f(junk);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(200, 'x'));
+    // Damaged files of each kind the Open command treats apart, opened from the dialog and
+    // from the recent-files list, over a saved song with an undo history: the song stays the
+    // same object with its path, title, undo steps and modified mark, and an older format's
+    // failure does not mark it modified.
+    struct Case {
+        const char* file;
+        bool recent;
+        bool modified;   // the song's modified mark before (answered No to the save question)
+    };
+    const Case cases[] = {
+        {"junk.lb4", false, false}, {"junk.lb3", false, false}, {"junk.lbt", false, false},
+        {"junk.lb4", true, false},  {"junk.lb4", false, true},  {"missing.lb4", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.file << (c.recent ? " from the recent list" : "")
+                                        << (c.modified ? " over a modified song" : ""));
+        const QString path = InDir(QString::fromLatin1(c.file));
+        if (!QString::fromLatin1(c.file).startsWith(QLatin1String("missing"))) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(200, 'x'));
+        }
+        CurrentSong = std::make_unique<cPartition>();
+        CurrentSong->InitNewSong();
+        Edited(QStringLiteral("Before"));
+        const QString saved = InDir(QStringLiteral("before.lb4"));
+        ASSERT_TRUE(SaveSongFile(Song(), saved, 406, false));
+        Song().Path = saved;
+        Song().FileName = QStringLiteral("before.lb4");
+        Song().ClearModified();
+        UndoHistory->Clear();
+        UndoHistory->PushSnapshot(true);
+        Song().MarkModified(true);
+        if (!c.modified)
+            Song().ClearModified();
+        const int steps = UndoHistory->Count();
+        const bool modified = Song().Modified;
+        const bool pristine = Song().Pristine;
+        const cPartition* before = CurrentSong.get();
+
+        MessageBoxScript boxes({MR_No});
+        host.answer = path;
+        if (c.recent)
+            FileActions::OpenRecent(host, path);
+        else
+            FileActions::Open(host);
+        // The save question when modified, then the error.
+        ASSERT_EQ(boxes.Shown().size(), c.modified ? 2u : 1u);
+        EXPECT_EQ(boxes.Shown().back().icon, MI_Error);
+        EXPECT_EQ(CurrentSong.get(), before);
+        EXPECT_EQ(Song().Informations->Title, QStringLiteral("Before"));
+        EXPECT_EQ(Song().Path, saved);
+        EXPECT_EQ(Song().FileName, QStringLiteral("before.lb4"));
+        EXPECT_EQ(Song().BarCount, 2);
+        EXPECT_EQ(Song().Modified, modified);
+        EXPECT_EQ(Song().Pristine, pristine);
+        EXPECT_EQ(UndoHistory->Count(), steps);
     }
-    Edited(QStringLiteral("Before"));
-    Song().Modified = false;
-    host.answer = junk;
-    MessageBoxScript boxes;
-    FileActions::Open(host);
-    EXPECT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(Song().BarCount, 1);
-    EXPECT_TRUE(Song().Path.isEmpty());
-    EXPECT_EQ(UndoHistory->Count(), 1);
 }
 
 TEST_F(FileActionsTest, AskSaveChangesAsksOnlyForAModifiedSong)

@@ -82,3 +82,35 @@ TEST_F(KeyHandlerMainFormTest, TypingFretsMovingAndDeleting)
     EXPECT_GT(song.Cursor.StringNo, 0);
     EXPECT_TRUE(field->hasFocus() || !form->isVisible());
 }
+
+TEST_F(KeyHandlerMainFormTest, KeypadSlashRunsTheDurationButtonsOfTheWindow)
+{
+    cPartition& song = *CurrentSong;
+    QAction* noteTuplet = form->Action(QStringLiteral("Duree_Note_XTuplet"));
+    ASSERT_NE(noteTuplet, nullptr);
+    Digit('5');
+    const cAccord* beat = song.CellAt(1, 1)->Beat(1);
+    const cNote* note = NoteAt(1, 1, 1);
+    ASSERT_EQ(note->Type, NoteNormal);
+    ASSERT_EQ(beat->Tuplet, 1);
+
+    // Keypad /: the beat-duration button, whose action makes the beat a triplet.
+    Key(Qt::Key_Slash, Qt::KeypadModifier, QStringLiteral("/"));
+    EXPECT_EQ(beat->Tuplet, 3);
+    EXPECT_EQ(note->Tuplet, 3);
+    EXPECT_FALSE(note->OwnDuration);
+    ASSERT_TRUE(noteTuplet->isEnabled());
+
+    // Shift+Ctrl+keypad /: the note-duration button, whose action takes the note out of the
+    // beat's triplet (and back again with Ctrl+keypad /, the same action).
+    Key(Qt::Key_Slash, Qt::KeypadModifier | Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("/"));
+    EXPECT_EQ(note->Tuplet, 1);
+    EXPECT_TRUE(note->OwnDuration);
+    EXPECT_EQ(beat->Tuplet, 3);
+    Key(Qt::Key_Slash, Qt::KeypadModifier | Qt::ControlModifier, QStringLiteral("/"));
+    EXPECT_EQ(note->Tuplet, 3);
+    EXPECT_FALSE(note->OwnDuration);
+
+    // No menu was left open by either key.
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}

@@ -35,7 +35,7 @@ public:
         if (ActionEnabled(action))
             calls << action;
     }
-    void ClickDropDown(const QString& button) override { calls << QStringLiteral("DropDown ") + button; }
+    void ClickButton(const QString& button) override { calls << QStringLiteral("Click ") + button; }
     void ScrollScore(int direction) override { calls << QStringLiteral("Scroll %1").arg(direction); }
     void Stop() override { calls << QStringLiteral("Stop"); }
     void ClickPlayButton() override { calls << QStringLiteral("Play"); }
@@ -91,9 +91,9 @@ TEST(KeyHandler, KeyTableOnATablatureString)
         {Qt::Key_Asterisk, Pad, -1, Calls({"Duree_Accord_Pointe"})},
         {Qt::Key_Period, Pad, -1, Calls({"Duree_Accord_Pointe"})},
         {Qt::Key_Asterisk, Pad | Ctrl, -1, Calls({"Duree_Note_Pointe"})},
-        {Qt::Key_Slash, Pad, -1, Calls({"DropDown TBSI_BTDureeAccord"})},
+        {Qt::Key_Slash, Pad, -1, Calls({"Click TBSI_BTDureeAccord"})},
         {Qt::Key_Slash, Pad | Ctrl, -1, Calls({"Duree_Note_XTuplet"})},
-        {Qt::Key_Slash, Pad | Ctrl | Shift, -1, Calls({"DropDown TBSI_BTDureeNote"})},
+        {Qt::Key_Slash, Pad | Ctrl | Shift, -1, Calls({"Click TBSI_BTDureeNote"})},
         {Qt::Key_Plus, Pad | Shift, -1, Calls({"MoveNote 1"})},
         {Qt::Key_Minus, Pad | Shift, -1, Calls({"MoveNote 2"})},
         // Whole sets of modifiers: these rows need none, or exactly Ctrl.

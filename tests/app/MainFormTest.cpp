@@ -15,6 +15,7 @@
 #include "midi/cMidi.h"
 #include "platform/Cp1252.h"
 #include "platform/IniFile.h"
+#include "render/cAffichage.h"
 #include "settings/LayoutSettings.h"
 #include "settings/StartupRoutines.h"
 #include "tests/app/AppFixture.h"
@@ -441,4 +442,51 @@ TEST_F(MainFormTest, DestructionStopsPlaybackBeforeTheSongAndTheEngineGo)
     ASSERT_FALSE(log.isEmpty());
     EXPECT_EQ(log.first(), QStringLiteral("stop (song there)"));
     EXPECT_EQ(log.last(), QStringLiteral("engine freed"));
+}
+
+TEST_F(MainFormTest, TheNotationToggleLaysThePageOutWithTheNewRowHeight)
+{
+    Config = std::make_unique<cConfig>();
+    Config->SizePanelWidth = 574;
+    Config->StartingMusic = 3;
+    Config->StandardNotation = true;
+    TMainForm& f = Make();
+    ShowForm();
+    ASSERT_TRUE(ScoreView);
+    ASSERT_EQ(ScoreView->PageMode, 1);
+    // Enough bars of quarter notes for several lines.
+    cPartition& song = *CurrentSong;
+    for (int b = 2; b <= 24; ++b)
+        song.ResetBarHeader(song.InsertBarAfter(song.LastBar()));
+    for (int b = 1; b <= 24; ++b) {
+        cMesurePiste& cell = *song.CellAt(b, 1);
+        cAccord* beat = cell.FirstBeat;
+        for (int i = 1; i <= 4; ++i) {
+            if (i > 1) {
+                beat = cell.InsertBeatAfter(beat);
+                cell.ResetBeat(*beat, 6);
+            }
+            beat->Status = BeatNormal;
+            beat->Notes[0].Type = NoteNormal;
+            beat->Notes[0].Fret = uint8_t(i);
+        }
+        cell.CheckDuration();
+    }
+    ScoreView->TrackChanged(nullptr);
+    QAction* notation = f.Action(QStringLiteral("Affichage_StandardNotation"));
+    ASSERT_TRUE(notation->isChecked());
+    ASSERT_GT(song.LastBar()->LineNo, 2);
+    const int shownHeight = ScreenSettings.TrackBlockHeight;
+
+    // Hidden: every block 110 pixels lower, the lines at once at the new height; shown again:
+    // back to the first height. Nothing is painted in between.
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        notation->trigger();
+        ASSERT_EQ(notation->isChecked(), shown);
+        const int row = shown ? shownHeight : shownHeight - 110;
+        EXPECT_EQ(ScreenSettings.RowHeight, row);
+        for (const cMesure* bar = song.FirstBar; bar; bar = bar->Next)
+            EXPECT_EQ(bar->PosY, (bar->LineNo - 1) * row) << "bar " << bar->Number;
+    }
 }

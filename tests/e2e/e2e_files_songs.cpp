@@ -147,7 +147,8 @@ TEST(E2EFilesSongs, SaveChangesQuestionOnNewOpenAndExit)
     SendKeys(main, {QStringLiteral("ctrl+n")});
     question = WaitForWindow(kConfirmation, 10000);
     ASSERT_FALSE(question.isEmpty()) << Titles();
-    SendKeys(question, {QStringLiteral("alt+y")});
+    // The buttons take their underlined letters without Alt.
+    SendKeys(question, {QStringLiteral("y")});
     ASSERT_TRUE(FillFileDialog(program.Path(QStringLiteral("kept.lb4")))) << Titles();
     Pause(1000);
     // The new song's information dialog may come up: close it.
@@ -161,7 +162,7 @@ TEST(E2EFilesSongs, SaveChangesQuestionOnNewOpenAndExit)
     SendKeys(main, {QStringLiteral("9"), QStringLiteral("ctrl+o")});
     question = WaitForWindow(kConfirmation, 10000);
     ASSERT_FALSE(question.isEmpty()) << Titles();
-    SendKeys(question, {QStringLiteral("alt+n")});
+    SendKeys(question, {QStringLiteral("shift+n")});
     const QString open = WaitForWindow(kOpenDialog, 10000);
     ASSERT_FALSE(open.isEmpty()) << Titles();
     SendKeys(open, {QStringLiteral("Escape")});
@@ -178,6 +179,44 @@ TEST(E2EFilesSongs, SaveChangesQuestionOnNewOpenAndExit)
     question = WaitForWindow(kConfirmation, 10000);
     ASSERT_FALSE(question.isEmpty()) << Titles();
     Screenshot(QStringLiteral("2-save-changes-on-exit"));
-    SendKeys(question, {QStringLiteral("alt+n")});
+    SendKeys(question, {QStringLiteral("n")});
     EXPECT_TRUE(program.WaitForExit(15000)) << Titles();
+}
+
+TEST(E2EFilesSongs, AFailedOpenKeepsTheSongThatWasOpen)
+{
+    E2EProgram program;
+    ASSERT_TRUE(program.Valid());
+    program.PutFile(QStringLiteral("data/Lyra400.ini"), EnglishSettings());
+    program.PutFile(QStringLiteral("a.lb4"), MakeSongFile(2, 3));
+    QByteArray damaged = MakeSongFile(2, 3);
+    damaged.chop(40);
+    program.PutFile(QStringLiteral("damaged.lb4"), damaged);
+    program.PutFile(QStringLiteral("damaged.lb3"), QByteArray(300, 'x'));
+    const QString main = StartAndWait(program, Title(QStringLiteral("a.lb4")), {program.Path(QStringLiteral("a.lb4"))});
+    ASSERT_FALSE(main.isEmpty()) << program.Output().toStdString();
+    const QImage before = Screenshot(QStringLiteral("1-a-open")).copy(WindowGeometry(main));
+
+    // A damaged song file: the error, and behind it and after it the song that was open.
+    for (const QString& file : {QStringLiteral("damaged.lb4"), QStringLiteral("damaged.lb3")}) {
+        SCOPED_TRACE(file.toStdString());
+        SendKeys(main, {QStringLiteral("ctrl+o")});
+        ASSERT_TRUE(FillFileDialog(program.Path(file), kOpenDialog)) << Titles();
+        const QString error = WaitForWindow(QStringLiteral("^Error$"), 10000);
+        ASSERT_FALSE(error.isEmpty()) << Titles();
+        EXPECT_EQ(WindowTitle(main), QStringLiteral("Lyrabellum 4.0 - a.lb4"));
+        Screenshot(QStringLiteral("2-error-over-") + file);
+        SendKeys(error, {QStringLiteral("Return")});
+        ASSERT_TRUE(WaitForNoWindow(QStringLiteral("^Error$"), 10000));
+        Pause(500);
+        EXPECT_EQ(WindowTitle(main), QStringLiteral("Lyrabellum 4.0 - a.lb4"));
+    }
+    // The score shows what it showed (the song, its cursor and its grid).
+    const QImage after = Screenshot(QStringLiteral("3-a-still-open")).copy(WindowGeometry(main));
+    EXPECT_TRUE(before == after);
+
+    // Nothing was changed: exit asks nothing, and the file is as it was.
+    ExitProgram(main);
+    EXPECT_TRUE(program.WaitForExit(15000)) << Titles();
+    EXPECT_EQ(program.ReadFile(QStringLiteral("a.lb4")), MakeSongFile(2, 3));
 }

@@ -183,9 +183,10 @@ inline std::vector<Ev> OfKind(const std::vector<Ev>& events, int kind)
     return out;
 }
 
-inline MidiLibrary::Options VirtualOptions(bool synthesizer = false)
+inline MidiLibrary::Options VirtualOptions(bool synthesizer = false, const QString& soundFont = QString())
 {
     MidiLibrary::Options o;
+    o.soundFont = soundFont;   // empty: the program's General MIDI SoundFont
     o.time = MidiTimeMode::Virtual;
     o.synthesizer = synthesizer;
     o.sequencerPorts = false;
@@ -196,8 +197,8 @@ inline MidiLibrary::Options VirtualOptions(bool synthesizer = false)
 
 // The engine on a virtual-time library; device 0 (port 1's device) and device 1 record.
 struct EngineRig {
-    explicit EngineRig(bool synthesizer = false)
-        : lib(VirtualOptions(synthesizer))
+    explicit EngineRig(bool synthesizer = false, const QString& soundFont = QString())
+        : lib(VirtualOptions(synthesizer, soundFont))
     {
         if (!synthesizer) {
             auto device = std::make_unique<MidiRecordingDevice>(QStringLiteral("Recorder A"));

@@ -499,6 +499,41 @@ TEST(Render, GraceNotesEndJustBeforeTheirNote)
     }
 }
 
+TEST(Render, GraceNotesSoundOnTiesAndOnEmptySlotsOfAPlayedBeat)
+{
+    // Beat 2 (at 480) holds a played note on string 2 (fret 5: pitch 64); string 1 carries a
+    // grace note at fret 3 (pitch 67, code 2: 60 ticks before the beat) on a tie or on no note.
+    struct Case {
+        std::string name;
+        std::function<void(Bar&)> setup;
+        std::vector<Ev> events;
+    };
+    const std::vector<Case> cases = {
+        {"on an empty slot", [](Bar&) {},
+         {{420, 0x90, 67, 95}, {479, 0x80, 67, 80}, {480, 0x90, 64, 127}, {960, 0x80, 64, 80}}},
+        {"on a tie",
+         [](Bar& b) {
+             Put(b.Beat(1), 1, 5);
+             b.Beat(2).Note(1)->Type = NoteTie;
+         },
+         {{0, 0x90, 69, 127}, {420, 0x90, 67, 95}, {479, 0x80, 67, 80}, {480, 0x90, 64, 127}, {960, 0x80, 69, 80},
+          {960, 0x80, 64, 80}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineRig rig;
+        Bar bar({DurQuarter, DurQuarter, DurHalf});
+        Put(bar.Beat(2), 2, 5);
+        c.setup(bar);
+        cEffets_Note& fx = Fx(*bar.Beat(2).Note(1));
+        fx.GraceNote = std::make_unique<cEffet_Appogiature>();
+        fx.GraceNote->Fret = 3;
+        fx.GraceNote->Dynamic = 6;
+        fx.GraceNote->Duration = 2;
+        EXPECT_EQ(rig.Render(*bar.song), c.events);
+    }
+}
+
 TEST(Render, StrokesSpreadTheChordAcrossTheStrings)
 {
     struct Case {

@@ -41,11 +41,15 @@ protected:
         ClipboardSong->ClipLastTrack = lastTrack;
     }
 
-    void ExpectEmptyClipboardSong()
+    // ClipboardSong is still the very object CopyRich made, with the rich song's grid and the
+    // bounds it was given.
+    void ExpectClipboardSongKept(const cPartition* kept, int lastBar)
     {
         ASSERT_TRUE(ClipboardSong);
-        EXPECT_EQ(ClipboardSong->BarCount, 1);
-        EXPECT_EQ(ClipboardSong->TrackCount, 1);
+        EXPECT_EQ(ClipboardSong.get(), kept);
+        EXPECT_EQ(ClipboardSong->BarCount, 6);
+        EXPECT_EQ(ClipboardSong->TrackCount, 6);
+        EXPECT_EQ(ClipboardSong->ClipLastBar, lastBar);
         EXPECT_EQ(modeltest::GridProblems(*ClipboardSong), "");
     }
 };
@@ -108,8 +112,9 @@ TEST_F(ClipboardFile, WhatCannotBePastedIsRefused)
     for (const Case& c : cases) {
         ASSERT_TRUE(WriteFile(ClipboardFilePath(), c.file));
         CopyRich(1, 1, 1, 1);
+        const cPartition* kept = ClipboardSong.get();
         EXPECT_FALSE(ReadClipboardFile()) << c.what;
-        ExpectEmptyClipboardSong();
+        ExpectClipboardSongKept(kept, 1);
     }
     // Every truncation is refused.
     for (int cut = 0; cut < good.size(); ++cut) {
@@ -124,12 +129,19 @@ TEST_F(ClipboardFile, WhatCannotBePastedIsRefused)
     EXPECT_TRUE(ReadClipboardFile());
 }
 
-TEST_F(ClipboardFile, NoFileLeavesAnEmptyClipboardSong)
+TEST_F(ClipboardFile, NoFileLeavesTheClipboardSongAsItWas)
 {
     CopyRich(1, 2, 1, 1);
+    const cPartition* kept = ClipboardSong.get();
     ASSERT_FALSE(QFile::exists(ClipboardFilePath()));
     EXPECT_FALSE(ReadClipboardFile());
-    ExpectEmptyClipboardSong();
+    ExpectClipboardSongKept(kept, 2);
+    // With none at all, a failed read leaves a new empty song.
+    ClipboardSong.reset();
+    EXPECT_FALSE(ReadClipboardFile());
+    ASSERT_TRUE(ClipboardSong);
+    EXPECT_EQ(ClipboardSong->BarCount, 1);
+    EXPECT_EQ(ClipboardSong->TrackCount, 1);
 }
 
 TEST_F(ClipboardFile, AWriteThatFailsKeepsTheFileThatWasThere)

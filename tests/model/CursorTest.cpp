@@ -371,3 +371,70 @@ TEST_F(CursorTest, RandomWalksKeepTheGridAndCursorSound)
 }
 
 } // namespace
+
+TEST_F(CursorTest, EveryWayOfFreeingTheCursorsBeatLeavesItOnALiveBeat)
+{
+    // The cursor on bar 1 (four quarters), beat 3, string 2; bar 2 holds two eighths.
+    struct Case {
+        const char* what;
+        int beat;                               // the cursor's beat before
+        std::function<void()> act;
+        std::vector<int> where;                 // bar, track, beat, string after
+    };
+    const std::vector<Case> cases = {
+        {"its beat deleted: the next one takes its place", 3,
+         [this] { Cell(1).DeleteBeat(Cell(1).Beat(3)); }, {1, 1, 3, 2}},
+        {"the last beat deleted: the one before", 4,
+         [this] { Cell(1).DeleteBeat(Cell(1).Beat(4)); }, {1, 1, 3, 2}},
+        {"the cell emptied and given new beats", 3,
+         [this] {
+             Cell(1).DeleteAllBeats();
+             modeltest::AppendBeat(Cell(1));
+             modeltest::AppendBeat(Cell(1));
+         },
+         {1, 1, 1, 2}},
+        {"the cell cleared", 3, [this] { ClearCell(Cell(1)); }, {1, 1, 1, 2}},
+        {"the bar's cells emptied, then cleared", 3,
+         [this] {
+             Song().EmptyBarCells(Song().BarAt(1));
+             EXPECT_EQ(Song().Cursor.Beat, nullptr);
+             EXPECT_EQ(Song().Cursor.Note, &Song().ScratchNote);
+             Song().BarAt(1)->ClearAllCells();
+         },
+         {1, 1, 1, 2}},
+        {"the bar header reset", 3, [this] { Song().ResetBarHeader(Song().BarAt(1)); }, {1, 1, 1, 2}},
+        {"the track reset", 3, [this] { Song().ResetTrack(&Track(1), true); }, {1, 1, 1, 2}},
+        {"a shorter cell copied over it", 3, [this] { cMesure::CopyCell(Cell(2), Cell(1)); },
+         {1, 1, 2, 2}},
+        {"its bar deleted: the next bar takes its place", 3,
+         [this] { Song().DeleteBar(Song().BarAt(1)); }, {1, 1, 2, 2}},
+        {"the last bar deleted", 1,
+         [this] {
+             PlaceCursor(3, 1, 2);
+             Song().DeleteBar(Song().BarAt(3));
+         },
+         {2, 1, 1, 2}},
+        {"its track deleted", 3,
+         [this] {
+             EnsureTracks(2);
+             PlaceCursor(1, 3, 2);
+             Song().DeleteTrack(Song().TrackAt(1));
+         },
+         {1, 1, 1, 2}},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!first) {
+            // Each case on the song of the fixture as it starts.
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        PlaceCursor(1, c.beat, 2);
+        c.act();
+        EXPECT_EQ(Where(), c.where);
+        ExpectCursorConsistent();
+        EXPECT_EQ(modeltest::GridProblems(Song()), "");
+    }
+}

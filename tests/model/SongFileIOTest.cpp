@@ -83,19 +83,6 @@ protected:
         return path;
     }
 
-    void ExpectFreshUntitledSong()
-    {
-        ASSERT_TRUE(CurrentSong);
-        EXPECT_TRUE(CurrentSong->Path.isEmpty());
-        EXPECT_TRUE(CurrentSong->FileName.isEmpty());
-        EXPECT_EQ(CurrentSong->BarCount, 1);
-        EXPECT_EQ(CurrentSong->TrackCount, 1);
-        EXPECT_TRUE(CurrentSong->Pristine);
-        EXPECT_EQ(CurrentSong->Informations->Title, QString());
-        EXPECT_EQ(modeltest::GridProblems(*CurrentSong), "");
-        EXPECT_TRUE(PrintChords.empty());
-    }
-
     std::unique_ptr<cConfig> savedConfig;
     FakeMainWindow window;
     MainWindowGuard windowGuard{&window};
@@ -147,7 +134,7 @@ TEST_F(SongFileIO, ExtensionsDecideThePathAndTheRecentEntry)
     }
 }
 
-TEST_F(SongFileIO, AFailedOpenLeavesAnEmptyUntitledSongAndTellsWhy)
+TEST_F(SongFileIO, AFailedOpenLeavesTheOpenSongAsItWasAndTellsWhy)
 {
     const QString good = SaveRich(QStringLiteral("good.lb4"));
     QByteArray truncated = ReadFile(good);
@@ -171,19 +158,37 @@ TEST_F(SongFileIO, AFailedOpenLeavesAnEmptyUntitledSongAndTellsWhy)
         {"future.lb4", "Fichier-VersionAncienne"},
     };
     for (const Case& c : cases) {
-        // Start from a song that has a path and print chords: nothing of it may survive.
+        // Start from a song that has a path and print chords: all of it stays.
         ASSERT_TRUE(LoadSongFile(good));
         ASSERT_FALSE(PrintChords.empty());
+        const cPartition* open = CurrentSong.get();
+        const std::vector<TDiagramme> chords = PrintChords;
+        const QString title = CurrentSong->Informations->Title;
+        const int bars = CurrentSong->BarCount;
         RecentFiles.Clear();
-        MessageBoxScript boxes;
+        std::vector<MessageBoxRequest> shown;
+        int busyAtTheBox = -1;
+        const MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest& request) {
+            shown.push_back(request);
+            busyAtTheBox = window.busyDepth;
+            return MR_OK;
+        });
         EXPECT_FALSE(LoadSongFile(Path(QString::fromLatin1(c.name)))) << c.name;
-        ASSERT_EQ(boxes.Shown().size(), 1u) << c.name;
-        const MessageBoxRequest& box = boxes.Shown()[0];
+        SetMessageBoxHandler(previous);
+        ASSERT_EQ(shown.size(), 1u) << c.name;
+        EXPECT_EQ(busyAtTheBox, 0) << "the message comes with the normal cursor";
+        const MessageBoxRequest& box = shown[0];
         EXPECT_EQ(box.title, TranslateKey(QStringLiteral("Dlg-Erreur")));
         EXPECT_EQ(box.text, TranslateKey(QString::fromLatin1(c.key))) << c.name;
         EXPECT_EQ(box.icon, MI_Error);
         EXPECT_EQ(box.buttons, MB_OK);
-        ExpectFreshUntitledSong();
+        EXPECT_EQ(CurrentSong.get(), open) << c.name;
+        EXPECT_EQ(CurrentSong->Path, good);
+        EXPECT_EQ(CurrentSong->FileName, QStringLiteral("good.lb4"));
+        EXPECT_EQ(CurrentSong->Informations->Title, title);
+        EXPECT_EQ(CurrentSong->BarCount, bars);
+        EXPECT_TRUE(PrintChords == chords);
+        EXPECT_EQ(modeltest::GridProblems(*CurrentSong), "");
         EXPECT_TRUE(RecentFiles.Items().isEmpty()) << c.name;
         EXPECT_EQ(window.busyDepth, 0);
     }

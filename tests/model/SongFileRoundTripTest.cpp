@@ -433,3 +433,45 @@ TEST(SongFileRoundTrip, TheFirstBarKeepsEvenUnusualSignaturesAndKeys)
     EXPECT_EQ(read.Minor, 255);
     EXPECT_TRUE(WriteSongFileBytes(*back.song, 406, {}) == bytes);
 }
+
+TEST(SongFileRoundTrip, ACellStoredWithoutBeatsReadsBackAsOneEmptyBeat)
+{
+    // Three tracks of 6, 7 and 4 strings; bar 1 of each stored with no beat at all, bar 2 with
+    // one note. Every track must come back with one empty beat (no rest) in bar 1, its slots
+    // matching its strings, whatever its place and string count.
+    const int strings[] = {6, 7, 4};
+    cPartition song;
+    song.InitNewSong();
+    song.ResetBarHeader(song.InsertBarAfter(song.LastBar()));
+    for (int t = 2; t <= 3; ++t)
+        song.ResetTrack(song.InsertTrackAfter(song.LastTrack()), false);
+    for (int t = 1; t <= 3; ++t) {
+        cPiste& track = *song.TrackAt(t);
+        const int previous = track.StringCount;
+        track.StringCount = strings[t - 1];
+        track.Tuning[6] = 35;
+        track.SetStringCount(previous);
+        song.CellAt(1, t)->DeleteAllBeats();
+        cAccord& beat = *song.CellAt(2, t)->FirstBeat;
+        beat.Status = BeatNormal;
+        beat.Notes[0].Type = NoteNormal;
+        beat.Notes[0].Fret = uint8_t(t);
+    }
+    ASSERT_EQ(song.CellAt(1, 1)->BeatCount, 0);
+    Loaded back = Read(WriteSongFileBytes(song, 406, {}));
+    ASSERT_EQ(back.status, SongFileStatus::Ok);
+    for (int t = 1; t <= 3; ++t) {
+        SCOPED_TRACE(testing::Message() << "track " << t);
+        const cMesurePiste& empty = *back.song->CellAt(1, t);
+        ASSERT_EQ(empty.BeatCount, 1);
+        EXPECT_EQ(empty.FirstBeat->Status, BeatEmpty);
+        EXPECT_EQ(empty.FirstBeat->NoteCount, strings[t - 1]);
+        for (int s = 0; s < empty.FirstBeat->NoteCount; ++s)
+            EXPECT_EQ(empty.FirstBeat->Notes[s].Type, NoteNone) << "string " << s + 1;
+        const cAccord& played = *back.song->CellAt(2, t)->FirstBeat;
+        EXPECT_EQ(played.Status, BeatNormal);
+        EXPECT_EQ(played.Notes[0].Fret, t);
+        EXPECT_EQ(played.NoteCount, strings[t - 1]);
+    }
+    EXPECT_EQ(modeltest::GridProblems(*back.song), "");
+}

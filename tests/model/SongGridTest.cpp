@@ -65,6 +65,20 @@ std::unique_ptr<cPartition> NewSong()
     return song;
 }
 
+// A new song made as the current song (the one on screen), the one there before put back when
+// the object goes.
+struct CurrentNewSong {
+    CurrentNewSong()
+        : saved(std::move(CurrentSong))
+    {
+        CurrentSong = std::make_unique<cPartition>();
+        CurrentSong->InitNewSong();
+    }
+    ~CurrentNewSong() { CurrentSong = std::move(saved); }
+    cPartition* operator->() const { return CurrentSong.get(); }
+    std::unique_ptr<cPartition> saved;
+};
+
 } // namespace
 
 TEST(NewSong, HasTheDefaultGrid)
@@ -146,7 +160,7 @@ TEST(NewSong, HasTheDefaultSongSettingsAndCursor)
     EXPECT_EQ(song->Cursor.Note, song->CellAt(1, 1)->FirstBeat->Note(1));
 }
 
-TEST(NewSong, TellsTheWindowAndViewButNotForTheClipboardSong)
+TEST(NewSong, TellsTheWindowAndViewOnlyForTheCurrentSong)
 {
     RecordingMainWindow window;
     RecordingView view;
@@ -155,7 +169,7 @@ TEST(NewSong, TellsTheWindowAndViewButNotForTheClipboardSong)
     ScoreViewGuard g2(&view);
     MidiGuard g3(&midi);
 
-    auto song = NewSong();
+    CurrentNewSong song;
     EXPECT_TRUE(window.saveEnabled);
     EXPECT_EQ(window.statusTitle, QStringLiteral(" "));
     EXPECT_EQ(view.calls, (QStringList{"Reset", "Count", "Paint", "Pending"}));
@@ -171,6 +185,18 @@ TEST(NewSong, TellsTheWindowAndViewButNotForTheClipboardSong)
     EXPECT_TRUE(view.calls.isEmpty());
     EXPECT_EQ(GridProblems(*ClipboardSong), "");
     ClipboardSong.reset();
+
+    // Nor a song a file is being read into, before it replaces the current one: the window
+    // keeps the title and Save button of the song it shows.
+    window.saveEnabled = false;
+    window.statusTitle = QStringLiteral("Shown");
+    auto reading = NewSong();
+    EXPECT_TRUE(window.calls.isEmpty());
+    EXPECT_TRUE(view.calls.isEmpty());
+    EXPECT_TRUE(midi.calls == QStringList{"MixFill"});
+    EXPECT_FALSE(window.saveEnabled);
+    EXPECT_EQ(window.statusTitle, QStringLiteral("Shown"));
+    EXPECT_EQ(GridProblems(*reading), "");
 }
 
 TEST(NewSong, TakesTheDefaultInformationWithoutTitleAndLyrics)
@@ -191,7 +217,7 @@ TEST(NewSong, TakesTheDefaultInformationWithoutTitleAndLyrics)
     defaults.LyricsStartBar[0] = 7;
     defaults.LyricsLines[0] = QStringLiteral("la la");
 
-    auto song = NewSong();
+    CurrentNewSong song;
     const cInformations& info = *song->Informations;
     EXPECT_TRUE(info.Title.isEmpty());
     EXPECT_TRUE(info.SubTitle.isEmpty());

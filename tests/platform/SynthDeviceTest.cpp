@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "MidiTestSupport.h"
+#include "tests/common/SoundOnsets.h"
 
 using namespace miditest;
 
@@ -35,6 +36,8 @@ struct OfflineRig {
         MidiLibrary::Options o = VirtualOptions();
         o.synthesizer = true;
         o.sampleRate = kRate;
+        // The SoundFont the timings below were measured with, whatever the machine's default.
+        o.soundFont = soundonsets::TestSoundFont();
         return o;
     }
     MidiLibrary lib;
@@ -83,7 +86,11 @@ std::vector<int> Onsets(const std::vector<double>& energy)
 
 TEST(SynthDevice, OfflineRenderSoundsItsNotesWhereTheyFallDue)
 {
-    ASSERT_TRUE(QFileInfo(SynthDevice::DefaultSoundFont()).isFile()) << "the General MIDI SoundFont is installed";
+    // Notes follow one another closely here, so their onsets are measured on the tails of the
+    // notes before: the tolerance holds for the SoundFont the tests name, whose sounds start at
+    // once (the timing of the program against any SoundFont is measured by the song render).
+    ASSERT_TRUE(QFileInfo(soundonsets::TestSoundFont()).isFile())
+        << "the General MIDI SoundFont of the tests is installed: " << soundonsets::TestSoundFont().toStdString();
     OfflineRig rig;
     ASSERT_NE(rig.port, 0u) << rig.synth->LastError().toStdString();
 

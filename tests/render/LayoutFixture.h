@@ -227,12 +227,14 @@ protected:
         cell.CheckDuration();
     }
 
-    // Every cell of every bar gets four quarters.
+    // Every cell of every bar gets four quarters; the cursor, whose beats were replaced, is
+    // put back on the first beat of bar 1 of track 1.
     void FillQuarters()
     {
         for (cMesure* b = song->FirstBar; b; b = b->Next)
             for (cMesurePiste* c = b->FirstCell; c; c = c->NextInBar)
                 SetBeats(*c, {DurQuarter, DurQuarter, DurQuarter, DurQuarter});
+        song->ResetCursor();
     }
 
     // An 800 x 600 view of `bars` bars of four quarters, the cursor on bar 1 of track 1.

@@ -544,9 +544,31 @@ TEST_F(ViewTest, BarChangedMakesTheToolViewsForgetTheirBeat)
 
 TEST_F(ViewTest, ControllerUninstallsItselfWhenFreed)
 {
+    // While it lives, the model reaches this controller through View().
+    view->ShowNotation = 0;
+    view->ForceRepaint = 0;
+    EXPECT_FALSE(View().ShowNotation());
+    View().ForceRepaint();
+    EXPECT_EQ(view->ForceRepaint, 1);
+
+    // A second controller takes its place; freeing the first, no longer installed, leaves the
+    // second where it is.
+    auto second = std::make_unique<cAffichage>();
+    second->ShowNotation = 0;
+    second->ForceRepaint = 0;
     view.reset();
-    View().ForceRepaint();   // the do-nothing view again: no crash
-    SUCCEED();
+    View().ForceRepaint();
+    EXPECT_EQ(second->ForceRepaint, 1);
+    EXPECT_FALSE(View().ShowNotation());
+
+    // Freeing the installed one leaves the do-nothing view: the model's calls reach no
+    // controller any more (the staff counts as shown, the track layout is not computed).
+    ScreenSettings.TrackBlockHeight = -1;
+    second.reset();
+    EXPECT_TRUE(View().ShowNotation());
+    View().ComputeTrackLayout(song->FirstTrack);
+    View().TrackChanged(song->FirstTrack);
+    EXPECT_EQ(ScreenSettings.TrackBlockHeight, -1);
 }
 
 TEST_F(ViewTest, LayoutBeforeAnyPaintKeepsLinesApart)

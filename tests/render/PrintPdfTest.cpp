@@ -7,6 +7,8 @@
 #include "tests/render/InkBox.h"
 
 #include "render/PrintLaunchers.h"
+#include "render/TFPrintDialog.h"
+#include "settings/TextLookup.h"
 #include "render/PrintPreview.h"
 #include "settings/AppMessageBox.h"
 
@@ -14,10 +16,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 
 using namespace printtest;
@@ -200,4 +204,88 @@ TEST_F(PrintPdfTest, MultitrackPrintJoinsTheTracksOfEachLine)
                                          QStringLiteral("-png"), pdf,
                                          ArtefactDir() + QStringLiteral("/print-multitrack")});
     EXPECT_TRUE(QFileInfo::exists(ArtefactDir() + QStringLiteral("/print-multitrack-1.png")));
+}
+
+TEST_F(PrintPdfTest, WithoutAPrinterThePrintCommandWritesAPdfFileTheUserNames)
+{
+    // The printer in use as a machine without printers gives it: no printer, no file (Qt
+    // makes such a printer a PDF printer without a file).
+    QPrinter& inUse = PrinterInUse();
+    const QPrinter::OutputFormat keptFormat = inUse.outputFormat();
+    const QString keptFile = inUse.outputFileName();
+    inUse.setOutputFileName(QString());
+    inUse.setOutputFormat(QPrinter::NativeFormat);
+    inUse.setPageSize(QPageSize(QPageSize::A4));
+    SetPrinterInstalledHandler([] { return false; });
+    song->Path = ArtefactDir() + QStringLiteral("/song.lb4");
+
+    // The print dialog says where printing goes, and is answered OK (all pages).
+    QString printerLine;
+    SetPrintDialogHandler([&printerLine](TFImprimer& dlg) {
+        printerLine = dlg.LabelImp->text();
+        dlg.BT_OK->click();
+        return dlg.result();
+    });
+    struct Case {
+        const char* what;
+        bool named;   // the user names a file (else cancels the PDF file dialog)
+    };
+    for (const Case& c : {Case{"a file named", true}, Case{"the file dialog cancelled", false}}) {
+        SCOPED_TRACE(c.what);
+        const QString pdf = ArtefactDir() + QStringLiteral("/print-without-printer.pdf");
+        QFile::remove(pdf);
+        QString proposed;
+        SetPdfFileHandler([&](QWidget*, const QString& offered) {
+            proposed = offered;
+            return c.named ? ArtefactDir() + QStringLiteral("/print-without-printer") : QString();
+        });
+        MessageBoxScript boxes;
+        PrintSong();
+        EXPECT_EQ(printerLine, TranslateKey(QStringLiteral("Fichier-PasDImprimante")));
+        EXPECT_EQ(proposed, ArtefactDir() + QStringLiteral("/Sample Song.pdf"));
+        EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().text.toStdString();
+        // The printer stays as it was, without a file: the next job asks again.
+        EXPECT_TRUE(inUse.outputFileName().isEmpty());
+        EXPECT_TRUE(PrinterNeedsPdfFile(inUse));
+        if (!c.named) {
+            EXPECT_FALSE(QFileInfo::exists(pdf));
+            continue;
+        }
+        ASSERT_TRUE(QFileInfo::exists(pdf)) << "a name without extension gets .pdf";
+        const int pages = PdfPageCount(pdf);
+        EXPECT_GE(pages, 3);
+        EXPECT_TRUE(PageText(pdf, 1).contains(QStringLiteral("Sample Song (Guitar) - 1")));
+        EXPECT_TRUE(PageText(pdf, pages).contains(QStringLiteral("Sample Song (Guitar) - %1").arg(pages)));
+    }
+
+    // A PDF file chosen as the printer in the set-up is used as it is, without a question.
+    const QString chosen = ArtefactDir() + QStringLiteral("/print-chosen-in-setup.pdf");
+    QFile::remove(chosen);
+    SetPrinterSetupHandler([&chosen](QWidget*, QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(chosen);
+        return true;
+    });
+    SetPrintDialogHandler([&printerLine](TFImprimer& dlg) {
+        dlg.BT_Configurer->click();
+        printerLine = dlg.LabelImp->text();
+        dlg.BT_OK->click();
+        return dlg.result();
+    });
+    int asked = 0;
+    SetPdfFileHandler([&asked](QWidget*, const QString&) {
+        ++asked;
+        return QString();
+    });
+    PrintSong();
+    EXPECT_EQ(printerLine, chosen);
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(QFileInfo::exists(chosen));
+
+    SetPrinterSetupHandler(nullptr);
+    SetPrintDialogHandler(nullptr);
+    SetPdfFileHandler(nullptr);
+    SetPrinterInstalledHandler(nullptr);
+    inUse.setOutputFormat(keptFormat);
+    inUse.setOutputFileName(keptFile);
 }

@@ -192,6 +192,56 @@ TEST_F(MessageBoxWindow, ButtonsEscapeAndCloseGiveTheirResults)
     }
 }
 
+TEST_F(MessageBoxWindow, UnderlinedLettersPressTheirButtons)
+{
+    UseLanguageText("### PATCH CONFIGURATION ###\r\n\"credit\"\r\nAUTOMATIC SHORTCUTS\r\nDLG_000\r\n"
+                    "\"OK\"\r\n\"Cancel\"\r\n\"Yes\"\r\n\"No\"\r\n");
+    BuildMessageTable();
+    struct Case {
+        const char* what;
+        int buttons;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int result;
+    };
+    const Case cases[] = {
+        {"N answers No", MB_Yes | MB_No | MB_Cancel, Qt::Key_N, Qt::NoModifier, MR_No},
+        {"Y answers Yes", MB_Yes | MB_No | MB_Cancel, Qt::Key_Y, Qt::NoModifier, MR_Yes},
+        {"C answers Cancel", MB_Yes | MB_No | MB_Cancel, Qt::Key_C, Qt::NoModifier, MR_Cancel},
+        {"Shift+N (a capital) answers No", MB_Yes | MB_No, Qt::Key_N, Qt::ShiftModifier, MR_No},
+        {"Alt+N answers No", MB_Yes | MB_No, Qt::Key_N, Qt::AltModifier, MR_No},
+        {"O answers OK", MB_OK, Qt::Key_O, Qt::NoModifier, MR_OK},
+        // Letters of buttons not shown, of no button, or with Ctrl do nothing: the box stays
+        // and its default button (Cancel here) closes it afterwards.
+        {"C without a Cancel button", MB_Yes | MB_No, Qt::Key_C, Qt::NoModifier, -1},
+        {"a letter of no button", MB_Yes | MB_No | MB_Cancel, Qt::Key_Q, Qt::NoModifier, -1},
+        {"Ctrl+N", MB_Yes | MB_No | MB_Cancel, Qt::Key_N, Qt::ControlModifier, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TFMyMsg box;
+        box.Setup(QStringLiteral("T"), QStringLiteral("Save the changes?"), MI_Confirmation, c.buttons, MD_Yes, true);
+        bool stayed = false;
+        const int result = ExecWith(box, [&](TFMyMsg& b) {
+            // The key goes where the keyboard is: the focused default button.
+            QWidget* target = b.focusWidget() ? b.focusWidget() : &b;
+            const QString text = c.modifiers & (Qt::ControlModifier | Qt::AltModifier)
+                                     ? QString()
+                                     : QString(QChar(c.modifiers & Qt::ShiftModifier ? c.key : c.key + 32));
+            QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, text);
+            QCoreApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, c.key, c.modifiers, text);
+            QCoreApplication::sendEvent(target, &release);
+            if (b.isVisible()) {
+                stayed = true;
+                b.done(-1);
+            }
+        });
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(stayed, c.result == -1);
+    }
+}
+
 TEST_F(MessageBoxWindow, AppMessageBoxShowsTheWindowModally)
 {
     QTimer::singleShot(0, [] {

@@ -1,0 +1,4 @@
+#include "app/ProgramFlags.h"
+
+bool StartingUp = false;
+bool BrowserMode = false;
