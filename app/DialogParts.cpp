@@ -2,12 +2,17 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/ToolbarImages.h"
 #include "model/Services.h"
+#include "settings/AppMessageBox.h"
+#include "settings/LanguageFile.h"
+#include "settings/TextLookup.h"
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption)
 {
@@ -37,6 +42,45 @@ void AddOkCancelRow(QDialog* dialog, QVBoxLayout* main, QPushButton*& ok, QPushB
     main->addLayout(buttons);
     buttons->addStretch(1);
     AddOkCancel(dialog, buttons, ok, cancel);
+}
+
+void AddHelpOkCancelRow(QDialog* dialog, QVBoxLayout* main, int helpContext, QToolButton*& help, QPushButton*& ok,
+                        QPushButton*& cancel)
+{
+    auto* buttons = new QHBoxLayout;
+    help = MakeHelpButton(dialog, helpContext);
+    buttons->addWidget(help);
+    buttons->addStretch(1);
+    AddOkCancel(dialog, buttons, ok, cancel);
+    main->addLayout(buttons);
+}
+
+bool ApplyDialogButtonTexts(QPushButton* ok, QPushButton* cancel, QToolButton* help)
+{
+    const LanguageSection dlg(QStringLiteral("DLG_000"));
+    if (!dlg.found())
+        return false;
+    ok->setText(dlg.text(1));
+    cancel->setText(dlg.text(2));
+    if (help)
+        help->setToolTip(dlg.text(5));
+    return true;
+}
+
+void ApplyOneFieldDialogTexts(QDialog* dialog, const QString& section, QLabel* label, QPushButton* ok,
+                              QPushButton* cancel, QToolButton* help)
+{
+    if (ApplyDialogButtonTexts(ok, cancel, help)) {
+        const LanguageSection own(section);
+        if (own.found()) {
+            dialog->setWindowTitle(own.text(1));
+            label->setText(own.text(2));
+        }
+    }
+    QString used;
+    for (QPushButton* b : {ok, cancel})
+        b->setText(AddAutoShortcut(b->text(), used));
+    label->setText(AddAutoShortcut(label->text(), used));
 }
 
 QToolButton* MakeHelpButton(QWidget* parent, int helpContext)
@@ -70,3 +114,24 @@ void AddSpinButtons(QWidget* parent, QHBoxLayout* row, QToolButton*& up, QToolBu
     row->addLayout(spin);
 }
 
+
+void RefuseEntry(QWidget* field, QLineEdit* text)
+{
+    ShowInvalidEntryError();
+    field->setFocus();
+    if (text)
+        text->selectAll();
+}
+
+void TCheckedDialog::accept()
+{
+    CloseAllowed = ValidateInput();
+    if (CloseAllowed)
+        QDialog::accept();
+}
+
+void TCheckedDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}

@@ -1,8 +1,12 @@
 #pragma once
-// Pieces of window set-up that several dialogs share: their bottom buttons.
+// Pieces of window set-up that several dialogs share: their bottom buttons, the check of
+// their fields on OK, and the refusal of a field that does not pass.
 
-class QDialog;
+#include <QDialog>
+
 class QHBoxLayout;
+class QLabel;
+class QLineEdit;
 class QPushButton;
 class QString;
 class QToolButton;
@@ -22,6 +26,21 @@ void AddOkCancel(QDialog* dialog, QHBoxLayout* row, QPushButton*& ok, QPushButto
 // A new row at the bottom of main: a stretch, then OK and Cancel as AddOkCancel makes them.
 void AddOkCancelRow(QDialog* dialog, QVBoxLayout* main, QPushButton*& ok, QPushButton*& cancel);
 
+// A new row at the bottom of main: the help button (MakeHelpButton) at the left, a stretch,
+// then OK and Cancel as AddOkCancel makes them.
+void AddHelpOkCancelRow(QDialog* dialog, QVBoxLayout* main, int helpContext, QToolButton*& help, QPushButton*& ok,
+                        QPushButton*& cancel);
+
+// The common texts of OK, Cancel and (when given) the help button's tip, from the language
+// file; true when the file has them.
+bool ApplyDialogButtonTexts(QPushButton* ok, QPushButton* cancel, QToolButton* help = nullptr);
+
+// The language texts of a dialog made of one label over its field, help, OK and Cancel: the
+// common button texts, then from section the caption (line 1) and the label (line 2); then
+// the shortcut letters of OK, Cancel and the label.
+void ApplyOneFieldDialogTexts(QDialog* dialog, const QString& section, QLabel* label, QPushButton* ok,
+                              QPushButton* cancel, QToolButton* help);
+
 // The help button ("BT_Aide"): the help picture, never takes the focus, opens the help topic
 // helpContext.
 QToolButton* MakeHelpButton(QWidget* parent, int helpContext);
@@ -30,3 +49,28 @@ QToolButton* MakeHelpButton(QWidget* parent, int helpContext);
 // end of row.
 void AddSpinButtons(QWidget* parent, QHBoxLayout* row, QToolButton*& up, QToolButton*& down, const char* upName,
                     const char* downName);
+
+// The invalid-entry message, then field focused (and text's content selected when given),
+// so that the user can type the value again.
+void RefuseEntry(QWidget* field, QLineEdit* text = nullptr);
+
+// A dialog whose OK first checks its fields and stays open when they do not pass; each
+// showing starts it again from its first field.
+class TCheckedDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    using QDialog::QDialog;
+
+    // False after an OK that the check refused.
+    bool CloseAllowed = true;
+
+    // True when every field holds a value the dialog can take; otherwise it says why.
+    virtual bool ValidateInput() = 0;
+    void accept() override;
+
+protected:
+    // Sets the dialog up for a new showing (focus on its first field).
+    virtual void FormActivate() = 0;
+    void showEvent(QShowEvent* event) override;
+};

@@ -34,7 +34,7 @@ QStringList TransitionTexts(const QString& atOnce, const QString& one, const QSt
 
 } // namespace
 
-TFChgtParam::TFChgtParam(cPartition& song, QWidget* parent) : QDialog(parent), song_(song)
+TFChgtParam::TFChgtParam(cPartition& song, QWidget* parent) : TCheckedDialog(parent), song_(song)
 {
     setObjectName(QStringLiteral("TFChgtParam"));
     setWindowTitle(QStringLiteral("Mix Table Change Event"));
@@ -152,12 +152,6 @@ void TFChgtParam::ApplyLanguage()
         b->setText(AddAutoShortcut(b->text(), used));
 }
 
-void TFChgtParam::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
-}
-
 void TFChgtParam::FormActivate()
 {
     CloseAllowed = true;
@@ -252,11 +246,4 @@ bool TFChgtParam::ValidateInput()
         J_Tempo->selectAll();
     }
     return false;
-}
-
-void TFChgtParam::accept()
-{
-    CloseAllowed = ValidateInput();
-    if (CloseAllowed)
-        QDialog::accept();
 }

@@ -4,11 +4,11 @@
 // of beats, the six controller values optionally on every track. A row shows its controls
 // only while its box is ticked. It loads the beat's mix change each time it becomes active.
 
-#include <QDialog>
 #include <QStringList>
 #include <array>
 #include <memory>
 
+#include "app/DialogParts.h"
 #include "app/MixChangeInput.h"
 
 class QCheckBox;
@@ -21,7 +21,7 @@ class QToolButton;
 class TSpinField;
 class cPartition;
 
-class TFChgtParam : public QDialog {
+class TFChgtParam : public TCheckedDialog {
     Q_OBJECT
 
 public:
@@ -30,7 +30,6 @@ public:
     TFChgtParam(cPartition& song, QWidget* parent = nullptr);
     ~TFChgtParam() override;
 
-    bool CloseAllowed = true;
     // The lines of the cursor track's instrument-name list (entry k is program k).
     QStringList InstrumentNames;
 
@@ -55,7 +54,7 @@ public:
 
     void ApplyLanguage();
     // Allows closing, fills the instrument list, loads the values and shows the ticked rows.
-    void FormActivate();
+    void FormActivate() override;
     void UpdateRows();
     void BT_ClearClick();
     MixChangeInput::TState State() const;
@@ -64,11 +63,7 @@ public:
     // The tempo field: see MixChangeInput::ValidTempo. A refusal shows the invalid-entry
     // message, focuses the field when visible with its text selected, and loads the values
     // again as a new activation does.
-    bool ValidateInput();
-    void accept() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
+    bool ValidateInput() override;
 
 private:
     cPartition& song_;

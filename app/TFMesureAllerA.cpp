@@ -8,9 +8,8 @@
 
 #include "app/BarPropertyInput.h"
 #include "app/DialogParts.h"
-#include "settings/AppMessageBox.h"
 
-TFMesureAllerA::TFMesureAllerA(QWidget* parent) : QDialog(parent)
+TFMesureAllerA::TFMesureAllerA(QWidget* parent) : TCheckedDialog(parent)
 {
     setObjectName(QStringLiteral("TFMesureAllerA"));
     setWindowTitle(QStringLiteral("Go to bar..."));
@@ -45,12 +44,6 @@ int TFMesureAllerA::Bar() const
     return BarPropertyInput::ReadInteger(NumBar->text(), n) ? n : 0;
 }
 
-void TFMesureAllerA::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
-}
-
 void TFMesureAllerA::FormActivate()
 {
     CloseAllowed = true;
@@ -62,15 +55,6 @@ bool TFMesureAllerA::ValidateInput()
 {
     if (BarPropertyInput::ValidGoToBar(NumBar->text(), BarLimit))
         return true;
-    ShowInvalidEntryError();
-    NumBar->setFocus();
-    NumBar->selectAll();
+    RefuseEntry(NumBar, NumBar);
     return false;
-}
-
-void TFMesureAllerA::accept()
-{
-    CloseAllowed = ValidateInput();
-    if (CloseAllowed)
-        QDialog::accept();
 }

@@ -2,19 +2,18 @@
 // The go-to-bar dialog: one bar number, checked against the song's bar count on OK. It keeps
 // its built-in English texts.
 
-#include <QDialog>
+#include "app/DialogParts.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TFMesureAllerA : public QDialog {
+class TFMesureAllerA : public TCheckedDialog {
     Q_OBJECT
 
 public:
     explicit TFMesureAllerA(QWidget* parent = nullptr);
 
-    bool CloseAllowed = true;
     int BarLimit = 1;
 
     QLabel* Label1 = nullptr;
@@ -26,12 +25,8 @@ public:
     int Bar() const;
     // A whole number 1..BarLimit; otherwise the invalid-entry message, the field focused with
     // its text selected, and the dialog stays open.
-    bool ValidateInput();
-    void accept() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
+    bool ValidateInput() override;
 
 private:
-    void FormActivate();
+    void FormActivate() override;
 };

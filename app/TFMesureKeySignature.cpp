@@ -30,7 +30,7 @@ QImage KeyPreviewTemplate()
     return image;
 }
 
-TFMesureKeySignature::TFMesureKeySignature(QWidget* parent) : QDialog(parent)
+TFMesureKeySignature::TFMesureKeySignature(QWidget* parent) : TCheckedDialog(parent)
 {
     setObjectName(QStringLiteral("TFMesureKeySignature"));
     setWindowTitle(QStringLiteral("Key signature"));
@@ -67,10 +67,7 @@ TFMesureKeySignature::TFMesureKeySignature(QWidget* parent) : QDialog(parent)
 
 void TFMesureKeySignature::ApplyLanguage()
 {
-    const LanguageSection dlg(QStringLiteral("DLG_000"));
-    if (dlg.found()) {
-        BT_OK->setText(dlg.text(1));
-        BT_Annuler->setText(dlg.text(2));
+    if (ApplyDialogButtonTexts(BT_OK, BT_Annuler)) {
         const LanguageSection key(QStringLiteral("DLG400_KEYSIGN_000"));
         if (key.found()) {
             setWindowTitle(key.text(1));
@@ -133,23 +130,10 @@ void TFMesureKeySignature::DrawPreview()
     ImgCle->setPixmap(QPixmap::fromImage(Preview));
 }
 
-void TFMesureKeySignature::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
-}
-
 void TFMesureKeySignature::FormActivate()
 {
     CloseAllowed = true;
     Ed_TonaliteModeClick();
     DrawPreview();
     Ed_Tonalite->setFocus();
-}
-
-void TFMesureKeySignature::accept()
-{
-    CloseAllowed = ValidateInput();
-    if (CloseAllowed)
-        QDialog::accept();
 }

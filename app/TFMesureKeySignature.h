@@ -3,7 +3,7 @@
 // (major or minor), whether it goes on until the last bar, and a small staff that shows the
 // key's accidentals on the clef of the cursor's track.
 
-#include <QDialog>
+#include "app/DialogParts.h"
 #include <QImage>
 
 class QCheckBox;
@@ -12,7 +12,7 @@ class QLabel;
 class QPushButton;
 class TRadioGroup;
 
-class TFMesureKeySignature : public QDialog {
+class TFMesureKeySignature : public TCheckedDialog {
     Q_OBJECT
 
 public:
@@ -21,7 +21,6 @@ public:
 
     explicit TFMesureKeySignature(QWidget* parent = nullptr);
 
-    bool CloseAllowed = true;
     bool BassClef = false;            // the preview's clef, set by the caller
 
     QComboBox* Ed_Tonalite = nullptr; // index = key + 7
@@ -38,18 +37,14 @@ public:
     int Key() const;
     int Minor() const;
     // Always valid: the list takes no other entry.
-    bool ValidateInput() { return true; }
+    bool ValidateInput() override { return true; }
     // Refills the key names for the mode, keeping the selected index.
     void Ed_TonaliteModeClick();
     // Draws the preview for the selected key.
     void DrawPreview();
-    void accept() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
-    void FormActivate();
+    void FormActivate() override;
 };
 
 // The preview's template: a white 100 x 63 picture with an empty five-line staff.

@@ -14,11 +14,10 @@
 #include "app/SpinRepeat.h"
 #include "app/TFPisteProprietesBat.h"
 #include "model/cMarker.h"
-#include "settings/AppMessageBox.h"
 #include "settings/LanguageFile.h"
 #include "settings/TextLookup.h"
 
-TFMesureMarker::TFMesureMarker(QWidget* parent) : QDialog(parent)
+TFMesureMarker::TFMesureMarker(QWidget* parent) : TCheckedDialog(parent)
 {
     setObjectName(QStringLiteral("TFMesureMarker"));
     setWindowTitle(QStringLiteral("Insert/Edit a Marker"));
@@ -51,12 +50,7 @@ TFMesureMarker::TFMesureMarker(QWidget* parent) : QDialog(parent)
     grid->addWidget(Lab_Couleur, 2, 0);
     grid->addWidget(Couleur, 2, 1);
     main->addLayout(grid);
-    auto* buttons = new QHBoxLayout;
-    BT_Aide = MakeHelpButton(this, HelpContext);
-    buttons->addWidget(BT_Aide);
-    buttons->addStretch(1);
-    AddOkCancel(this, buttons, BT_OK, BT_Annuler);
-    main->addLayout(buttons);
+    AddHelpOkCancelRow(this, main, HelpContext, BT_Aide, BT_OK, BT_Annuler);
     main->setSizeConstraint(QLayout::SetFixedSize);
     Spin = std::make_unique<TSpinField>(
         MesDeb, MesDebUp, MesDebDown, SpinRepeatProfile::Standard(),
@@ -69,11 +63,7 @@ TFMesureMarker::~TFMesureMarker() = default;
 
 void TFMesureMarker::ApplyLanguage()
 {
-    const LanguageSection dlg(QStringLiteral("DLG_000"));
-    if (dlg.found()) {
-        BT_OK->setText(dlg.text(1));
-        BT_Annuler->setText(dlg.text(2));
-        BT_Aide->setToolTip(dlg.text(5));
+    if (ApplyDialogButtonTexts(BT_OK, BT_Annuler, BT_Aide)) {
         const LanguageSection markers(QStringLiteral("DLG300_MARKERS_000"));
         if (markers.found()) {
             InsertCaption = markers.text(9);
@@ -110,12 +100,6 @@ void TFMesureMarker::Read(TMarkerValues& values) const
     values.Colour = Couleur->Selected();
 }
 
-void TFMesureMarker::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
-}
-
 void TFMesureMarker::FormActivate()
 {
     CloseAllowed = true;
@@ -128,15 +112,6 @@ bool TFMesureMarker::ValidateInput()
 {
     if (BarPropertyInput::ValidGoToBar(MesDeb->text(), BarCount))
         return true;
-    ShowInvalidEntryError();
-    MesDeb->setFocus();
-    MesDeb->selectAll();
+    RefuseEntry(MesDeb, MesDeb);
     return false;
-}
-
-void TFMesureMarker::accept()
-{
-    CloseAllowed = ValidateInput();
-    if (CloseAllowed)
-        QDialog::accept();
 }

@@ -3,9 +3,9 @@
 // it), a name and a colour. It changes nothing itself; its callers preset it and apply what
 // it holds after OK.
 
-#include <QDialog>
 #include <memory>
 
+#include "app/DialogParts.h"
 #include "model/BarTrackDialogs.h"
 
 class QLabel;
@@ -15,7 +15,7 @@ class QToolButton;
 class TColourComboBox;
 class TSpinField;
 
-class TFMesureMarker : public QDialog {
+class TFMesureMarker : public TCheckedDialog {
     Q_OBJECT
 
 public:
@@ -24,7 +24,6 @@ public:
     explicit TFMesureMarker(QWidget* parent = nullptr);
     ~TFMesureMarker() override;
 
-    bool CloseAllowed = true;
     int BarCount = 1;
     // Texts for the callers, from the language file.
     QString InsertCaption = QStringLiteral("Insert/Edit a Marker");
@@ -51,12 +50,8 @@ public:
     void Read(TMarkerValues& values) const;
     // The bar field a whole number 1..bar count; otherwise the invalid-entry message, the
     // field focused with its text selected, and the dialog stays open.
-    bool ValidateInput();
-    void accept() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
+    bool ValidateInput() override;
 
 private:
-    void FormActivate();
+    void FormActivate() override;
 };

@@ -10,11 +10,10 @@
 #include "app/BarPropertyInput.h"
 #include "app/DialogParts.h"
 #include "app/SpinRepeat.h"
-#include "settings/AppMessageBox.h"
 #include "settings/LanguageFile.h"
 #include "settings/TextLookup.h"
 
-TFMesureRenvoiFin::TFMesureRenvoiFin(QWidget* parent) : QDialog(parent)
+TFMesureRenvoiFin::TFMesureRenvoiFin(QWidget* parent) : TCheckedDialog(parent)
 {
     setObjectName(QStringLiteral("TFMesureRenvoiFin"));
     setWindowTitle(QStringLiteral("Repeat close"));
@@ -43,10 +42,7 @@ TFMesureRenvoiFin::~TFMesureRenvoiFin() = default;
 
 void TFMesureRenvoiFin::ApplyLanguage()
 {
-    const LanguageSection dlg(QStringLiteral("DLG_000"));
-    if (dlg.found()) {
-        BT_OK->setText(dlg.text(1));
-        BT_Annuler->setText(dlg.text(2));
+    if (ApplyDialogButtonTexts(BT_OK, BT_Annuler)) {
         const LanguageSection repe(QStringLiteral("DLG_REPE_000"));
         if (repe.found()) {
             setWindowTitle(repe.text(1));
@@ -65,12 +61,6 @@ int TFMesureRenvoiFin::Count() const
     return BarPropertyInput::ReadInteger(Ed_NbRenv->text(), n) ? n : 0;
 }
 
-void TFMesureRenvoiFin::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
-}
-
 void TFMesureRenvoiFin::FormActivate()
 {
     CloseAllowed = true;
@@ -82,14 +72,6 @@ bool TFMesureRenvoiFin::ValidateInput()
 {
     if (BarPropertyInput::ValidRepeatCount(Ed_NbRenv->text()))
         return true;
-    ShowInvalidEntryError();
-    Ed_NbRenv->setFocus();
+    RefuseEntry(Ed_NbRenv);
     return false;
-}
-
-void TFMesureRenvoiFin::accept()
-{
-    CloseAllowed = ValidateInput();
-    if (CloseAllowed)
-        QDialog::accept();
 }

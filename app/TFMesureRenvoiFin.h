@@ -2,8 +2,9 @@
 // The repeat-close dialog: how many times the section repeats (two digits, 0 leaves the bar
 // without a repeat close), with spin buttons that keep the count within 1..99.
 
-#include <QDialog>
 #include <memory>
+
+#include "app/DialogParts.h"
 
 class QLabel;
 class QLineEdit;
@@ -11,7 +12,7 @@ class QPushButton;
 class QToolButton;
 class TSpinField;
 
-class TFMesureRenvoiFin : public QDialog {
+class TFMesureRenvoiFin : public TCheckedDialog {
     Q_OBJECT
 
 public:
@@ -20,7 +21,6 @@ public:
     explicit TFMesureRenvoiFin(QWidget* parent = nullptr);
     ~TFMesureRenvoiFin() override;
 
-    bool CloseAllowed = true;
 
     QLabel* NbRenv = nullptr;
     QLineEdit* Ed_NbRenv = nullptr;
@@ -33,12 +33,8 @@ public:
     void ApplyLanguage();
     int Count() const;
     // A whole number of at least 0; otherwise the invalid-entry message and the field focused.
-    bool ValidateInput();
-    void accept() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
+    bool ValidateInput() override;
 
 private:
-    void FormActivate();
+    void FormActivate() override;
 };

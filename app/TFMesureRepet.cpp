@@ -10,11 +10,10 @@
 #include "app/BarPropertyInput.h"
 #include "app/DialogParts.h"
 #include "app/SpinRepeat.h"
-#include "settings/AppMessageBox.h"
 #include "settings/LanguageFile.h"
 #include "settings/TextLookup.h"
 
-TFMesureRepet::TFMesureRepet(QWidget* parent) : QDialog(parent)
+TFMesureRepet::TFMesureRepet(QWidget* parent) : TCheckedDialog(parent)
 {
     setObjectName(QStringLiteral("TFMesureRepet"));
     setWindowTitle(QStringLiteral("R\u00e9p\u00e9titions"));
@@ -48,10 +47,7 @@ TFMesureRepet::~TFMesureRepet() = default;
 
 void TFMesureRepet::ApplyLanguage()
 {
-    const LanguageSection dlg(QStringLiteral("DLG_000"));
-    if (dlg.found()) {
-        BT_OK->setText(dlg.text(1));
-        BT_Annuler->setText(dlg.text(2));
+    if (ApplyDialogButtonTexts(BT_OK, BT_Annuler)) {
         const LanguageSection dife(QStringLiteral("DLG_DIFE_000"));
         if (dife.found()) {
             setWindowTitle(dife.text(1));
@@ -81,12 +77,6 @@ int TFMesureRepet::LastPass() const
     return BarPropertyInput::ReadInteger(Ed_NbRepet->text(), n) ? n : 0;
 }
 
-void TFMesureRepet::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
-}
-
 void TFMesureRepet::FormActivate()
 {
     CloseAllowed = true;
@@ -98,15 +88,6 @@ bool TFMesureRepet::ValidateInput()
 {
     if (BarPropertyInput::ValidLastPass(Ed_NbRepet->text(), FirstPass()))
         return true;
-    ShowInvalidEntryError();
-    Ed_NbRepet->setFocus();
-    Ed_NbRepet->selectAll();
+    RefuseEntry(Ed_NbRepet, Ed_NbRepet);
     return false;
-}
-
-void TFMesureRepet::accept()
-{
-    CloseAllowed = ValidateInput();
-    if (CloseAllowed)
-        QDialog::accept();
 }

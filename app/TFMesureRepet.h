@@ -2,8 +2,9 @@
 // The alternate-ending dialog: the passes an ending serves, from the first one it can take
 // (shown, not editable) to the last one typed (two digits, at least the first one).
 
-#include <QDialog>
 #include <memory>
+
+#include "app/DialogParts.h"
 
 class QLabel;
 class QLineEdit;
@@ -11,7 +12,7 @@ class QPushButton;
 class QToolButton;
 class TSpinField;
 
-class TFMesureRepet : public QDialog {
+class TFMesureRepet : public TCheckedDialog {
     Q_OBJECT
 
 public:
@@ -20,7 +21,6 @@ public:
     explicit TFMesureRepet(QWidget* parent = nullptr);
     ~TFMesureRepet() override;
 
-    bool CloseAllowed = true;
 
     QLineEdit* Ed_De = nullptr;
     QLabel* Lab_a = nullptr;
@@ -37,12 +37,8 @@ public:
     int LastPass() const;
     // A whole number other than 0, not below the first pass; otherwise the invalid-entry
     // message and the field focused with its text selected.
-    bool ValidateInput();
-    void accept() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
+    bool ValidateInput() override;
 
 private:
-    void FormActivate();
+    void FormActivate() override;
 };

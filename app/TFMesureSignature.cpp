@@ -10,11 +10,10 @@
 
 #include "app/BarPropertyInput.h"
 #include "app/DialogParts.h"
-#include "settings/AppMessageBox.h"
 #include "settings/LanguageFile.h"
 #include "settings/TextLookup.h"
 
-TFMesureSignature::TFMesureSignature(QWidget* parent) : QDialog(parent)
+TFMesureSignature::TFMesureSignature(QWidget* parent) : TCheckedDialog(parent)
 {
     setObjectName(QStringLiteral("TFMesureSignature"));
     setWindowTitle(QStringLiteral("Time signature"));
@@ -52,10 +51,7 @@ TFMesureSignature::TFMesureSignature(QWidget* parent) : QDialog(parent)
 
 void TFMesureSignature::ApplyLanguage()
 {
-    const LanguageSection dlg(QStringLiteral("DLG_000"));
-    if (dlg.found()) {
-        BT_OK->setText(dlg.text(1));
-        BT_Annuler->setText(dlg.text(2));
+    if (ApplyDialogButtonTexts(BT_OK, BT_Annuler)) {
         const LanguageSection times(QStringLiteral("DLG_TIMES_000"));
         if (times.found()) {
             setWindowTitle(times.text(1));
@@ -86,12 +82,6 @@ int TFMesureSignature::Denominator() const
     return BarPropertyInput::ReadInteger(SignDen->currentText(), n) ? n : 0;
 }
 
-void TFMesureSignature::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
-}
-
 void TFMesureSignature::FormActivate()
 {
     CloseAllowed = true;
@@ -103,15 +93,6 @@ bool TFMesureSignature::ValidateInput()
 {
     if (BarPropertyInput::ValidTimeSignature(SignNum->currentText(), SignDen->currentText()))
         return true;
-    ShowInvalidEntryError();
-    SignNum->setFocus();
-    SignNum->lineEdit()->selectAll();
+    RefuseEntry(SignNum, SignNum->lineEdit());
     return false;
-}
-
-void TFMesureSignature::accept()
-{
-    CloseAllowed = ValidateInput();
-    if (CloseAllowed)
-        QDialog::accept();
 }

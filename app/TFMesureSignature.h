@@ -2,19 +2,18 @@
 // The time-signature dialog: numerator (1..32) and denominator (1..32, powers of two) in two
 // editable lists, and whether the signature goes on until the last bar.
 
-#include <QDialog>
+#include "app/DialogParts.h"
 
 class QCheckBox;
 class QComboBox;
 class QPushButton;
 
-class TFMesureSignature : public QDialog {
+class TFMesureSignature : public TCheckedDialog {
     Q_OBJECT
 
 public:
     explicit TFMesureSignature(QWidget* parent = nullptr);
 
-    bool CloseAllowed = true;
 
     QComboBox* SignNum = nullptr;
     QComboBox* SignDen = nullptr;
@@ -28,12 +27,8 @@ public:
     int Denominator() const;
     // Both fields whole numbers, 1 <= numerator <= 32, denominator a power of two up to 32;
     // otherwise the invalid-entry message, the numerator focused with its text selected.
-    bool ValidateInput();
-    void accept() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
+    bool ValidateInput() override;
 
 private:
-    void FormActivate();
+    void FormActivate() override;
 };

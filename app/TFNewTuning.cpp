@@ -8,8 +8,6 @@
 #include <QVBoxLayout>
 
 #include "app/DialogParts.h"
-#include "settings/LanguageFile.h"
-#include "settings/TextLookup.h"
 #include "settings/TuningPresets.h"
 
 TFNewTuning::TFNewTuning(QWidget* parent) : QDialog(parent)
@@ -27,31 +25,12 @@ TFNewTuning::TFNewTuning(QWidget* parent) : QDialog(parent)
     Texte->setBuddy(Ed_Name);
     main->addWidget(Texte);
     main->addWidget(Ed_Name);
-    auto* buttons = new QHBoxLayout;
-    BT_Aide = MakeHelpButton(this, 8);
-    buttons->addWidget(BT_Aide);
-    buttons->addStretch(1);
-    AddOkCancel(this, buttons, BT_OK, BT_Annuler);
-    main->addLayout(buttons);
+    AddHelpOkCancelRow(this, main, 8, BT_Aide, BT_OK, BT_Annuler);
     main->setSizeConstraint(QLayout::SetFixedSize);
     ApplyLanguage();
 }
 
 void TFNewTuning::ApplyLanguage()
 {
-    const LanguageSection dlg(QStringLiteral("DLG_000"));
-    if (dlg.found()) {
-        BT_OK->setText(dlg.text(1));
-        BT_Annuler->setText(dlg.text(2));
-        BT_Aide->setToolTip(dlg.text(5));
-        const LanguageSection tune(QStringLiteral("DLG400_NEWTUNE_000"));
-        if (tune.found()) {
-            setWindowTitle(tune.text(1));
-            Texte->setText(tune.text(2));
-        }
-    }
-    QString used;
-    for (QPushButton* b : {BT_OK, BT_Annuler})
-        b->setText(AddAutoShortcut(b->text(), used));
-    Texte->setText(AddAutoShortcut(Texte->text(), used));
+    ApplyOneFieldDialogTexts(this, QStringLiteral("DLG400_NEWTUNE_000"), Texte, BT_OK, BT_Annuler, BT_Aide);
 }

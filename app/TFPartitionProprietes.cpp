@@ -207,23 +207,14 @@ TFPartitionProprietes::TFPartitionProprietes(cPartition& song, QWidget* parent)
         }
     });
 
-    auto* buttons = new QHBoxLayout;
-    BT_Aide = MakeHelpButton(this, HelpContext);
-    buttons->addWidget(BT_Aide);
-    buttons->addStretch(1);
-    AddOkCancel(this, buttons, BT_OK, BT_Annuler);
-    main->addLayout(buttons);
+    AddHelpOkCancelRow(this, main, HelpContext, BT_Aide, BT_OK, BT_Annuler);
     PageControl1->setCurrentIndex(0);
     ApplyLanguage();
 }
 
 void TFPartitionProprietes::ApplyLanguage()
 {
-    const LanguageSection dlg(QStringLiteral("DLG_000"));
-    if (dlg.found()) {
-        BT_OK->setText(dlg.text(1));
-        BT_Annuler->setText(dlg.text(2));
-        BT_Aide->setToolTip(dlg.text(5));
+    if (ApplyDialogButtonTexts(BT_OK, BT_Annuler, BT_Aide)) {
         const LanguageSection info(QStringLiteral("DLG300_SCORE_INFO_000"));
         if (info.found()) {
             setWindowTitle(info.text(1));

@@ -235,12 +235,7 @@ TFPisteProprietes::TFPisteProprietes(cPartition& song, QWidget* parent) : QDialo
     middle->addLayout(side);
     main->addLayout(middle);
 
-    auto* buttons = new QHBoxLayout;
-    BT_Aide = MakeHelpButton(this, HelpContext);
-    buttons->addWidget(BT_Aide);
-    buttons->addStretch(1);
-    AddOkCancel(this, buttons, BT_OK, BT_Annuler);
-    main->addLayout(buttons);
+    AddHelpOkCancelRow(this, main, HelpContext, BT_Aide, BT_OK, BT_Annuler);
     main->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(&TimerEcouter, &QTimer::timeout, this, [this] {
@@ -277,11 +272,7 @@ TFPisteProprietes::~TFPisteProprietes()
 
 void TFPisteProprietes::ApplyLanguage()
 {
-    const LanguageSection dlg(QStringLiteral("DLG_000"));
-    if (dlg.found()) {
-        BT_OK->setText(dlg.text(1));
-        BT_Annuler->setText(dlg.text(2));
-        BT_Aide->setToolTip(dlg.text(5));
+    if (ApplyDialogButtonTexts(BT_OK, BT_Annuler, BT_Aide)) {
         const LanguageSection prop(QStringLiteral("DLG_PROP_000"));
         if (prop.found()) {
             Lab_Nom->setText(prop.text(7));

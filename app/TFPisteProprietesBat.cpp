@@ -167,11 +167,7 @@ TFPisteProprietesBat::~TFPisteProprietesBat()
 
 void TFPisteProprietesBat::ApplyLanguage()
 {
-    const LanguageSection dlg(QStringLiteral("DLG_000"));
-    if (dlg.found()) {
-        BT_OK->setText(dlg.text(1));
-        BT_Annuler->setText(dlg.text(2));
-        BT_Aide->setToolTip(dlg.text(5));
+    if (ApplyDialogButtonTexts(BT_OK, BT_Annuler, BT_Aide)) {
         const LanguageSection prop(QStringLiteral("DLG_PROP_000"));
         if (prop.found()) {
             Lab_Nom->setText(prop.text(7));

@@ -9,7 +9,6 @@
 
 #include "app/DialogParts.h"
 #include "model/cTexte.h"
-#include "settings/LanguageFile.h"
 #include "settings/TextLookup.h"
 
 TFText::TFText(QWidget* parent) : QDialog(parent)
@@ -29,33 +28,14 @@ TFText::TFText(QWidget* parent) : QDialog(parent)
     row->addWidget(Texte);
     row->addWidget(Ed_Text);
     main->addLayout(row);
-    auto* buttons = new QHBoxLayout;
-    BT_Aide = MakeHelpButton(this, HelpContext);
-    buttons->addWidget(BT_Aide);
-    buttons->addStretch(1);
-    AddOkCancel(this, buttons, BT_OK, BT_Annuler);
-    main->addLayout(buttons);
+    AddHelpOkCancelRow(this, main, HelpContext, BT_Aide, BT_OK, BT_Annuler);
     main->setSizeConstraint(QLayout::SetFixedSize);
     ApplyLanguage();
 }
 
 void TFText::ApplyLanguage()
 {
-    const LanguageSection dlg(QStringLiteral("DLG_000"));
-    if (dlg.found()) {
-        BT_OK->setText(dlg.text(1));
-        BT_Annuler->setText(dlg.text(2));
-        BT_Aide->setToolTip(dlg.text(5));
-        const LanguageSection txt(QStringLiteral("DLG_TXT_000"));
-        if (txt.found()) {
-            setWindowTitle(txt.text(1));
-            Texte->setText(txt.text(2));
-        }
-    }
-    QString used;
-    for (QPushButton* b : {BT_OK, BT_Annuler})
-        b->setText(AddAutoShortcut(b->text(), used));
-    Texte->setText(AddAutoShortcut(Texte->text(), used));
+    ApplyOneFieldDialogTexts(this, QStringLiteral("DLG_TXT_000"), Texte, BT_OK, BT_Annuler, BT_Aide);
 }
 
 void TFText::showEvent(QShowEvent* event)

@@ -38,7 +38,9 @@ constexpr int JaugeCount = jTremolo + 1;
 using TVisibleMix = uint32_t;          // bit n: column of ordinal n shown
 using TExtendedViewJauges = uint32_t;  // bit n: column jInstrument + n shown wide
 
-constexpr uint32_t MixBit(int ordinal) { return 1u << ordinal; }
+// A column outside the set's range (such as the wide form asked of a column that has none)
+// belongs to no set.
+constexpr uint32_t MixBit(int ordinal) { return ordinal >= 0 && ordinal < 32 ? 1u << ordinal : 0u; }
 constexpr bool InSet(uint32_t set, int ordinal) { return (set & MixBit(ordinal)) != 0; }
 constexpr TExtendedViewJauges AllJauges = (1u << JaugeCount) - 1;
 // The wide-form member of a value column (mInstrument..mTremolo).

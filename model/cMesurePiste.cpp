@@ -6,7 +6,7 @@
 
 #include "platform/BlockPool.h"
 #include "model/cMesure.h"
-#include "model/cPartition.h"
+#include "model/CellWatch.h"
 #include "model/cPiste.h"
 #include "model/Timing.h"
 
@@ -137,7 +137,7 @@ void cMesurePiste::DeleteAllBeats()
 void cMesurePiste::BeatsChanged() const
 {
     if (Piste && Piste->Song)
-        Piste->Song->CursorCellChanged(*this);
+        SongCellBeatsChanged(*Piste->Song, *this);
 }
 
 void cMesurePiste::ClearBeat(cAccord& beat)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "model/CellWatch.h"
 #include "model/Services.h"
 #include "model/cPartition.h"
 
@@ -25,6 +26,11 @@ void cPartition::SetCursorStringFresh(int n)
     } else {
         SetCursorString(n);
     }
+}
+
+void SongCellBeatsChanged(cPartition& song, const cMesurePiste& cell)
+{
+    song.CursorCellChanged(cell);
 }
 
 void cPartition::CursorCellChanged(const cMesurePiste& cell)

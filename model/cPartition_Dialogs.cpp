@@ -35,6 +35,48 @@ QString MarkerNamePrefix()
     return text.isEmpty() ? QStringLiteral("Marker") : text;
 }
 
+// One undoable change of the bar header from the cursor's bar on: change is applied to that
+// bar alone, or to every bar up to the last one when untilEnd.
+template <class Change>
+void EditBarHeaders(cPartition& song, bool untilEnd, Change change)
+{
+    song.BeginBarHeaderEdit();
+    const int last = untilEnd ? song.BarCount : song.Cursor.BarNo;
+    for (int n = song.Cursor.BarNo; n <= last; ++n)
+        change(*song.BarAt(n));
+    song.FinishBarHeaderEdit();
+}
+
+// After a change to the cursor's bar: the selection goes, the bar is redrawn, and the change
+// is marked and made undoable.
+void FinishBarSwitch(cPartition& song)
+{
+    song.ClearCursorFlags();
+    song.NotifyCursorCellChanged();
+    song.RefreshView();
+    song.MarkModified(false);
+    song.PushUndoSnapshot();
+}
+
+// Flips one on/off mark of the cursor's bar as one undoable step.
+void ToggleCursorBarFlag(cPartition& song, bool cMesure::*flag)
+{
+    cMesure* bar = song.BarAt(song.Cursor.BarNo);
+    if (!bar)
+        return;
+    song.StoreCursorForUndo();
+    bar->*flag = !(bar->*flag);
+    FinishBarSwitch(song);
+}
+
+// After a marker was added, moved, renamed or deleted: the header strip shows the markers.
+void FinishMarkerEdit(cPartition& song)
+{
+    MainWindow().RepaintOrchestreHeader();
+    song.MarkModified(false);
+    song.PushUndoSnapshot();
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -53,17 +95,13 @@ void cPartition::EditTimeSignature()
         CancelDialogEdit();
         return;
     }
-    BeginBarHeaderEdit();
-    const int last = values.UntilEnd ? BarCount : Cursor.BarNo;
-    for (int n = Cursor.BarNo; n <= last; ++n) {
-        cMesure* b = BarAt(n);
-        b->Numerator = uint8_t(values.Numerator);
-        b->Denominator = uint8_t(values.Denominator);
-        b->ComputeDuration();
-        for (int t = 1; t <= b->CellCount(); ++t)
-            b->Cell(t)->CheckDuration();
-    }
-    FinishBarHeaderEdit();
+    EditBarHeaders(*this, values.UntilEnd, [&values](cMesure& b) {
+        b.Numerator = uint8_t(values.Numerator);
+        b.Denominator = uint8_t(values.Denominator);
+        b.ComputeDuration();
+        for (int t = 1; t <= b.CellCount(); ++t)
+            b.Cell(t)->CheckDuration();
+    });
 }
 
 void cPartition::EditKeySignature()
@@ -81,43 +119,21 @@ void cPartition::EditKeySignature()
         CancelDialogEdit();
         return;
     }
-    BeginBarHeaderEdit();
-    const int last = values.UntilEnd ? BarCount : Cursor.BarNo;
-    for (int n = Cursor.BarNo; n <= last; ++n) {
-        cMesure* b = BarAt(n);
-        b->Key = int8_t(std::clamp(values.Key, -7, 7));
-        b->Minor = uint8_t(values.Minor ? 1 : 0);
-    }
-    FinishBarHeaderEdit();
+    EditBarHeaders(*this, values.UntilEnd, [&values](cMesure& b) {
+        b.Key = int8_t(std::clamp(values.Key, -7, 7));
+        b.Minor = uint8_t(values.Minor ? 1 : 0);
+    });
     Tools().RelabelTonics();
 }
 
 void cPartition::ToggleRepeatOpen()
 {
-    cMesure* bar = BarAt(Cursor.BarNo);
-    if (!bar)
-        return;
-    StoreCursorForUndo();
-    bar->RepeatStart = !bar->RepeatStart;
-    ClearCursorFlags();
-    NotifyCursorCellChanged();
-    RefreshView();
-    MarkModified(false);
-    PushUndoSnapshot();
+    ToggleCursorBarFlag(*this, &cMesure::RepeatStart);
 }
 
 void cPartition::ToggleDoubleBar()
 {
-    cMesure* bar = BarAt(Cursor.BarNo);
-    if (!bar)
-        return;
-    StoreCursorForUndo();
-    bar->DoubleBar = !bar->DoubleBar;
-    ClearCursorFlags();
-    NotifyCursorCellChanged();
-    RefreshView();
-    MarkModified(false);
-    PushUndoSnapshot();
+    ToggleCursorBarFlag(*this, &cMesure::DoubleBar);
 }
 
 void cPartition::EditRepeatClose()
@@ -139,11 +155,7 @@ void cPartition::EditRepeatClose()
     } else {
         bar->RepeatClose = 0;
     }
-    ClearCursorFlags();
-    NotifyCursorCellChanged();
-    RefreshView();
-    MarkModified(false);
-    PushUndoSnapshot();
+    FinishBarSwitch(*this);
 }
 
 void cPartition::EditAlternateEnding()
@@ -164,11 +176,7 @@ void cPartition::EditAlternateEnding()
         StoreCursorForUndo();
         bar->AlternateEnding = 0;
     }
-    ClearCursorFlags();
-    NotifyCursorCellChanged();
-    RefreshView();
-    MarkModified(false);
-    PushUndoSnapshot();
+    FinishBarSwitch(*this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -387,9 +395,7 @@ void cPartition::ListAddMarker(int bar, const QString& name, uint32_t colour)
         return;
     StoreCursorForUndo();
     SetBarMarker(bar, name, colour);
-    MainWindow().RepaintOrchestreHeader();
-    MarkModified(false);
-    PushUndoSnapshot();
+    FinishMarkerEdit(*this);
 }
 
 void cPartition::ListEditMarker(cMarker* marker, int bar, const QString& name, uint32_t colour)
@@ -399,9 +405,7 @@ void cPartition::ListEditMarker(cMarker* marker, int bar, const QString& name, u
     StoreCursorForUndo();
     DeleteMarker(marker);
     SetBarMarker(bar, name, colour);
-    MainWindow().RepaintOrchestreHeader();
-    MarkModified(false);
-    PushUndoSnapshot();
+    FinishMarkerEdit(*this);
 }
 
 void cPartition::ListDeleteMarker(cMarker* marker)
@@ -410,9 +414,7 @@ void cPartition::ListDeleteMarker(cMarker* marker)
         return;
     StoreCursorForUndo();
     DeleteMarker(marker);
-    MainWindow().RepaintOrchestreHeader();
-    MarkModified(false);
-    PushUndoSnapshot();
+    FinishMarkerEdit(*this);
 }
 
 void cPartition::AddMarkerCommand()
@@ -436,9 +438,7 @@ void cPartition::AddMarkerCommand()
     if (BarDialogs().RunMarkerDialog(values)) {
         StoreCursorForUndo();
         SetBarMarker(Cursor.BarNo, values.Name, values.Colour);
-        MainWindow().RepaintOrchestreHeader();
-        MarkModified(false);
-        PushUndoSnapshot();
+        FinishMarkerEdit(*this);
     }
     Midi().BuildMarkerMenus();
 }

@@ -59,8 +59,13 @@ TDiagramme RecordFromSelection(const TDiagramme& diagram, const ChordSelection& 
     d.Name = FitChordName(name, TDiagramme::MaxNameLength);
     for (int i = 0; i < DegreeCount; ++i)
         d.DegreeFlags[size_t(i)] = unchecked[size_t(i)] ? 1 : 0;
-    d.Bass = s.Bass;
     d.Sharps = sharp ? 1 : 0;
+    StoreSelection(d, s);
+    return d;
+}
+
+void StoreSelection(TDiagramme& d, const ChordSelection& s)
+{
     d.Root = int8_t(s.Root);
     d.Type = int8_t(s.Type);
     d.Extension = int8_t(s.Extension);
@@ -69,7 +74,7 @@ TDiagramme RecordFromSelection(const TDiagramme& diagram, const ChordSelection& 
     d.Fifth = int8_t(s.Fifth);
     d.Ninth = int8_t(s.Ninth);
     d.Eleventh = int8_t(s.Eleventh);
-    return d;
+    d.Bass = s.Bass;
 }
 
 bool DiagramSounds(const TDiagramme& d)

@@ -30,6 +30,10 @@ extern std::vector<ChordNameCandidate> ChordNameCandidates;
 // set.
 TDiagramme DiagramFromBeat(const cAccord& beat, const cPiste& track);
 
+// A chord selection written into a record: root, type, extension and its alteration, "add",
+// the fifth, ninth and eleventh alterations and the bass.
+void StoreSelection(TDiagramme& record, const ChordSelection& selection);
+
 // The dialog's selection written into a copy of the shown diagram: name (fitted to 20
 // characters), left-out degrees (unchecked boxes), bass, spelling, root, type, extension and
 // its alteration, "add", the fifth, ninth and eleventh alterations.

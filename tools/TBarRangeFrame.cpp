@@ -14,6 +14,7 @@
 #include "settings/AppMessageBox.h"
 #include "settings/LanguageFile.h"
 #include "settings/SpinRepeat.h"
+#include "settings/TextLookup.h"
 #include "tools/RangeFields.h"
 
 namespace {
@@ -108,6 +109,41 @@ TSpinField* TBarRangeFrame::MakeSpinField(QLineEdit*& field, QToolButton*& up, Q
     return fields_.back().get();
 }
 
+QHBoxLayout* MakeToolDialogButtons(QDialog* dialog, int helpContext, QPushButton*& ok, QPushButton*& cancel,
+                                   QToolButton*& help)
+{
+    ok = new QPushButton(QStringLiteral("OK"), dialog);
+    ok->setObjectName(QStringLiteral("BT_OK"));
+    ok->setDefault(true);
+    cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    cancel->setObjectName(QStringLiteral("BT_Annuler"));
+    cancel->setAutoDefault(false);
+    help = MakeToolHelpButton(dialog, helpContext);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    return buttons;
+}
+
+QHBoxLayout* TBarRangeFrame::FromToRow(QLabel* caption, QLineEdit* first, QToolButton* firstUp,
+                                       QToolButton* firstDown, QLabel* to, QLineEdit* last, QToolButton* lastUp,
+                                       QToolButton* lastDown)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(caption);
+    row->addWidget(first);
+    row->addWidget(SpinPair(this, firstUp, firstDown));
+    row->addSpacing(6);
+    row->addWidget(to);
+    row->addWidget(last);
+    row->addWidget(SpinPair(this, lastUp, lastDown));
+    row->addStretch(1);
+    return row;
+}
+
 TBarRangeFrame::TBarRangeFrame(QWidget* parent, int helpContext) : QDialog(parent)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -124,31 +160,11 @@ TBarRangeFrame::TBarRangeFrame(QWidget* parent, int helpContext) : QDialog(paren
     lastField_ = MakeSpinField(MesFin, MesFinUp, MesFinDown, "MesFin", one, bars, *Timer2);
     Lab_Mesure->setBuddy(MesDeb);
 
-    BT_OK = new QPushButton(QStringLiteral("OK"), this);
-    BT_OK->setObjectName(QStringLiteral("BT_OK"));
-    BT_OK->setDefault(true);
-    BT_Annuler = new QPushButton(QStringLiteral("Cancel"), this);
-    BT_Annuler->setObjectName(QStringLiteral("BT_Annuler"));
-    BT_Annuler->setAutoDefault(false);
-    BT_Aide = MakeToolHelpButton(this, helpContext);
-    connect(BT_OK, &QPushButton::clicked, this, &TBarRangeFrame::accept);
-    connect(BT_Annuler, &QPushButton::clicked, this, &TBarRangeFrame::reject);
+    QHBoxLayout* buttons = MakeToolDialogButtons(this, helpContext, BT_OK, BT_Annuler, BT_Aide);
 
-    RangeRow = new QHBoxLayout;
-    RangeRow->addWidget(Lab_Mesure);
-    RangeRow->addWidget(MesDeb);
-    RangeRow->addWidget(SpinPair(this, MesDebUp, MesDebDown));
-    RangeRow->addSpacing(6);
-    RangeRow->addWidget(Lab_a);
-    RangeRow->addWidget(MesFin);
-    RangeRow->addWidget(SpinPair(this, MesFinUp, MesFinDown));
-    RangeRow->addStretch(1);
+    RangeRow = FromToRow(Lab_Mesure, MesDeb, MesDebUp, MesDebDown, Lab_a, MesFin, MesFinUp, MesFinDown);
     RangeRow->addWidget(BT_Aide, 0, Qt::AlignTop);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BT_OK);
-    buttons->addWidget(BT_Annuler);
     auto* main = new QVBoxLayout(this);
     Body = new QVBoxLayout;
     main->addLayout(RangeRow);
@@ -241,6 +257,16 @@ bool TBarRangeFrame::ApplyButtonTexts()
     BT_Annuler->setText(dlg.text(2));
     BT_Aide->setToolTip(dlg.text(5));
     return true;
+}
+
+void TBarRangeFrame::AddRangeShortcuts(std::initializer_list<QLabel*> more)
+{
+    QString used;
+    BT_OK->setText(AddAutoShortcut(BT_OK->text(), used));
+    BT_Annuler->setText(AddAutoShortcut(BT_Annuler->text(), used));
+    Lab_Mesure->setText(AddAutoShortcut(Lab_Mesure->text(), used));
+    for (QLabel* label : more)
+        label->setText(AddAutoShortcut(label->text(), used));
 }
 
 void TBarRangeFrame::showEvent(QShowEvent* event)

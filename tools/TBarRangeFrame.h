@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -81,12 +82,18 @@ protected:
     TSpinField* MakeSpinField(QLineEdit*& field, QToolButton*& up, QToolButton*& down, const char* name,
                               std::function<int()> lo, std::function<int()> hi, RepeatTimer& timer);
     static QWidget* SpinPair(QWidget* parent, QToolButton* up, QToolButton* down);
+    // A row "caption first [spin] to last [spin]" with the room left at its end.
+    QHBoxLayout* FromToRow(QLabel* caption, QLineEdit* first, QToolButton* firstUp, QToolButton* firstDown,
+                           QLabel* to, QLineEdit* last, QToolButton* lastUp, QToolButton* lastDown);
     // Frees the spin fields: a dialog whose own timers drive some of them calls it in its
     // destructor, before those timers go.
     void DropSpinFields();
 
     // The texts of "DLG_000" (OK, Cancel, the help hint); false when the section is missing.
     bool ApplyButtonTexts();
+    // Gives OK, Cancel, the bar range caption and then the captions given each a shortcut
+    // letter of its own, in that order.
+    void AddRangeShortcuts(std::initializer_list<QLabel*> more = {});
 
     QVBoxLayout* Body = nullptr;
     QHBoxLayout* RangeRow = nullptr;
@@ -104,3 +111,8 @@ private:
 // The help button of the tool dialogs: the help picture; it never takes the focus and opens
 // the help topic of the context.
 QToolButton* MakeToolHelpButton(QWidget* parent, int helpContext);
+
+// The OK (default) and Cancel buttons of a tool dialog, accepting and rejecting it, and its
+// help button; returns the row of OK and Cancel at the right, for the foot of the dialog.
+QHBoxLayout* MakeToolDialogButtons(QDialog* dialog, int helpContext, QPushButton*& ok, QPushButton*& cancel,
+                                   QToolButton*& help);

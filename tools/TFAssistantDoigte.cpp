@@ -34,10 +34,7 @@ void TFAssistantDoigte::ApplyLanguage()
     setWindowTitle(own.text(1));
     Lab_Mesure->setText(own.text(2));
     Lab_a->setText(own.text(3));
-    QString used;
-    BT_OK->setText(AddAutoShortcut(BT_OK->text(), used));
-    BT_Annuler->setText(AddAutoShortcut(BT_Annuler->text(), used));
-    Lab_Mesure->setText(AddAutoShortcut(Lab_Mesure->text(), used));
+    AddRangeShortcuts();
 }
 
 void TFAssistantDoigte::FormActivate()

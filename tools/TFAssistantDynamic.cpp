@@ -9,9 +9,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "model/BusyCursor.h"
 #include "model/cPartition.h"
-#include "settings/AppMessageBox.h"
 #include "settings/LanguageFile.h"
 #include "settings/TextLookup.h"
 #include "settings/cConfig.h"
@@ -32,7 +30,6 @@ TFAssistantDynamic::TFAssistantDynamic(QWidget* parent) : TStringAssistantFrame(
     Lab_LetRing = Lab_Option;
     Lab_LetRing->setObjectName(QStringLiteral("Lab_LetRing"));
     Lab_LetRing->setText(QStringLiteral("Dynamic value :"));
-    NoStringMessage = QStringLiteral("Please select at least one string.");
     MesDeb->setText(QStringLiteral("1"));
     QFont sign = font();
     sign.setItalic(true);
@@ -93,39 +90,16 @@ void TFAssistantDynamic::FormActivate()
             row[std::size_t(preset - 1)]->setChecked(true);
 }
 
-bool TFAssistantDynamic::CheckOnOK()
+void TFAssistantDynamic::ApplyToTrack(cPiste& track, int first, int last, const TAssistantRows& rows)
 {
-    if (!ValidateInput())
-        return false;
-    if (!AnyRowChecked()) {
-        AppMessageBox(TranslateKey(QStringLiteral("Dlg-Erreur")), NoStringMessage, MI_Error, MB_OK, MD_OK);
-        return false;
-    }
-    cPartition* song = Song();
-    cPiste* track = song ? song->CursorTrack() : nullptr;
-    if (track) {
-        BusyCursor busy;
-        ApplyDynamicAssistant(*track, FirstBar(), LastBar(), ChosenRows());
-    }
-    return true;
+    ApplyDynamicAssistant(track, first, last, rows);
 }
 
 void TFAssistantDynamic::ApplyLanguage()
 {
-    if (!ApplyButtonTexts())
-        return;
     const LanguageSection own(QStringLiteral("DLG300_ASS_DY_000"));
-    if (!own.found())
+    if (!ApplyFrameTexts(own))
         return;
-    setWindowTitle(own.text(1));
-    Intro->setText(own.text(2));
-    Lab_Mesure->setText(own.text(3));
-    Lab_a->setText(own.text(4));
-    Lab_Cordes->setText(own.text(5));
-    Lab_LetRing->setText(own.text(6));
     NoStringMessage = own.text(7);
-    QString used;
-    BT_OK->setText(AddAutoShortcut(BT_OK->text(), used));
-    BT_Annuler->setText(AddAutoShortcut(BT_Annuler->text(), used));
-    Lab_Mesure->setText(AddAutoShortcut(Lab_Mesure->text(), used));
+    AddRangeShortcuts();
 }

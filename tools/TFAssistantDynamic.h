@@ -19,18 +19,17 @@ public:
     QLabel* Lab_LetRing = nullptr;   // "Dynamic value :"
     // BT_DynaNote_v_k: dynamic v (1..8) of row k, at [k - 1][v - 1].
     std::array<std::array<QToolButton*, 8>, Rows> BT_DynaNote{};
-    QString NoStringMessage;
 
     // The dynamic whose button is down in a row.
     int RowDynamic(int row) const;
-    TAssistantRows ChosenRows() const;
+    TAssistantRows ChosenRows() const override;
 
     void ApplyLanguage();
     void FormActivate() override;
 
 protected:
     void EnableRowOptions(int row, bool enabled) override;
-    bool CheckOnOK() override;
+    void ApplyToTrack(cPiste& track, int first, int last, const TAssistantRows& rows) override;
 
 private:
     std::array<QButtonGroup*, Rows> groups_{};

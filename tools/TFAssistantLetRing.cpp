@@ -8,9 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "model/BusyCursor.h"
 #include "model/cPartition.h"
-#include "settings/AppMessageBox.h"
 #include "settings/LanguageFile.h"
 #include "settings/TextLookup.h"
 #include "tools/TFAssistantPalmMute.h"
@@ -65,45 +63,19 @@ TAssistantRows TFlagAssistant::ChosenRows() const
     return rows;
 }
 
-bool TFlagAssistant::CheckOnOK()
-{
-    if (!ValidateInput())
-        return false;
-    if (!AnyRowChecked()) {
-        AppMessageBox(TranslateKey(QStringLiteral("Dlg-Erreur")), NoStringMessage, MI_Error, MB_OK, MD_OK);
-        return false;
-    }
-    cPartition* song = Song();
-    cPiste* track = song ? song->CursorTrack() : nullptr;
-    if (track) {
-        BusyCursor busy;
-        ApplyToTrack(*track, FirstBar(), LastBar(), ChosenRows());
-    }
-    return true;
-}
+
 
 void TFlagAssistant::ApplyLanguage()
 {
-    if (!ApplyButtonTexts())
-        return;
     const LanguageSection own(section_);
-    if (!own.found())
+    if (!ApplyFrameTexts(own))
         return;
-    setWindowTitle(own.text(1));
-    Intro->setText(own.text(2));
-    Lab_Mesure->setText(own.text(3));
-    Lab_a->setText(own.text(4));
-    Lab_Cordes->setText(own.text(5));
-    Lab_Option->setText(own.text(6));
     for (std::size_t i = 0; i < std::size_t(Rows); ++i) {
         RY[i]->setText(own.text(7));
         RN[i]->setText(own.text(8));
     }
     NoStringMessage = own.text(9);
-    QString used;
-    BT_OK->setText(AddAutoShortcut(BT_OK->text(), used));
-    BT_Annuler->setText(AddAutoShortcut(BT_Annuler->text(), used));
-    Lab_Mesure->setText(AddAutoShortcut(Lab_Mesure->text(), used));
+    AddRangeShortcuts();
 }
 
 // --- let ring ---
@@ -117,7 +89,6 @@ TFAssistantLetRing::TFAssistantLetRing(QWidget* parent) : TFlagAssistant(parent,
     Lab_LetRing = Lab_Option;
     Lab_LetRing->setObjectName(QStringLiteral("Lab_LetRing"));
     Lab_LetRing->setText(QStringLiteral("Let Ring Option :"));
-    NoStringMessage = QStringLiteral("Please select at least one string.");
     ApplyLanguage();
 }
 
@@ -138,7 +109,6 @@ TFAssistantPalmMute::TFAssistantPalmMute(QWidget* parent)
     Lab_PalmMute = Lab_Option;
     Lab_PalmMute->setObjectName(QStringLiteral("Lab_PalmMute"));
     Lab_PalmMute->setText(QStringLiteral("Palm Mute Option :"));
-    NoStringMessage = QStringLiteral("Please select at least one string.");
     ApplyLanguage();
 }
 

@@ -15,10 +15,8 @@ class TFlagAssistant : public TStringAssistantFrame {
 public:
     std::array<QRadioButton*, Rows> RY{};   // RY1 .. RY7
     std::array<QRadioButton*, Rows> RN{};   // RN1 .. RN7
-    QString NoStringMessage;
 
-    // The rows as the dialog shows them.
-    TAssistantRows ChosenRows() const;
+    TAssistantRows ChosenRows() const override;
 
     // Captions from "DLG_000" and the dialog's own section.
     void ApplyLanguage();
@@ -27,9 +25,6 @@ protected:
     TFlagAssistant(QWidget* parent, const QString& section);
     void EnableRowOptions(int row, bool enabled) override;
     void RowToggled(int row, bool checked) override;
-    bool CheckOnOK() override;
-    // Writes the chosen option into the notes of the range.
-    virtual void ApplyToTrack(cPiste& track, int first, int last, const TAssistantRows& rows) = 0;
 
 private:
     QString section_;

@@ -832,15 +832,7 @@ void TFDiagramme::DifferentsNomsClick()
     if (DifferentsNoms->count() == 0 || row < 0 || row >= int(ChordNameCandidates.size()))
         return;
     const ChordNameCandidate& c = ChordNameCandidates[size_t(row)];
-    CurrentDiagram.Root = int8_t(c.Root);
-    CurrentDiagram.Type = int8_t(c.Type);
-    CurrentDiagram.Extension = int8_t(c.Extension);
-    CurrentDiagram.MinusPlus = c.ExtensionAlteration;
-    CurrentDiagram.Add = c.Add ? 1 : 0;
-    CurrentDiagram.Fifth = int8_t(c.Fifth);
-    CurrentDiagram.Ninth = int8_t(c.Ninth);
-    CurrentDiagram.Eleventh = int8_t(c.Eleventh);
-    CurrentDiagram.Bass = c.Bass;
+    StoreSelection(CurrentDiagram, c.Selection());
     for (int i = 0; i < DegreeCount; ++i)
         CurrentDiagram.DegreeFlags[size_t(i)] = c.Omitted[size_t(i)] ? 1 : 0;
     const TDiagramme remembered = CurrentDiagram;
@@ -851,10 +843,15 @@ void TFDiagramme::DifferentsNomsClick()
     SelectedSolution = 0;
     HighlightedSolution = 0;
     NbComb->setText(DiagramSearchCount > 0 ? QString::number(DiagramSearchCount) : QString());
+    FreeFretScroll(remembered.BaseFret);
+}
+
+void TFDiagramme::FreeFretScroll(int baseFret)
+{
     ScrollSol->setEnabled(false);
     scrollFretGuard_ = true;
     ScrollFret->setEnabled(true);
-    ScrollFret->setValue(std::clamp<int>(remembered.BaseFret, 1, 20));
+    ScrollFret->setValue(std::clamp<int>(baseFret, 1, 20));
     scrollFretGuard_ = false;
 }
 
@@ -911,11 +908,7 @@ void TFDiagramme::FormActivate()
         CurrentDiagram = remembered;
         SelectedSolution = HighlightedSolution = 0;
         NbComb->setText(DiagramSearchCount > 0 ? QString::number(DiagramSearchCount) : QString());
-        ScrollSol->setEnabled(false);
-        scrollFretGuard_ = true;
-        ScrollFret->setEnabled(true);
-        ScrollFret->setValue(std::clamp<int>(remembered.BaseFret, 1, 20));
-        scrollFretGuard_ = false;
+        FreeFretScroll(remembered.BaseFret);
     } else {
         ChordSelection s;   // user root, everything else 0
         SetSelection(s);

@@ -174,6 +174,11 @@ private:
     void LoadRecordIntoControls(const TDiagramme& record);
     void SearchStoredChord(const TDiagramme& record); // loading: lists, search, record back
     void UpdateFilterEnabled(bool enabled);
+    // The solutions scroll bar off and the fret scroll bar on, at baseFret (1..20) without
+    // running its change.
+    void FreeFretScroll(int baseFret);
+    // The string and the editor row under x, y of the shape editor; false off the strings.
+    bool EditorHit(int x, int y, int& string, int& row) const;
     void FormClose();
 
     ChordDegrees degrees_;

@@ -243,15 +243,20 @@ void TFDiagramme::HighlightDiagramInList()
 // ---------------------------------------------------------------------------------------------
 // Drawing a shape
 
-void TFDiagramme::ImDiagMouseDown(int x, int y)
+bool TFDiagramme::EditorHit(int x, int y, int& string, int& row) const
 {
-    imageMouseDown_ = true;
     DiagramEditorGeometry g;
     g.Ppi = logicalDpiX() > 0 ? logicalDpiX() : 96;
     g.Strings = StringCount();
+    return g.Hit(x, y, string, row);
+}
+
+void TFDiagramme::ImDiagMouseDown(int x, int y)
+{
+    imageMouseDown_ = true;
     int string = 0;
     int row = 0;
-    if (!g.Hit(x, y, string, row))
+    if (!EditorHit(x, y, string, row))
         return;
 
     TDiagramme shape = CurrentDiagram;
@@ -277,11 +282,7 @@ void TFDiagramme::ImDiagMouseDown(int x, int y)
     ImListeDiag->Clear();
     ReadDiagramFingering(CurrentDiagram, StringCount());
     DrawChordDiagram();
-    ScrollSol->setEnabled(false);
-    scrollFretGuard_ = true;
-    ScrollFret->setEnabled(true);
-    ScrollFret->setValue(std::clamp<int>(CurrentDiagram.BaseFret, 1, 20));
-    scrollFretGuard_ = false;
+    FreeFretScroll(CurrentDiagram.BaseFret);
 }
 
 void TFDiagramme::ImDiagMouseMove(int x, int y)
@@ -289,12 +290,9 @@ void TFDiagramme::ImDiagMouseMove(int x, int y)
     HideDiagramPopup();
     if (!imageMouseDown_)
         return;
-    DiagramEditorGeometry g;
-    g.Ppi = logicalDpiX() > 0 ? logicalDpiX() : 96;
-    g.Strings = StringCount();
     int string = 0;
     int row = 0;
-    if (!g.Hit(x, y, string, row))
+    if (!EditorHit(x, y, string, row))
         return;
     const int fret = EditorRowFret(row, CurrentDiagram.BaseFret);
     if (string != lastString_ || fret != lastFret_)

@@ -1,13 +1,9 @@
 #include "tools/TFFretBoard.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -38,7 +34,7 @@ QAction* Item(QMenu* menu, const QString& name, const QString& caption)
 } // namespace
 
 TFFretBoard::TFFretBoard(QWidget* parent)
-    : QWidget(parent)
+    : TNoteBoardView(parent)
 {
     setObjectName(QStringLiteral("FretBoardWindow"));
     setWindowTitle(QStringLiteral("Fretboard"));
@@ -57,9 +53,6 @@ TFFretBoard::TFFretBoard(QWidget* parent)
     btDisplaySens_->setObjectName(QStringLiteral("BT_DisplaySens"));
     btScales_ = FlatButton(this, QStringLiteral("Scales"));
     btScales_->setObjectName(QStringLiteral("BT_Scales"));
-    labSurvol_ = new QLabel(this);
-    labSurvol_->setObjectName(QStringLiteral("Lab_Survol"));
-    labSurvol_->setMinimumWidth(30);
     for (QToolButton* b : {btDisplayMode_, btDisplayNom_, btDisplayManche_})
         b->setPopupMode(QToolButton::InstantPopup);
     row->addWidget(btDisplayMode_);
@@ -111,18 +104,28 @@ TFFretBoard::TFFretBoard(QWidget* parent)
             OpenScales();
     });
 
-    img_ = new QWidget(this);
-    img_->setObjectName(QStringLiteral("Img"));
-    img_->setMouseTracking(true);
-    img_->installEventFilter(this);
     column->addWidget(img_);
     ApplyLanguage();
     Resize();
 }
 
-cPartition* TFFretBoard::Song() const
+QImage TFFretBoard::RenderBoard(const cPartition& song) const
 {
-    return CurrentSong.get();
+    return Model.Render(song);
+}
+
+void TFFretBoard::ClickBoard(cPartition& song, int x, int y)
+{
+    Model.Click(song, x, y);
+}
+
+QString TFFretBoard::HoverBoard(const cPartition& song, int x, int y, bool& moved)
+{
+    const int s = Model.HoverString;
+    const int f = Model.HoverFret;
+    const QString name = Model.HoverName(song, x, y);
+    moved = s != Model.HoverString || f != Model.HoverFret;
+    return name;
 }
 
 void TFFretBoard::ApplyLanguage()
@@ -196,9 +199,7 @@ void TFFretBoard::UpdateFretBoardBeat()
 
 void TFFretBoard::RefreshFretBoard()
 {
-    if (Song())
-        shown_ = Model.Render(*Song());
-    img_->update();
+    RepaintBoard();
 }
 
 void TFFretBoard::ResetFretBoardForTrack()
@@ -221,11 +222,6 @@ void TFFretBoard::SetScaleNotes(std::vector<TNoteGamme> notes)
     RefreshFretBoard();
 }
 
-QString TFFretBoard::HoverText() const
-{
-    return labSurvol_->text();
-}
-
 void TFFretBoard::ChooseDisplayMode(int mode)
 {
     Model.DisplayMode = mode;
@@ -246,8 +242,8 @@ void TFFretBoard::ChooseScaleLabelMode(int mode, bool openScales)
     }
     SyncMenus();
     RefreshFretBoard();
-    if (openScales && Model.ScaleNotes.empty() && !(ScalesVisible && ScalesVisible()) && OpenScales)
-        OpenScales();
+    if (openScales)
+        OpenScalesIfNone(Model.ScaleNotes.empty());
 }
 
 void TFFretBoard::ChooseNameDisplay(int display)
@@ -277,48 +273,4 @@ void TFFretBoard::ToggleOrientation()
         Config->FretBoard_DisplaySens = Model.Orientation;
     Model.LoadPicture(Song() ? Song()->CursorTrack() : nullptr);
     RefreshFretBoard();
-}
-
-bool TFFretBoard::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched != img_)
-        return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::Paint: {
-        QPainter p(img_);
-        if (shown_.isNull() && Song())
-            shown_ = Model.Render(*Song());
-        p.drawImage(0, 0, shown_);
-        return true;
-    }
-    case QEvent::MouseButtonPress: {
-        auto* e = static_cast<QMouseEvent*>(event);
-        if (Song())
-            Model.Click(*Song(), int(e->position().x()), int(e->position().y()));
-        return true;
-    }
-    case QEvent::MouseMove: {
-        auto* e = static_cast<QMouseEvent*>(event);
-        if (!Song())
-            return true;
-        const int s = Model.HoverString;
-        const int f = Model.HoverFret;
-        const QString name = Model.HoverName(*Song(), int(e->position().x()), int(e->position().y()));
-        if (!name.isEmpty() && (s != Model.HoverString || f != Model.HoverFret || labSurvol_->text().isEmpty()))
-            labSurvol_->setText(name);
-        return true;
-    }
-    default:
-        return QWidget::eventFilter(watched, event);
-    }
-}
-
-void TFFretBoard::keyPressEvent(QKeyEvent* event)
-{
-    if (KeyTarget) {
-        QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text());
-        QApplication::sendEvent(KeyTarget, &copy);
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }

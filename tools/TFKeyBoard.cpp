@@ -1,13 +1,9 @@
 #include "tools/TFKeyBoard.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -17,7 +13,7 @@
 #include "settings/cConfig.h"
 
 TFKeyBoard::TFKeyBoard(QWidget* parent)
-    : QWidget(parent)
+    : TNoteBoardView(parent)
 {
     setObjectName(QStringLiteral("KeyBoardWindow"));
     setWindowTitle(QStringLiteral("Keyboard"));
@@ -33,9 +29,6 @@ TFKeyBoard::TFKeyBoard(QWidget* parent)
     btScales_->setObjectName(QStringLiteral("BT_Scales"));
     btScales_->setAutoRaise(true);
     btScales_->setText(QStringLiteral("Scales"));
-    labSurvol_ = new QLabel(this);
-    labSurvol_->setObjectName(QStringLiteral("Lab_Survol"));
-    labSurvol_->setMinimumWidth(30);
     row->addWidget(btDisplayMode_);
     row->addWidget(labSurvol_);
     row->addStretch(1);
@@ -61,19 +54,28 @@ TFKeyBoard::TFKeyBoard(QWidget* parent)
             OpenScales();
     });
 
-    img_ = new QWidget(this);
-    img_->setObjectName(QStringLiteral("Img"));
-    img_->setMouseTracking(true);
-    img_->installEventFilter(this);
     img_->setFixedSize(TKeyBoardModel::Width(), TKeyBoardModel::Height());
     column->addWidget(img_);
     ApplyLanguage();
     SyncMenu();
 }
 
-cPartition* TFKeyBoard::Song() const
+QImage TFKeyBoard::RenderBoard(const cPartition& song) const
 {
-    return CurrentSong.get();
+    return Model.Render(song);
+}
+
+void TFKeyBoard::ClickBoard(cPartition& song, int x, int y)
+{
+    Model.Click(song, x, y);
+}
+
+QString TFKeyBoard::HoverBoard(const cPartition& song, int x, int y, bool& moved)
+{
+    const int previous = Model.HoverPitch;
+    const QString name = Model.HoverName(song, x, y);
+    moved = previous != Model.HoverPitch;
+    return name;
 }
 
 void TFKeyBoard::ApplyLanguage()
@@ -120,20 +122,13 @@ void TFKeyBoard::UpdateKeyBoardBeat()
 
 void TFKeyBoard::RefreshKeyBoard()
 {
-    if (Song())
-        shown_ = Model.Render(*Song());
-    img_->update();
+    RepaintBoard();
 }
 
 void TFKeyBoard::SetScalePitches(std::vector<int> pitches)
 {
     Model.ScalePitches = std::move(pitches);
     RefreshKeyBoard();
-}
-
-QString TFKeyBoard::HoverText() const
-{
-    return labSurvol_->text();
 }
 
 void TFKeyBoard::ChooseDisplayMode(int mode, bool openScales)
@@ -144,49 +139,6 @@ void TFKeyBoard::ChooseDisplayMode(int mode, bool openScales)
     SyncMenu();
     UpdateKeyBoardBeat();
     RefreshKeyBoard();
-    if (openScales && mode == 5 && Model.ScalePitches.empty() && !(ScalesVisible && ScalesVisible()) && OpenScales)
-        OpenScales();
-}
-
-bool TFKeyBoard::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched != img_)
-        return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::Paint: {
-        QPainter p(img_);
-        if (shown_.isNull() && Song())
-            shown_ = Model.Render(*Song());
-        p.drawImage(0, 0, shown_);
-        return true;
-    }
-    case QEvent::MouseButtonPress: {
-        auto* e = static_cast<QMouseEvent*>(event);
-        if (Song())
-            Model.Click(*Song(), int(e->position().x()), int(e->position().y()));
-        return true;
-    }
-    case QEvent::MouseMove: {
-        auto* e = static_cast<QMouseEvent*>(event);
-        if (!Song())
-            return true;
-        const int previous = Model.HoverPitch;
-        const QString name = Model.HoverName(*Song(), int(e->position().x()), int(e->position().y()));
-        if (!name.isEmpty() && (previous != Model.HoverPitch || labSurvol_->text().isEmpty()))
-            labSurvol_->setText(name);
-        return true;
-    }
-    default:
-        return QWidget::eventFilter(watched, event);
-    }
-}
-
-void TFKeyBoard::keyPressEvent(QKeyEvent* event)
-{
-    if (KeyTarget) {
-        QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text());
-        QApplication::sendEvent(KeyTarget, &copy);
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (openScales && mode == 5)
+        OpenScalesIfNone(Model.ScalePitches.empty());
 }

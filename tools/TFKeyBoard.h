@@ -4,27 +4,19 @@
 // to the settings at once) and another opens the scales tool; a click on a key enters or
 // deletes a note, and the key under the mouse is named.
 
-#include <QWidget>
-#include <functional>
-
 #include "tools/KeyBoardModel.h"
+#include "tools/TNoteBoardView.h"
 
 class QAction;
-class QLabel;
-class QMenu;
 class QToolButton;
-class cPartition;
 
-class TFKeyBoard : public QWidget {
+class TFKeyBoard : public TNoteBoardView {
     Q_OBJECT
 
 public:
     explicit TFKeyBoard(QWidget* parent = nullptr);
 
     TKeyBoardModel Model;
-    std::function<void()> OpenScales;
-    std::function<bool()> ScalesVisible;
-    QWidget* KeyTarget = nullptr;
 
     void InitKeyBoard();
     void UpdateKeyBoardBeat();
@@ -33,21 +25,15 @@ public:
     void ApplyLanguage();
     void ChooseDisplayMode(int mode, bool openScales = true);   // Mn_DisplayMode1Click (Tag 1, 2, 4, 5)
 
-    QWidget* Img() const { return img_; }
-    QString HoverText() const;
-
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    QImage RenderBoard(const cPartition& song) const override;
+    void ClickBoard(cPartition& song, int x, int y) override;
+    QString HoverBoard(const cPartition& song, int x, int y, bool& moved) override;
 
 private:
     void SyncMenu();
-    cPartition* Song() const;
 
-    QWidget* img_ = nullptr;
-    QImage shown_;
     QToolButton* btDisplayMode_ = nullptr;
     QToolButton* btScales_ = nullptr;
-    QLabel* labSurvol_ = nullptr;
     QAction* modeItems_[6] = {};
 };

@@ -41,16 +41,7 @@ TFSpeedTrainer::TFSpeedTrainer(QWidget* parent) : TBarRangeFrame(parent, HelpCon
     Lab_Variation->setObjectName(QStringLiteral("Lab_Variation"));
     Lab_Variation->setBuddy(Variation);
 
-    auto* tempoRow = new QHBoxLayout;
-    tempoRow->addWidget(Lab_Tempo);
-    tempoRow->addWidget(TempoDeb);
-    tempoRow->addWidget(SpinPair(this, TempoDebUp, TempoDebDown));
-    tempoRow->addSpacing(6);
-    tempoRow->addWidget(Lab_a2);
-    tempoRow->addWidget(TempoFin);
-    tempoRow->addWidget(SpinPair(this, TempoFinUp, TempoFinDown));
-    tempoRow->addStretch(1);
-    Body->addLayout(tempoRow);
+    Body->addLayout(FromToRow(Lab_Tempo, TempoDeb, TempoDebUp, TempoDebDown, Lab_a2, TempoFin, TempoFinUp, TempoFinDown));
     auto* variationRow = new QHBoxLayout;
     variationRow->addWidget(Lab_Variation);
     variationRow->addWidget(Variation);
@@ -104,11 +95,7 @@ void TFSpeedTrainer::ApplyLanguage()
     Lab_a->setText(own.text(4));
     Lab_a2->setText(own.text(4));
     Lab_Variation->setText(own.text(5));
-    QString used;
-    BT_OK->setText(AddAutoShortcut(BT_OK->text(), used));
-    BT_Annuler->setText(AddAutoShortcut(BT_Annuler->text(), used));
-    for (QLabel* label : {Lab_Mesure, Lab_Tempo, Lab_Variation})
-        label->setText(AddAutoShortcut(label->text(), used));
+    AddRangeShortcuts({Lab_Tempo, Lab_Variation});
 }
 
 void TFSpeedTrainer::FormActivate()

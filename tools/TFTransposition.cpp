@@ -29,15 +29,7 @@ TFTransposition::TFTransposition(QWidget* parent) : QDialog(parent)
     Lab_demiton->setObjectName(QStringLiteral("Lab_demiton"));
     CB_AllTracks = new QCheckBox(QStringLiteral("Transpose all tracks"), this);
     CB_AllTracks->setObjectName(QStringLiteral("CB_AllTracks"));
-    BT_OK = new QPushButton(QStringLiteral("OK"), this);
-    BT_OK->setObjectName(QStringLiteral("BT_OK"));
-    BT_OK->setDefault(true);
-    BT_Annuler = new QPushButton(QStringLiteral("Cancel"), this);
-    BT_Annuler->setObjectName(QStringLiteral("BT_Annuler"));
-    BT_Annuler->setAutoDefault(false);
-    BT_Aide = MakeToolHelpButton(this, HelpContext);
-    connect(BT_OK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BT_Annuler, &QPushButton::clicked, this, &QDialog::reject);
+    QHBoxLayout* buttons = MakeToolDialogButtons(this, HelpContext, BT_OK, BT_Annuler, BT_Aide);
 
     auto* row = new QHBoxLayout;
     row->addWidget(Lab_Transpo);
@@ -45,10 +37,6 @@ TFTransposition::TFTransposition(QWidget* parent) : QDialog(parent)
     row->addWidget(Lab_demiton);
     row->addStretch(1);
     row->addWidget(BT_Aide, 0, Qt::AlignTop);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BT_OK);
-    buttons->addWidget(BT_Annuler);
     auto* main = new QVBoxLayout(this);
     main->addLayout(row);
     main->addWidget(CB_AllTracks);

@@ -11,7 +11,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "model/BusyCursor.h"
 #include "model/cPartition.h"
+#include "settings/AppMessageBox.h"
+#include "settings/LanguageFile.h"
+#include "settings/TextLookup.h"
 
 namespace {
 
@@ -155,6 +159,36 @@ void TStringAssistantFrame::LayOutRows()
         Lib[i]->setText(QString::number(s));
         EnableRowOptions(k, false);
     }
+}
+
+bool TStringAssistantFrame::ApplyFrameTexts(const LanguageSection& own)
+{
+    if (!ApplyButtonTexts() || !own.found())
+        return false;
+    setWindowTitle(own.text(1));
+    Intro->setText(own.text(2));
+    Lab_Mesure->setText(own.text(3));
+    Lab_a->setText(own.text(4));
+    Lab_Cordes->setText(own.text(5));
+    Lab_Option->setText(own.text(6));
+    return true;
+}
+
+bool TStringAssistantFrame::CheckOnOK()
+{
+    if (!ValidateInput())
+        return false;
+    if (!AnyRowChecked()) {
+        AppMessageBox(TranslateKey(QStringLiteral("Dlg-Erreur")), NoStringMessage, MI_Error, MB_OK, MD_OK);
+        return false;
+    }
+    cPartition* song = Song();
+    cPiste* track = song ? song->CursorTrack() : nullptr;
+    if (track) {
+        BusyCursor busy;
+        ApplyToTrack(*track, FirstBar(), LastBar(), ChosenRows());
+    }
+    return true;
 }
 
 void TStringAssistantFrame::FormActivate()

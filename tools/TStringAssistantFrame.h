@@ -14,6 +14,8 @@ class QCheckBox;
 class QFrame;
 class QHBoxLayout;
 class cPartition;
+class cPiste;
+class LanguageSection;
 
 class TStringAssistantFrame : public TBarRangeFrame {
     Q_OBJECT
@@ -40,6 +42,11 @@ public:
     // A press on a row's drawn string (DesCorde1MouseDown): toggles an enabled row.
     void DesCorde1MouseDown(int row);
     bool AnyRowChecked() const;
+    // The rows as the dialog shows them.
+    virtual TAssistantRows ChosenRows() const = 0;
+
+    // The error text when OK is pressed with no string chosen.
+    QString NoStringMessage = QStringLiteral("Please select at least one string.");
 
     void FormActivate() override;
 
@@ -50,6 +57,13 @@ protected:
     // Extra work of a click on a row's check box.
     virtual void RowToggled(int /*row*/, bool /*checked*/) {}
     QHBoxLayout* PanelLayout(int row) const;
+    // The texts of "DLG_000" and lines 1 to 6 of the dialog's own section: title, introduction,
+    // bar range, "to", strings and the options caption; false when a section is missing.
+    bool ApplyFrameTexts(const LanguageSection& own);
+    // The range check, at least one string chosen, then the rows written into the notes of
+    // the range of the current track.
+    bool CheckOnOK() override;
+    virtual void ApplyToTrack(cPiste& track, int first, int last, const TAssistantRows& rows) = 0;
 
     bool rowsLaidOut_ = false;
 

@@ -97,18 +97,14 @@ private:
     }
 };
 
-class BarTrackTest : public edittest::EditTest {
+class BarTrackTest : public edittest::EnglishEditTest {
 protected:
     ScriptedDialogs dialogs;
     QTemporaryDir dir;
 
     void SetUp() override
     {
-        edittest::EditTest::SetUp();
-        savedLines_ = LanguageLines;
-        savedTable_ = MessageTable;
-        LoadLanguage(QStringLiteral("English"));
-        BuildMessageTable();
+        edittest::EnglishEditTest::SetUp();
         savedAppDir_ = AppDir;
         AppDir = dir.path() + QLatin1Char('/');
         QDir(dir.path()).mkdir(QStringLiteral("tmp"));
@@ -124,9 +120,7 @@ protected:
         InstallBarTrackDialogs(nullptr);
         ClipboardSong = std::move(savedClipboard_);
         AppDir = savedAppDir_;
-        LanguageLines = savedLines_;
-        MessageTable = savedTable_;
-        edittest::EditTest::TearDown();
+        edittest::EnglishEditTest::TearDown();
     }
 
     // A song of n bars on the given tracks, each cell holding one quarter note whose fret is
@@ -195,8 +189,6 @@ protected:
     static int Snapshots() { return UndoHistory->Count(); }
 
 private:
-    QStringList savedLines_;
-    QStringList savedTable_;
     QString savedAppDir_;
     std::unique_ptr<cPartition> savedClipboard_;
 };

@@ -60,17 +60,13 @@ private:
     }
 };
 
-class DialogCommandsTest : public edittest::EditTest {
+class DialogCommandsTest : public edittest::EnglishEditTest {
 protected:
     ScriptedSongDialogs dialogs;
 
     void SetUp() override
     {
-        edittest::EditTest::SetUp();
-        savedLines_ = LanguageLines;
-        savedTable_ = MessageTable;
-        LoadLanguage(QStringLiteral("English"));
-        BuildMessageTable();
+        edittest::EnglishEditTest::SetUp();
         InstallBarTrackDialogs(&dialogs);
         Song().Modified = false;
         Song().Pristine = false;
@@ -80,9 +76,7 @@ protected:
     void TearDown() override
     {
         InstallBarTrackDialogs(nullptr);
-        LanguageLines = savedLines_;
-        MessageTable = savedTable_;
-        edittest::EditTest::TearDown();
+        edittest::EnglishEditTest::TearDown();
     }
 
     static int Snapshots() { return UndoHistory->Count(); }
@@ -103,9 +97,6 @@ protected:
         return out;
     }
 
-private:
-    QStringList savedLines_;
-    QStringList savedTable_;
 };
 
 // --- time and key signature ---

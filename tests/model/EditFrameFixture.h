@@ -15,6 +15,7 @@
 #include "model/Services.h"
 #include "model/cPartition.h"
 #include "model/cUndoRedo.h"
+#include "settings/LanguageFile.h"
 #include "settings/cConfig.h"
 #include "tests/common/ServiceGuard.h"
 
@@ -239,6 +240,31 @@ private:
     std::unique_ptr<MidiGuard> midiGuard_;
     std::unique_ptr<ToolGuard> toolGuard_;
     std::unique_ptr<ScoreViewGuard> viewGuard_;
+};
+
+// The editing fixture with the English texts and message table loaded, as the program runs
+// with them; the language state the test found is put back afterwards.
+class EnglishEditTest : public EditTest {
+protected:
+    void SetUp() override
+    {
+        EditTest::SetUp();
+        savedLines_ = LanguageLines;
+        savedTable_ = MessageTable;
+        LoadLanguage(QStringLiteral("English"));
+        BuildMessageTable();
+    }
+
+    void TearDown() override
+    {
+        LanguageLines = savedLines_;
+        MessageTable = savedTable_;
+        EditTest::TearDown();
+    }
+
+private:
+    QStringList savedLines_;
+    QStringList savedTable_;
 };
 
 } // namespace edittest

@@ -88,26 +88,20 @@ char LetterOf(int d)
 
 } // namespace
 
-class ToolsTest : public edittest::EditTest {
+class ToolsTest : public edittest::EnglishEditTest {
 protected:
     ScriptedToolDialogs dialogs;
 
     void SetUp() override
     {
-        edittest::EditTest::SetUp();
-        savedLines_ = LanguageLines;
-        savedTable_ = MessageTable;
-        LoadLanguage(QStringLiteral("English"));
-        BuildMessageTable();
+        edittest::EnglishEditTest::SetUp();
         InstallToolDialogs(&dialogs);
     }
 
     void TearDown() override
     {
         InstallToolDialogs(nullptr);
-        LanguageLines = savedLines_;
-        MessageTable = savedTable_;
-        edittest::EditTest::TearDown();
+        edittest::EnglishEditTest::TearDown();
     }
 
     // Writes a cell from its table text, beats separated by spaces: "q 1:5,2:3 h - e./3 ~2:7".
@@ -208,9 +202,6 @@ protected:
         t.SetStringCount(previous);
     }
 
-private:
-    QStringList savedLines_;
-    QStringList savedTable_;
 };
 
 // --- bar-duration check ----------------------------------------------------------------------

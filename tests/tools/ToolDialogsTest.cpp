@@ -103,6 +103,14 @@ FakeTimer& Fake(std::unique_ptr<RepeatTimer>& timer)
     return dynamic_cast<FakeTimer&>(*timer);
 }
 
+// Holds a spin button down for ms on the fake clock of its repeat timer.
+void Hold(QToolButton* button, std::unique_ptr<RepeatTimer>& timer, int ms)
+{
+    emit button->pressed();
+    Fake(timer).Advance(ms);
+    emit button->released();
+}
+
 // A song of `bars` bars with one instrument track of `strings` strings, the cursor on a bar.
 std::unique_ptr<cPartition> Song(int bars, int strings = 6, int cursorBar = 1)
 {
@@ -225,9 +233,7 @@ TEST(BarRangeFrame, OneBarSongKeepsBothFieldsAtOne)
     dialog.SetSong(song.get());
     dialog.show();
     for (QToolButton* b : {dialog.MesDebUp, dialog.MesDebDown, dialog.MesFinUp, dialog.MesFinDown}) {
-        emit b->pressed();
-        Fake(b == dialog.MesDebUp || b == dialog.MesDebDown ? dialog.Timer1 : dialog.Timer2).Advance(5000);
-        emit b->released();
+        Hold(b, b == dialog.MesDebUp || b == dialog.MesDebDown ? dialog.Timer1 : dialog.Timer2, 5000);
     }
     EXPECT_EQ(dialog.MesDeb->text(), QStringLiteral("1"));
     EXPECT_EQ(dialog.MesFin->text(), QStringLiteral("1"));
@@ -261,9 +267,7 @@ TEST(BarRangeFrame, HeldEndBarButtonSpeedsUpAndStaysWithinTheSong)
 
     // Down from 3 with the start field's timer: never below 1.
     dialog.MesDeb->setText(QStringLiteral("3"));
-    emit dialog.MesDebDown->pressed();
-    Fake(dialog.Timer1).Advance(10000);
-    emit dialog.MesDebDown->released();
+    Hold(dialog.MesDebDown, dialog.Timer1, 10000);
     EXPECT_EQ(dialog.MesDeb->text(), QStringLiteral("1"));
 }
 
@@ -520,19 +524,13 @@ TEST(SpeedTrainerDialog, TempoSpinnersStopAt999AndTheStepAt0)
     dialog.SetSong(song.get());
     dialog.show();
     dialog.TempoDeb->setText(QStringLiteral("998"));
-    emit dialog.TempoDebUp->pressed();
-    Fake(dialog.Timer3).Advance(3000);
-    emit dialog.TempoDebUp->released();
+    Hold(dialog.TempoDebUp, dialog.Timer3, 3000);
     EXPECT_EQ(dialog.TempoDeb->text(), QStringLiteral("999"));
     dialog.Variation->setText(QStringLiteral("2"));
-    emit dialog.VariationDown->pressed();
-    Fake(dialog.Timer5).Advance(3000);
-    emit dialog.VariationDown->released();
+    Hold(dialog.VariationDown, dialog.Timer5, 3000);
     EXPECT_EQ(dialog.Variation->text(), QStringLiteral("0"));
     dialog.TempoFin->setText(QStringLiteral("2"));
-    emit dialog.TempoFinDown->pressed();
-    Fake(dialog.Timer4).Advance(3000);
-    emit dialog.TempoFinDown->released();
+    Hold(dialog.TempoFinDown, dialog.Timer4, 3000);
     EXPECT_EQ(dialog.TempoFin->text(), QStringLiteral("1"));
 }
 
