@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <memory>
 
+#include "model/SongFile.h"
 #include "model/Globals.h"
 #include "model/Services.h"
 #include "model/SongFileIO.h"
@@ -42,7 +43,7 @@ bool SaveUnder(FileActionHost& host, const QString& chosen, bool secondPause)
     song.FileName = QFileInfo(chosen).fileName();
     if (secondPause)
         host.ProcessPendingMessages();
-    if (SaveSongFile(song, chosen, 406, false))
+    if (SaveSongFile(song, chosen, SongFileFormat::SaveVersion(), false))
         return true;
     song.Path = oldPath;
     song.FileName = oldName;
@@ -87,7 +88,7 @@ bool AskSaveChanges(FileActionHost& host)
 
     bool saved = false;
     if (!song.FileName.isEmpty()) {
-        saved = SaveSongFile(song, song.Path, 406, false);
+        saved = SaveSongFile(song, song.Path, SongFileFormat::SaveVersion(), false);
     } else {
         QString chosen;
         if (!host.RunSaveDialog(QStringLiteral("SaveDialog_LBT"), QString(), UntitledName(song, QStringLiteral("lb4")),
@@ -153,7 +154,7 @@ bool Save(FileActionHost& host)
 {
     cPartition& song = *CurrentSong;
     if (!song.FileName.isEmpty()) {
-        if (!SaveSongFile(song, song.Path, 406, false))
+        if (!SaveSongFile(song, song.Path, SongFileFormat::SaveVersion(), false))
             return false;
         song.ClearModified();
         return true;

@@ -43,6 +43,8 @@ class TFScales;
 
 class WaveRecorder;
 
+class QDoubleSpinBox;
+
 class TMainForm : public QMainWindow, public MainWindowTarget {
     Q_OBJECT
 
@@ -101,6 +103,11 @@ public:
     std::vector<TToolbarPlace> CurrentToolbarPlaces() const;
     void LoadToolbarPositions();
     void SaveToolbarPositions();
+    // Where the toolbar layout is kept: the settings file, or in the older build its own file
+    // "data/Toolbars.dat" (none once reset in this run).
+    QString ToolbarLayoutFile() const;
+    // Affichage_ResetToolBars of the older build: deletes the layout file.
+    void ResetToolbarLayout();
     void ShowAllToolbars(bool shown);   // Affichage_ToolBar_All / Affichage_ToolBar_None
     void DefaultToolbarPositions();     // Affichage_ToolBar_DefaultPosition
     void SetToolbarImageSet(int set);   // 3 or 4
@@ -234,6 +241,13 @@ private:
     void ChooseSpeedCoefficient(QAction* item); // Tempo_Coef025 .. Tempo_Coef200
     void SpeedCoefficientToggled();             // Tempo_Coef
     void TempoExecute();                        // Tempo_Tempo
+public:
+    // The older build's tempo box on the play toolbar: the typed tempo applied on leaving it,
+    // and the box showing the song's tempo.
+    void ToolbarTempoEntered();
+    void ShowToolbarTempo(int tempo);
+    QDoubleSpinBox* ToolbarTempoEdit() const { return dxTempoEdit_; }
+private:
     void GoToAdjacentMarker(bool next);         // Marker_AllerPrec, Marker_AllerSuiv
 
     void GridVerticalScrolled(int value);
@@ -277,6 +291,9 @@ private:
     QToolButton* keepVisibleGrid_ = nullptr;
     QLabel* statusGlyphLabel_ = nullptr;
     QWidget* focusHolder_ = nullptr;          // Edit_Invisible
+    QDoubleSpinBox* dxTempoEdit_ = nullptr;   // the older build's toolbar tempo box
+    QAction* popupPlayBar_ = nullptr;
+    bool toolbarLayoutReset_ = false;         // the older build's play-current-bar pop-up item
 
     std::unique_ptr<TScoreArea> scoreArea_;
     std::unique_ptr<TGridArea> gridArea_;

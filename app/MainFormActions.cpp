@@ -33,6 +33,7 @@
 #include "midi/cMidi.h"
 #include "model/Globals.h"
 #include "model/RecentFiles.h"
+#include "platform/BuildVariant.h"
 #include "model/cPartition.h"
 #include "platform/AppDir.h"
 #include "render/OrchestreGrid.h"
@@ -100,6 +101,7 @@ void TMainForm::ConnectHandlers()
     on("Affichage_ToolBar_All", [this] { ShowAllToolbars(true); });
     on("Affichage_ToolBar_None", [this] { ShowAllToolbars(false); });
     on("Affichage_ToolBar_DefaultPosition", [this] { DefaultToolbarPositions(); });
+    on("Affichage_ResetToolBars", [this] { ResetToolbarLayout(); });
     on("Affichage_LB3Buttons", [this](bool checked) {
         if (Config)
             Config->LB3Buttons = checked;
@@ -167,6 +169,21 @@ void TMainForm::ConnectHandlers()
         if (QAction* a = action && CurrentSong ? Action(QString::fromLatin1(action)) : nullptr; a && a->isEnabled())
             a->trigger();
     };
+    if (OlderBuild()) {
+        // The older build's pop-up menu plays the current bar through an item of its own, which
+        // leaves the play button and its remembered action as they are.
+        popupPlayBar_ = new QAction(QStringLiteral("Play the Current B&ar"), this);
+        popupPlayBar_->setObjectName(QStringLiteral("PopMn_JouerMesureEC"));
+        popupPlayBar_->setToolTip(QStringLiteral("Play the Current Bar (Spacebar)"));
+        if (QAction* play = Action(QStringLiteral("Lecture_JouerMesureEC")))
+            popupPlayBar_->setIcon(play->icon());
+        connect(popupPlayBar_, &QAction::triggered, this, [this] {
+            if (MidiEngine)
+                MidiEngine->CurrentBarRequest = true;
+            if (QAction* play = Action(QStringLiteral("Lecture_JouerMesureEC")))
+                play->trigger();
+        });
+    }
     paintBoxPartition_->OnMouseUp = [this](QMouseEvent* event) {
         // The score's pop-up menu PopMn_ZoneSaisie, not while playing.
         if (event->button() != Qt::RightButton || (MidiEngine && MidiEngine->Playing()))
@@ -176,6 +193,8 @@ void TMainForm::ConnectHandlers()
         for (const QString& item : ScorePopupLayout()) {
             if (item == QLatin1String("-"))
                 menu.addSeparator();
+            else if (popupPlayBar_ && item == QLatin1String("Lecture_JouerMesureEC"))
+                menu.addAction(popupPlayBar_);
             else if (QAction* action = Action(item))
                 menu.addAction(action);
         }
@@ -510,7 +529,7 @@ void TMainForm::RebuildRecentFiles()
         const QStringList items = RecentFiles.Items();
         for (int i = 0; i < items.size(); ++i) {
             const QString path = items[i];
-            auto* item = new QAction(QStringLiteral("&%1 %2").arg((i + 1) % 10).arg(path), menu);
+            auto* item = new QAction(RecentFiles.MenuText(i), menu);
             item->setProperty("recentFile", path);
             connect(item, &QAction::triggered, this, [this, path] {
                 TMainFormFileHost host(*this);

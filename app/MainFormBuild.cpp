@@ -2,6 +2,7 @@
 #include "app/MainForm.h"
 
 #include <QAction>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -19,7 +20,9 @@
 #include "app/MainFormPanels.h"
 #include "app/MenuLayout.h"
 #include "app/ScreenCursors.h"
+#include "app/TempoInput.h"
 #include "app/ToolbarImages.h"
+#include "platform/BuildVariant.h"
 #include "midi/LB_MixTable.h"
 
 namespace {
@@ -155,6 +158,19 @@ void TMainForm::FillToolbar(QToolBar* bar, const QStringList& tokens)
         } else if (token.startsWith(QLatin1Char('@'))) {
             if (current)
                 current->setProperty("runtimeList", token.mid(1));
+        } else if (OlderBuild() && token.startsWith(QLatin1String("#TBI_BTTempo|"))) {
+            // The older build types the tempo into the toolbar instead of opening a dialog.
+            auto* caption = new QLabel(QStringLiteral("Tempo "), bar);
+            bar->addWidget(caption);
+            dxTempoEdit_ = new QDoubleSpinBox(bar);
+            dxTempoEdit_->setObjectName(QStringLiteral("dxTempoEdit"));
+            dxTempoEdit_->setDecimals(2);
+            dxTempoEdit_->setRange(0, 9999);
+            dxTempoEdit_->setSingleStep(1);
+            dxTempoEdit_->setValue(TempoInput::ToolbarInitialTempo);
+            dxTempoEdit_->setKeyboardTracking(false);
+            connect(dxTempoEdit_, &QDoubleSpinBox::editingFinished, this, [this] { ToolbarTempoEntered(); });
+            bar->addWidget(dxTempoEdit_);
         } else if (token.startsWith(QLatin1Char('#'))) {
             const QString name = token.mid(1).section(QLatin1Char('|'), 0, 0);
             auto* button = new QToolButton(bar);

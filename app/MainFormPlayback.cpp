@@ -9,11 +9,13 @@
 #include "app/MainForm.h"
 
 #include <QAction>
+#include <QDoubleSpinBox>
 #include <QApplication>
 #include <QMenu>
 #include <QToolButton>
 
 #include "app/TFTempo.h"
+#include "app/TempoInput.h"
 #include "midi/cMidi.h"
 #include "model/Globals.h"
 #include "model/cPartition.h"
@@ -224,6 +226,11 @@ void TMainForm::TempoExecute()
 {
     if (!CurrentSong)
         return;
+    if (dxTempoEdit_) {   // the older build has no tempo dialog: the tempo is typed into the toolbar
+        dxTempoEdit_->setFocus();
+        dxTempoEdit_->selectAll();
+        return;
+    }
     // The dialog's caption is the hint of the tempo button, in the window's language.
     QString caption;
     if (const QToolButton* button = Button(QStringLiteral("TBI_BTTempo")))
@@ -231,6 +238,21 @@ void TMainForm::TempoExecute()
     if (caption.isEmpty())
         caption = QStringLiteral("Tempo");
     EditSongTempo(*CurrentSong, caption, this);
+}
+
+void TMainForm::ToolbarTempoEntered()
+{
+    if (!dxTempoEdit_ || !CurrentSong)
+        return;
+    const int tempo = TempoInput::ToolbarTempo(dxTempoEdit_->value());
+    dxTempoEdit_->setValue(tempo);
+    TempoInput::ApplySongTempo(*CurrentSong, tempo);
+}
+
+void TMainForm::ShowToolbarTempo(int tempo)
+{
+    if (dxTempoEdit_ && !dxTempoEdit_->hasFocus())
+        dxTempoEdit_->setValue(tempo);
 }
 
 void TMainForm::ChooseSpeedCoefficient(QAction* item)

@@ -3,6 +3,7 @@
 #include "app/MainForm.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -13,8 +14,12 @@
 #include "app/MenuLayout.h"
 #include "app/ProgramBlock.h"
 #include "app/ToolbarImages.h"
+#include "platform/AppDir.h"
+#include "platform/BuildVariant.h"
 #include "platform/IniFile.h"
+#include "settings/AppMessageBox.h"
 #include "settings/StartupRoutines.h"
+#include "settings/TextLookup.h"
 #include "settings/cConfig.h"
 
 namespace {
@@ -238,9 +243,26 @@ void TMainForm::ApplyToolbarPlaces(const std::vector<TToolbarPlace>& given)
     lastPlaces_ = all;
 }
 
+QString TMainForm::ToolbarLayoutFile() const
+{
+    if (!OlderBuild())
+        return SettingsFileName();
+    return toolbarLayoutReset_ ? QString() : AppDir + QStringLiteral("data") + QStringLiteral("/Toolbars.dat");
+}
+
+void TMainForm::ResetToolbarLayout()
+{
+    // The next start, finding no layout file, keeps the default layout; this run's close does
+    // not write it back.
+    QFile::remove(ToolbarLayoutFile());
+    toolbarLayoutReset_ = true;
+    AppMessageBox(TranslateKey(QStringLiteral("Dlg-Information")), TranslateKey(QStringLiteral("Gene-ResetToolBars")),
+                  MI_Information, MB_OK, MD_OK);
+}
+
 void TMainForm::LoadToolbarPositions()
 {
-    const IniFile ini(SettingsFileName());
+    const IniFile ini(ToolbarLayoutFile());
     std::vector<TToolbarPlace> places;
     for (QToolBar* bar : toolbars_) {
         TToolbarPlace place;
@@ -253,7 +275,9 @@ void TMainForm::LoadToolbarPositions()
 
 void TMainForm::SaveToolbarPositions()
 {
-    IniFile ini(SettingsFileName());
+    if (ToolbarLayoutFile().isEmpty())
+        return;
+    IniFile ini(ToolbarLayoutFile());
     ini.BeginUpdate();
     const std::vector<TToolbarPlace> places = CurrentToolbarPlaces();
     for (const TToolbarPlace& place : places)

@@ -53,6 +53,8 @@ void TMainWindowServices::SetTempoCaption(const QString& caption)
 {
     if (QAction* a = FormAction("Tempo_Tempo"))
         a->setText(caption);
+    if (MainForm)
+        MainForm->ShowToolbarTempo(caption.toInt());
 }
 
 void TMainWindowServices::SetStatusTitle(const QString& text)

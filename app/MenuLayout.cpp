@@ -1,4 +1,5 @@
 #include "app/MenuLayout.h"
+#include "platform/BuildVariant.h"
 
 namespace {
 
@@ -30,8 +31,12 @@ const QStringList kToolbarActions = {"Affichage_ToolBar_TBStandard",     "Affich
 
 QStringList ToolbarMenuTail()
 {
-    return QStringList{"-",  "Affichage_ToolBar_All", "Affichage_ToolBar_None", "-", "Affichage_ToolBar_DefaultPosition",
-                       "-",  "Affichage_LB3Buttons"};
+    QStringList tail{"-",  "Affichage_ToolBar_All", "Affichage_ToolBar_None", "-", "Affichage_ToolBar_DefaultPosition",
+                     "-",  "Affichage_LB3Buttons"};
+    // The older build keeps the layout in a file of its own, which this item deletes.
+    if (OlderBuild())
+        tail << "Affichage_ResetToolBars";
+    return tail;
 }
 
 std::vector<MenuDef> BuildMenus()

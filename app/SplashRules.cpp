@@ -1,6 +1,7 @@
 #include "app/SplashRules.h"
 
 #include "platform/AppDir.h"
+#include "platform/BuildVariant.h"
 
 TSplashStep SplashTick(int startingMusic, bool mayClose, bool visible, bool soundEnded, int64_t elapsedMs)
 {
@@ -28,4 +29,9 @@ QString SplashSoundFile(int startingMusic, const QString& startingFile)
     if (startingMusic == 2)
         return startingFile;
     return QString();
+}
+
+QString SplashVersionText()
+{
+    return OlderBuild() ? QStringLiteral("v4.0.3") : QStringLiteral("v4.0 [c6]");
 }

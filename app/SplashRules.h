@@ -16,6 +16,9 @@ struct TSplashStep {
 // 1..3 plays nothing and is treated as 3, so the window never waits for ever.
 TSplashStep SplashTick(int startingMusic, bool mayClose, bool visible, bool soundEnded, int64_t elapsedMs);
 
+// The version label at the top right: "v4.0 [c6]", or "v4.0.3" in the older build.
+QString SplashVersionText();
+
 // The sound file of StartingMusic (1 the jingle AppDir + "data/jingle.wav", 2 the user's file),
 // empty for none. Whether it exists is the caller's check.
 QString SplashSoundFile(int startingMusic, const QString& startingFile);

@@ -76,7 +76,7 @@ TFSplash::TFSplash()
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
 
-    Lab_Version = new QLabel(QStringLiteral("v4.0 [c6]"), this);
+    Lab_Version = new QLabel(SplashVersionText(), this);
     Lab_Version->setObjectName(QStringLiteral("Lab_Version"));
     Lab_Version->setStyleSheet(QStringLiteral("color: rgb(240, 230, 200); background: transparent;"));
     Lab_Version->adjustSize();

@@ -1,5 +1,7 @@
 #include "app/TempoInput.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "settings/DigitField.h"
@@ -38,6 +40,21 @@ void ApplySongTempo(cPartition& song, int tempo)
     Midi().SetPlaybackTempo(tempo);
     MainWindow().SetTempoCaption(QString::number(tempo));
     song.MarkModified(false);
+}
+
+int ToolbarTempo(double value)
+{
+    const double rounded = std::nearbyint(value);
+    if (!(rounded >= ToolbarMinTempo))   // below the minimum, or not a number
+        return ToolbarMinTempo;
+    if (rounded > ToolbarMaxTempo)
+        return ToolbarMaxTempo;
+    return int(rounded);
+}
+
+double RoundedToolbarValue(double value)
+{
+    return std::nearbyint(value);
 }
 
 } // namespace TempoInput

@@ -29,4 +29,16 @@ QString FieldText(int songTempo);
 // action shows it and the song is marked modified.
 void ApplySongTempo(cPartition& song, int tempo);
 
+// The older build's tempo box on the play toolbar (in place of the dialog).
+inline constexpr int ToolbarMinTempo = 10;
+inline constexpr int ToolbarMaxTempo = 300;
+inline constexpr int ToolbarInitialTempo = 120;
+
+// Leaving the box: its value rounded to a whole number (half to even), raised to 10 or lowered
+// to 300.
+int ToolbarTempo(double value);
+
+// Its button: the value rounded to a whole number.
+double RoundedToolbarValue(double value);
+
 } // namespace TempoInput

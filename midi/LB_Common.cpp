@@ -1,6 +1,7 @@
 // Mixer value record, colour scaler and value scales.
 
 #include "midi/LB_Common.h"
+#include "platform/BuildVariant.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -82,6 +83,11 @@ uint32_t WinColorOf(const QColor& colour)
 int JaugeShownValue(int position, int minValue)
 {
     return int(std::nearbyint(double(position + minValue) / 3.0));
+}
+
+int NarrowJaugeShownValue(int position, int minValue)
+{
+    return JaugeShownValue(position, OlderBuild() ? 0 : minValue);
 }
 
 int MixerToTable(int position)

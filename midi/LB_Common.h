@@ -90,6 +90,8 @@ uint32_t WinColorOf(const QColor& colour);
 // Slider scales: the number a slider shows at a position (MinValue -24 for pan), the channel
 // table's byte for a slider position, and the position of a table byte (read as signed).
 int JaugeShownValue(int position, int minValue);
+// The number the narrow form shows: as JaugeShownValue, but without MinValue in the older build.
+int NarrowJaugeShownValue(int position, int minValue);
 int MixerToTable(int position);
 int TableToMixer(uint8_t value);
 

@@ -55,7 +55,8 @@ void PaintJauge(Canvas& c, const JaugeLook& look, const MixPalette& p)
         c.SetBrushColor(face);
         c.FillRect(0, 0, TLB_Jauge::WideWidth, TLB_Jauge::SliderHeight);
     }
-    const QString text = QString::number(JaugeShownValue(look.Position, look.MinValue));
+    const QString text = QString::number(look.ExtendedView ? JaugeShownValue(look.Position, look.MinValue)
+                                                           : NarrowJaugeShownValue(look.Position, look.MinValue));
     if (!look.ExtendedView) {
         c.SetBrushStyle(BrushStyle::Clear);
         c.SetFont(CanvasFont{QStringLiteral("MS Sans Serif"), 8, 0, WinColor(p.WindowText)});

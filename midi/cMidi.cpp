@@ -15,6 +15,7 @@
 #include "settings/MessageBoxLayout.h"
 #include "settings/TextLookup.h"
 #include "settings/cConfig.h"
+#include "midi/EngineLog.h"
 
 std::unique_ptr<cMidi> MidiEngine;
 
@@ -50,6 +51,7 @@ cMidi::cMidi()
 cMidi::cMidi(MidiLibrary& library)
     : lib_(library)
 {
+    LogEngineOperation("Create");
     Exporting = false;
     CurrentBarRequest = false;
     TempoQueue = std::make_unique<cBasePile>();
@@ -117,6 +119,7 @@ cMidi::cMidi(MidiLibrary& library)
 
 cMidi::~cMidi()
 {
+    LogEngineOperation("Destroy");
     StopPlayback();
     ClosePorts();
     if (&Midi() == this)
@@ -146,6 +149,7 @@ void cMidi::CountPortTracks(const cPartition& song)
 
 bool cMidi::OpenPorts()
 {
+    LogEngineOperation("OpenPorts");
     if (Sync == 0)
         Sync = lib_.OpenSync();
     for (int n = 1; n <= PortCount; ++n) {
@@ -177,6 +181,7 @@ bool cMidi::OpenPorts()
 
 void cMidi::ClosePorts()
 {
+    LogEngineOperation("ClosePorts");
     for (int n = 1; n <= PortCount; ++n) {
         cPile& p = Port(n);
         if (p.Open)
@@ -198,6 +203,7 @@ bool cMidi::PortPlays(int n) const
 
 void cMidi::MidiOutPut(MidiHandle handle, const MidiOutEvent& event)
 {
+    LogOutputEvent(handle, event);
     lib_.PutMidiOut(handle, event);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/MidiLibrary.h"
 #include "settings/TextLookup.h"
 #include "settings/cConfig.h"
+#include "midi/EngineLog.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ int cMidi::PlayOrderPosition(int bar) const
 
 void cMidi::StartPlayback(cPartition& song)
 {
+    LogEngineOperation("StartPlayback");
     cMesurePiste* startCell = song.Cursor.Cell;
     if (!startCell || !startCell->Mesure)
         return;
@@ -182,6 +184,7 @@ void cMidi::StartPlayback(cPartition& song)
 
 void cMidi::StopPlayback()
 {
+    LogEngineOperation("StopPlayback");
     MainWindow().UpdatePercussionAssistant();
     if (Sync != 0)
         lib_.StopSync(Sync);

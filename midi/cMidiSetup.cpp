@@ -133,7 +133,7 @@ bool cMidi::PlayTestSound(int device, const cPartition* song)
         out.status = e.status;
         out.data1 = e.data1;
         out.data2 = e.data2;
-        lib_.PutMidiOut(handle, out);
+        MidiOutPut(handle, out);
         last = e.tick;
     }
     lib_.StartSync(Sync);

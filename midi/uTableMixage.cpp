@@ -13,6 +13,7 @@
 #include "model/Services.h"
 #include "model/cPartition.h"
 #include "settings/TextLookup.h"
+#include "platform/BuildVariant.h"
 
 namespace {
 
@@ -279,7 +280,8 @@ void cTableMixage::MixTableOnAction(int numPiste, TMixList qui, TMixActionQuoi q
             default: engine_.SendTremolo(*track, value); break;
             }
         }
-        song->MarkModified(true);
+        // The older build lets these columns write the automatic backup like every other edit.
+        song->MarkModified(!OlderBuild());
         return;
     }
     default:

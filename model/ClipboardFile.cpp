@@ -11,12 +11,13 @@
 #include "model/SongStream.h"
 #include "model/cPartition.h"
 #include "platform/AppDir.h"
+#include "platform/BuildVariant.h"
 
 namespace {
 
 QByteArray HeaderField()
 {
-    const QByteArray text(ClipboardFileFormat::HeaderText);
+    const QByteArray text(ClipboardFileFormat::HeaderText());
     QByteArray field(ClipboardFileFormat::HeaderSize, '\0');
     field[0] = char(text.size());
     field.replace(1, text.size(), text);
@@ -32,6 +33,11 @@ void ResetClipboardSong()
 
 } // namespace
 
+const char* ClipboardFileFormat::HeaderText()
+{
+    return OlderBuild() ? "CLIPBOARD LYRABELLUM 4.0.3" : "CLIPBOARD LYRABELLUM 4.0 [c6]";
+}
+
 QString ClipboardFilePath()
 {
     return AppDir + QStringLiteral("tmp/clipboard.tmp");
@@ -39,8 +45,8 @@ QString ClipboardFilePath()
 
 QByteArray WriteClipboardBytes(cPartition& song)
 {
-    FileVersion = SongFileFormat::CurrentVersion;
-    SongWriter w(SongFileFormat::CurrentVersion, 16 * 1024);
+    FileVersion = SongFileFormat::SaveVersion();
+    SongWriter w(SongFileFormat::SaveVersion(), 16 * 1024);
     const QByteArray header = HeaderField();
     w.Bytes(header.constData(), header.size());
     w.I32(song.ClipFirstBar);
@@ -53,12 +59,12 @@ QByteArray WriteClipboardBytes(cPartition& song)
 
 bool ReadClipboardBytes(const QByteArray& data, cPartition& song)
 {
-    FileVersion = SongFileFormat::CurrentVersion;
+    FileVersion = SongFileFormat::SaveVersion();
     const QByteArray header = HeaderField();
     // Only the length byte and the characters count; the padding byte does not.
     if (data.size() < ClipboardFileFormat::HeaderSize || data.left(header.size() - 1) != header.left(header.size() - 1))
         return false;
-    SongReader r(data, SongFileFormat::CurrentVersion);
+    SongReader r(data, SongFileFormat::SaveVersion());
     r.Skip(ClipboardFileFormat::HeaderSize);
     const int32_t firstBar = r.I32();
     const int32_t lastBar = r.I32();

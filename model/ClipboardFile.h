@@ -2,8 +2,8 @@
 // The clipboard file: the bars that cut and copy put into ClipboardSong, stored in
 // AppDir "tmp/clipboard.tmp" so that a paste finds them, also in a later run or in another
 // running instance. The file is a 31-byte header, the four clipboard bounds (first and last
-// bar, first and last track of the copied range) and a version 4.06 song body without
-// chord-list trailer.
+// bar, first and last track of the copied range) and a song body of the version the program
+// saves (4.06, or 4.00 in the older build) without chord-list trailer.
 
 #include <QByteArray>
 #include <QString>
@@ -12,7 +12,9 @@ class cPartition;
 
 namespace ClipboardFileFormat {
 inline constexpr int HeaderSize = 31;
-inline constexpr const char* HeaderText = "CLIPBOARD LYRABELLUM 4.0 [c6]";
+// "CLIPBOARD LYRABELLUM 4.0 [c6]", or "CLIPBOARD LYRABELLUM 4.0.3" in the older build: neither
+// build accepts the other's clipboard file.
+const char* HeaderText();
 }
 
 // Path of the clipboard file.

@@ -16,8 +16,19 @@ QString Key(int i)
 
 } // namespace
 
+QString RecentFilesList::MenuText(int index) const
+{
+    if (backEnd_)
+        return backEnd_->MenuText(index);
+    return QStringLiteral("&%1 %2").arg((index + 1) % 10).arg(items_.value(index));
+}
+
 void RecentFilesList::Add(const QString& path)
 {
+    if (backEnd_) {
+        backEnd_->Add(path);
+        return;
+    }
     if (path.isEmpty())
         return;
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -29,6 +40,10 @@ void RecentFilesList::Add(const QString& path)
 
 void RecentFilesList::Load(const IniFile& ini)
 {
+    if (backEnd_) {
+        backEnd_->Load(ini);
+        return;
+    }
     items_.clear();
     const QString section = QLatin1String(Section);
     for (int i = 1; i <= MaxItems; ++i) {
@@ -40,6 +55,8 @@ void RecentFilesList::Load(const IniFile& ini)
 
 bool RecentFilesList::Save(IniFile& ini) const
 {
+    if (backEnd_)
+        return backEnd_->Save(ini);
     const QString section = QLatin1String(Section);
     bool ok = true;
     for (int i = 1; i <= MaxItems; ++i) {

@@ -5,8 +5,23 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class IniFile;
+
+// Another keeping of the list (the older build's five slots): once installed, the list's calls
+// go to it.
+class RecentFilesBackEnd {
+public:
+    virtual ~RecentFilesBackEnd() = default;
+    virtual void Add(const QString& path) = 0;
+    virtual void Load(const IniFile& ini) = 0;
+    virtual bool Save(IniFile& ini) const = 0;
+    // The entries in menu order, without empty ones.
+    virtual QStringList Items() const = 0;
+    // The menu text of entry index (0-based).
+    virtual QString MenuText(int index) const = 0;
+};
 
 class RecentFilesList {
 public:
@@ -14,9 +29,14 @@ public:
     static constexpr const char* Section = "Config";
     static constexpr const char* Prefix = "MRUFiles";
 
-    const QStringList& Items() const { return items_; }
-    int Count() const { return int(items_.size()); }
+    QStringList Items() const { return backEnd_ ? backEnd_->Items() : items_; }
+    int Count() const { return int(Items().size()); }
     void Clear() { items_.clear(); }
+
+    // "&1 " followed by the full path (the tenth "&0 ").
+    QString MenuText(int index) const;
+
+    void InstallBackEnd(std::shared_ptr<RecentFilesBackEnd> backEnd) { backEnd_ = std::move(backEnd); }
 
     // Puts the path (made absolute) at the top; a path already in the list moves there.
     // The eleventh entry falls off.
@@ -31,6 +51,7 @@ public:
 
 private:
     QStringList items_;
+    std::shared_ptr<RecentFilesBackEnd> backEnd_;
 };
 
 // The program's list.

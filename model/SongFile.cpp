@@ -5,6 +5,7 @@
 #include "model/SongFileRecords.h"
 #include "model/SongStream.h"
 #include "model/cPartition.h"
+#include "platform/BuildVariant.h"
 
 int32_t FileVersion = SongFileFormat::CurrentVersion;
 
@@ -51,10 +52,16 @@ QString SongFileStatusKey(SongFileStatus status)
 
 namespace SongFileFormat {
 
+int SaveVersion()
+{
+    return OlderBuild() ? Version4 : CurrentVersion;
+}
+
 QByteArray Header(int version)
 {
-    const QByteArray text = version == Version3 ? QByteArrayLiteral("FICHIER LYRABELLUM v3.00")
-                                                : QByteArrayLiteral("FICHIER LYRABELLUM v4.06");
+    const QByteArray text = version == Version3   ? QByteArrayLiteral("FICHIER LYRABELLUM v3.00")
+                            : version == Version4 ? QByteArrayLiteral("FICHIER LYRABELLUM v4.00")
+                                                  : QByteArrayLiteral("FICHIER LYRABELLUM v4.06");
     QByteArray field(HeaderSize, '\0');
     field[0] = char(text.size());
     field.replace(1, text.size(), text);
@@ -71,6 +78,8 @@ int VersionOfHeader(const QByteArray& data, SongFileStatus* status)
     const QByteArray text = data.mid(1, std::min(length, HeaderSize - 1));
     if (length <= HeaderSize - 1) {
         for (const KnownHeader& h : kHeaders) {
+            if (h.version > SaveVersion())
+                break;
             if (text == h.text) {
                 if (status)
                     *status = SongFileStatus::Ok;
@@ -93,7 +102,7 @@ void InstallLegacySongReader(LegacySongReader reader)
 QByteArray WriteSongFileBytes(cPartition& song, int version, const std::vector<TDiagramme>& chords)
 {
     if (version != SongFileFormat::Version3)
-        version = SongFileFormat::CurrentVersion;
+        version = SongFileFormat::SaveVersion();
     FileVersion = version;
     SongWriter w(version, 64 * 1024);
     const QByteArray header = SongFileFormat::Header(version);

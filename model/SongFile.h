@@ -35,11 +35,17 @@ namespace SongFileFormat {
 inline constexpr int HeaderSize = 31;
 inline constexpr int CurrentVersion = 406;
 inline constexpr int Version3 = 300;
+inline constexpr int Version4 = 400;
 
-// The header field of a version the program writes (406 or 300).
+// The version Save, Save as, the save prompt and the automatic backup write: 4.06, or 4.00 in
+// the older build (whose reader knows no later version).
+int SaveVersion();
+
+// The header field of a version the program writes (406, 400 or 300).
 QByteArray Header(int version);
 
-// The version a file's header names, or 0 when it names none of the ten; status tells
+// The version a file's header names, or 0 when it names none of the ten (none of the first
+// nine in the older build, whose table ends with 4.00); status tells
 // VersionAncienne (a header of this format) from Incorrect (anything else).
 int VersionOfHeader(const QByteArray& data, SongFileStatus* status = nullptr);
 }
@@ -49,8 +55,8 @@ int VersionOfHeader(const QByteArray& data, SongFileStatus* status = nullptr);
 using LegacySongReader = bool (*)(SongReader& reader, cPartition& song, std::vector<TDiagramme>& chords);
 void InstallLegacySongReader(LegacySongReader reader);
 
-// A whole song file: header, body and chord-list trailer. version is 406 or 300 (anything
-// else writes 406). The song's key takes the first bar's key.
+// A whole song file: header, body and chord-list trailer. version is SaveVersion() or 300
+// (anything else writes SaveVersion()). The song's key takes the first bar's key.
 QByteArray WriteSongFileBytes(cPartition& song, int version, const std::vector<TDiagramme>& chords);
 
 // Reads a whole song file into a song that holds the new-song defaults. On failure the song

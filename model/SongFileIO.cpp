@@ -127,7 +127,7 @@ bool SaveSongFile(cPartition& song, const QString& path, int version, bool isBac
     FileVersion = version;
     BusyCursor busy;
     if (Config && Config->AutoBackup && !isBackup && &song == CurrentSong.get()) {
-        SaveSongFile(song, AutoBackupPath(), SongFileFormat::CurrentVersion, true);
+        SaveAutoBackup(song);
         FileVersion = version;
         song.EditCounter = 0;
     }
@@ -145,4 +145,9 @@ void AddToRecentFiles(const QString& path)
         return;
     RecentFiles.Add(path);
     MainWindow().RecentFilesChanged();
+}
+
+bool SaveAutoBackup(cPartition& song)
+{
+    return SaveSongFile(song, AutoBackupPath(), SongFileFormat::SaveVersion(), true);
 }

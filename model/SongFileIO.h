@@ -26,6 +26,9 @@ bool LoadSongFile(const QString& path);
 // modified state are not changed.
 bool SaveSongFile(cPartition& song, const QString& path, int version, bool isBackup);
 
+// Writes the automatic backup (AutoBackupPath) in the version the program saves.
+bool SaveAutoBackup(cPartition& song);
+
 // Puts an existing file at the top of the recent-files list.
 void AddToRecentFiles(const QString& path);
 

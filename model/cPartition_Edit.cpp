@@ -170,7 +170,7 @@ void cPartition::MarkModified(bool noBackup)
     if (AutoBackupOn() && EditCounter >= AutoBackupEvery() && !noBackup) {
         // A failed backup never stops the edit; SaveSongFile tells the user when the file
         // cannot be created.
-        SaveSongFile(*this, AutoBackupPath(), 406, true);
+        SaveAutoBackup(*this);
         EditCounter = 0;
     }
 

@@ -4,6 +4,7 @@
 #include "model/Services.h"
 #include "model/cInformations.h"
 #include "platform/AppDir.h"
+#include "platform/BuildVariant.h"
 #include "platform/IniFile.h"
 #include "settings/AppMessageBox.h"
 #include "settings/ChordLibrary.h"
@@ -133,13 +134,29 @@ QString Numbered(const char* name, int i)
     return QString::fromLatin1(name) + QString::number(i);
 }
 
+// The older build has no "NoUndoRedo" (the option stays off) and shows the played notes in
+// colour only when asked to.
+bool KeyInThisBuild(const ConfigKey& k)
+{
+    return !(OlderBuild() && k.boolField == &cConfig::NoUndoRedo);
+}
+
+bool BoolDefault(const ConfigKey& k)
+{
+    if (OlderBuild() && k.boolField == &cConfig::NoteFollowingColor)
+        return false;
+    return k.def != 0;
+}
+
 void ReadKeys(const IniFile& ini, cConfig& c, const ConfigKey* keys, size_t n)
 {
     for (size_t i = 0; i < n; ++i) {
         const ConfigKey& k = keys[i];
+        if (!KeyInThisBuild(k))
+            continue;
         switch (k.kind) {
         case ConfigKey::Int: c.*k.intField = ini.ReadInteger(kConfig, Key(k.key), k.def); break;
-        case ConfigKey::Bool: c.*k.boolField = ini.ReadBool(kConfig, Key(k.key), k.def != 0); break;
+        case ConfigKey::Bool: c.*k.boolField = ini.ReadBool(kConfig, Key(k.key), BoolDefault(k)); break;
         case ConfigKey::String: c.*k.stringField = ini.ReadString(kConfig, Key(k.key)); break;
         }
     }
@@ -149,6 +166,8 @@ void WriteKeys(IniFile& ini, const cConfig& c, const ConfigKey* keys, size_t n)
 {
     for (size_t i = 0; i < n; ++i) {
         const ConfigKey& k = keys[i];
+        if (!KeyInThisBuild(k))
+            continue;
         switch (k.kind) {
         case ConfigKey::Int: ini.WriteInteger(kConfig, Key(k.key), c.*k.intField); break;
         case ConfigKey::Bool: ini.WriteBool(kConfig, Key(k.key), c.*k.boolField); break;

@@ -54,13 +54,13 @@ QString Xdotool(const QStringList& arguments, int timeoutMs = 5000)
 
 } // namespace
 
-E2EProgram::E2EProgram()
+E2EProgram::E2EProgram(const QString& executable) : executable_(executable)
 {
     if (!dir_.isValid())
         return;
     const QString bin = BinDir();
-    ok_ = QFile::copy(bin + QStringLiteral("lyrabellum"), Path(QStringLiteral("lyrabellum")));
-    QFile::setPermissions(Path(QStringLiteral("lyrabellum")),
+    ok_ = QFile::copy(bin + executable_, Path(executable_));
+    QFile::setPermissions(Path(executable_),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
     for (const char* folder : {"lbl", "data", "lbp", "hlp", "fonts"})
         if (QFileInfo(bin + QLatin1String(folder)).isDir())
@@ -125,7 +125,7 @@ void E2EProgram::Start(const QStringList& arguments)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     process->setProcessEnvironment(env);
-    process->start(Path(QStringLiteral("lyrabellum")), arguments);
+    process->start(Path(executable_), arguments);
     process->waitForStarted(10000);
     processes_.push_back(std::move(process));
 }

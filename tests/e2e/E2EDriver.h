@@ -19,9 +19,9 @@
 
 class E2EProgram {
 public:
-    // Copies the program and its run-time folders (lbl, data without the settings file, lbp,
-    // hlp, fonts) into a new temporary folder.
-    E2EProgram();
+    // Copies the program (lyrabellum, or the older build lyrabellum403) and its run-time folders
+    // (lbl, data without the settings file, lbp, hlp, fonts) into a new temporary folder.
+    explicit E2EProgram(const QString& executable = QStringLiteral("lyrabellum"));
     // Kills the program if it still runs.
     ~E2EProgram();
 
@@ -48,6 +48,7 @@ public:
 
 private:
     QTemporaryDir dir_;
+    QString executable_;
     bool ok_ = false;
     std::vector<std::unique_ptr<QProcess>> processes_;
 };
