@@ -151,6 +151,11 @@ QString DefaultDiagramFingering(const TDiagramme& d)
         }
     }
 
+    // A shape the walk cannot finish with four fingers (barres split by single notes) has no
+    // default: the user gives its fingering.
+    if (std::any_of(finger.begin(), finger.end(), [](int g) { return g > 4; }))
+        return QString();
+
     QString value;
     for (int s = 1; s <= kStrings; ++s) {
         const int g = finger[size_t(s)];

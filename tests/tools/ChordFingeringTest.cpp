@@ -231,3 +231,29 @@ TEST(ChordFingering, ShippedFileFollowsTheRules)
         EXPECT_EQ(pos, bare.size());
     }
 }
+
+// A record as a damaged song file may hold it (found by fuzzing): barres split by single notes
+// once walked the fingers past the little finger. A default fingering holds only fingers 0..4
+// and "X", or is empty so the user gives it.
+TEST(ChordFingering, ADamagedShapeNeverGetsAFingerBeyondTheFourth)
+{
+    const uint8_t b[40] = {0x01, 0x03, 0xff, 0x26, 0xff, 0xff, 0xff, 0x70, 0x58, 0x0d, 0x0a, 0x03, 0xff, 0x26,
+                           0xff, 0xff, 0xff, 0x70, 0x58, 0x0d, 0x0a, 0x58, 0x58, 0x31, 0x58, 0x31, 0x58, 0x31,
+                           0x3d, 0x58, 0x33, 0x32, 0x31, 0x58, 0x58, 0x58, 0x58, 0x58, 0x0d, 0x3a};
+    TDiagramme d;
+    d.BaseFret = int8_t(b[0]);
+    for (int s = 0; s < 7; ++s)
+        d.Frets[size_t(s)] = int8_t(b[1 + s]);
+    d.BarreCount = b[8];
+    for (int i = 0; i < 5; ++i) {
+        d.BarreFrets[size_t(i)] = int8_t(b[9 + i]);
+        d.BarreFirstStrings[size_t(i)] = int8_t(b[14 + i]);
+        d.BarreLastStrings[size_t(i)] = int8_t(b[19 + i]);
+    }
+    const QString value = DefaultDiagramFingering(d);
+    if (!value.isEmpty()) {
+        ASSERT_EQ(value.size(), 7) << value.toStdString();
+        for (QChar c : value)
+            EXPECT_TRUE(c == QLatin1Char('X') || (c >= QLatin1Char('0') && c <= QLatin1Char('4'))) << value.toStdString();
+    }
+}
