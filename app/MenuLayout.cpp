@@ -33,9 +33,10 @@ QStringList ToolbarMenuTail()
 {
     QStringList tail{"-",  "Affichage_ToolBar_All", "Affichage_ToolBar_None", "-", "Affichage_ToolBar_DefaultPosition",
                      "-",  "Affichage_LB3Buttons"};
-    // The older build keeps the layout in a file of its own, which this item deletes.
+    // The older build keeps the layout in a file of its own, which the reset item deletes; its
+    // toolbars are customised through a dialog and have two looks.
     if (OlderBuild())
-        tail << "Affichage_ResetToolBars";
+        tail << "Affichage_CustomizeToolBars" << "Affichage_ResetToolBars" << "Affichage_XPStyle";
     return tail;
 }
 
