@@ -1,6 +1,6 @@
 // The records of the older build's toolbar customizing: buttons hidden and shown, what goes
 // into the layout file and how a sound or damaged file reads back; the bounds put on a damaged
-// place record; the two looks.
+// place record.
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
