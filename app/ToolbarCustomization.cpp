@@ -89,10 +89,17 @@ bool TToolbarCustomization::WriteHiddenItems(IniFile& ini) const
     for (const TCustomToolbar& bar : toolbars_) {
         const QString section = ToolbarSection(bar.Name);
         const QString key = QString::fromLatin1(HiddenKey);
-        if (!bar.Hidden.isEmpty())
+        if (!bar.Hidden.isEmpty()) {
             ok = ini.WriteString(section, key, bar.Hidden.join(QLatin1Char(','))) && ok;
-        else if (ini.ValueExists(section, key))
-            ok = ini.DeleteKey(section, key) && ok;
+            continue;
+        }
+        // A damaged file may repeat the key: none of them may come back at the next read.
+        while (ini.ValueExists(section, key)) {
+            if (!ini.DeleteKey(section, key)) {
+                ok = false;
+                break;
+            }
+        }
     }
     return ini.EndUpdate() && ok;
 }

@@ -126,6 +126,25 @@ TEST_F(CustomizedLayoutFile, HiddenButtonsGoThroughTheFileAndComeBack)
     EXPECT_EQ(ini.ReadString(QStringLiteral("ToolBarsTBToolbar_Bar"), QStringLiteral("Rev")), QStringLiteral("2000"));
 }
 
+TEST_F(CustomizedLayoutFile, AKeyRepeatedInADamagedFileDoesNotComeBackOnceCleared)
+{
+    const QString path = Write("[ToolBarsTBToolbar_Play]\r\nHiddenButtons=Nothing\r\nRev=2000\r\n"
+                               "hiddenbuttons=Lecture_Debut\r\nHIDDENBUTTONS=Lecture_Fin\r\n");
+    TToolbarCustomization c = TwoToolbars();
+    c.ReadHiddenItems(IniFile(path));
+    // The first of the repeated keys counts.
+    EXPECT_TRUE(c.Find(QStringLiteral("TBToolbar_Play"))->Hidden.isEmpty());
+    {
+        IniFile ini(path);
+        ASSERT_TRUE(c.WriteHiddenItems(ini));
+    }
+    TToolbarCustomization back = TwoToolbars();
+    const IniFile ini(path);
+    back.ReadHiddenItems(ini);
+    EXPECT_TRUE(back.Find(QStringLiteral("TBToolbar_Play"))->Hidden.isEmpty());
+    EXPECT_EQ(ini.ReadString(QStringLiteral("ToolBarsTBToolbar_Play"), QStringLiteral("Rev")), QStringLiteral("2000"));
+}
+
 TEST_F(CustomizedLayoutFile, ADamagedFileHidesOnlyKnownButtonsOfKnownToolbars)
 {
     const QByteArray tooLong = "HiddenButtons=Lecture_Fin," + QByteArray(5000, 'x') + "\r\n";
