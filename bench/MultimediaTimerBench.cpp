@@ -1,6 +1,8 @@
 // Tick jitter of the older build's timer component: the time between two ticks against its
-// interval, on an idle machine and with every core loaded. Counters: the share of ticks within
-// 2 ms of the interval (percent), the 99th percentile and the largest deviation (ms).
+// interval, taken where OnTimer runs (a thread that sleeps in its event loop between ticks, as
+// the window thread does), on an idle machine and with every core loaded. Counters: the share
+// of ticks within 2 ms of the interval (percent), the 99th percentile and the largest deviation
+// (ms).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
