@@ -1,12 +1,14 @@
 // The timing library of the older build's timer component: its own timing thread hands each
 // tick to the creating thread, on a grid of whole periods from the enable; single shot; enable,
 // disable and a new period drop the ticks handed over before; a held-up window thread gets no
-// backlog; destroying a timer while a tick is queued or its method runs is safe.
+// backlog; destroying a timer while a tick is queued or its method runs is safe; the window
+// thread runs with a short time slice while one of its timers is enabled.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QThread>
 #include <atomic>
 #include <chrono>
@@ -15,6 +17,9 @@
 #include <vector>
 
 #include "platform/MultimediaTimerLib.h"
+#include "platform/ThreadTiming.h"
+
+#include <sched.h>
 
 namespace {
 
@@ -260,4 +265,40 @@ TEST(MultimediaTimerLib, DestroyFromAnotherThreadWaitsForTheRunningMethod)
     const int ticks = slow->ticks;
     RunFor(40);
     EXPECT_EQ(slow->ticks, ticks);
+}
+
+namespace {
+
+// The calling thread's time slice as the kernel shows it (ns); -1 when it does not.
+long long ThreadSliceNs()
+{
+    QFile f(QStringLiteral("/proc/self/task/%1/sched").arg(ThreadTiming::CurrentThreadId()));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("se.slice"))
+            return line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+    return -1;
+}
+
+} // namespace
+
+TEST(MultimediaTimerLib, TheWindowThreadHasAShortSliceWhileOneOfItsTimersIsEnabled)
+{
+    const long long normal = ThreadSliceNs();
+    if (normal < 0 || sched_getscheduler(0) != SCHED_OTHER)
+        GTEST_SKIP() << "the kernel does not show the thread's slice";
+    Timer a, b;
+    mt_SetInterval(a.Handle(), 1000);
+    mt_SetInterval(b.Handle(), 1000);
+    mt_SetEnabled(a.Handle(), 1);
+    const long long shortSlice = ThreadSliceNs();
+    if (shortSlice == normal)
+        GTEST_SKIP() << "the kernel keeps one slice for every thread";
+    EXPECT_LT(shortSlice, normal);
+    mt_SetEnabled(b.Handle(), 1);
+    mt_SetEnabled(a.Handle(), 0);
+    EXPECT_EQ(ThreadSliceNs(), shortSlice) << "another timer still runs";
+    b.Destroy();
+    EXPECT_EQ(ThreadSliceNs(), normal) << "the ordinary slice back once none runs";
 }
