@@ -1,8 +1,12 @@
 // Tick jitter of the older build's timer component: the time between two ticks against its
-// interval, on an idle machine and with every core loaded. Counters: the share of ticks within
-// 2 ms of the interval (percent), the 99th percentile and the largest deviation (ms).
+// interval, taken where OnTimer runs (a thread that sleeps in its event loop between ticks, as
+// the window thread does), on an idle machine and with every core loaded. Counters: the share
+// of ticks within 2 ms of the interval (percent), the 99th percentile and the largest deviation
+// (ms).
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -42,10 +46,18 @@ private:
     std::atomic<std::uint64_t> sink_{0};
 };
 
+// The ticks' times; the event loop ends when enough have come.
 struct TickLog {
     QElapsedTimer clock;
     std::vector<qint64> at;
-    void Tick() { at.push_back(clock.nsecsElapsed()); }
+    std::size_t wanted = 0;
+    QEventLoop* loop = nullptr;
+    void Tick()
+    {
+        at.push_back(clock.nsecsElapsed());
+        if (at.size() >= wanted && loop)
+            loop->quit();
+    }
 };
 
 void TimerJitter(benchmark::State& state, bool busy)
@@ -60,10 +72,14 @@ void TimerJitter(benchmark::State& state, bool busy)
         TMultimediaTimer timer;
         timer.SetInterval(interval);
         timer.SetOnTimer(TNotifyEvent::Of<TickLog, &TickLog::Tick>(&log));
+        // The thread sleeps in its event loop between ticks, as the window thread does.
+        QEventLoop loop;
+        log.wanted = ticks + 1;
+        log.loop = &loop;
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
         log.clock.start();
         timer.SetEnabled(true);
-        while (log.at.size() < ticks + 1 && log.clock.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        loop.exec();
         timer.SetEnabled(false);
         deviations.clear();
         for (std::size_t i = 1; i < log.at.size(); ++i)
