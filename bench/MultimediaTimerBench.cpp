@@ -14,37 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BusyMachine.h"
 #include "legacy/MultimediaTimer.h"
 
 namespace {
-
-// Keeps every core busy with arithmetic while it lives.
-class CoreLoad {
-public:
-    explicit CoreLoad(bool on)
-    {
-        const unsigned n = on ? std::max(1u, std::thread::hardware_concurrency()) : 0u;
-        for (unsigned i = 0; i < n; ++i)
-            threads_.emplace_back([this, i] {
-                std::uint64_t x = i + 1;
-                while (!stop_.load(std::memory_order_relaxed))
-                    for (int k = 0; k < 1000; ++k)
-                        x = x * 6364136223846793005ULL + 1442695040888963407ULL;
-                sink_ += x;
-            });
-    }
-    ~CoreLoad()
-    {
-        stop_ = true;
-        for (std::thread& t : threads_)
-            t.join();
-    }
-
-private:
-    std::vector<std::thread> threads_;
-    std::atomic<bool> stop_{false};
-    std::atomic<std::uint64_t> sink_{0};
-};
 
 // The ticks' times; the event loop ends when enough have come.
 struct TickLog {
@@ -66,7 +39,7 @@ void TimerJitter(benchmark::State& state, bool busy)
     const std::size_t ticks = 300;
     std::vector<double> deviations;
     for (auto _ : state) {
-        CoreLoad load(busy);
+        BusyMachine load(busy);
         TickLog log;
         log.at.reserve(ticks + 1);
         TMultimediaTimer timer;
