@@ -93,7 +93,7 @@ std::vector<PreviewGlyph> KeyPreviewAccidentals(int key, bool bassClef)
     key = std::clamp(key, -7, 7);
     const int shift = bassClef ? -2 : 0;
     for (int k = 1; k <= std::abs(key); ++k) {
-        const int step = (key > 0 ? SharpSteps : FlatSteps)[k - 1];
+        const int step = key > 0 ? SharpSteps[k - 1] : FlatSteps[k - 1];
         PreviewGlyph g;
         g.Glyph = key > 0 ? QLatin1Char('D') : QLatin1Char('E');
         g.X = 30 + 6 * k;

@@ -32,6 +32,8 @@
 #include "platform/AppDir.h"
 #include "platform/BuildVariant.h"
 #include "platform/WaveRecorder.h"
+#include "app/OutputTimer.h"
+#include "app/WavRecComponent.h"
 #include "render/OrchestreGrid.h"
 #include "render/cAffichage.h"
 #include "settings/ChordLibrary.h"
@@ -83,6 +85,7 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent) : QMainWindo
     BitmapExportWindow = nullptr;
     ChordDiagramHit = KeySignatureHit = TimeSignatureHit = WaveExportRunning = 0;
     MMWaveRecorder1 = std::make_unique<WaveRecorder>();
+    WavRec = CreateWavRec(*this);
 
     // The mixer side never wider than the bottom panel; the track panel with its cap.
     const int mixerWidth = Config ? Config->SizePanelWidth : 574;
@@ -148,7 +151,8 @@ TMainForm::~TMainForm()
         MMWaveRecorder1->Stop();
     if (MidiEngine && MidiEngine->Playing())
         ExecuteStop();
-    MidiTimer.stop();
+    if (MidiTimer)
+        MidiTimer->Stop();
     AffichageTimer.stop();
     if (MidiEngine) {
         MidiEngine->ClosePorts();
@@ -332,10 +336,16 @@ void TMainForm::ExecuteStop()
 {
     if (!MidiEngine || !MidiEngine->Playing())
         return;
-    MidiTimer.stop();
+    if (MidiTimer)
+        MidiTimer->Stop();
     AffichageTimer.stop();
     QApplication::processEvents();
     MidiEngine->StopPlayback();
+}
+
+bool TMainForm::MidiTimerRunning() const
+{
+    return MidiTimer && MidiTimer->IsActive();
 }
 
 void TMainForm::SetPlaybackTimers(bool midiTimer, bool displayTimer)
@@ -344,10 +354,12 @@ void TMainForm::SetPlaybackTimers(bool midiTimer, bool displayTimer)
         MidiEngine->MidiTimerEnabled = midiTimer;
         MidiEngine->AffichageTimerEnabled = displayTimer;
     }
-    if (midiTimer)
-        MidiTimer.start();
-    else
-        MidiTimer.stop();
+    if (MidiTimer) {
+        if (midiTimer)
+            MidiTimer->Start();
+        else
+            MidiTimer->Stop();
+    }
     if (displayTimer)
         AffichageTimer.start();
     else

@@ -43,6 +43,8 @@ class TFKeyBoard;
 class TFScales;
 
 class WaveRecorder;
+class WavRecComponent;
+class OutputTimer;
 
 class QDoubleSpinBox;
 class TFCustomizeToolbars;
@@ -81,6 +83,8 @@ public:
     uint8_t WaveExportRunning = 0;
     // The recorder of the WAVE export (MainFormExports.cpp).
     std::unique_ptr<WaveRecorder> MMWaveRecorder1;
+    // The older build's recorder component over MMWaveRecorder1 (none in the later build).
+    std::unique_ptr<WavRecComponent> WavRec;
     // Right before a playback: starts the armed WAVE export's recording.
     void StopWaveRecorder();
     // When a playback stops: ends the WAVE export's recording and says how it went.
@@ -141,7 +145,7 @@ public:
     // tick of a timer that is off does nothing (MainFormPlayback.cpp).
     void MidiTimerTimer();
     void AffichageTimerTimer();
-    bool MidiTimerRunning() const { return MidiTimer.isActive(); }
+    bool MidiTimerRunning() const;
     bool AffichageTimerRunning() const { return AffichageTimer.isActive(); }
     void RebuildRecentFiles();
     void UpdatePercussionAssistant();
@@ -318,7 +322,7 @@ private:
     std::unique_ptr<cOrchestreGrid> grid_;
     std::unique_ptr<TToolWindows> toolWindows_;
 
-    QTimer MidiTimer;
+    std::unique_ptr<OutputTimer> MidiTimer;   // made by CreateOutputTimer
     QTimer AffichageTimer;
     QTimer Timer_RefreshAffScrollingH;
 

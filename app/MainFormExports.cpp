@@ -11,11 +11,15 @@
 #include "app/MainFormFileDialogs.h"
 #include "app/ProgramBlock.h"
 #include "app/TFBrowser.h"
+#include "app/TFExportWAVE.h"
+#include "app/WavRecComponent.h"
 #include "app/WaveExport.h"
 #include "midi/cMidi.h"
 #include "model/Globals.h"
 #include "model/cPartition.h"
+#include "platform/BuildVariant.h"
 #include "platform/WaveRecorder.h"
+#include "settings/cConfig.h"
 #include "render/cAffichage.h"
 #include "settings/AppMessageBox.h"
 #include "settings/LanguageFile.h"
@@ -109,6 +113,17 @@ bool ExportCurrentSongAsWave(TMainForm& form)
 {
     if (!CurrentSong || !form.MMWaveRecorder1)
         return false;
+    if (OlderBuild() && form.WavRec) {
+        // The older build asks for the quality and the file in its dialog; the recording runs
+        // with the next playback.
+        WaveDialogHost host(form);
+        QString file;
+        int quality = 0;
+        if (!RunExportWaveDialog(&form, host, CurrentSong.get(), file, quality))
+            return false;
+        WaveExport::ArmWavRec(*form.WavRec, form.WaveExportRunning, file, quality);
+        return true;
+    }
     WaveDialogHost host(form);
     WaveExportContext context = WaveContext(form);
     return WaveExport::ExportWave(host, context);
@@ -237,13 +252,20 @@ void TMainForm::StopWaveRecorder()
     if (!MMWaveRecorder1)
         return;
     WaveExportContext context = WaveContext(*this);
-    WaveExport::StopWaveRecorder(context);
+    if (OlderBuild() && WavRec)
+        WaveExport::StartWavRec(*WavRec, context);
+    else
+        WaveExport::StopWaveRecorder(context);
 }
 
 void TMainForm::FinishWaveExport()
 {
     if (!MMWaveRecorder1)
         return;
+    if (OlderBuild() && WavRec) {
+        WaveExport::FinishWavRecExport(*WavRec, WaveExportRunning);
+        return;
+    }
     WaveExportContext context = WaveContext(*this);
     WaveExport::FinishWaveExport(context);
 }

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include "app/OutputTimer.h"
 #include "app/TFTempo.h"
 #include "app/TempoInput.h"
 #include "midi/cMidi.h"
@@ -97,9 +98,7 @@ void TMainForm::ConnectPlaybackHandlers()
         if (CurrentSong)
             CurrentSong->GoToMarker(goToMarker->property("tag").toInt());
     });
-    MidiTimer.setInterval(100);
-    MidiTimer.setTimerType(Qt::PreciseTimer);
-    connect(&MidiTimer, &QTimer::timeout, this, [this] { MidiTimerTimer(); });
+    MidiTimer = CreateOutputTimer(*this, [this] { MidiTimerTimer(); });
     AffichageTimer.setInterval(100);
     connect(&AffichageTimer, &QTimer::timeout, this, [this] { AffichageTimerTimer(); });
 }
@@ -339,7 +338,7 @@ void TMainForm::SetMarkerMenus(const QStringList& goTo, const QStringList& playF
 
 void TMainForm::MidiTimerTimer()
 {
-    if (!MidiTimer.isActive() || !MidiEngine)
+    if (!MidiTimer || !MidiTimer->IsActive() || !MidiEngine)
         return;
     MidiEngine->MidiTimerTick();
 }

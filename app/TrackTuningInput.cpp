@@ -13,7 +13,10 @@ QString NoteName(int note, bool withOctave, bool flats)
         return QString();
     static const char* const Sharps[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
     static const char* const Flats[] = {"C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B"};
-    QString name = QString::fromLatin1((flats ? Flats : Sharps)[note % 12]);
+    // Each array subscripted on its own: GCC 12 with -fsanitize=undefined miscompiles a subscript
+    // of a conditional between two arrays.
+    const int pitchClass = note % 12;
+    QString name = QString::fromLatin1(flats ? Flats[pitchClass] : Sharps[pitchClass]);
     if (withOctave)
         name += QString::number(note / 12);
     return name;

@@ -4,6 +4,7 @@
 
 #include "app/ExportFileName.h"
 #include "app/FileActions.h"
+#include "app/WavRecComponent.h"
 #include "midi/cMidi.h"
 #include "model/cPartition.h"
 #include "model/cPiste.h"
@@ -11,6 +12,7 @@
 #include "platform/SynthDevice.h"
 #include "platform/WaveRecorder.h"
 #include "settings/AppMessageBox.h"
+#include "settings/cConfig.h"
 #include "settings/TextLookup.h"
 
 namespace WaveExport {
@@ -37,12 +39,17 @@ void ReportExternal(const QString& output)
     Fail(ReplaceFirst(T("Gene-WAVEExportExternal"), QStringLiteral("%s"), output));
 }
 
+void ReportUnwritten(const QString& file, const QString& reason)
+{
+    QString text = ReplaceFirst(T("Gene-WAVEExportFailed"), QStringLiteral("%s"), file);
+    if (!reason.isEmpty())
+        text += QStringLiteral("\n\n") + reason;
+    Fail(text);
+}
+
 void ReportUnwritten(const WaveRecorder& recorder)
 {
-    QString text = ReplaceFirst(T("Gene-WAVEExportFailed"), QStringLiteral("%s"), recorder.FileName());
-    if (!recorder.LastError().isEmpty())
-        text += QStringLiteral("\n\n") + recorder.LastError();
-    Fail(text);
+    ReportUnwritten(recorder.FileName(), recorder.LastError());
 }
 
 } // namespace
@@ -128,6 +135,68 @@ void FinishWaveExport(WaveExportContext& context)
         return;
     }
     Inform(ReplaceFirst(T("Gene-WAVEExportOK"), QStringLiteral("%s"), recorder.FileName()));
+}
+
+bool ChooseWaveFile(WaveExportHost& host, const cPartition* song, int quality, QString& file)
+{
+    bool mayClose = false;
+    ExportFileProposal proposal;
+    if (song)
+        proposal = ProposeExportFile(*song, QStringLiteral("wav"));
+    QString chosen;
+    if (host.RunWaveSaveDialog(proposal.Folder, proposal.Name, chosen) && !chosen.isEmpty()) {
+        if (!ConfirmOverwrite(chosen))
+            return false;
+        file = chosen;
+        mayClose = true;
+    }
+    if (Config)
+        Config->WAVEExportQuality = quality;
+    return mayClose;
+}
+
+void ArmWavRec(WavRecComponent& recorder, std::uint8_t& waveExportRunning, const QString& file, int quality)
+{
+    recorder.SetFilename(file);
+    recorder.SetQuality(quality);
+    waveExportRunning = 1;
+}
+
+void StartWavRec(WavRecComponent& recorder, WaveExportContext& context)
+{
+    if (!context.WaveExportRunning)
+        return;
+    if (context.Song && context.Engine) {
+        const QString external = ExternalOutput(*context.Song, *context.Engine);
+        if (!external.isEmpty()) {
+            context.WaveExportRunning = 0;
+            ReportExternal(external);
+            return;
+        }
+    }
+    recorder.StartRecording();
+}
+
+void FinishWavRecExport(WavRecComponent& recorder, std::uint8_t& waveExportRunning)
+{
+    if (!waveExportRunning)
+        return;
+    const bool recording = recorder.Recording();
+    const bool written = recorder.StopRecording();
+    waveExportRunning = 0;
+    if (!recording) {
+        // The recording never ran: the file could not be made, or nothing played.
+        if (recorder.StartFailed())
+            ReportUnwritten(recorder.Filename(), recorder.ErrorText());
+        else
+            Fail(T("Gene-WAVEExportNotStarted"));
+        return;
+    }
+    if (!written) {
+        ReportUnwritten(recorder.Filename(), recorder.ErrorText());
+        return;
+    }
+    Inform(ReplaceFirst(T("Gene-WAVEExportOK"), QStringLiteral("%s"), recorder.Filename()));
 }
 
 } // namespace WaveExport

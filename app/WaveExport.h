@@ -13,6 +13,7 @@
 class cMidi;
 class cPartition;
 class WaveRecorder;
+class WavRecComponent;
 
 // The window side of the export: the save dialog (SaveDialog1 of TFExportWAVE).
 class WaveExportHost {
@@ -52,5 +53,25 @@ void StopWaveRecorder(WaveExportContext& context);
 // user learns that the file was recorded ("Gene-WAVEExportOK"), could not be written, or that
 // no playback was recorded. Nothing happens when the flag is clear.
 void FinishWaveExport(WaveExportContext& context);
+
+// The Export button of TFExportWAVE: the save dialog with the proposed name, the question
+// before replacing an existing file. True (with file) when the dialog may close. The quality
+// is stored in the settings ("WAVEExportQuality") also when the save dialog was cancelled, but
+// not when replacing the file was declined.
+bool ChooseWaveFile(WaveExportHost& host, const cPartition* song, int quality, QString& file);
+
+// The older build's recorder component (TWavRec):
+
+// After TFExportWAVE closed with Export: the recorder takes the file and the format of the
+// quality, and the WAVE-export flag is set.
+void ArmWavRec(WavRecComponent& recorder, std::uint8_t& waveExportRunning, const QString& file, int quality);
+
+// Right before a playback starts, with the flag set: the recording starts. A song playing
+// through another output than the synthesizer is refused at once (the export ends).
+void StartWavRec(WavRecComponent& recorder, WaveExportContext& context);
+
+// When a playback stops, with the flag set: the recording stops and the flag is cleared;
+// "Gene-WAVEExportOK" only when the file was really written, else why not.
+void FinishWavRecExport(WavRecComponent& recorder, std::uint8_t& waveExportRunning);
 
 } // namespace WaveExport

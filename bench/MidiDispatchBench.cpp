@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BusyMachine.h"
 #include "platform/MidiLibrary.h"
 
 #include <pthread.h>
@@ -90,36 +91,6 @@ public:
 private:
     std::vector<std::int64_t> errors_;
     std::atomic<std::size_t> count_{0};
-};
-
-// One thread per core doing pointless arithmetic until stopped.
-class BusyMachine {
-public:
-    explicit BusyMachine(bool busy)
-    {
-        const unsigned n = busy ? std::max(1u, std::thread::hardware_concurrency()) : 0u;
-        for (unsigned i = 0; i < n; ++i) {
-            threads_.emplace_back([this, i] {
-                std::uint64_t x = i + 1;
-                while (!stop_.load(std::memory_order_relaxed)) {
-                    for (int k = 0; k < 1000; ++k)
-                        x = x * 6364136223846793005ULL + 1442695040888963407ULL;
-                }
-                sink_.fetch_add(x, std::memory_order_relaxed);
-            });
-        }
-    }
-    ~BusyMachine()
-    {
-        stop_ = true;
-        for (std::thread& t : threads_)
-            t.join();
-    }
-
-private:
-    std::vector<std::thread> threads_;
-    std::atomic<bool> stop_{false};
-    std::atomic<std::uint64_t> sink_{0};
 };
 
 // Deltas in ticks: chords (0) among short irregular steps, four ticks on average (about 4 ms at

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "legacy/FiveRecentFiles.h"
+#include "legacy/WindowComponents.h"
 #include "model/RecentFiles.h"
 #include "platform/BuildVariant.h"
 
@@ -10,4 +11,5 @@ void InstallOlderBuild()
 {
     SelectBuildVariant(BuildVariant::Older403);
     RecentFiles.InstallBackEnd(std::make_unique<TFiveRecentFiles>());
+    InstallOlderBuildComponents();
 }

@@ -6,11 +6,8 @@
 #include <memory>
 
 #include <pthread.h>
-#include <sched.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+
+#include "platform/ThreadTiming.h"
 
 namespace {
 
@@ -19,50 +16,6 @@ std::int64_t SteadyNowNs()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-// The first fields of the kernel's sched_attr, enough to set a policy and a time slice.
-struct SchedAttributes {
-    std::uint32_t size;
-    std::uint32_t policy;
-    std::uint64_t flags;
-    std::int32_t nice;
-    std::uint32_t priority;
-    std::uint64_t runtime;
-    std::uint64_t deadline;
-    std::uint64_t period;
-};
-
-// In the ordinary class, asks for a short time slice: since Linux 6.12 a waking thread with a
-// shorter slice than the running one takes the processor at once instead of at the end of the
-// other's slice, which keeps it on time on a busy machine. Any thread may ask; older kernels
-// ignore it.
-void AskForShortSlice()
-{
-#ifdef SYS_sched_setattr
-    SchedAttributes attributes{};
-    attributes.size = sizeof(SchedAttributes);
-    attributes.policy = SCHED_OTHER;
-    attributes.nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
-    attributes.runtime = 100000;  // 0.1 ms, the shortest the kernel takes
-    syscall(SYS_sched_setattr, 0, &attributes, 0);
-#endif
-}
-
-// Asks for a real-time class for the calling thread; false when the system refuses it.
-bool RaiseToRealtime(bool wanted)
-{
-    if (wanted) {
-        sched_param param{};
-        param.sched_priority = std::min(40, sched_get_priority_max(SCHED_FIFO));
-        if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0)
-            return true;
-        // Refused: a higher share of the processor if the system allows that much (it rarely
-        // lets an unprivileged program go below 0).
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -10);
-    }
-    AskForShortSlice();
-    return false;
 }
 
 } // namespace
@@ -106,9 +59,8 @@ MidiDispatcher::MidiDispatcher(MidiTimeMode mode, bool realtimePriority)
         auto started = std::make_shared<std::promise<bool>>();
         std::future<bool> raised = started->get_future();
         thread_ = std::thread([this, started] {
-            const bool rt = RaiseToRealtime(wantRealtime_);
-            // Wake-ups as close to the asked instant as the kernel can make them.
-            prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+            const bool rt = ThreadTiming::RaiseToRealtime(wantRealtime_);
+            ThreadTiming::UseFineTimerSlack();
             started->set_value(rt);
             ThreadMain();
         });

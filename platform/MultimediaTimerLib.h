@@ -1,22 +1,35 @@
 #pragma once
 // A precise timer behind a small handle-based interface, the timing library of the older
 // build's timer component: a timer object is created, given its period, its mode (periodic or
-// one tick) and its tick method, and enabled. Each tick calls the method with its data pointer
-// on the thread that created the timer (the window thread), through that thread's event loop.
-// Calls with an unknown handle do nothing.
+// one tick) and its tick method, and enabled.
+//
+// Each timer object has a timing thread of its own that keeps the period on the machine's
+// monotonic clock: the n-th tick after an enable is due n periods after it (no drift; a tick
+// that comes too late to be kept is skipped, and the next one stays on the grid). The thread
+// runs in a real-time class when the system allows it, else with a short time slice, and hands
+// each tick to the thread that created the timer (the window thread), whose event loop calls
+// the method with its data pointer. While a timer of a thread is enabled, that thread asks for
+// a short time slice too, so that a tick is taken promptly on a busy machine.
+//
+// A tick that was handed over before the timer was disabled, re-enabled, given a new period or
+// destroyed is dropped. While the previous tick still waits for the window thread, no further
+// one is handed over (a busy window thread gets no backlog of ticks). Destroying a timer while
+// its method runs on another thread waits for the method to return; destroying it from within
+// its own method is allowed. Calls with an unknown handle do nothing.
 
 #include <cstdint>
 
 using MtHandle = int32_t;
 using MtMethod = void (*)(void* data);
 
-// A new timer object (disabled, 1000 ms, periodic, no method); never 0.
+// A new timer object (disabled, 1000 ms, periodic, no method); never 0. Its ticks reach the
+// calling thread, which must run a Qt event loop.
 MtHandle mt_CreateIF(int32_t reserved);
 // Stops and releases the timer.
 void mt_DestroyIF(MtHandle handle);
-// 1 starts ticking (the first tick one period later), 0 stops.
+// 1 starts ticking (the first tick one period later; a running timer starts again), 0 stops.
 void mt_SetEnabled(MtHandle handle, int32_t enabled);
-// Period in milliseconds (at least 1); a running timer restarts with it.
+// Period in milliseconds (at least 1); a running timer starts again with it.
 void mt_SetInterval(MtHandle handle, int32_t milliseconds);
 // 0 periodic, 1 a single tick after which the timer is disabled.
 void mt_SetTimerMode(MtHandle handle, int32_t mode);

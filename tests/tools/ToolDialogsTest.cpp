@@ -28,6 +28,8 @@
 #include "tools/TFSpeedTrainer.h"
 #include "tools/TFTransposition.h"
 
+#include "tests/common/FakeRepeatTimer.h"
+
 namespace {
 
 // The English language file and its message table for the life of a test.
@@ -56,51 +58,15 @@ private:
     QStringList table_;
 };
 
-// A repeat timer on a clock the test moves.
-class FakeTimer : public RepeatTimer {
-public:
-    void Start(int ms) override
-    {
-        interval_ = ms;
-        due_ = now_ + ms;
-        running_ = true;
-    }
-    void SetInterval(int ms) override
-    {
-        interval_ = ms;
-        if (running_)
-            due_ = now_ + ms;
-    }
-    void Stop() override { running_ = false; }
-    bool Running() const override { return running_; }
-    void Advance(int ms)
-    {
-        const long long end = now_ + ms;
-        while (running_ && due_ <= end) {
-            now_ = due_;
-            due_ = now_ + interval_;
-            if (OnTick)
-                OnTick();
-        }
-        now_ = end;
-    }
-
-private:
-    long long now_ = 0;
-    long long due_ = 0;
-    int interval_ = 0;
-    bool running_ = false;
-};
-
 class FakeTimers {
 public:
-    FakeTimers() { TBarRangeFrame::TimerFactory() = [] { return std::make_unique<FakeTimer>(); }; }
+    FakeTimers() { TBarRangeFrame::TimerFactory() = [] { return std::make_unique<FakeRepeatTimer>(); }; }
     ~FakeTimers() { TBarRangeFrame::TimerFactory() = nullptr; }
 };
 
-FakeTimer& Fake(std::unique_ptr<RepeatTimer>& timer)
+FakeRepeatTimer& Fake(std::unique_ptr<RepeatTimer>& timer)
 {
-    return dynamic_cast<FakeTimer&>(*timer);
+    return dynamic_cast<FakeRepeatTimer&>(*timer);
 }
 
 // Holds a spin button down for ms on the fake clock of its repeat timer.
@@ -247,7 +213,7 @@ TEST(BarRangeFrame, HeldEndBarButtonSpeedsUpAndStaysWithinTheSong)
     dialog.SetSong(song.get());
     dialog.show();
     dialog.MesFin->setText(QStringLiteral("1"));
-    FakeTimer& timer = Fake(dialog.Timer2);
+    FakeRepeatTimer& timer = Fake(dialog.Timer2);
     emit dialog.MesFinUp->pressed();                 // one step at once
     EXPECT_EQ(dialog.MesFin->text(), QStringLiteral("2"));
     struct Point { int ms; int value; };
