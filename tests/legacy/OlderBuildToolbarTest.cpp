@@ -329,11 +329,12 @@ TEST_F(OlderBuildToolbars, EnterAndEscInTheTempoBoxOnlyGiveTheFocusBack)
         EXPECT_EQ(CurrentSong->FirstBar->FirstCell->BeatCount, beats);
         EXPECT_EQ(MidiEngine->Playing(), c.playingAfter);
         if (c.intoBox) {
-            // The tempo is applied once, without an undo step; the playback takes it at once.
+            // The tempo is applied without an undo step; the playback takes it at once.
             EXPECT_EQ(box->value(), 300);
             EXPECT_EQ(UndoHistory->Count(), snapshots);
-            if (c.playing)
+            if (c.playing) {
                 EXPECT_EQ(lib.Tempo(MidiEngine->Sync), quint32(std::nearbyint(60000000.0 / 300)));
+            }
         }
         form->Action(QStringLiteral("Lecture_Stop"))->trigger();
     }
