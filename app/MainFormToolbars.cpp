@@ -373,6 +373,13 @@ void TMainForm::SetToolbarImageSet(int set)
 void TMainForm::SyncToolbarChecks()
 {
     ::SyncToolbarChecks();
+    // The customizing records, and an open customizing dialog once the change that caused this
+    // is over, follow the toolbars.
+    if (customization_)
+        for (const TCustomToolbar& bar : customization_->Toolbars())
+            customization_->SetToolbarShown(bar.Name, ToolbarShown(bar.Name));
+    if (customizeDialog_)
+        QMetaObject::invokeMethod(customizeDialog_, &TFCustomizeToolbars::RefreshToolbarChecks, Qt::QueuedConnection);
 }
 
 void TMainForm::ToolbarActionToggled(QAction* action)
@@ -393,8 +400,6 @@ void TMainForm::ToolbarVisibilityChanged(QToolBar* bar, bool visible)
     if (closing_)
         return;
     SyncToolbarChecks();
-    if (customization_)
-        customization_->SetToolbarShown(bar->objectName(), ToolbarShown(bar->objectName()));
     if (visible && !StartingUp)
         BoardToolbarShown(bar);
 }

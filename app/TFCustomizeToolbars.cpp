@@ -89,6 +89,17 @@ void TFCustomizeToolbars::Refill()
     FillButtons();
 }
 
+void TFCustomizeToolbars::RefreshToolbarChecks()
+{
+    filling_ = true;
+    for (int row = 0; row < LB_Toolbars->count(); ++row) {
+        QListWidgetItem* item = LB_Toolbars->item(row);
+        if (const TCustomToolbar* bar = customization_.Find(item->data(NameRole).toString()))
+            item->setCheckState(bar->Shown ? Qt::Checked : Qt::Unchecked);
+    }
+    filling_ = false;
+}
+
 QString TFCustomizeToolbars::SelectedToolbar() const
 {
     const QListWidgetItem* item = LB_Toolbars->currentItem();

@@ -29,6 +29,9 @@ public:
 
     // Fills both lists again from the records (the toolbar selected stays selected).
     void Refill();
+    // The toolbars' check marks again from the records (a toolbar shown or hidden elsewhere
+    // while the dialog is open).
+    void RefreshToolbarChecks();
     // The toolbar whose buttons the second list shows.
     QString SelectedToolbar() const;
     void SelectToolbar(const QString& toolbar);

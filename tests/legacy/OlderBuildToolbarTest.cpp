@@ -166,6 +166,14 @@ TEST_F(OlderBuildToolbars, CustomizingHidesButtonsAtOnceAndTheNextStartKeepsIt)
     EXPECT_TRUE(Bar("TBToolbar_Bar")->isHidden());
     EXPECT_FALSE(form->Action(QStringLiteral("Affichage_ToolBar_TBBar"))->isChecked());
 
+    // A toolbar shown through the View menu while the dialog is open: its check follows.
+    form->Action(QStringLiteral("Affichage_ToolBar_TBBar"))->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(Bar("TBToolbar_Bar")->isHidden());
+    EXPECT_EQ(barItem->checkState(), Qt::Checked);
+    barItem->setCheckState(Qt::Unchecked);
+    EXPECT_TRUE(Bar("TBToolbar_Bar")->isHidden());
+
     // Shown again, the button comes back at its own place.
     metronomeItem->setCheckState(Qt::Checked);
     EXPECT_EQ(Bar("TBToolbar_Play")->actions(), before);
