@@ -21,6 +21,7 @@
 #include "app/ScreenCursors.h"
 #include "app/SongSteps.h"
 #include "app/SplashWindow.h"
+#include "app/TFCustomizeToolbars.h"
 #include "midi/cMidi.h"
 #include "midi/uTableMixage.h"
 #include "model/Globals.h"
@@ -29,6 +30,7 @@
 #include "model/cPartition.h"
 #include "model/cUndoRedo.h"
 #include "platform/AppDir.h"
+#include "platform/BuildVariant.h"
 #include "platform/WaveRecorder.h"
 #include "app/OutputTimer.h"
 #include "app/WavRecComponent.h"
@@ -115,6 +117,8 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent) : QMainWindo
 
     if (Config) {
         Action(QStringLiteral("Affichage_XPStyle"))->setChecked(Config->XPStyle);
+        if (OlderBuild())
+            SetToolbarStyle(ToolbarStyleFor(Config->XPStyle));
         Action(QStringLiteral("Affichage_LB3Buttons"))->setChecked(Config->LB3Buttons);
         SetToolbarImageSet(Config->LB3Buttons ? 3 : 4);
         Action(QStringLiteral("Affichage_StandardNotation"))->setChecked(Config->StandardNotation);
@@ -294,6 +298,8 @@ void TMainForm::FormClose()
     closing_ = true;
     ExecuteStop();
     SaveToolbarPositions();
+    if (QWidget* customizing = CustomizeDialog())
+        customizing->close();
     if (PercussionAssistantWindow)
         PercussionAssistantWindow->close();
     Toolbar(QStringLiteral("TBToolbar_Fretboard"))->hide();

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/ToolbarCustomization.h"
 #include "app/ToolbarLayout.h"
 #include "app/ActionStates.h"
 #include "app/MainWindowTranslation.h"
@@ -46,6 +47,7 @@ class WavRecComponent;
 class OutputTimer;
 
 class QDoubleSpinBox;
+class TFCustomizeToolbars;
 
 class TMainForm : public QMainWindow, public MainWindowTarget {
     Q_OBJECT
@@ -117,6 +119,16 @@ public:
     void SetToolbarImageSet(int set);   // 3 or 4
     int ToolbarImageSet() const { return imageSet_; }
     void SyncToolbarChecks();
+    // The older build's toolbar customising and look. CustomizeToolbars opens the customizing
+    // dialog (Affichage_CustomizeToolBars); the records follow the toolbars as they stand; a
+    // toolbar's hidden buttons are applied to it. The style: 1 plain, 2 XP-like.
+    void CustomizeToolbars();
+    TFCustomizeToolbars* CustomizeDialog() const;
+    TToolbarCustomization& ToolbarCustomization();
+    void ApplyToolbarCustomization(const QString& toolbar);
+    void SetToolbarStyle(int style);
+    int ToolbarStyle() const { return toolbarStyle_; }
+    void XPStyleClicked(bool down);   // dxAffichage_XPStyle
 
     // --- language and help menus ---
     void BuildLanguageMenu();
@@ -296,8 +308,14 @@ private:
     QLabel* statusGlyphLabel_ = nullptr;
     QWidget* focusHolder_ = nullptr;          // Edit_Invisible
     QDoubleSpinBox* dxTempoEdit_ = nullptr;   // the older build's toolbar tempo box
-    QAction* popupPlayBar_ = nullptr;
-    bool toolbarLayoutReset_ = false;         // the older build's play-current-bar pop-up item
+    QAction* popupPlayBar_ = nullptr;         // the older build's play-current-bar pop-up item
+    bool toolbarLayoutReset_ = false;         // the older build's layout file deleted in this run
+    // The older build's toolbar customising: the records, every toolbar's items as built, the
+    // dialog while it is open, and the toolbars' style (0 until one is set).
+    std::unique_ptr<TToolbarCustomization> customization_;
+    QHash<QString, QList<QAction*>> toolbarEntries_;
+    QPointer<TFCustomizeToolbars> customizeDialog_;
+    int toolbarStyle_ = 0;
 
     std::unique_ptr<TScoreArea> scoreArea_;
     std::unique_ptr<TGridArea> gridArea_;

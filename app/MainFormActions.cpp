@@ -102,6 +102,10 @@ void TMainForm::ConnectHandlers()
     on("Affichage_ToolBar_None", [this] { ShowAllToolbars(false); });
     on("Affichage_ToolBar_DefaultPosition", [this] { DefaultToolbarPositions(); });
     on("Affichage_ResetToolBars", [this] { ResetToolbarLayout(); });
+    if (OlderBuild()) {
+        on("Affichage_CustomizeToolBars", [this] { CustomizeToolbars(); });
+        on("Affichage_XPStyle", [this](bool down) { XPStyleClicked(down); });
+    }
     on("Affichage_LB3Buttons", [this](bool checked) {
         if (Config)
             Config->LB3Buttons = checked;
@@ -472,7 +476,8 @@ void TMainForm::BuildLanguageMenu()
     menu->menuAction()->setIcon(QIcon());
     for (int i = 0; i < LanguageNames.size(); ++i) {
         const QString& name = LanguageNames[i];
-        if (i == 4)
+        // The older build's menu runs on without a separator after the fourth language.
+        if (i == 4 && !OlderBuild())
             menu->addSeparator();
         auto* item = new QAction(name, menu);
         item->setObjectName(QStringLiteral("Mn_Options_LangueLog%1").arg(i));

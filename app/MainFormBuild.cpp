@@ -140,7 +140,7 @@ void TMainForm::FillToolbar(QToolBar* bar, const QStringList& tokens)
                 button->setProperty("imageIndex", image);
                 button->setIcon(ToolbarImage(imageSet_, image));
             }
-            bar->addWidget(button);
+            bar->addWidget(button)->setProperty("customItem", name);
             buttons_.insert(name, button);
         } else if (token == QLatin1String("}")) {
             dropDown = nullptr;
@@ -161,7 +161,9 @@ void TMainForm::FillToolbar(QToolBar* bar, const QStringList& tokens)
         } else if (OlderBuild() && token.startsWith(QLatin1String("#TBI_BTTempo|"))) {
             // The older build types the tempo into the toolbar instead of opening a dialog.
             auto* caption = new QLabel(QStringLiteral("Tempo "), bar);
-            bar->addWidget(caption);
+            caption->setObjectName(QStringLiteral("dxTempoEdit_Caption"));
+            // The caption and the box are one item of the toolbar's customising.
+            bar->addWidget(caption)->setProperty("customItem", QStringLiteral("dxTempoEdit"));
             dxTempoEdit_ = new QDoubleSpinBox(bar);
             dxTempoEdit_->setObjectName(QStringLiteral("dxTempoEdit"));
             dxTempoEdit_->setDecimals(2);
@@ -170,7 +172,7 @@ void TMainForm::FillToolbar(QToolBar* bar, const QStringList& tokens)
             dxTempoEdit_->setValue(TempoInput::ToolbarInitialTempo);
             dxTempoEdit_->setKeyboardTracking(false);
             connect(dxTempoEdit_, &QDoubleSpinBox::editingFinished, this, [this] { ToolbarTempoEntered(); });
-            bar->addWidget(dxTempoEdit_);
+            bar->addWidget(dxTempoEdit_)->setProperty("customItem", QStringLiteral("dxTempoEdit"));
         } else if (token.startsWith(QLatin1Char('#'))) {
             const QString name = token.mid(1).section(QLatin1Char('|'), 0, 0);
             auto* button = new QToolButton(bar);
@@ -179,7 +181,7 @@ void TMainForm::FillToolbar(QToolBar* bar, const QStringList& tokens)
                 button->setDefaultAction(action);
             if (name == QLatin1String("TBI_BTTempo"))
                 button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-            bar->addWidget(button);
+            bar->addWidget(button)->setProperty("customItem", name);
             buttons_.insert(name, button);
         } else if (QAction* action = actions_.value(token)) {
             if (current)

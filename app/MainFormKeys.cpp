@@ -1,6 +1,10 @@
 #include "app/MainFormKeys.h"
 
 #include <QAction>
+#include <QDoubleSpinBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QToolButton>
 #include <memory>
@@ -131,6 +135,40 @@ bool TMainFormKeyTarget::StaffRowAvailable() const
     return track && !track->Percussion;
 }
 
+namespace {
+
+// Enter and Esc while the older build's tempo box has the focus: the window's default and cancel
+// keys only give the focus back to the score's key field. Leaving the box ends the edit and
+// applies the typed tempo; Enter neither moves the cursor nor enters a note, Esc does not stop
+// the playback.
+class TempoBoxKeys : public QObject {
+public:
+    TempoBoxKeys(QWidget* box, QWidget* keyField) : QObject(box), keyField_(keyField) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return QObject::eventFilter(watched, event);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape)
+            return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::ShortcutOverride) {
+            // No shortcut of the window takes these keys from the box.
+            event->accept();
+            return true;
+        }
+        if (keyField_)
+            keyField_->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+
+private:
+    QPointer<QWidget> keyField_;
+};
+
+} // namespace
+
 void InstallMainFormKeys(TMainForm& form)
 {
     QWidget* field = form.findChild<QWidget*>(QStringLiteral("Edit_Invisible"));
@@ -138,4 +176,11 @@ void InstallMainFormKeys(TMainForm& form)
         return;
     auto* routing = new KeyRouting(form);
     InstallKeyField(field, routing->handler);
+    if (QAbstractSpinBox* box = form.ToolbarTempoEdit()) {
+        auto* keys = new TempoBoxKeys(box, field);
+        box->installEventFilter(keys);
+        // The box types into its own line edit, which may get the key first.
+        for (QLineEdit* edit : box->findChildren<QLineEdit*>())
+            edit->installEventFilter(keys);
+    }
 }

@@ -1,5 +1,6 @@
 // The main window's toolbars: showing and hiding, the docks, the default arrangement, the two
-// picture sets, and the layout kept in the settings file.
+// picture sets, and the layout kept in the settings file (in the older build in its own file,
+// with the buttons the user hid through the customizing dialog), and the older build's two looks.
 #include "app/MainForm.h"
 
 #include <QAction>
@@ -8,11 +9,13 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 #include <algorithm>
 #include <map>
 
 #include "app/MenuLayout.h"
 #include "app/ProgramBlock.h"
+#include "app/TFCustomizeToolbars.h"
 #include "app/ToolbarImages.h"
 #include "platform/AppDir.h"
 #include "platform/BuildVariant.h"
@@ -52,6 +55,36 @@ QStringList ElevenToolbars()
         if (def.Tag >= 1 && def.Tag <= 11)
             names << QString::fromLatin1(def.Name);
     return names;
+}
+
+// The name under which a toolbar item is customised: the name of the button or box it shows, or
+// its action's name; empty for separators and for items that cannot be hidden (the views of
+// the board toolbars, the menu bar).
+QString EntryName(const QAction* entry)
+{
+    if (entry->isSeparator())
+        return QString();
+    const QVariant tagged = entry->property("customItem");
+    if (tagged.isValid())
+        return tagged.toString();
+    if (qobject_cast<const QWidgetAction*>(entry))
+        return QString();
+    return entry->objectName();
+}
+
+QString EntryCaption(QToolBar* bar, QAction* entry, const QString& name)
+{
+    if (!qobject_cast<QWidgetAction*>(entry))
+        return entry->text();
+    if (const auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(entry))) {
+        if (button->defaultAction())
+            return button->defaultAction()->text();
+        if (!button->toolTip().isEmpty())
+            return button->toolTip();
+    }
+    if (name == QLatin1String("dxTempoEdit"))
+        return QStringLiteral("Tempo");
+    return name;
 }
 
 } // namespace
@@ -266,11 +299,18 @@ void TMainForm::LoadToolbarPositions()
     std::vector<TToolbarPlace> places;
     for (QToolBar* bar : toolbars_) {
         TToolbarPlace place;
+        // A damaged record cannot hide a toolbar by a dock name of nothing, nor send it off
+        // the screen.
         if (ReadToolbarPlace(ini, bar->objectName(), place))
-            places.push_back(place);
+            places.push_back(BoundedToolbarPlace(place, ToolbarDock(bar->objectName())));
     }
     if (!places.empty())
         ApplyToolbarPlaces(places);
+    if (OlderBuild()) {
+        ToolbarCustomization().ReadHiddenItems(ini);
+        for (const TCustomToolbar& bar : customization_->Toolbars())
+            ApplyToolbarCustomization(bar.Name);
+    }
 }
 
 void TMainForm::SaveToolbarPositions()
@@ -282,6 +322,8 @@ void TMainForm::SaveToolbarPositions()
     const std::vector<TToolbarPlace> places = CurrentToolbarPlaces();
     for (const TToolbarPlace& place : places)
         WriteToolbarPlace(ini, place);
+    if (OlderBuild())
+        ToolbarCustomization().WriteHiddenItems(ini);
     if (!ini.EndUpdate())
         ReportSettingsWriteError(ini.LastError());
     lastPlaces_ = places;
@@ -331,6 +373,13 @@ void TMainForm::SetToolbarImageSet(int set)
 void TMainForm::SyncToolbarChecks()
 {
     ::SyncToolbarChecks();
+    // The customizing records, and an open customizing dialog once the change that caused this
+    // is over, follow the toolbars.
+    if (customization_)
+        for (const TCustomToolbar& bar : customization_->Toolbars())
+            customization_->SetToolbarShown(bar.Name, ToolbarShown(bar.Name));
+    if (customizeDialog_)
+        QMetaObject::invokeMethod(customizeDialog_, &TFCustomizeToolbars::RefreshToolbarChecks, Qt::QueuedConnection);
 }
 
 void TMainForm::ToolbarActionToggled(QAction* action)
@@ -353,4 +402,111 @@ void TMainForm::ToolbarVisibilityChanged(QToolBar* bar, bool visible)
     SyncToolbarChecks();
     if (visible && !StartingUp)
         BoardToolbarShown(bar);
+}
+
+// --- the older build's toolbar customising and look ---
+
+TToolbarCustomization& TMainForm::ToolbarCustomization()
+{
+    // The dialog works on the records while it is open.
+    if (customizeDialog_ && customization_)
+        return *customization_;
+    // Every toolbar's items as they were built: hidden buttons leave the toolbar, and come back
+    // at their place among these.
+    if (toolbarEntries_.isEmpty())
+        for (QToolBar* bar : std::as_const(toolbars_))
+            toolbarEntries_.insert(bar->objectName(), bar->actions());
+
+    auto fresh = std::make_unique<TToolbarCustomization>();
+    for (const ToolbarDef& def : ToolbarLayouts()) {
+        const QString name = QString::fromLatin1(def.Name);
+        QToolBar* bar = toolbars_.value(name);
+        if (!bar || name == QLatin1String("TBToolbar_MainMenu"))
+            continue;
+        QStringList items;
+        QStringList captions;
+        for (QAction* entry : toolbarEntries_.value(name)) {
+            const QString item = EntryName(entry);
+            if (item.isEmpty() || items.contains(item))
+                continue;
+            items << item;
+            captions << EntryCaption(bar, entry, item);
+        }
+        fresh->AddToolbar(name, bar->windowTitle(), ToolbarShown(name), items, captions);
+        if (const TCustomToolbar* old = customization_ ? customization_->Find(name) : nullptr)
+            for (const QString& hidden : old->Hidden)
+                fresh->SetItemShown(name, hidden, false);
+    }
+    customization_ = std::move(fresh);
+    return *customization_;
+}
+
+void TMainForm::ApplyToolbarCustomization(const QString& toolbar)
+{
+    QToolBar* bar = toolbars_.value(toolbar);
+    if (!bar || !customization_)
+        return;
+    const QList<QAction*> entries = toolbarEntries_.value(toolbar);
+    // From the last item back, so that an item coming back finds the items after it in place.
+    for (qsizetype i = entries.size() - 1; i >= 0; --i) {
+        QAction* entry = entries[i];
+        const QString item = EntryName(entry);
+        if (item.isEmpty())
+            continue;
+        const bool shown = customization_->ItemShown(toolbar, item);
+        if (qobject_cast<QWidgetAction*>(entry)) {
+            entry->setVisible(shown);
+            continue;
+        }
+        // An action's own visibility is shared with the menus: the toolbar lets go of it instead.
+        const QList<QAction*> now = bar->actions();
+        if (!shown && now.contains(entry)) {
+            bar->removeAction(entry);
+        } else if (shown && !now.contains(entry)) {
+            QAction* before = nullptr;
+            for (qsizetype j = i + 1; j < entries.size() && !before; ++j)
+                if (now.contains(entries[j]))
+                    before = entries[j];
+            bar->insertAction(before, entry);
+        }
+    }
+}
+
+TFCustomizeToolbars* TMainForm::CustomizeDialog() const
+{
+    return customizeDialog_;
+}
+
+void TMainForm::CustomizeToolbars()
+{
+    if (customizeDialog_) {
+        customizeDialog_->raise();
+        customizeDialog_->activateWindow();
+        return;
+    }
+    TToolbarCustomization& records = ToolbarCustomization();
+    auto* dialog = new TFCustomizeToolbars(records, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->OnToolbarShown = [this](const QString& toolbar, bool shown) {
+        SetToolbarShown(toolbar, shown);
+        SyncToolbarChecks();
+    };
+    dialog->OnButtonsChanged = [this](const QString& toolbar) { ApplyToolbarCustomization(toolbar); };
+    customizeDialog_ = dialog;
+    dialog->show();
+}
+
+void TMainForm::SetToolbarStyle(int style)
+{
+    toolbarStyle_ = style == 2 ? 2 : 1;
+    const QString sheet = ToolbarStyleSheet(toolbarStyle_);
+    for (QToolBar* bar : std::as_const(toolbars_))
+        bar->setStyleSheet(sheet);
+}
+
+void TMainForm::XPStyleClicked(bool down)
+{
+    if (Config)
+        Config->XPStyle = down;
+    SetToolbarStyle(ToolbarStyleFor(down));
 }

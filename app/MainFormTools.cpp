@@ -10,6 +10,7 @@
 #include "model/Globals.h"
 #include "model/cPartition.h"
 #include "model/Services.h"
+#include "platform/BuildVariant.h"
 #include "tools/TFBatterie.h"
 #include "tools/TFFretBoard.h"
 #include "tools/TFKeyBoard.h"
@@ -82,7 +83,8 @@ void TMainForm::ConnectToolHandlers()
 void TMainForm::OpenScales()
 {
     ExecuteStop();
-    SetToolbarShown(QStringLiteral("TBToolbar_Keyboard"), true);
+    // The older build shows the fretboard beside the scales, the later one the keyboard.
+    SetToolbarShown(OlderBuild() ? QStringLiteral("TBToolbar_Fretboard") : QStringLiteral("TBToolbar_Keyboard"), true);
     SyncToolbarChecks();
     if (!Scales()) {
         auto* scales = new TFScales(FretBoard(), KeyBoard(), this);

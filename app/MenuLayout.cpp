@@ -29,17 +29,18 @@ const QStringList kToolbarActions = {"Affichage_ToolBar_TBStandard",     "Affich
                                      "Affichage_ToolBar_TBPlay",         "Affichage_ToolBar_TBView",
                                      "Affichage_ToolBar_TBTrackselector"};
 
-QStringList ToolbarMenuTail()
+QStringList ToolbarMenuTail(bool older)
 {
     QStringList tail{"-",  "Affichage_ToolBar_All", "Affichage_ToolBar_None", "-", "Affichage_ToolBar_DefaultPosition",
                      "-",  "Affichage_LB3Buttons"};
-    // The older build keeps the layout in a file of its own, which this item deletes.
-    if (OlderBuild())
-        tail << "Affichage_ResetToolBars";
+    // The older build keeps the layout in a file of its own, which the reset item deletes; its
+    // toolbars are customised through a dialog and have two looks.
+    if (older)
+        tail << "Affichage_CustomizeToolBars" << "Affichage_ResetToolBars" << "Affichage_XPStyle";
     return tail;
 }
 
-std::vector<MenuDef> BuildMenus()
+std::vector<MenuDef> BuildMenus(bool older)
 {
     std::vector<MenuDef> menus;
     menus.push_back({"TBSI_File", "&File",
@@ -101,7 +102,7 @@ std::vector<MenuDef> BuildMenus()
                      "Affichage_MontrerDynamique", "-", "Affichage_StandardNotation", "Tools_PercussionAssistant", "-",
                      "Affichage_ToolBar_FretBoard", "Affichage_ToolBar_KeyBoard", "-",
                      "[TBSI_MenusToolBars|Menus && Toolbars"};
-    view << kToolbarActions << ToolbarMenuTail() << "]";
+    view << kToolbarActions << ToolbarMenuTail(older) << "]";
     menus.push_back({"TBSI_View", "&View", view});
 
     menus.push_back({"TBSI_Options", "&Options",
@@ -210,8 +211,9 @@ QStringList FindItems(const QStringList& tokens, const QString& name)
 
 const std::vector<MenuDef>& MainMenuLayout()
 {
-    static const std::vector<MenuDef> menus = BuildMenus();
-    return menus;
+    // One layout for each build (tests run both in one process).
+    static const std::vector<MenuDef> menus[2] = {BuildMenus(false), BuildMenus(true)};
+    return menus[OlderBuild() ? 1 : 0];
 }
 
 const std::vector<ToolbarDef>& ToolbarLayouts()
@@ -230,8 +232,9 @@ const ToolbarDef* FindToolbarDef(const QString& name)
 
 const QStringList& ToolbarPopupLayout()
 {
-    static const QStringList items = kToolbarActions + ToolbarMenuTail();
-    return items;
+    static const QStringList items[2] = {kToolbarActions + ToolbarMenuTail(false),
+                                         kToolbarActions + ToolbarMenuTail(true)};
+    return items[OlderBuild() ? 1 : 0];
 }
 
 const QStringList& ScorePopupLayout()
