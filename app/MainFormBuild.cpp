@@ -21,6 +21,7 @@
 #include "app/MenuLayout.h"
 #include "app/ScreenCursors.h"
 #include "app/TempoInput.h"
+#include "app/TempoSpinEdit.h"
 #include "app/ToolbarImages.h"
 #include "platform/BuildVariant.h"
 #include "midi/LB_MixTable.h"
@@ -164,7 +165,7 @@ void TMainForm::FillToolbar(QToolBar* bar, const QStringList& tokens)
             caption->setObjectName(QStringLiteral("dxTempoEdit_Caption"));
             // The caption and the box are one item of the toolbar's customising.
             bar->addWidget(caption)->setProperty("customItem", QStringLiteral("dxTempoEdit"));
-            dxTempoEdit_ = new QDoubleSpinBox(bar);
+            dxTempoEdit_ = new TTempoSpinEdit(bar);
             dxTempoEdit_->setObjectName(QStringLiteral("dxTempoEdit"));
             dxTempoEdit_->setDecimals(2);
             dxTempoEdit_->setRange(0, 9999);

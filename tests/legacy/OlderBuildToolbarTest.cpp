@@ -348,6 +348,34 @@ TEST_F(OlderBuildToolbars, EnterAndEscInTheTempoBoxOnlyGiveTheFocusBack)
     }
 }
 
+TEST_F(OlderBuildToolbars, TheTempoBoxButtonsLeaveAWholeNumberAndApplyNothingUntilLeft)
+{
+    MakeWindow(BuildVariant::Older403);
+    ASSERT_TRUE(ShowActive());
+    CurrentSong->Tempo = 120;
+    QDoubleSpinBox* box = form->ToolbarTempoEdit();
+    ASSERT_NE(box, nullptr);
+    struct Case {
+        double typed;
+        int steps;
+        double shown;
+    } cases[] = {{120.4, 1, 121}, {120.6, -1, 120}, {87.5, 1, 88}, {88.5, 1, 90}, {300, 2, 302}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        box->setValue(c.typed);
+        box->stepBy(c.steps);
+        EXPECT_EQ(box->value(), c.shown);
+    }
+    // Stepping alone changes no song tempo; leaving the box applies it within its limits.
+    EXPECT_EQ(CurrentSong->Tempo, 120);
+    box->setFocus();
+    QApplication::processEvents();
+    form->KeyField()->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(CurrentSong->Tempo, 300);
+    EXPECT_EQ(box->value(), 300);
+}
+
 TEST_F(OlderBuildToolbars, ScalesShowTheFretboardInTheOlderBuildAndTheKeyboardInTheCurrentOne)
 {
     struct Case {
