@@ -55,6 +55,21 @@ void AddHelpOkCancelRow(QDialog* dialog, QVBoxLayout* main, int helpContext, QTo
     main->addLayout(buttons);
 }
 
+void AddExportButtons(QDialog* dialog, QWidget* parent, QHBoxLayout* row, QToolButton*& help, QPushButton*& ok,
+                      QPushButton*& cancel)
+{
+    help = MakeHelpButton(parent, 0);
+    help->hide();
+    row->addWidget(help);
+    row->addStretch(1);
+    ok = MakeButton(parent, "BT_OK", QStringLiteral("&Export!"));
+    ok->setDefault(true);
+    cancel = MakeButton(parent, "BT_Annuler", QStringLiteral("&Cancel"));
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
 bool ApplyDialogButtonTexts(QPushButton* ok, QPushButton* cancel, QToolButton* help)
 {
     const LanguageSection dlg(QStringLiteral("DLG_000"));

@@ -31,6 +31,12 @@ void AddOkCancelRow(QDialog* dialog, QVBoxLayout* main, QPushButton*& ok, QPushB
 void AddHelpOkCancelRow(QDialog* dialog, QVBoxLayout* main, int helpContext, QToolButton*& help, QPushButton*& ok,
                         QPushButton*& cancel);
 
+// The buttons of an export dialog at the end of row: the help button hidden at the left, a
+// stretch, "&Export!" ("BT_OK", the default button) and "&Cancel" ("BT_Annuler", rejects the
+// dialog). What Export does is the dialog's own.
+void AddExportButtons(QDialog* dialog, QWidget* parent, QHBoxLayout* row, QToolButton*& help, QPushButton*& ok,
+                      QPushButton*& cancel);
+
 // The common texts of OK, Cancel and (when given) the help button's tip, from the language
 // file; true when the file has them.
 bool ApplyDialogButtonTexts(QPushButton* ok, QPushButton* cancel, QToolButton* help = nullptr);

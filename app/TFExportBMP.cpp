@@ -37,19 +37,10 @@ TFExportBMP::TFExportBMP(QWidget* parent)
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setFixedHeight(53);
     auto* row = new QHBoxLayout(panel);
-    BT_Aide = MakeHelpButton(panel, 0);
-    BT_Aide->hide();
-    row->addWidget(BT_Aide);
-    row->addStretch(1);
-    BT_OK = MakeButton(panel, "BT_OK", QStringLiteral("&Export!"));
-    BT_OK->setDefault(true);
-    BT_Annuler = MakeButton(panel, "BT_Annuler", QStringLiteral("&Cancel"));
-    row->addWidget(BT_OK);
-    row->addWidget(BT_Annuler);
+    AddExportButtons(this, panel, row, BT_Aide, BT_OK, BT_Annuler);
     main->addWidget(panel);
 
     connect(BT_OK, &QPushButton::clicked, this, [this] { BT_OKClick(); });
-    connect(BT_Annuler, &QPushButton::clicked, this, &QDialog::reject);
 
     ApplyLanguage();
     resize(800, 600);

@@ -52,20 +52,11 @@ TFExportWAVE::TFExportWAVE(WaveExportHost& host, const cPartition* song, QWidget
     bevel->setFrameShadow(QFrame::Sunken);
     panelLayout->addWidget(bevel);
     auto* buttons = new QHBoxLayout;
-    BT_Aide = MakeHelpButton(panel, 0);
-    BT_Aide->hide();
-    buttons->addWidget(BT_Aide);
-    buttons->addStretch(1);
-    BT_OK = MakeButton(panel, "BT_OK", QStringLiteral("&Export!"));
-    BT_OK->setDefault(true);
-    BT_Annuler = MakeButton(panel, "BT_Annuler", QStringLiteral("&Cancel"));
-    buttons->addWidget(BT_OK);
-    buttons->addWidget(BT_Annuler);
+    AddExportButtons(this, panel, buttons, BT_Aide, BT_OK, BT_Annuler);
     panelLayout->addLayout(buttons);
     main->addWidget(panel);
 
     connect(BT_OK, &QPushButton::clicked, this, [this] { BT_OKClick(); });
-    connect(BT_Annuler, &QPushButton::clicked, this, &QDialog::reject);
 
     ApplyLanguage();
 }

@@ -12,20 +12,9 @@
 #include <QTemporaryDir>
 
 #include "tools/ChordFingering.h"
+#include "fuzz/FuzzScratch.h"
 
 namespace {
-
-void fail(const char* why)
-{
-    std::fprintf(stderr, "fuzz_fingering: %s\n", why);
-    std::abort();
-}
-
-QString scratchFile()
-{
-    static QTemporaryDir dir;
-    return dir.filePath(QStringLiteral("Fingering.dat"));
-}
 
 constexpr size_t kRecordBytes = 40;
 
@@ -52,13 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < kRecordBytes)
         return 0;
-    const QString path = scratchFile();
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(reinterpret_cast<const char*>(data + kRecordBytes), qint64(size - kRecordBytes));
-    }
+    const QString path = fuzzscratch::WriteScratch(QStringLiteral("Fingering.dat"), data + kRecordBytes,
+                                                   size - kRecordBytes);
+    if (path.isEmpty())
+        return 0;
     SetFingeringFilePath(path);
     const int strings = 1 + data[31] % 7;
 
@@ -66,19 +52,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString def = DefaultDiagramFingering(d);
     if (!def.isEmpty()) {
         if (def.size() != 7)
-            fail("default fingering is not seven characters");
+            fuzzscratch::Fail("fuzz_fingering", "default fingering is not seven characters");
         for (QChar c : def) {
             if (c != QLatin1Char('X') && (c < QLatin1Char('0') || c > QLatin1Char('4')))
-                fail("default fingering holds something else than fingers");
+                fuzzscratch::Fail("fuzz_fingering", "default fingering holds something else than fingers");
         }
     }
     ReadDiagramFingering(d, strings);
     for (int s = 0; s < 7; ++s) {
         const int f = d.Fingers[size_t(s)];
         if (f < FingerUnknown || f > 4)
-            fail("finger out of range");
+            fuzzscratch::Fail("fuzz_fingering", "finger out of range");
         if (d.Frets[size_t(s)] <= 0 && f != FingerNone)
-            fail("an open or unplayed string got a finger");
+            fuzzscratch::Fail("fuzz_fingering", "an open or unplayed string got a finger");
     }
     (void)FingeringComplete(d);
 
@@ -92,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TDiagramme again = written;
         ReadDiagramFingering(again, strings);
         if (again.Fingers != written.Fingers)
-            fail("a written fingering reads back otherwise");
+            fuzzscratch::Fail("fuzz_fingering", "a written fingering reads back otherwise");
     }
     SetFingeringFilePath(QString());
     return 0;

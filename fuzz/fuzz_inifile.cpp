@@ -11,32 +11,13 @@
 #include <QTemporaryDir>
 
 #include "platform/IniFile.h"
-
-namespace {
-
-void fail(const char* why)
-{
-    std::fprintf(stderr, "fuzz_inifile: %s\n", why);
-    std::abort();
-}
-
-QString scratchFile()
-{
-    static QTemporaryDir dir;
-    return dir.filePath(QStringLiteral("fuzz.ini"));
-}
-
-} // namespace
+#include "fuzz/FuzzScratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString path = scratchFile();
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(reinterpret_cast<const char*>(data), qint64(size));
-    }
+    const QString path = fuzzscratch::WriteScratch(QStringLiteral("fuzz.ini"), data, size);
+    if (path.isEmpty())
+        return 0;
 
     IniFile ini(path);
     struct Entry { QString section, key, value; };
@@ -44,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const QString& section : ini.ReadSections()) {
         for (const QString& key : ini.ReadSection(section)) {
             if (!ini.ValueExists(section, key))
-                fail("a listed key does not exist");
+                fuzzscratch::Fail("fuzz_inifile", "a listed key does not exist");
             before.push_back({section, key, ini.ReadString(section, key)});
             ini.ReadInteger(section, key, 7);
         }
@@ -56,12 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     IniFile reread(path);
     if (reread.ReadString(section, key) != QStringLiteral("a,b;c"))
-        fail("a written value did not read back");
+        fuzzscratch::Fail("fuzz_inifile", "a written value did not read back");
     for (const Entry& e : before) {
         if (e.section.compare(section, Qt::CaseInsensitive) == 0 && e.key.compare(key, Qt::CaseInsensitive) == 0)
             continue;
         if (reread.ReadString(e.section, e.key) != e.value)
-            fail("a write changed another entry");
+            fuzzscratch::Fail("fuzz_inifile", "a write changed another entry");
     }
     return 0;
 }

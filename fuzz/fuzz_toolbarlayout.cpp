@@ -11,20 +11,9 @@
 
 #include "app/ToolbarCustomization.h"
 #include "platform/IniFile.h"
+#include "fuzz/FuzzScratch.h"
 
 namespace {
-
-void fail(const char* why)
-{
-    std::fprintf(stderr, "fuzz_toolbarlayout: %s\n", why);
-    std::abort();
-}
-
-QString scratchFile()
-{
-    static QTemporaryDir dir;
-    return dir.filePath(QStringLiteral("Toolbars.dat"));
-}
 
 TToolbarCustomization Catalogue()
 {
@@ -50,13 +39,9 @@ bool isDock(const QString& name)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString path = scratchFile();
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(reinterpret_cast<const char*>(data), qint64(size));
-    }
+    const QString path = fuzzscratch::WriteScratch(QStringLiteral("Toolbars.dat"), data, size);
+    if (path.isEmpty())
+        return 0;
 
     TToolbarCustomization records = Catalogue();
     {
@@ -67,17 +52,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 continue;
             const TToolbarPlace bounded = BoundedToolbarPlace(place, QStringLiteral("TBDock_Top"));
             if (!isDock(bounded.DockedTo) && bounded.DockedTo != QLatin1String(FloatingDock))
-                fail("a bounded place names no dock");
+                fuzzscratch::Fail("fuzz_toolbarlayout", "a bounded place names no dock");
             if (!bounded.LastDock.isEmpty() && !isDock(bounded.LastDock))
-                fail("a bounded last dock names no dock");
+                fuzzscratch::Fail("fuzz_toolbarlayout", "a bounded last dock names no dock");
             if (bounded.DockRow < 0 || bounded.DockRow > MaxDockRow || bounded.DockPos < 0
                 || bounded.DockPos > MaxDockPos)
-                fail("a bounded place lies outside its dock");
+                fuzzscratch::Fail("fuzz_toolbarlayout", "a bounded place lies outside its dock");
             if (bounded.FloatLeft < MinFloatCoord || bounded.FloatLeft > MaxFloatCoord
                 || bounded.FloatTop < MinFloatCoord || bounded.FloatTop > MaxFloatCoord)
-                fail("a bounded floating place lies off the screen");
+                fuzzscratch::Fail("fuzz_toolbarlayout", "a bounded floating place lies off the screen");
             if (bounded.Visible != place.Visible || bounded.Name != place.Name)
-                fail("bounding changed what the file says of visibility");
+                fuzzscratch::Fail("fuzz_toolbarlayout", "bounding changed what the file says of visibility");
         }
         records.ReadHiddenItems(ini);
     }
@@ -86,9 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const QString& hidden : bar.Hidden) {
             const qsizetype at = bar.Items.indexOf(hidden);
             if (at < 0)
-                fail("a hidden button the toolbar does not have");
+                fuzzscratch::Fail("fuzz_toolbarlayout", "a hidden button the toolbar does not have");
             if (at <= last)
-                fail("hidden buttons repeated or out of toolbar order");
+                fuzzscratch::Fail("fuzz_toolbarlayout", "hidden buttons repeated or out of toolbar order");
             last = at;
         }
     }
@@ -102,6 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     back.ReadHiddenItems(IniFile(path));
     for (const TCustomToolbar& bar : records.Toolbars())
         if (back.Find(bar.Name)->Hidden != bar.Hidden)
-            fail("hidden buttons written do not read back");
+            fuzzscratch::Fail("fuzz_toolbarlayout", "hidden buttons written do not read back");
     return 0;
 }

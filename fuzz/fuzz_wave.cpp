@@ -9,16 +9,7 @@
 #include <QByteArray>
 
 #include "platform/AudioInput.h"
-
-namespace {
-
-void fail(const char* why)
-{
-    std::fprintf(stderr, "fuzz_wave: %s\n", why);
-    std::abort();
-}
-
-} // namespace
+#include "fuzz/FuzzScratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -26,14 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QString error;
     const std::vector<float> samples = ReadWaveSamples(bytes, 8000, &error);
     if (samples.size() > 64 * 1024 * 1024)
-        fail("more samples than any input of this size can hold");
+        fuzzscratch::Fail("fuzz_wave", "more samples than any input of this size can hold");
     for (float s : samples)
         if (!std::isfinite(s) || s < -1.0001f || s > 1.0001f)
-            fail("a sample outside -1..1");
+            fuzzscratch::Fail("fuzz_wave", "a sample outside -1..1");
     if (!samples.empty() && samples.size() < 100000) {
         const std::vector<float> again = ReadWaveSamples(MakeWave(samples, 8000), 8000, &error);
         if (again.size() != samples.size())
-            fail("a written file reads back with another length");
+            fuzzscratch::Fail("fuzz_wave", "a written file reads back with another length");
     }
     return 0;
 }

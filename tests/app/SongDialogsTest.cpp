@@ -157,7 +157,7 @@ TEST(MixChangeInput, SliderTempoAndRecord)
     EXPECT_EQ(MixChangeInput::Build(none), nullptr);
 
     MixChangeInput::TState s;
-    s.Checked[MixChangeInput::RowFirstParam + cTableMixEvent::Balance] = true;
+    s.Checked[MixChangeInput::RowFirstParam + int(cTableMixEvent::Balance)] = true;
     s.Slider[cTableMixEvent::Balance] = 26;
     s.Transition[cTableMixEvent::Balance] = 4;
     s.AllTracks[cTableMixEvent::Balance] = true;
@@ -402,8 +402,9 @@ TEST_F(SongDialogs, RepeatCloseAndAlternateEndingDialogs)
         EXPECT_EQ(d.Ed_NbRenv->text(), QStringLiteral("1"));
         d.Ed_NbRenv->setText(QString::fromLatin1(c.text));
         EXPECT_EQ(PressOk(d, d.BT_OK), c.accepted) << c.text;
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_TRUE(d.Ed_NbRenv->hasFocus());
+        }
     }
     // Last pass: 0, empty and one below the first are refused with the invalid-entry message.
     for (const Case& c : {Case{"0", false}, Case{"", false}, Case{"1", false}, Case{"2", true}, Case{"4", true}}) {
@@ -469,8 +470,9 @@ TEST_F(SongDialogs, TempoDialogRange)
         const size_t before = boxes->Shown().size();
         EXPECT_EQ(PressOk(d, d.BT_OK), c.accepted) << c.text;
         EXPECT_EQ(boxes->Shown().size() - before, c.accepted ? 0u : 1u) << c.text;
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_TRUE(d.Ed_NbRenv->hasFocus());
+        }
     }
 }
 
@@ -669,12 +671,12 @@ TEST_F(SongDialogs, MixChangeDialogLoadsTheBeatAndRefusesABadTempo)
     play = [this](QDialog& dialog) {
         auto& d = As<TFChgtParam>(dialog);
         using namespace MixChangeInput;
-        EXPECT_TRUE(d.CB[RowFirstParam + cTableMixEvent::Balance]->isChecked());
+        EXPECT_TRUE(d.CB[RowFirstParam + int(cTableMixEvent::Balance)]->isChecked());
         EXPECT_EQ(d.J[cTableMixEvent::Balance]->value(), 15);
         EXPECT_EQ(d.L[cTableMixEvent::Balance]->currentIndex(), 4);
         EXPECT_TRUE(d.CB_All[cTableMixEvent::Balance]->isChecked());
         EXPECT_EQ(d.L[cTableMixEvent::Phaser]->currentIndex(), 3);
-        EXPECT_FALSE(d.CB[RowFirstParam + cTableMixEvent::Volume]->isChecked());
+        EXPECT_FALSE(d.CB[RowFirstParam + int(cTableMixEvent::Volume)]->isChecked());
         EXPECT_FALSE(d.J[cTableMixEvent::Volume]->isVisible());
         EXPECT_EQ(d.J_Tempo->text(), QStringLiteral("90"));
         EXPECT_EQ(d.L[0]->itemText(4), QStringLiteral("Over 4 beats"));
@@ -694,7 +696,7 @@ TEST_F(SongDialogs, MixChangeDialogLoadsTheBeatAndRefusesABadTempo)
         d.BT_TempoUp->click();
         EXPECT_EQ(d.J_Tempo->text(), QStringLiteral("400"));
         d.L[cTableMixEvent::TempoTransition]->setCurrentIndex(2);
-        d.CB[RowFirstParam + cTableMixEvent::Volume]->setChecked(true);
+        d.CB[RowFirstParam + int(cTableMixEvent::Volume)]->setChecked(true);
         d.J[cTableMixEvent::Volume]->setValue(25);
         return OkResult(d, d.BT_OK);
     };

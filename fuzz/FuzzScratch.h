@@ -1,0 +1,34 @@
+#pragma once
+// What the file-reading fuzz targets share: the stop on a finding, and the scratch file the
+// input is written to before the reader opens it.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace fuzzscratch {
+
+// Reports the finding under the target's name and stops the run.
+[[noreturn]] inline void Fail(const char* target, const char* why)
+{
+    std::fprintf(stderr, "%s: %s\n", target, why);
+    std::abort();
+}
+
+// Writes size bytes at data to the file name in a folder of the run's own; its path, or an
+// empty string when it cannot be written.
+inline QString WriteScratch(const QString& name, const uint8_t* data, size_t size)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QString();
+    file.write(reinterpret_cast<const char*>(data), qint64(size));
+    return path;
+}
+
+} // namespace fuzzscratch
