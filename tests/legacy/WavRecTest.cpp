@@ -190,8 +190,9 @@ TEST_F(WavRecTest, BitsPerSampleOtherThan8Or16AreRefused)
         EXPECT_EQ(starts_, 0);
         EXPECT_FALSE(QFile::exists(rec.Filename));
         ASSERT_EQ(boxes.Shown().size(), c.showError ? 1u : 0u);
-        if (c.showError)
+        if (c.showError) {
             EXPECT_EQ(boxes.Shown()[0].text, QStringLiteral("The number of bits per sample must be 8 or 16"));
+        }
     }
 }
 

@@ -215,8 +215,9 @@ TEST(MidiExport, TwoTracksOfOnePortAreTwoFileTracks)
         EXPECT_EQ(ons[0].status, 0x90 + 2 * (d - 1)) << d;   // channels 1 and 3
         EXPECT_EQ(ons[0].d1, d == 1 ? 65 : 69);
         for (const FileEvent& e : x.tracks[std::size_t(d)])
-            if (e.status != 0xFF)
+            if (e.status != 0xFF) {
                 EXPECT_TRUE((e.status & 0x0F) == 2 * (d - 1) || (e.status & 0x0F) == 2 * d - 1) << d;
+            }
     }
 }
 

@@ -573,8 +573,9 @@ TEST(MidiImportTracks, FingeringPlacesNotesOnStringsTheyFit)
     for (const cMesurePiste* cell = &bar1; cell; cell = cell->NextInTrack)
         for (const cAccord* b = cell->FirstBeat; b; b = b->Next)
             for (int s = 1; s <= b->NoteCount; ++s)
-                if (b->Note(s)->Type != NoteNone)
+                if (b->Note(s)->Type != NoteNone) {
                     EXPECT_LE(b->Note(s)->Fret, 24) << "bar " << cell->Mesure->Number << " string " << s;
+                }
     EXPECT_EQ(Layout(*rig.song, 1), QStringLiteral("N480[60] N1440[40,59,68] | N960[~40,~59,~68] R960"));
     const cAccord& chord = *bar1.Beat(2);
     const cAccord& tie = *rig.song->CellAt(2, 1)->FirstBeat;

@@ -113,8 +113,9 @@ struct ImportRig {
         import.DurationGrid = d;
         import.TransposeOctave = transpose;
         EXPECT_TRUE(import.LoadMidiTrackList());
-        if (stepOne)
+        if (stepOne) {
             EXPECT_TRUE(import.ImportTitleAndSignatures(*song));
+        }
         EXPECT_TRUE(import.OpenMidiFile());
         const int notes = import.ImportMidiTracks(*song, import.CheckedCount(), 0);
         import.CloseMidiFile();

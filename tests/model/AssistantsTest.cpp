@@ -77,8 +77,9 @@ TEST(Assistants, LetRingAndPalmMuteSkipNotesWithEffectsThatRuleThemOut)
                 ApplyPalmMuteAssistant(*t.track, 1, 1, rows);
             const bool flag = n.Effects && (letRing ? n.Effects->LetRing : n.Effects->PalmMute);
             EXPECT_EQ(flag, letRing ? c.letRingAfter : c.palmMuteAfter) << c.what << (letRing ? " (let ring)" : " (palm mute)");
-            if (letRing)
+            if (letRing) {
                 EXPECT_EQ(bool(n.Effects), c.recordAfter) << c.what;
+            }
         }
     }
 }

@@ -244,8 +244,9 @@ TEST_F(DialogCommandsTest, RepeatCloseToggled)
         const int before = Snapshots();
         Song().EditRepeatClose();
         EXPECT_EQ(!dialogs.shown.empty(), c.dialogShown) << c.what;
-        if (c.dialogShown)
+        if (c.dialogShown) {
             EXPECT_EQ(preset, 1) << c.what;
+        }
         EXPECT_EQ(Song().BarAt(3)->RepeatClose, c.after) << c.what;
         // Always an undo step, and the song counts as modified, also after Cancel.
         EXPECT_EQ(Snapshots() - before, 1) << c.what;
@@ -631,8 +632,9 @@ TEST_F(DialogCommandsTest, MixChangeReplacesOrRemovesTheBeatsChange)
         Song().EditMixTableChange();
         const cTableMixEvent* mix = BeatAt(1, 1).MixEvent.get();
         EXPECT_EQ(mix != nullptr, c.expectChange) << c.what;
-        if (mix)
+        if (mix) {
             EXPECT_EQ(mix->Values[cTableMixEvent::Volume], c.volume) << c.what;
+        }
         EXPECT_EQ(Snapshots() - before, c.ok ? 1 : 0) << c.what;
     }
 }

@@ -444,8 +444,9 @@ TEST_F(ToolsTest, MoveNoteToTheAdjacentString)
         EXPECT_EQ(Song().Cursor.StringNo, c.cursorString) << c.what;
         const bool moved = std::string(c.before) != c.after;
         EXPECT_EQ(History().Count(), snapshots + (moved ? 1 : 0)) << c.what;
-        if (moved)
+        if (moved) {
             EXPECT_EQ(Cell(1).Beat(1)->Note(c.cursorString)->Dynamic, 3) << c.what << ": the note's attributes follow";
+        }
     }
 }
 
@@ -649,8 +650,9 @@ TEST_F(ToolsTest, SpeedTrainerStartsFromTheDialogsValues)
         const int snapshots = History().Count();
         Song().OpenSpeedTrainer();
         EXPECT_EQ(dialogs.trainerPreset, c.kept);
-        if (c.kept)
+        if (c.kept) {
             EXPECT_EQ(dialogs.trainerShown.Step, std::abs(c.engine.Step)) << "the dialog shows the step's size";
+        }
         ASSERT_EQ(engine.started.size(), 1u);
         EXPECT_EQ(engine.started[0].Step, c.signedStep);
         EXPECT_EQ(engine.started[0].StartTempo, c.answered.StartTempo);

@@ -218,8 +218,9 @@ TEST_F(Boards, FretClicksEnterChangeAndDeleteNotes)
         ASSERT_TRUE(fb.Click(*song, p.x() - 2, p.y()));
         const cNote& n = *second->Note(c.string);
         EXPECT_EQ(n.Type, c.type) << c.string << "/" << c.fret;
-        if (c.expectFret >= 0)
+        if (c.expectFret >= 0) {
             EXPECT_EQ(int(n.Fret), c.expectFret);
+        }
         EXPECT_EQ(song->Cursor.StringNo, c.string);
     }
     EXPECT_EQ(midi.beatsPlayed, 3);

@@ -102,7 +102,7 @@ TEST_F(FingeringFile, MissingFileGivesTheDefault)
 
     TDiagramme five = Shape("x-1-2-3-4-5");
     EXPECT_EQ(ReadDiagramFingering(five, 6), QString());
-    EXPECT_EQ(Fingers(five), "?????--");
+    EXPECT_EQ(Fingers(five), "?????" "--");
     EXPECT_FALSE(FingeringComplete(five));
 
     TDiagramme open = Shape("x-x-0-0-0-0");
@@ -187,10 +187,10 @@ TEST_F(FingeringFile, OddValuesLeaveStringsUnknown)
     }
     TDiagramme c = Shape("x-3-2-0-1-0");
     ReadDiagramFingering(c, 6);
-    EXPECT_EQ(Fingers(c), "-1-??--");
+    EXPECT_EQ(Fingers(c), "-1-??" "--");
     TDiagramme am = Shape("x-0-2-2-1-0");
     ReadDiagramFingering(am, 6);
-    EXPECT_EQ(Fingers(am), "-1??---");
+    EXPECT_EQ(Fingers(am), "-1??" "---");
 }
 
 TEST(ChordFingering, ChoosingAFingerOnABarre)

@@ -254,8 +254,9 @@ TEST(StringAssistants, RowsStandForTheTrackStringsFromTheBottom)
             const bool enabled = row >= c.firstEnabledRow;
             EXPECT_EQ(dialog.CB[i]->isEnabled(), enabled) << c.strings << " strings, row " << row;
             EXPECT_EQ(dialog.Lib[i]->isVisible(), enabled) << c.strings << " strings, row " << row;
-            if (enabled)
+            if (enabled) {
                 EXPECT_EQ(dialog.Lib[i]->text(), QString::number(row - c.firstEnabledRow + 1));
+            }
             EXPECT_FALSE(dialog.RY[i]->isEnabled());
         }
         // A click on the drawing of a disabled row does nothing; on an enabled one it checks
