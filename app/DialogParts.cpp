@@ -70,6 +70,24 @@ void AddExportButtons(QDialog* dialog, QWidget* parent, QHBoxLayout* row, QToolB
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
 }
 
+void ApplyExportDialogTexts(QDialog* dialog, const QString& section, QPushButton* ok, QPushButton* cancel,
+                            QToolButton* help)
+{
+    const LanguageSection common(QStringLiteral("DLG_000"));
+    const LanguageSection own(section);
+    const auto put = [](const QString& text, auto apply) {
+        if (!text.isEmpty())
+            apply(text);
+    };
+    put(common.text(2), [cancel](const QString& t) { cancel->setText(t); });
+    put(common.text(5), [help](const QString& t) { help->setToolTip(t); });
+    put(own.text(1), [dialog](const QString& t) { dialog->setWindowTitle(t); });
+    put(own.text(2), [ok](const QString& t) { ok->setText(t); });
+    QString used;
+    ok->setText(AddAutoShortcut(ok->text(), used));
+    cancel->setText(AddAutoShortcut(cancel->text(), used));
+}
+
 bool ApplyDialogButtonTexts(QPushButton* ok, QPushButton* cancel, QToolButton* help)
 {
     const LanguageSection dlg(QStringLiteral("DLG_000"));

@@ -37,6 +37,12 @@ void AddHelpOkCancelRow(QDialog* dialog, QVBoxLayout* main, int helpContext, QTo
 void AddExportButtons(QDialog* dialog, QWidget* parent, QHBoxLayout* row, QToolButton*& help, QPushButton*& ok,
                       QPushButton*& cancel);
 
+// The language texts of an export dialog made by AddExportButtons: Cancel and the help tip from
+// the common section, the caption (line 1) and Export (line 2) from section, then the shortcut
+// letters of Export and Cancel. A text the file lacks stays as it was.
+void ApplyExportDialogTexts(QDialog* dialog, const QString& section, QPushButton* ok, QPushButton* cancel,
+                            QToolButton* help);
+
 // The common texts of OK, Cancel and (when given) the help button's tip, from the language
 // file; true when the file has them.
 bool ApplyDialogButtonTexts(QPushButton* ok, QPushButton* cancel, QToolButton* help = nullptr);

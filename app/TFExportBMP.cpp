@@ -50,19 +50,7 @@ TFExportBMP::TFExportBMP(QWidget* parent)
 
 void TFExportBMP::ApplyLanguage()
 {
-    const LanguageSection common(QStringLiteral("DLG_000"));
-    const LanguageSection own(QStringLiteral("DLG400_EXPBMP_000"));
-    const auto put = [](const QString& text, auto apply) {
-        if (!text.isEmpty())
-            apply(text);
-    };
-    put(common.text(2), [this](const QString& t) { BT_Annuler->setText(t); });
-    put(common.text(5), [this](const QString& t) { BT_Aide->setToolTip(t); });
-    put(own.text(1), [this](const QString& t) { setWindowTitle(t); });
-    put(own.text(2), [this](const QString& t) { BT_OK->setText(t); });
-    QString used;
-    BT_OK->setText(AddAutoShortcut(BT_OK->text(), used));
-    BT_Annuler->setText(AddAutoShortcut(BT_Annuler->text(), used));
+    ApplyExportDialogTexts(this, QStringLiteral("DLG400_EXPBMP_000"), BT_OK, BT_Annuler, BT_Aide);
 }
 
 void TFExportBMP::SetPicture(const QImage& picture)

@@ -63,21 +63,12 @@ TFExportWAVE::TFExportWAVE(WaveExportHost& host, const cPartition* song, QWidget
 
 void TFExportWAVE::ApplyLanguage()
 {
-    const LanguageSection common(QStringLiteral("DLG_000"));
-    const LanguageSection own(QStringLiteral("DLG400_EXPWAV_000"));
-    const auto put = [](const QString& text, auto apply) {
-        if (!text.isEmpty())
-            apply(text);
-    };
-    put(common.text(2), [this](const QString& t) { BT_Annuler->setText(t); });
-    put(common.text(5), [this](const QString& t) { BT_Aide->setToolTip(t); });
-    put(own.text(1), [this](const QString& t) { setWindowTitle(t); });
-    put(own.text(2), [this](const QString& t) { BT_OK->setText(t); });
-    put(own.text(3), [this](const QString& t) { Label_Quality->setText(t); });
+    const QString section = QStringLiteral("DLG400_EXPWAV_000");
+    ApplyExportDialogTexts(this, section, BT_OK, BT_Annuler, BT_Aide);
+    const QString quality = LanguageSection(section).text(3);
+    if (!quality.isEmpty())
+        Label_Quality->setText(quality);
     // The filter (line 4) is the save dialog's: the host reads it when it runs the dialog.
-    QString used;
-    BT_OK->setText(AddAutoShortcut(BT_OK->text(), used));
-    BT_Annuler->setText(AddAutoShortcut(BT_Annuler->text(), used));
 }
 
 int TFExportWAVE::Quality() const

@@ -70,6 +70,24 @@ QString ExternalOutput(const cPartition& song, const cMidi& engine)
     return QString();
 }
 
+namespace {
+
+// Right before a recording starts: a song that plays through another output ends the export
+// (the flag is cleared) and the user is told; true then.
+bool RefusedForExternalOutput(WaveExportContext& context)
+{
+    if (!context.Song || !context.Engine)
+        return false;
+    const QString external = ExternalOutput(*context.Song, *context.Engine);
+    if (external.isEmpty())
+        return false;
+    context.WaveExportRunning = 0;
+    ReportExternal(external);
+    return true;
+}
+
+} // namespace
+
 bool ExportWave(WaveExportHost& host, WaveExportContext& context)
 {
     if (!context.Song)
@@ -101,14 +119,8 @@ void StopWaveRecorder(WaveExportContext& context)
     if (recorder.Recording() || recorder.FileName().isEmpty())
         return;
     SynthDevice* synth = context.Engine ? context.Engine->Library().Synthesizer() : nullptr;
-    if (context.Song && context.Engine) {
-        const QString external = ExternalOutput(*context.Song, *context.Engine);
-        if (!external.isEmpty()) {
-            context.WaveExportRunning = 0;
-            ReportExternal(external);
-            return;
-        }
-    }
+    if (RefusedForExternalOutput(context))
+        return;
     if (!synth) {
         context.WaveExportRunning = 0;
         Fail(ReplaceFirst(T("Gene-WAVEExportFailed"), QStringLiteral("%s"), recorder.FileName()));
@@ -166,14 +178,8 @@ void StartWavRec(WavRecComponent& recorder, WaveExportContext& context)
 {
     if (!context.WaveExportRunning)
         return;
-    if (context.Song && context.Engine) {
-        const QString external = ExternalOutput(*context.Song, *context.Engine);
-        if (!external.isEmpty()) {
-            context.WaveExportRunning = 0;
-            ReportExternal(external);
-            return;
-        }
-    }
+    if (RefusedForExternalOutput(context))
+        return;
     recorder.StartRecording();
 }
 
