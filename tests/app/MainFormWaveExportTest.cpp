@@ -32,12 +32,7 @@ protected:
         ASSERT_TRUE(QFileInfo(SynthDevice::DefaultSoundFont()).isFile());
         InstallMidiLibrary(&lib);
         form = std::make_unique<TMainForm>();
-        auto song = enginetest::MakeSong(2);
-        song->Tempo = 240;
-        for (int b = 1; b <= 2; ++b)
-            for (int k = 1; k <= 4; ++k)
-                enginetest::Put(enginetest::AddBeat(*song->CellAt(b, 1)), 1, k);
-        ReplaceCurrentSong(std::move(song));
+        ReplaceCurrentSong(enginetest::QuarterNoteSong(2, 240));
         CurrentSong->RefreshAfterLoad();
         MidiEngine->PortConfig[1].DeviceIndex = 0;
     }

@@ -148,6 +148,18 @@ inline cNote& Put(cAccord& beat, int string, int fret, int dynamic = 8, uint8_t 
     return n;
 }
 
+// A one-track song at tempo whose bars each hold four quarter notes on the first string, frets
+// 1 to 4.
+inline std::unique_ptr<cPartition> QuarterNoteSong(int bars, int tempo)
+{
+    auto song = MakeSong(bars);
+    song->Tempo = tempo;
+    for (int b = 1; b <= bars; ++b)
+        for (int k = 1; k <= 4; ++k)
+            Put(AddBeat(*song->CellAt(b, 1)), 1, k);
+    return song;
+}
+
 // One queued or received event.
 struct Ev {
     double time = 0;
