@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "legacy/MultimediaTimer.h"
+#include "tests/common/EventLoopWait.h"
 
 namespace {
 
@@ -49,16 +50,6 @@ struct Counter {
         at.push_back(clock.nsecsElapsed());
     }
 };
-
-// Runs the event loop until done() or the limit.
-template <class F>
-void RunUntil(F done, int limitMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-}
 
 } // namespace
 

@@ -18,6 +18,7 @@
 
 #include "platform/MultimediaTimerLib.h"
 #include "platform/ThreadTiming.h"
+#include "tests/common/EventLoopWait.h"
 
 #include <sched.h>
 
@@ -35,15 +36,6 @@ struct Probe {
         p->threads.push_back(QThread::currentThreadId());
     }
 };
-
-template <class F>
-void RunUntil(F done, int limitMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-}
 
 void RunFor(int ms)
 {
