@@ -18,6 +18,7 @@
 #include "model/cUndoRedo.h"
 #include "settings/LanguageFile.h"
 #include "settings/cConfig.h"
+#include "tests/model/ModelTestUtil.h"
 #include "tests/common/ServiceGuard.h"
 
 namespace effecttest {
@@ -72,16 +73,8 @@ protected:
         // string 2 at fret 3, then a half rest.
         cMesurePiste& cell = *Song().CellAt(1, 1);
         cell.DeleteAllBeats();
-        cAccord* last = nullptr;
-        for (int d : {0, 0, -1}) {
-            cAccord* b = cell.InsertBeatAfter(last);
-            cell.ResetBeat(*b, Song().TrackAt(1)->StringCount);
-            b->Duration = int8_t(d);
-            b->ComputeTicks(false);
-            b->ApplyDurationToNotes();
-            b->Status = BeatRest;
-            last = b;
-        }
+        for (int8_t d : {DurQuarter, DurQuarter, DurHalf})
+            modeltest::AppendBeat(cell, d).Status = BeatRest;
         cell.CheckDuration();
         Note(1, 1).Type = NoteNormal;
         Note(1, 1).Fret = 5;

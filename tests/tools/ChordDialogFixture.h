@@ -20,6 +20,7 @@
 #include "settings/ChordLibrary.h"
 #include "settings/LanguageFile.h"
 #include "settings/cConfig.h"
+#include "tests/model/ModelTestUtil.h"
 #include "tools/ChordCommandLine.h"
 #include "tools/ChordDialogState.h"
 #include "tools/ChordFingering.h"
@@ -104,16 +105,8 @@ protected:
         // Bar 1: a quarter holding x-3-2-0-1-0, a quarter rest, a half left empty.
         cMesurePiste& cell = *Song().CellAt(1, 1);
         cell.DeleteAllBeats();
-        cAccord* last = nullptr;
-        for (int d : {0, 0, -1}) {
-            cAccord* b = cell.InsertBeatAfter(last);
-            cell.ResetBeat(*b, Song().TrackAt(1)->StringCount);
-            b->Duration = int8_t(d);
-            b->ComputeTicks(false);
-            b->ApplyDurationToNotes();
-            b->Status = BeatRest;
-            last = b;
-        }
+        for (int8_t d : {DurQuarter, DurQuarter, DurHalf})
+            modeltest::AppendBeat(cell, d).Status = BeatRest;
         cell.CheckDuration();
         Beat(3).Status = BeatEmpty;
         const int frets[6] = {0, 1, 0, 2, 3, -1};
