@@ -6,13 +6,11 @@
 
 TSimpleWAVFormat WAVFormatOfQuality(int index)
 {
-    if (index < 0 || index > 11)
-        index = 11;
-    static const int32_t kRates[] = {11025, 22050, 44100};
+    const WaveFormat format = WaveFormat::FromQuality(index);
     TSimpleWAVFormat f;
-    f.SamplesPerSec = kRates[index / 4];
-    f.BitsPerSample = (index % 4) < 2 ? 8 : 16;
-    f.Channels = (index % 2) == 0 ? Mono : Stereo;
+    f.SamplesPerSec = format.SampleRate;
+    f.BitsPerSample = format.Bits;
+    f.Channels = format.Channels == 2 ? Stereo : Mono;
     return f;
 }
 

@@ -47,41 +47,6 @@ struct OfflineRig {
     std::vector<float> left;
 };
 
-// Energy of each 1 ms window.
-std::vector<double> Envelope(const std::vector<float>& samples)
-{
-    const std::size_t window = kRate / 1000;
-    std::vector<double> energy(samples.size() / window, 0.0);
-    for (std::size_t w = 0; w < energy.size(); ++w) {
-        for (std::size_t i = 0; i < window; ++i) {
-            const double s = samples[w * window + i];
-            energy[w] += s * s;
-        }
-    }
-    return energy;
-}
-
-// Onsets in ms: windows whose energy jumps well above the last 20 ms and above a floor; after an
-// onset the next 150 ms belong to the same note.
-std::vector<int> Onsets(const std::vector<double>& energy)
-{
-    double peak = 0.0;
-    for (double e : energy)
-        peak = std::max(peak, e);
-    const double floor = peak * 1e-3;
-    std::vector<int> onsets;
-    for (std::size_t w = 20; w < energy.size(); ++w) {
-        if (!onsets.empty() && static_cast<int>(w) < onsets.back() + 150)
-            continue;
-        double before = 0.0;
-        for (std::size_t k = w - 20; k < w; ++k)
-            before = std::max(before, energy[k]);
-        if (energy[w] > floor && energy[w] > 8.0 * before)
-            onsets.push_back(static_cast<int>(w));
-    }
-    return onsets;
-}
-
 } // namespace
 
 TEST(SynthDevice, OfflineRenderSoundsItsNotesWhereTheyFallDue)
@@ -126,7 +91,8 @@ TEST(SynthDevice, OfflineRenderSoundsItsNotesWhereTheyFallDue)
     EXPECT_GT(rms, 1e-3) << "the synthesizer sounds";
     EXPECT_LT(leading, 1e-4f) << "silence before the first note";
 
-    const std::vector<int> onsets = Onsets(Envelope(song));
+    const std::vector<double> energy = soundonsets::Envelope(song, kRate / 1000);
+    const std::vector<int> onsets = soundonsets::Onsets(energy, soundonsets::Peak(energy) * 1e-3, 150);
     ASSERT_EQ(onsets.size(), 3u);
     const int expected[] = {500, 1000, 1500};
     for (std::size_t i = 0; i < 3; ++i)

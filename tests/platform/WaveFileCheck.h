@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/common/SoundOnsets.h"
+
 namespace wavecheck {
 
 struct WaveData {
@@ -80,25 +82,8 @@ inline double Rms(const std::vector<float>& s)
 // the 150 ms after an onset belong to the same note.
 inline std::vector<int> Onsets(const std::vector<float>& samples, int rate)
 {
-    const std::size_t window = std::size_t(std::max(1, rate / 1000));
-    std::vector<double> energy(samples.size() / window, 0.0);
-    for (std::size_t w = 0; w < energy.size(); ++w)
-        for (std::size_t i = 0; i < window; ++i)
-            energy[w] += double(samples[w * window + i]) * samples[w * window + i];
-    double peak = 0.0;
-    for (double e : energy)
-        peak = std::max(peak, e);
-    std::vector<int> onsets;
-    for (std::size_t w = 20; w < energy.size(); ++w) {
-        if (!onsets.empty() && int(w) < onsets.back() + 150)
-            continue;
-        double before = 0.0;
-        for (std::size_t k = w - 20; k < w; ++k)
-            before = std::max(before, energy[k]);
-        if (energy[w] > peak * 1e-3 && energy[w] > 8.0 * before)
-            onsets.push_back(int(w));
-    }
-    return onsets;
+    const std::vector<double> energy = soundonsets::Envelope(samples, std::size_t(std::max(1, rate / 1000)));
+    return soundonsets::Onsets(energy, soundonsets::Peak(energy) * 1e-3, 150);
 }
 
 } // namespace wavecheck
