@@ -150,9 +150,9 @@ TEST(MixChangeInput, SliderTempoAndRecord)
     };
     for (const Case& c : tempos)
         EXPECT_EQ(MixChangeInput::ValidTempo(QString::fromLatin1(c.text), c.ticked), c.valid) << c.text;
-    EXPECT_EQ(MixChangeInput::TempoStep(QStringLiteral("400"), 1), QStringLiteral("400"));
-    EXPECT_EQ(MixChangeInput::TempoStep(QStringLiteral("398"), 3), QStringLiteral("400"));
-    EXPECT_EQ(MixChangeInput::TempoStep(QStringLiteral("1"), -1), QStringLiteral("1"));
+    EXPECT_EQ(TempoInput::StepField(QStringLiteral("400"), 1), QStringLiteral("400"));
+    EXPECT_EQ(TempoInput::StepField(QStringLiteral("398"), 3), QStringLiteral("400"));
+    EXPECT_EQ(TempoInput::StepField(QStringLiteral("1"), -1), QStringLiteral("1"));
 
     MixChangeInput::TState none;
     EXPECT_EQ(MixChangeInput::Build(none), nullptr);
