@@ -97,9 +97,11 @@ bool AskSaveChanges(FileActionHost& host)
             return false;
         saved = SaveUnder(host, chosen, false);
     }
-    if (saved && !song.FileName.isEmpty())
-        AddToRecentFiles(song.Path);
-    return saved;
+    if (!saved)
+        return false;
+    song.ClearModified();
+    AddToRecentFiles(song.Path);
+    return true;
 }
 
 void New(FileActionHost& host)

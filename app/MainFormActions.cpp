@@ -101,8 +101,8 @@ void TMainForm::ConnectHandlers()
     on("Affichage_ToolBar_All", [this] { ShowAllToolbars(true); });
     on("Affichage_ToolBar_None", [this] { ShowAllToolbars(false); });
     on("Affichage_ToolBar_DefaultPosition", [this] { DefaultToolbarPositions(); });
-    on("Affichage_ResetToolBars", [this] { ResetToolbarLayout(); });
     if (OlderBuild()) {
+        on("Affichage_ResetToolBars", [this] { ResetToolbarLayout(); });
         on("Affichage_CustomizeToolBars", [this] { CustomizeToolbars(); });
         on("Affichage_XPStyle", [this](bool down) { XPStyleClicked(down); });
     }

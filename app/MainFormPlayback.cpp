@@ -245,6 +245,9 @@ void TMainForm::ToolbarTempoEntered()
         return;
     const int tempo = TempoInput::ToolbarTempo(dxTempoEdit_->value());
     dxTempoEdit_->setValue(tempo);
+    // Passing through the box without changing the tempo changes nothing.
+    if (tempo == CurrentSong->Tempo)
+        return;
     TempoInput::ApplySongTempo(*CurrentSong, tempo);
 }
 

@@ -285,6 +285,10 @@ QString TMainForm::ToolbarLayoutFile() const
 
 void TMainForm::ResetToolbarLayout()
 {
+    // Only the older build keeps its layout in a file of its own; the later build's layout is
+    // part of the settings file, which this must never delete.
+    if (!OlderBuild())
+        return;
     // The next start, finding no layout file, keeps the default layout; this run's close does
     // not write it back.
     QFile::remove(ToolbarLayoutFile());

@@ -206,14 +206,16 @@ void cPartition::ResplitTrackIntoBars()
     cMesurePiste* cell = track->FirstCell;
     std::vector<std::unique_ptr<cAccord>> inCell;
     long acc = 0;
+    // Closes the current bar and moves on; at the song's last possible bar the bar stays open
+    // and takes every beat left, so that nothing is lost.
     auto nextCell = [&]() -> bool {
-        FillCellWith(*cell, inCell);
         if (!cell->NextInTrack) {
             cMesure* bar = InsertBarAfter(LastBar());
             if (!bar)
                 return false;
             ResetBarHeader(bar);
         }
+        FillCellWith(*cell, inCell);
         cell = cell->NextInTrack;
         acc = 0;
         return true;

@@ -398,13 +398,17 @@ TEST_F(FileActionsTest, AskSaveChangesAsksOnlyForAModifiedSong)
         EXPECT_TRUE(FileActions::AskSaveChanges(host));
         EXPECT_TRUE(Bytes(Song().Path) == WriteSongFileBytes(*CurrentSong, 406, PrintChords));
         EXPECT_EQ(RecentFiles.Items(), QStringList{Song().Path});
+        // Saved: nothing left to ask even when the caller goes no further (an open cancelled).
+        EXPECT_FALSE(Song().Modified);
     }
-    // A save that fails: the caller must not go on.
+    // A save that fails: the caller must not go on, and the song stays modified.
+    Song().Modified = true;
     Song().Path = InDir(QStringLiteral("missing/named.lb4"));
     {
         MessageBoxScript boxes({MR_Yes});
         EXPECT_FALSE(FileActions::AskSaveChanges(host));
         EXPECT_EQ(boxes.Shown().size(), 2u);   // the question, then the write error
+        EXPECT_TRUE(Song().Modified);
     }
 }
 
@@ -453,8 +457,10 @@ TEST_F(FileActionsTest, AskSaveChangesOffersTheTitleAsFileNameForAnUntitledSong)
         EXPECT_EQ(Song().FileName, QStringLiteral("exists.lb4"));
         EXPECT_TRUE(Bytes(host.answer) == WriteSongFileBytes(*CurrentSong, 406, PrintChords));
         EXPECT_EQ(RecentFiles.Items(), QStringList{host.answer});
+        EXPECT_FALSE(Song().Modified);
     }
     // A save that fails keeps the former path and name.
+    Song().Modified = true;
     Song().Path.clear();
     Song().FileName.clear();
     Song().Informations->Title.clear();

@@ -366,7 +366,17 @@ TEST_F(OlderBuildToolbars, TheTempoBoxButtonsLeaveAWholeNumberAndApplyNothingUnt
         box->stepBy(c.steps);
         EXPECT_EQ(box->value(), c.shown);
     }
+    // Passing through the box without a change leaves the song unmodified.
+    CurrentSong->ClearModified();
+    box->setValue(120);
+    box->setFocus();
+    QApplication::processEvents();
+    form->KeyField()->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(CurrentSong->Modified);
     // Stepping alone changes no song tempo; leaving the box applies it within its limits.
+    box->setValue(300);
+    box->stepBy(2);
     EXPECT_EQ(CurrentSong->Tempo, 120);
     box->setFocus();
     QApplication::processEvents();
@@ -374,6 +384,7 @@ TEST_F(OlderBuildToolbars, TheTempoBoxButtonsLeaveAWholeNumberAndApplyNothingUnt
     QApplication::processEvents();
     EXPECT_EQ(CurrentSong->Tempo, 300);
     EXPECT_EQ(box->value(), 300);
+    EXPECT_TRUE(CurrentSong->Modified);
 }
 
 TEST_F(OlderBuildToolbars, ScalesShowTheFretboardInTheOlderBuildAndTheKeyboardInTheCurrentOne)

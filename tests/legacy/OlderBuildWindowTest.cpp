@@ -90,11 +90,13 @@ TEST_F(OlderBuildWindow, TempoTypedIntoTheToolbarIsRoundedAndBoundedWithoutAnUnd
         SCOPED_TRACE(c.typed);
         CurrentSong->ClearModified();
         const int snapshots = UndoHistory->Count();
+        const int before = CurrentSong->Tempo;
         box->setValue(c.typed);
         form->ToolbarTempoEntered();
         EXPECT_EQ(CurrentSong->Tempo, c.tempo);
         EXPECT_EQ(box->value(), c.tempo);
-        EXPECT_TRUE(CurrentSong->Modified);
+        // Marked modified only when the tempo really changed (300.4 after 500 gives 300 again).
+        EXPECT_EQ(CurrentSong->Modified, c.tempo != before);
         EXPECT_EQ(UndoHistory->Count(), snapshots);
         EXPECT_EQ(lib.Tempo(MidiEngine->Sync), quint32(std::nearbyint(60000000.0 / c.tempo)));
     }
@@ -224,4 +226,12 @@ TEST_F(OlderBuildWindow, ToolbarLayoutIsKeptInItsOwnFileUntilReset)
     form.reset();
     MakeWindow(BuildVariant::Current);
     EXPECT_EQ(form->ToolbarLayoutFile(), SettingsFileName());
+    // ... and has no reset that could delete it.
+    form->SaveToolbarPositions();
+    ASSERT_TRUE(QFileInfo::exists(SettingsFileName()));
+    MessageBoxScript noBoxes;
+    form->ResetToolbarLayout();
+    form->Action(QStringLiteral("Affichage_ResetToolBars"))->trigger();
+    EXPECT_TRUE(QFileInfo::exists(SettingsFileName()));
+    EXPECT_TRUE(noBoxes.Shown().empty());
 }

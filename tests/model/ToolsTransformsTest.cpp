@@ -404,6 +404,24 @@ TEST_F(ToolsTest, ResplitAddsBarsWhenTheTrackRunsOver)
     EXPECT_EQ(GridProblems(Song()), "");
 }
 
+TEST_F(ToolsTest, ResplitAtTheLastPossibleBarKeepsEveryBeat)
+{
+    // The song already has its largest number of bars; the last one is overfull and no bar can
+    // be added: its beats all stay in it.
+    EnsureBars(cPartition::MaxBars);
+    for (int b = 1; b < cPartition::MaxBars; ++b)
+        Write(b, "w 2:0");
+    Write(cPartition::MaxBars, "w 1:1 w 1:2 h 1:3");
+    PlaceCursor(1, cPartition::MaxBars, 1);
+    MessageBoxScript boxes({MR_Yes});
+    Song().ResplitTrackIntoBars();
+    EXPECT_EQ(Song().BarCount, cPartition::MaxBars);
+    const std::string last = Read(cPartition::MaxBars);
+    for (const char* note : {"1:1", "1:2", "1:3"})
+        EXPECT_NE(last.find(note), std::string::npos) << note << " lost from " << last;
+    EXPECT_EQ(GridProblems(Song()), "");
+}
+
 // --- moving a note to the next string ---------------------------------------------------------
 
 TEST_F(ToolsTest, MoveNoteToTheAdjacentString)
