@@ -68,7 +68,6 @@ public:
     QLabel* StatusPane(const QString& name) const;
     QString DialogFilter(const QString& dialog) const;
     QString DialogTitle(const QString& dialog) const;
-    const QStringList& MixCaptions() const { return mixCaptions_; }
 
     // --- fields of the window (cleared at creation) ---
     QPointer<QWidget> PercussionAssistantWindow;
@@ -280,7 +279,6 @@ private:
     QHash<QString, QString> dialogTitles_;
     QHash<QString, QWidget*> floatingHosts_;
     std::vector<TToolbarPlace> lastPlaces_;
-    QStringList mixCaptions_;
     QString statusGlyph_;
     int imageSet_ = 4;
 

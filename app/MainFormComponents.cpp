@@ -239,7 +239,6 @@ void TMainForm::SetDialogTitle(const char* dialog, const QString& title)
 
 void TMainForm::SetMixCaptions(const QStringList& texts)
 {
-    mixCaptions_ = texts;
     if (tableMixage_)
         tableMixage_->SetMixCaptions(texts);
 }

@@ -461,10 +461,8 @@ void TFBrowser::SelectionChanged()
     const int row = SelectedRow();
     if (row < 0)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The loader shows the wait cursor itself, and takes it away before any error message.
     ShowFileInfo(row);
-    if (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
     if (Ecouter->isChecked()) {
         if (StopPlayback)
             StopPlayback();

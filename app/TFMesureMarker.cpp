@@ -28,7 +28,7 @@ TFMesureMarker::TFMesureMarker(QWidget* parent) : TCheckedDialog(parent)
     Lab_Mesure->setObjectName(QStringLiteral("Lab_Mesure"));
     MesDeb = new QLineEdit(this);
     MesDeb->setObjectName(QStringLiteral("MesDeb"));
-    MesDeb->setMaxLength(3);
+    MesDeb->setMaxLength(BarDialogInput::BarFieldLength);
     MesDeb->setFixedWidth(44);
     auto* barRow = new QHBoxLayout;
     barRow->addWidget(MesDeb);

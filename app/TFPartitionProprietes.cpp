@@ -53,8 +53,8 @@ int VirtualKey(const QKeyEvent& e)
     }
     if (e.key() >= Qt::Key_0 && e.key() <= Qt::Key_9)
         return keypad ? 96 + (e.key() - Qt::Key_0) : e.key();
-    if (e.nativeVirtualKey() != 0)
-        return int(e.nativeVirtualKey());
+    // Letters are their capitals, as the virtual-key codes are; the window system's native code
+    // is not (X11 gives keysyms, which collide with other keys' codes).
     return e.key() & 0xFFFF;
 }
 

@@ -379,8 +379,9 @@ bool TFPisteProprietes::eventFilter(QObject* watched, QEvent* event)
                 TuningClick(r + 1, +1);
             else if (key->key() == Qt::Key_Down || (keypad && key->key() == Qt::Key_Minus))
                 TuningClick(r + 1, -1);
-            else if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
-                return QDialog::eventFilter(watched, event);
+            else if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Return
+                     || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape)
+                return QDialog::eventFilter(watched, event);   // focus moves, OK and Cancel work as anywhere
             return true;
         }
     }

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "app/BarPropertyInput.h"
+#include "tests/app/KeySend.h"
 #include "app/BarTrackDialogsImpl.h"
 #include "app/MainFormPanels.h"
 #include "app/MixChangeInput.h"
@@ -527,6 +528,19 @@ TEST_F(SongDialogs, MarkerDialogChecksTheBarAndFocusesTheNameWhenTheBarIsFixed)
     EXPECT_EQ(d.MesDeb->text(), QStringLiteral("5"));
     EXPECT_TRUE(PressOk(d, d.BT_OK));
 
+    // A song of four-figure bar numbers: bar 1000 is shown and read whole.
+    {
+        TFMesureMarker big;
+        TMarkerValues far = v;
+        far.Bar = 1000;
+        far.BarCount = 1024;
+        big.Preset(far);
+        EXPECT_EQ(big.MesDeb->text(), QStringLiteral("1000"));
+        big.MesDeb->setText(QStringLiteral("1023"));
+        big.MesDebUp->click();
+        EXPECT_EQ(big.MesDeb->text(), QStringLiteral("1024"));
+    }
+
     // The marker command fixes the bar: the name takes the focus.
     Song().PlaceCursor(3, 1, 1);
     play = [](QDialog& dialog) {
@@ -737,6 +751,11 @@ TEST_F(SongDialogs, SongInformationPlacesLyricsWhileOpenAndCancelRestoresThem)
         EXPECT_TRUE(d.Title->hasFocus());
         d.Ed_TrackNumber->setCurrentIndex(2);
         d.Lyrics[0]->setFocus();
+        // A letter places nothing, whatever native code the window system gives it (on X11 the
+        // keysym of "m" is 109, the number of the numpad minus that does place the lyrics).
+        QKeyEvent m(QEvent::KeyPress, Qt::Key_M, Qt::NoModifier, 0, 0x6d, 0, QStringLiteral("m"));
+        QApplication::sendEvent(d.Lyrics[0], &m);
+        EXPECT_TRUE(syllable(2, 1).isEmpty());
         for (QChar c : QStringLiteral("la ")) {
             QKeyEvent press(QEvent::KeyPress, c == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key_L, Qt::NoModifier,
                             QString(c));
@@ -797,6 +816,33 @@ TEST_F(TrackDialog, RetuneToDropDThroughTheCommand)
     Song().EditTrackProperties();
     EXPECT_EQ(track.Tuning[5], 38);
     EXPECT_EQ(track.Tuning[0], 64);
+}
+
+TEST_F(TrackDialog, TuningFieldsStepWithTheArrowsAndLeaveEnterAndEscToTheDialog)
+{
+    struct Case {
+        int key;
+        bool stillOpen;
+        int result;
+    } cases[] = {{Qt::Key_Escape, false, QDialog::Rejected}, {Qt::Key_Return, false, QDialog::Accepted},
+                 {Qt::Key_A, true, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        TFPisteProprietes d(Song());
+        d.show();
+        QApplication::processEvents();
+        QLineEdit* field = d.NoteCorde[6];
+        field->setFocus();
+        const QString before = field->text();
+        SendKey(field, Qt::Key_Up);
+        EXPECT_NE(field->text(), before) << "Up steps the string";
+        SendKey(field, c.key);
+        QApplication::processEvents();
+        EXPECT_EQ(d.isVisible(), c.stillOpen);
+        if (!c.stillOpen) {
+            EXPECT_EQ(d.result(), c.result);
+        }
+    }
 }
 
 TEST_F(TrackDialog, StringCountRecolourstheTrackAtOnceAndCancelPutsItBack)
