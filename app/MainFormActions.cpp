@@ -281,7 +281,6 @@ void TMainForm::ConnectHandlers()
     // The file and edit actions, the keys of the score's key field and the effect dialogs.
     InstallMainFormFileActions(*this);
     InstallToolDialogs(&ProgramToolDialogs());
-    InstallToolServices(&ProgramToolServices());
     InstallMainFormExportActions(*this);
     InstallMainFormKeys(*this);
     InstallEffectDialogWindows();

@@ -46,8 +46,6 @@ public:
     void SetSelected(bool selected);
     int MinValue() const { return look_.MinValue; }
     void SetMinValue(int value);
-    uint32_t ClickColor() const { return look_.ClickColor; }
-    void SetClickColor(uint32_t colour) { look_.ClickColor = colour; }
     bool Dragging() const { return look_.Dragging; }
     // The shown number.
     int ShownValue() const { return JaugeShownValue(look_.Position, look_.MinValue); }

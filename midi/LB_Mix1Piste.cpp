@@ -509,8 +509,3 @@ void TLB_Mix1Piste::mousePressEvent(QMouseEvent* event)
     CellMouseDown(mMixLine, event->button(), event->position().toPoint(), event->globalPosition().toPoint());
 }
 
-void TLB_Mix1Piste::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    update();
-}

@@ -69,7 +69,6 @@ public:
     void SetValue_Instrument(int program);
     // mVolume .. mTremolo.
     void SetValue_Slider(TMixList column, int position);
-    void SetValue_Batterie(bool on) { values_.Batterie = on; }
     // Shows one field of a record (0: all, Batterie included; mSoloMute shows nothing).
     void SetAllValues(const TLB_MixTable_Values_UnePiste& values, int field);
 
@@ -98,7 +97,6 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void ArrangeCells();

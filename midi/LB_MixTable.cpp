@@ -124,9 +124,11 @@ void TLB_MixTable::SetTrackObject(int numPiste, void* object)
 void TLB_MixTable::SetNbPistes(int n)
 {
     nbPistes_ = std::clamp(n, 1, MaxTracks);
+    const int oldPrem = premNumPiste_;
     if (nbPistes_ < premNumPiste_)
         premNumPiste_ = nbPistes_;
-    UpdateRows(false);
+    // Scrolled back, the rows show other tracks: reload them.
+    UpdateRows(premNumPiste_ != oldPrem);
 }
 
 void TLB_MixTable::SetPremNumPiste(int n)

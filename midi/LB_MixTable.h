@@ -47,7 +47,6 @@ public:
     TExtendedViewJauges ExtendedViewJauges() const { return extended_; }
     void SetExtendedViewJauges(TExtendedViewJauges extended);
     void SetPopups(QMenu* port, QMenu* channel, QMenu* channelE);
-    bool CanChangePort() const { return canChangePort_; }
     void SetCanChangePort(bool allowed);
 
     // Stores one field of a track's values (0: the whole record) and shows it on its row.
@@ -70,7 +69,6 @@ public:
     int NameWidth() const { return nameWidth_; }
     int NameRight() const { return nameRight_; }
     int RowCount() const { return int(rows_.size()); }
-    int RowCapacity() const { return MixRowCapacity(height()); }
     // Row i (1-based) shows track PremNumPiste + i - 1.
     TLB_Mix1Piste* Row(int i) const;
     // The row of a track, nullptr when it has none.

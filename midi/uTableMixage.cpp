@@ -110,6 +110,12 @@ void cTableMixage::RefreshInstrumentLists()
 
 void cTableMixage::MixTableSetTrack(cPiste& track, int field)
 {
+    ShowTrack(track, field);
+    MixTableFitPanel();
+}
+
+void cTableMixage::ShowTrack(cPiste& track, int field)
+{
     cPartition* song = CurrentSongOf();
     if (!song)
         return;
@@ -135,7 +141,6 @@ void cTableMixage::MixTableSetTrack(cPiste& track, int field)
     v.Tremolo = TableToMixer(c.Tremolo);
     table_.SetMixValues(track.Number, v, field);
     table_.SetTrackObject(track.Number, &track);
-    MixTableFitPanel();
 }
 
 void cTableMixage::MixTableSetTrack(int track, int field)
@@ -162,9 +167,11 @@ void cTableMixage::MixTableFill()
         first = position < 0 ? 1 : std::max(1, position);
     }
     table_.SetPremNumPiste(first);
+    // The name column is fitted once all names are in (at EndUpdate), and the panel after it.
     for (cPiste* t = song->FirstTrack; t; t = t->Next)
-        MixTableSetTrack(*t, mMixLine);
+        ShowTrack(*t, mMixLine);
     table_.EndUpdate();
+    MixTableFitPanel();
     MixTableSyncSelected();
     table_.setUpdatesEnabled(true);
 }

@@ -99,6 +99,8 @@ private:
     cPiste* ChannelTarget(int channel, cPartition*& song) const;
     void ChooseInstrument(int numPiste, cPiste& track);
     void ApplyMenus();
+    // Shows one field of a track on its row, leaving the panel's width alone.
+    void ShowTrack(cPiste& track, int field);
 
     TLB_MixTable& table_;
     cMidi& engine_;

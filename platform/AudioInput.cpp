@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/WaveRecorder.h"
+
 namespace {
 
 class QtAudioInput : public AudioInputSource {
@@ -30,6 +32,7 @@ public:
         if (!device.isFormatSupported(format))
             format = device.preferredFormat();
         format_ = format;
+        resampler_ = StreamResampler(format_.sampleRate(), rate_);
         source_ = std::make_unique<QAudioSource>(device, format);
         io_ = source_->start();
         if (!io_) {
@@ -65,8 +68,7 @@ public:
                 sum += format_.normalizedSampleValue(bytes.constData() + (f * channels + c) * size);
             mono[std::size_t(f)] = sum / float(channels);
         }
-        const std::vector<float> converted = Resample(mono, format_.sampleRate(), rate_);
-        out.insert(out.end(), converted.begin(), converted.end());
+        resampler_.Process(mono.data(), mono.size(), out);
     }
 
     int SampleRate() const override { return rate_; }
@@ -74,6 +76,7 @@ public:
 private:
     int rate_;
     QAudioFormat format_;
+    StreamResampler resampler_{0, 0};
     std::unique_ptr<QAudioSource> source_;
     QIODevice* io_ = nullptr;
 };
@@ -136,6 +139,44 @@ std::vector<float> Resample(const std::vector<float>& in, int fromRate, int toRa
         out[i] = float(a + (b - a) * frac);
     }
     return out;
+}
+
+StreamResampler::StreamResampler(int fromRate, int toRate)
+    : from_(std::max(0, fromRate)), to_(std::max(0, toRate))
+{
+}
+
+void StreamResampler::Reset()
+{
+    produced_ = 0;
+    consumed_ = 0;
+    last_ = 0.0f;
+}
+
+void StreamResampler::Process(const float* in, std::size_t count, std::vector<float>& out)
+{
+    if (count == 0)
+        return;
+    if (from_ <= 0 || to_ <= 0 || from_ == to_) {
+        out.insert(out.end(), in, in + count);
+        return;
+    }
+    const std::int64_t end = consumed_ + std::int64_t(count);   // input samples known after this piece
+    for (;;) {
+        // Output sample i lies at input position i * from / to, between samples k and k + 1.
+        const std::int64_t scaled = produced_ * from_;
+        const std::int64_t k = scaled / to_;
+        if (k + 1 >= end)
+            break;
+        const double frac = double(scaled % to_) / double(to_);
+        // k is at least consumed_ - 1: the output stopped short of the piece before's end.
+        const float a = k < consumed_ ? last_ : in[k - consumed_];
+        const float b = in[k + 1 - consumed_];
+        out.push_back(float(a + (b - a) * frac));
+        ++produced_;
+    }
+    last_ = in[count - 1];
+    consumed_ = end;
 }
 
 std::vector<float> ReadWaveSamples(const QByteArray& data, int sampleRate, QString* error)
@@ -228,29 +269,13 @@ std::vector<float> ReadWaveFile(const QString& path, int sampleRate, QString* er
 
 QByteArray MakeWave(const std::vector<float>& samples, int sampleRate)
 {
-    QByteArray out;
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out.append(char((v >> (8 * i)) & 0xFF));
-    };
-    auto u16 = [&](uint16_t v) {
+    const WaveFormat format{sampleRate, 16, 1};
+    QByteArray out = WaveHeader(format, std::uint32_t(samples.size() * 2));
+    out.reserve(out.size() + qsizetype(samples.size() * 2));
+    for (float s : samples) {
+        const auto v = std::uint16_t(std::int16_t(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
         out.append(char(v & 0xFF));
         out.append(char(v >> 8));
-    };
-    const uint32_t dataSize = uint32_t(samples.size() * 2);
-    out.append("RIFF");
-    u32(36 + dataSize);
-    out.append("WAVEfmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(uint32_t(sampleRate));
-    u32(uint32_t(sampleRate * 2));
-    u16(2);
-    u16(16);
-    out.append("data");
-    u32(dataSize);
-    for (float s : samples)
-        u16(uint16_t(int16_t(std::clamp(s, -1.0f, 1.0f) * 32767.0f)));
+    }
     return out;
 }

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -57,3 +58,23 @@ std::vector<float> ReadWaveFile(const QString& path, int sampleRate, QString* er
 QByteArray MakeWave(const std::vector<float>& samples, int sampleRate);
 // Linear conversion from one rate to another.
 std::vector<float> Resample(const std::vector<float>& in, int fromRate, int toRate);
+
+// Linear conversion of a signal that arrives in pieces (an input device's reads). The place
+// between input samples and the last input sample carry over from one piece to the next, so
+// pieces of any sizes give the samples that converting the whole signal at once gives; each
+// output sample comes as soon as both input samples around it have arrived.
+class StreamResampler {
+public:
+    StreamResampler(int fromRate, int toRate);
+    // Appends the output samples that the piece completes.
+    void Process(const float* in, std::size_t count, std::vector<float>& out);
+    // Forgets the signal so far: the next piece starts a new one.
+    void Reset();
+
+private:
+    std::int64_t from_;
+    std::int64_t to_;
+    std::int64_t produced_ = 0;   // output samples so far
+    std::int64_t consumed_ = 0;   // input samples so far
+    float last_ = 0.0f;           // input sample consumed_ - 1
+};

@@ -8,31 +8,35 @@
 // The window is analysed zero-padded to twice its length, so that the band [k w, (k + 1) w)
 // of bin k is measured at its middle.
 struct PeakDetector::Plan {
-    int n = 0;
-    double* in = nullptr;
-    fftw_complex* out = nullptr;
-    fftw_plan plan = nullptr;
+    explicit Plan(int size)
+        : n(size), in(fftw_alloc_real(std::size_t(size))), out(fftw_alloc_complex(std::size_t(size / 2 + 1))),
+          plan(fftw_plan_dft_r2c_1d(size, in, out, FFTW_ESTIMATE))
+    {
+    }
+    ~Plan()
+    {
+        fftw_destroy_plan(plan);
+        fftw_free(in);
+        fftw_free(out);
+    }
+    Plan(const Plan&) = delete;
+    Plan& operator=(const Plan&) = delete;
+
+    int n;
+    double* in;
+    fftw_complex* out;
+    fftw_plan plan;
 };
 
 PeakDetector::PeakDetector(int sampleRate, int fftLength)
     : rate_(sampleRate), length_(std::max(16, fftLength)), window_(std::size_t(length_), 0.0f),
-      taper_(std::size_t(length_)), levels_(std::size_t(length_ / 2), 0), plan_(new Plan)
+      taper_(std::size_t(length_)), levels_(std::size_t(length_ / 2), 0), plan_(std::make_unique<Plan>(2 * length_))
 {
     for (int i = 0; i < length_; ++i)
         taper_[std::size_t(i)] = 0.5 - 0.5 * std::cos(2 * M_PI * i / (length_ - 1));
-    plan_->n = 2 * length_;
-    plan_->in = fftw_alloc_real(std::size_t(plan_->n));
-    plan_->out = fftw_alloc_complex(std::size_t(plan_->n / 2 + 1));
-    plan_->plan = fftw_plan_dft_r2c_1d(plan_->n, plan_->in, plan_->out, FFTW_ESTIMATE);
 }
 
-PeakDetector::~PeakDetector()
-{
-    fftw_destroy_plan(plan_->plan);
-    fftw_free(plan_->in);
-    fftw_free(plan_->out);
-    delete plan_;
-}
+PeakDetector::~PeakDetector() = default;
 
 int PeakDetector::Bin(double frequency) const
 {

@@ -4,6 +4,7 @@
 // truncated; the level of a bin is the magnitude of the input in that band, 100 for a
 // full-scale sine, 0 for a bin beyond the last.
 
+#include <memory>
 #include <vector>
 
 class PeakDetector {
@@ -29,5 +30,5 @@ private:
     std::vector<double> taper_;
     std::vector<int> levels_;
     struct Plan;
-    Plan* plan_;
+    std::unique_ptr<Plan> plan_;
 };

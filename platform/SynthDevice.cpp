@@ -290,18 +290,31 @@ void SynthDevice::Tap(const float* samples, int frames)
         tap_(samples, frames);
 }
 
-// The audio output's block: rendered as the output would render it by itself, then handed to
-// the tap interleaved.
 int SynthDevice::AudioCallback(void* data, int len, int nfx, float* fx[], int nout, float* out[])
 {
-    auto* self = static_cast<SynthDevice*>(data);
-    const int result = fluid_synth_process(self->synth_, len, nfx, fx, nout, out);
+    return static_cast<SynthDevice*>(data)->RenderOutputBlock(len, nfx, fx, nout, out);
+}
+
+int SynthDevice::RenderOutputBlock(int len, int nfx, float* fx[], int nout, float* out[])
+{
+    if (!synth_)
+        return FLUID_FAILED;
+    int result;
+    if (nfx == 0 && nout >= 1) {
+        // Without effect buffers FluidSynth would leave the reverb and chorus out: have it add
+        // them to the dry channels (reverb left/right, chorus left/right).
+        float* right = nout >= 2 ? out[1] : out[0];
+        float* mixed[4] = {out[0], right, out[0], right};
+        result = fluid_synth_process(synth_, len, 4, mixed, nout, out);
+    } else {
+        result = fluid_synth_process(synth_, len, nfx, fx, nout, out);
+    }
     if (result != FLUID_OK || nout < 1)
         return result;
-    std::lock_guard lock(self->tapMutex_);
-    if (!self->tap_)
+    std::lock_guard lock(tapMutex_);
+    if (!tap_)
         return result;
-    auto& buffer = self->tapBuffer_;
+    auto& buffer = tapBuffer_;
     buffer.resize(std::size_t(2 * len));
     const float* left = out[0];
     const float* right = nout >= 2 ? out[1] : out[0];
@@ -309,6 +322,6 @@ int SynthDevice::AudioCallback(void* data, int len, int nfx, float* fx[], int no
         buffer[std::size_t(2 * i)] = left[i];
         buffer[std::size_t(2 * i + 1)] = right[i];
     }
-    self->tap_(buffer.data(), len);
+    tap_(buffer.data(), len);
     return result;
 }

@@ -70,6 +70,12 @@ public:
     QString AudioDriver() const { return driverName_; }
     QString LastError() const { return lastError_; }
 
+    // One block of the audio output, in its own layout: len frames added to nout buffers (one
+    // per channel), the effects to nfx effect buffers. An output without effect buffers (nfx 0)
+    // gets the reverb and chorus mixed into its channels, as the offline render has them. The
+    // block then goes to the tap.
+    int RenderOutputBlock(int len, int nfx, float* fx[], int nout, float* out[]);
+
 private:
     bool Load();
     void StartAudio();

@@ -31,7 +31,6 @@ struct ChordNameCandidate {
 };
 
 inline constexpr int MaxChordNameLength = 40;
-inline constexpr int MaxChordNameCandidates = 20;
 
 // Complexity of a name, lower is simpler: the type's text length (0 for "M", 1 for "dim" and
 // "aug"), 2 for an extension, 1 for its alteration, 3 per fifth, ninth or eleventh alteration,

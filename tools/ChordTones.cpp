@@ -1,4 +1,5 @@
 #include "tools/ChordTones.h"
+#include "tools/NoteNames.h"
 
 #include <algorithm>
 #include <vector>
@@ -7,8 +8,6 @@ namespace {
 
 const char* const kTypeTexts[ChordTypeCount] = {"M",    "7",    "7M",    "6",     "m",   "m7",  "m7M", "m6",
                                                 "sus2", "sus4", "7sus2", "7sus4", "dim", "aug", "5"};
-const char* const kSharpNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-const char* const kFlatNames[12] = {"C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B"};
 
 QString Item(const char* const* items, int count, int index)
 {
@@ -76,10 +75,9 @@ QString ChordEleventhText(int alt)
 
 QString NoteNameText(int pitch, bool sharp)
 {
-    const int pc = pitch % 12;    // keeps the sign of the pitch
-    if (pc < 0)
+    if (pitch < 0)
         return QString();
-    return QString::fromLatin1(sharp ? kSharpNames[pc] : kFlatNames[pc]);
+    return PitchClassName(pitch, !sharp);
 }
 
 ChordToneSet ComputeChordTones(const ChordSelection& selection)

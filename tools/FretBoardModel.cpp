@@ -112,6 +112,21 @@ void TFretBoardModel::LoadPicture(const cPiste* track)
     if (track && track->StringCount >= 4 && track->StringCount <= 7)
         PictureStrings = track->StringCount;
     Geometry = FretGeometry(Style, PictureStrings);
+    Neck();
+}
+
+const QImage& TFretBoardModel::Neck() const
+{
+    if (neck_.Image.isNull() || neck_.Strings != PictureStrings || neck_.Style != Style
+        || neck_.Orientation != Orientation) {
+        neck_.Image = NeckPicture(PictureStrings, Style);
+        if (Orientation == 2)
+            neck_.Image = neck_.Image.mirrored(true, false);
+        neck_.Strings = PictureStrings;
+        neck_.Style = Style;
+        neck_.Orientation = Orientation;
+    }
+    return neck_.Image;
 }
 
 void TFretBoardModel::ClearMarks()
@@ -192,8 +207,7 @@ QPoint TFretBoardModel::MarkPosition(int s, int v, int capo) const
     int x = Geometry.FretX[std::size_t(d)] + Geometry.XOrigin;
     if (Orientation == 2)
         x = Geometry.Width - x - 1;
-    const int y = Geometry.YOrigin + (s - 1) * Geometry.Spacing
-                  + Nearest(d * Geometry.Slope[std::size_t(std::clamp(s, 1, 7) - 1)] / 10);
+    const int y = Geometry.YOrigin + (s - 1) * Geometry.Spacing;
     return QPoint(x, y);
 }
 
@@ -270,9 +284,7 @@ std::vector<TFretMark> TFretBoardModel::Marks(const cPartition& song) const
 
 QImage TFretBoardModel::Render(const cPartition& song) const
 {
-    QImage neck = NeckPicture(PictureStrings, Style);
-    if (Orientation == 2)
-        neck = neck.mirrored(true, false);
+    QImage neck = Neck();
     QPainter p(&neck);
     const cPiste* track = song.CursorTrack();
     if (!track || track->Percussion)
@@ -283,9 +295,8 @@ QImage TFretBoardModel::Render(const cPartition& song) const
         if (Orientation == 2)
             x = Geometry.Width - x - 1;
         const int last = std::clamp<int>(track->StringCount, 1, 7);
-        const int y1 = Geometry.YOrigin + Nearest(capo * Geometry.Slope[0] / 10);
-        const int y2 = Geometry.YOrigin + (last - 1) * Geometry.Spacing
-                       + Nearest(capo * Geometry.Slope[std::size_t(last - 1)] / 10);
+        const int y1 = Geometry.YOrigin;
+        const int y2 = Geometry.YOrigin + (last - 1) * Geometry.Spacing;
         p.setPen(QPen(kMarkColour, 1));
         p.setBrush(kMarkColour);
         p.drawRoundedRect(QRect(QPoint(x - 4, y1 - 4), QPoint(x + 5, y2 + 5)), 5, 5, Qt::AbsoluteSize);
@@ -335,8 +346,7 @@ TFretBoardModel::Hit TFretBoardModel::HitTest(int x, int y, const cPiste& track)
     best = -1;
     const int strings = std::clamp<int>(track.StringCount, 1, 7);
     for (int s = 1; s <= strings; ++s) {
-        const int sy = Geometry.YOrigin + (s - 1) * Geometry.Spacing
-                       + Nearest(hit.Fret * Geometry.Slope[std::size_t(s - 1)] / 10);
+        const int sy = Geometry.YOrigin + (s - 1) * Geometry.Spacing;
         const int d = std::abs(y - sy);
         if (best < 0 || d < best) {
             best = d;

@@ -27,7 +27,6 @@ struct TFretGeometry {
     int YOrigin = 5;
     int Spacing = 14;
     std::array<int, 31> FretX{};       // frets 0..30; -100 for frets beyond the picture
-    std::array<double, 7> Slope{};     // tenths of a pixel per fret, per string
 };
 
 // The geometry of a style (1..4) for a picture of `strings` (4..7) strings.
@@ -71,7 +70,8 @@ public:
 
     TFretBoardModel();
 
-    // Takes the picture of the track's string count (4..7; any other count keeps the one in use).
+    // Takes the picture of the track's string count (4..7; any other count keeps the one in use)
+    // in the style and orientation set: the geometry and the neck image Render draws on.
     void LoadPicture(const cPiste* track);
     // Beat, next-beat and diagram frets to -1, bar marks to 0, hover cleared; scale notes stay.
     void ClearMarks();
@@ -99,6 +99,17 @@ public:
     QString HoverName(const cPartition& song, int x, int y);
 
 private:
+    // The neck image of the picture in use, mirrored in orientation 2, made once per change of
+    // string count, style or orientation rather than at every paint.
+    struct NeckImage {
+        QImage Image;
+        int Strings = 0;
+        int Style = 0;
+        int Orientation = 0;
+    };
+    const QImage& Neck() const;
+    mutable NeckImage neck_;
+
     void ReadBeat(const cAccord* beat, int strings, std::array<int, 7>& frets) const;
 };
 

@@ -88,12 +88,14 @@ void TFBatterie::BitBtn1Click()
 
 void TFBatterie::PartClick(int part)
 {
-    const int key = TPercussionPicker::KeyOfPart(part, elec_->isChecked());
-    if (key == 0 || !CurrentSong)
+    if (!CurrentSong)
         return;
-    Picker.DrumPart = part;
-    liste_->setCurrentRow(key - TPercussionPicker::FirstKey);
-    ListeDblClick();
+    const int row = Picker.EnterPart(*CurrentSong, part, elec_->isChecked());
+    if (row < 0)
+        return;
+    liste_->setCurrentRow(row);
+    if (FocusMainWindow)
+        FocusMainWindow();
 }
 
 void TFBatterie::keyPressEvent(QKeyEvent* event)

@@ -106,13 +106,11 @@ void TFInstruments::List2DblClick()
 {
     if (SelectedProgramNumber() == -1)
         return;
-    ok_ = true;
     accept();
 }
 
 void TFInstruments::BT_OKClick()
 {
-    ok_ = true;
     accept();
 }
 

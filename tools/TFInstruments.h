@@ -25,7 +25,7 @@ public:
     void Fill(const InstrumentTree& tree);
     void SetTrack(cPartition* song, cPiste* track);
     int SelectedProgramNumber() const;
-    bool OkFlag() const { return ok_; }
+    bool OkFlag() const { return result() == QDialog::Accepted; }
 
     QTreeWidget* List2 = nullptr;
     QPushButton* BT_OK = nullptr;
@@ -41,5 +41,4 @@ private:
     cPartition* song_ = nullptr;
     cPiste* track_ = nullptr;
     bool families_ = false;
-    bool ok_ = false;
 };

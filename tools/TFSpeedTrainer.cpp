@@ -120,16 +120,8 @@ void TFSpeedTrainer::FormActivate()
 
 bool TFSpeedTrainer::CheckOnOK()
 {
-    switch (RangeFields::CheckBarRange(MesDeb->text(), MesFin->text(), BarCount)) {
-    case RangeFields::RangeCheck::First:
-        FailOn(MesDeb);
+    if (!ValidateInput())
         return false;
-    case RangeFields::RangeCheck::Last:
-        FailOn(MesFin);
-        return false;
-    case RangeFields::RangeCheck::Ok:
-        break;
-    }
     int v = 0;
     for (QLineEdit* tempo : {TempoDeb, TempoFin}) {
         if (!RangeFields::Read(tempo->text(), v) || v == 0) {

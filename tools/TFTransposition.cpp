@@ -85,7 +85,6 @@ void TFTransposition::ApplyLanguage()
 
 void TFTransposition::FormActivate()
 {
-    CloseAllowed = true;
     Valeur->setCurrentIndex(12);
 }
 

@@ -18,7 +18,6 @@ public:
 
     explicit TFTransposition(QWidget* parent = nullptr);
 
-    bool CloseAllowed = true;
     QLabel* Lab_Transpo = nullptr;
     QComboBox* Valeur = nullptr;
     QLabel* Lab_demiton = nullptr;

@@ -62,24 +62,3 @@ bool TToolDialogs::RunSpeedTrainerDialog(const cPartition& song, bool preset, TS
     values = dialog.Values();
     return true;
 }
-
-TToolServices& ProgramToolServices()
-{
-    static TToolServices services;
-    return services;
-}
-
-void TToolServices::ShowFingeringProgress(const QString& label)
-{
-    progress_.Show(label);
-}
-
-void TToolServices::SetFingeringProgress(int position)
-{
-    progress_.Set(position);
-}
-
-void TToolServices::CloseFingeringProgress()
-{
-    progress_.Close();
-}

@@ -61,3 +61,18 @@ void TToolWindows::RelabelTonics()
     if (Scales)
         Scales->RelabelTonics();
 }
+
+void TToolWindows::ShowFingeringProgress(const QString& label)
+{
+    progress_.Show(label);
+}
+
+void TToolWindows::SetFingeringProgress(int position)
+{
+    progress_.Set(position);
+}
+
+void TToolWindows::CloseFingeringProgress()
+{
+    progress_.Close();
+}

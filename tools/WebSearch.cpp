@@ -6,7 +6,9 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
 
+#include "platform/Cp1252.h"
 #include "platform/IniFile.h"
 
 namespace WebSearch {
@@ -46,21 +48,18 @@ std::optional<QStringList> ParseSiteList(const QByteArray& body)
 {
     if (!body.startsWith("[searchweblist]"))
         return std::nullopt;
-    const QString text = QString::fromLatin1(body);
-    const int cr = text.indexOf(QLatin1Char('\r'));
-    QStringList lines;
-    if (cr < 0)
-        return lines;
-    QString rest = text.mid(cr + 2, MaxListText);
-    for (;;) {
-        const int next = rest.indexOf(QLatin1Char('\r'));
-        if (next < 0) {
-            lines << rest;
-            break;
-        }
-        lines << rest.left(next);
-        rest = rest.mid(next + 2, MaxListText);
-    }
+    const qsizetype eol = body.indexOf('\n');
+    if (eol < 0)
+        return std::nullopt;
+    const qsizetype start = eol + 1;
+    const QString text = Cp1252::decode(body.constData() + start, std::min<qsizetype>(body.size() - start, MaxListText));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    // The sites are read up to the first empty entry: a list starting with one has none.
+    if (lines.front().isEmpty())
+        return std::nullopt;
     return lines;
 }
 

@@ -39,7 +39,8 @@ std::vector<TWebSite> LoadSites(const IniFile& settings);
 // The address of a search: every "%s" (any case) replaced by the text, percent-encoded. Empty
 // with `error` set when the result is not an http or https address.
 QUrl SearchUrl(const QString& templ, const QString& text, QString* error = nullptr);
-// The lines of a downloaded list; nothing when the body lacks the marker.
+// The lines of a downloaded list (Windows-1252, lines ending in CR LF or LF); nothing when the
+// body lacks the marker line or lists no site.
 std::optional<QStringList> ParseSiteList(const QByteArray& body);
 // Replaces the section with the lines (empty ones too); the number written.
 int WriteSites(IniFile& settings, const QStringList& lines);

@@ -1,18 +1,24 @@
 // The musician's tools in the main window: the fretboard and keyboard toolbars with their views
 // following the cursor once shown, the percussion assistant shown on percussion tracks while
-// its action is checked and unchecked when the picker closes.
+// its action is checked and unchecked when the picker closes, and the automatic fingering's
+// progress window.
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
 #include "app/MainForm.h"
 #include "app/MainFormPanels.h"
 #include "model/Globals.h"
+#include "model/ToolDialogs.h"
 #include "model/cPartition.h"
+#include "settings/TextLookup.h"
 #include "tests/app/AppFixture.h"
+#include "tools/TFAttenteJauge.h"
 #include "tools/TFBatterie.h"
 #include "tools/TFFretBoard.h"
 #include "tools/TFKeyBoard.h"
@@ -86,4 +92,67 @@ TEST_F(MainFormToolsTest, PercussionAssistantFollowsItsActionAndTheTrack)
     QApplication::sendEvent(picker->Liste(), &esc);
     EXPECT_TRUE(f.PercussionAssistantWindow.isNull());
     EXPECT_FALSE(action->isChecked()) << "closing the picker unchecks its action";
+}
+
+namespace {
+
+// The fingering dialog answered with OK over the first bar.
+class FirstBarFingering : public ToolDialogs {
+public:
+    bool RunFingeringDialog(const cPartition& /*song*/, int& first, int& last) override
+    {
+        first = 1;
+        last = 1;
+        return true;
+    }
+};
+
+// Records every progress window shown while it exists: its label and the bar positions.
+class ProgressWatch : public QObject {
+public:
+    ProgressWatch() { qApp->installEventFilter(this); }
+    ~ProgressWatch() override { qApp->removeEventFilter(this); }
+
+    QStringList Labels;
+    std::vector<int> Positions;
+    int Open = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<TFAttenteJauge*>(watched);
+        if (window && event->type() == QEvent::Show) {
+            ++Open;
+            Labels << window->Etat->text();
+            Positions.push_back(window->ProgressBar1->value());
+            connect(window->ProgressBar1, &QProgressBar::valueChanged, this, [this](int v) { Positions.push_back(v); });
+            connect(window, &QObject::destroyed, this, [this] { --Open; });
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(MainFormToolsTest, AutomaticFingeringShowsItsProgressWindow)
+{
+    TMainForm& f = Make();
+    FirstBarFingering dialogs;
+    InstallToolDialogs(&dialogs);
+    cPartition& song = *CurrentSong;
+    song.SetCursorString(1);
+    song.EnterFretDigit(3, true);
+
+    ProgressWatch watch;
+    QAction* action = f.Action(QStringLiteral("Tools_PlacementAuto"));
+    ASSERT_TRUE(action->isEnabled());
+    action->trigger();
+    InstallToolDialogs(nullptr);
+
+    ASSERT_EQ(watch.Labels.size(), 1) << "one progress window for the run";
+    EXPECT_EQ(watch.Labels[0], TranslateKey(QStringLiteral("MidiImp-OptimisationPlacementDoigts")));
+    ASSERT_FALSE(watch.Positions.empty());
+    EXPECT_EQ(watch.Positions.front(), 0);
+    EXPECT_EQ(watch.Positions.back(), 28) << "the one bar done fills the bar";
+    EXPECT_EQ(watch.Open, 0) << "closed when the placement is done";
 }

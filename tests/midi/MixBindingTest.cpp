@@ -402,3 +402,28 @@ TEST(MixBinding, TheColumnScrollBarHidesTheValueColumnsFromTheLeft)
     m.binding->MixTableSetTrack(*m.song->TrackAt(1), mMixLine);
     EXPECT_EQ(minimum, m.table.NameRight() + 8);
 }
+
+TEST(MixBinding, FillFitsThePanelToTheNamesItBrings)
+{
+    MixerRig m(2);
+    std::vector<int> fits;
+    m.binding->FitPanel = [&fits](int w) { fits.push_back(w); };
+    Name(*m.song, {"A", "B"});
+    m.binding->MixTableFill();
+    ASSERT_FALSE(fits.empty());
+    const int narrow = fits.back();
+    EXPECT_EQ(narrow, m.table.NameRight() + 8);
+
+    // A long name in a later track widens the name column, and the panel follows it once.
+    fits.clear();
+    Name(*m.song, {"A", "A rather long name for the second track"});
+    m.binding->MixTableFill();
+    EXPECT_EQ(fits, (std::vector<int>{m.table.NameRight() + 8}));
+    EXPECT_GT(m.table.NameRight() + 8, narrow);
+
+    // Back to short names: the panel narrows again.
+    fits.clear();
+    Name(*m.song, {"A", "B"});
+    m.binding->MixTableFill();
+    EXPECT_EQ(fits, (std::vector<int>{narrow}));
+}

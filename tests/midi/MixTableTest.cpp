@@ -108,6 +108,31 @@ TEST(MixTableRows, TheSelectedTrackStaysHighlightedThroughScrolling)
     EXPECT_EQ(table.SelectedPiste(), 20);
 }
 
+TEST(MixTableRows, FewerTracksScrollBackAndTheRowsActForTheTracksTheyShow)
+{
+    TLB_MixTable table;
+    table.resize(600, 138);   // six rows
+    table.show();
+    table.SetNbPistes(20);
+    table.SetPremNumPiste(15);
+    EXPECT_EQ(Shown(table), (std::vector<int>{15, 16, 17, 18, 19, 20}));
+
+    // Down to 12 tracks the first shown track is 12, and the rows left show it.
+    table.SetNbPistes(12);
+    ASSERT_EQ(table.PremNumPiste(), 12);
+    EXPECT_EQ(Shown(table), (std::vector<int>{12}));
+    EXPECT_EQ(table.Row(1)->Values().NomPiste, QStringLiteral("Track 12"));
+    TableActs a(table);
+    table.Row(1)->Box(mMute)->SetChecked(true);
+    EXPECT_EQ(a.acts, (std::vector<Act>{{12, mMute, maNouvelleValeur, 1}}));
+    EXPECT_TRUE(table.Values(12).Mute);
+    EXPECT_FALSE(table.Values(15).Mute);
+
+    // More tracks again: the first shown track stays, new rows follow it.
+    table.SetNbPistes(14);
+    EXPECT_EQ(Shown(table), (std::vector<int>{12, 13, 14}));
+}
+
 TEST(MixTableHeader, NarrowTitlesShortenAndShowTheirWordAsHint)
 {
     TLB_MixTable table;

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "EngineTestUtil.h"
+#include "MidiFileTestUtil.h"
 #include "platform/AppDir.h"
 #include "settings/AppMessageBox.h"
 
@@ -236,6 +237,7 @@ TEST(Ports, APortWithoutDeviceNeverOpensAndAFailureStopsTheOpening)
     rig.engine->PortConfig[3].DeviceIndex = 1;
     rig.engine->PortConfig[4].DeviceIndex = -1;
 
+    miditest::EnglishTexts texts;
     MessageBoxScript boxes;
     rig.engine->CountPortTracks(*song);
     EXPECT_EQ(rig.engine->Port(4).TrackCount, 0) << "no device, no tracks";
@@ -246,6 +248,7 @@ TEST(Ports, APortWithoutDeviceNeverOpensAndAFailureStopsTheOpening)
     EXPECT_FALSE(rig.engine->Port(4).Open);
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].icon, MI_Error);
+    EXPECT_TRUE(boxes.Shown()[0].text.contains(QStringLiteral("Busy"))) << "the message names the device";
 
     // The device is free again: the next attempt opens ports 2 and 3.
     rig.engine->PortConfig[2].DeviceIndex = 1;

@@ -4,8 +4,10 @@
 
 #include <QFileInfo>
 #include <QThread>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 #include "MidiTestSupport.h"
@@ -147,4 +149,69 @@ TEST(SynthDevice, LiveSynthesizerOpensWhateverTheMachineHas)
     lib.StopSync(sync);
     lib.CloseMidiOut(port);
     EXPECT_FALSE(lib.Synthesizer()->IsOpen());
+}
+
+namespace {
+
+// A piano note drenched in reverb: played for 4096 frames, then left to ring out.
+void PlayReverbNote(SynthDevice& synth, const std::function<void(int frames)>& render)
+{
+    synth.Send(MidiMessage{{0xC0, 0, 0}, 2}, {});
+    synth.Send(MidiMessage{{0xB0, 91, 127}, 3}, {});
+    synth.Send(MidiMessage{{0xB0, 93, 127}, 3}, {});
+    synth.Send(MidiMessage{{0x90, 60, 110}, 3}, {});
+    render(8 * 512);
+    synth.Send(MidiMessage{{0x80, 60, 0}, 3}, {});
+    render(160 * 512);
+}
+
+} // namespace
+
+TEST(SynthDevice, AudioOutputBlocksCarryTheEffectsOfTheOfflineRender)
+{
+    // The audio output gives no effect buffers; its blocks (and the recording tapping them) must
+    // sound as the offline render does, reverb and chorus included.
+    const SynthDevice::Options options{soundonsets::TestSoundFont(), kRate, false};
+
+    SynthDevice offline(SynthDevice::Mode::Offline, options);
+    ASSERT_TRUE(offline.Open()) << offline.LastError().toStdString();
+    std::vector<float> expected;
+    offline.SetSampleSink([&expected](const float* samples, int frames) {
+        expected.insert(expected.end(), samples, samples + 2 * frames);
+    });
+    PlayReverbNote(offline, [&offline](int frames) {
+        const std::int64_t target = offline.RenderedFrames() + frames;
+        // The first instant at which the clock has reached the target frame.
+        offline.AdvanceTo((target * 1000000000 + kRate - 1) / kRate);
+    });
+
+    // The blocks an audio output asks for: 512 frames in two zeroed channel buffers, no effects.
+    SynthDevice live(SynthDevice::Mode::Offline, options);
+    ASSERT_TRUE(live.Open()) << live.LastError().toStdString();
+    std::vector<float> tapped;
+    live.SetTap([&tapped](const float* samples, int frames) {
+        tapped.insert(tapped.end(), samples, samples + 2 * frames);
+    });
+    std::vector<float> left(512), right(512);
+    PlayReverbNote(live, [&](int frames) {
+        for (; frames > 0; frames -= 512) {
+            std::fill(left.begin(), left.end(), 0.0f);
+            std::fill(right.begin(), right.end(), 0.0f);
+            float* out[2] = {left.data(), right.data()};
+            ASSERT_EQ(live.RenderOutputBlock(512, 0, nullptr, 2, out), 0);
+        }
+    });
+
+    ASSERT_EQ(tapped.size(), expected.size());
+    double energy = 0.0;
+    double difference = 0.0;
+    float worst = 0.0f;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        energy += double(expected[i]) * expected[i];
+        difference += double(tapped[i] - expected[i]) * (tapped[i] - expected[i]);
+        worst = std::max(worst, std::abs(tapped[i] - expected[i]));
+    }
+    EXPECT_GT(energy, 1e-2) << "the note sounds";
+    EXPECT_LT(difference, energy * 1e-8) << "the blocks differ from the offline render";
+    EXPECT_LT(worst, 1e-4f);
 }

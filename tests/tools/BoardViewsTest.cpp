@@ -342,6 +342,52 @@ TEST_F(Boards, RenderedStatesShowMarksWhereTheyBelong)
 
 namespace {
 
+// One view goes through string counts, styles and orientations; at each step it draws exactly
+// what a view set up afresh draws, and its bare neck (on a percussion track) is the neck picture
+// of that step, mirrored in orientation 2.
+TEST_F(Boards, TheNeckFollowsEveryChangeOfStringsStyleAndOrientation)
+{
+    struct Step {
+        int strings, style, orientation;
+        bool load;   // false: the orientation set without reloading the picture
+    };
+    const Step steps[] = {{6, 1, 1, true}, {6, 3, 1, true}, {6, 3, 2, true}, {4, 3, 2, true}, {7, 2, 2, true},
+                          {7, 2, 1, false}, {6, 4, 1, true}, {6, 4, 2, false}, {5, 1, 1, true}};
+    TFretBoardModel view;
+    view.DisplayMode = 2;
+    At(1, 1);
+    cPiste& track = *song->FirstTrack;
+    const int strings = track.StringCount;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.strings << " strings, style " << step.style << ", orientation "
+                                        << step.orientation);
+        track.StringCount = step.strings;
+        view.Style = step.style;
+        view.Orientation = step.orientation;
+        if (step.load)
+            view.LoadPicture(&track);
+        view.UpdateBeat(*song);
+
+        TFretBoardModel fresh;
+        fresh.DisplayMode = 2;
+        fresh.Style = step.style;
+        fresh.Orientation = step.orientation;
+        fresh.LoadPicture(&track);
+        fresh.UpdateBeat(*song);
+        QImage neck = NeckPicture(step.strings, step.style);
+        if (step.orientation == 2)
+            neck = neck.mirrored(true, false);
+        const QImage drawn = view.Render(*song);
+        EXPECT_EQ(drawn, fresh.Render(*song));
+        EXPECT_NE(drawn, neck) << "the marks are drawn on a copy";
+
+        track.Percussion = true;
+        EXPECT_EQ(view.Render(*song), neck);
+        track.Percussion = false;
+    }
+    track.StringCount = strings;
+}
+
 TEST_F(Boards, HoverNamesCountFromTheCapoAndFollowTheCursorBarsKey)
 {
     TFretBoardModel fb;

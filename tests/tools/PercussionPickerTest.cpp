@@ -107,6 +107,42 @@ TEST_F(PickerWindow, EnterWithNothingSelectedEntersNothing)
     EXPECT_EQ(midi.beatsPlayed, 0);
 }
 
+TEST_F(PickerWindow, PictureEntersItsKeyMovesTheListAndGivesBackTheFocus)
+{
+    struct Case {
+        int part;
+        bool electric;
+        int row;   // -1: no picture, nothing entered
+        int key;
+    };
+    const Case cases[] = {{4, false, 36 - 27, 36}, {1, true, 40 - 27, 40}, {0, false, -1, 0}, {19, true, -1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part);
+        beat->Note(2)->Type = NoteNone;
+        midi.beatsPlayed = 0;
+
+        TPercussionPicker picker;
+        EXPECT_EQ(picker.EnterPart(*CurrentSong, c.part, c.electric), c.row);
+        EXPECT_EQ(slot().Type, c.row < 0 ? NoteNone : NoteNormal);
+        EXPECT_EQ(midi.beatsPlayed, c.row < 0 ? 0 : 1);
+        if (c.row >= 0) {
+            EXPECT_EQ(int(slot().Fret), c.key);
+            EXPECT_EQ(int(slot().PercussionVariant), c.part);
+        }
+
+        beat->Note(2)->Type = NoteNone;
+        TFBatterie w;
+        w.Elec()->setChecked(c.electric);
+        w.Liste()->setCurrentRow(5);
+        int focused = 0;
+        w.FocusMainWindow = [&] { ++focused; };
+        w.PartClick(c.part);
+        EXPECT_EQ(w.Liste()->currentRow(), c.row < 0 ? 5 : c.row) << "the list shows the key entered";
+        EXPECT_EQ(focused, c.row < 0 ? 0 : 1);
+        EXPECT_EQ(slot().Type, c.row < 0 ? NoteNone : NoteNormal);
+    }
+}
+
 TEST_F(PickerWindow, SoundingAKeyLeavesTheTempoAndEscClosesAndReports)
 {
     TPercussionPicker::Sound(*CurrentSong, 38);

@@ -6,7 +6,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <random>
 
 #include "platform/AudioInput.h"
@@ -229,6 +231,49 @@ TEST(AudioSources, WaveFilesOfEveryFormatAndBrokenOnes)
     EXPECT_TRUE(ReadWaveSamples(broken[4], kRate, &error).empty()) << "format 7 is not read";
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(Resample(std::vector<float>(16000, 0.1f), 16000, 8000).size(), 8000u);
+}
+
+TEST(AudioSources, ReadsInPiecesResampleAsTheWholeSignal)
+{
+    // A device read in pieces of uneven sizes: converted piece by piece, the signal must come
+    // out as converted whole (no sample dropped, no phase restarted at a piece's start), or
+    // the tuner hears a wrong pitch.
+    struct Case {
+        int from, to;
+    };
+    const Case cases[] = {{44100, 8000}, {48000, 8000}, {8000, 44100}, {22050, 16000}, {8000, 8000}};
+    const std::size_t pieces[] = {1, 441, 7, 1024, 2, 333, 4410, 13};
+    for (const Case& c : cases) {
+        std::vector<float> sine(std::size_t(c.from) * 2);
+        for (std::size_t i = 0; i < sine.size(); ++i)
+            sine[i] = float(0.8 * std::sin(2 * M_PI * 443.0 * double(i) / c.from));
+        const std::vector<float> whole = Resample(sine, c.from, c.to);
+
+        StreamResampler stream(c.from, c.to);
+        std::vector<float> streamed;
+        std::size_t at = 0;
+        for (std::size_t p = 0; at < sine.size(); ++p) {
+            const std::size_t n = std::min(pieces[p % std::size(pieces)], sine.size() - at);
+            stream.Process(sine.data() + at, n, streamed);
+            at += n;
+        }
+        // The last output samples wait for an input sample that has not come yet.
+        const std::size_t waiting = std::size_t(c.to / c.from + 1);
+        ASSERT_LE(streamed.size(), whole.size()) << c.from << " to " << c.to;
+        ASSERT_GE(streamed.size() + waiting, whole.size()) << c.from << " to " << c.to;
+        float worst = 0.0f;
+        for (std::size_t i = 0; i < streamed.size(); ++i)
+            worst = std::max(worst, std::abs(streamed[i] - whole[i]));
+        EXPECT_LT(worst, 1e-5f) << c.from << " to " << c.to;
+
+        // After a reset the next piece is a signal of its own.
+        stream.Reset();
+        std::vector<float> again;
+        stream.Process(sine.data(), sine.size(), again);
+        ASSERT_FALSE(again.empty());
+        EXPECT_FLOAT_EQ(again.front(), whole.front());
+        EXPECT_EQ(again.size(), streamed.size());
+    }
 }
 
 TEST(AudioSources, TheDefaultDeviceStartsOrSaysWhyNot)

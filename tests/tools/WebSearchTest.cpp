@@ -1,7 +1,8 @@
 // The web search: site templates with one and two "%s", the text percent-encoded into the
 // address, only http and https addresses opened, and the site list downloaded from a local
-// server started by the test (the empty last entry, a body without the marker, a list too
-// large, a server that never answers, a server setting that is not https).
+// server started by the test (CR LF or LF lines in Windows-1252, the empty last entry, a body
+// without the marker or without sites, a list too large, a server that never answers, a server
+// setting that is not https).
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <optional>
 
 #include "platform/IniFile.h"
 #include "settings/AppMessageBox.h"
@@ -50,11 +52,27 @@ TEST(WebSearchUrl, TemplatesAndEncoding)
 
 TEST(WebSearchList, MarkerLinesAndTheEmptyLastEntry)
 {
-    EXPECT_FALSE(WebSearch::ParseSiteList("<html>moved</html>"));
-    EXPECT_EQ(*WebSearch::ParseSiteList("[searchweblist]\r\nA|https://a/%s\r\nB|https://b/%s"),
-              (QStringList{"A|https://a/%s", "B|https://b/%s"}));
-    EXPECT_EQ(*WebSearch::ParseSiteList("[searchweblist]\r\nA|https://a/%s\r\n"), (QStringList{"A|https://a/%s", ""}));
-    EXPECT_TRUE(WebSearch::ParseSiteList("[searchweblist]")->isEmpty());
+    struct Case {
+        const char* what;
+        QByteArray body;
+        std::optional<QStringList> lines;
+    };
+    const QStringList two{"A|https://a/%s", "B|https://b/%s"};
+    const Case cases[] = {
+        {"CR LF", "[searchweblist]\r\nA|https://a/%s\r\nB|https://b/%s", two},
+        {"LF", "[searchweblist]\nA|https://a/%s\nB|https://b/%s", two},
+        {"mixed", "[searchweblist]\nA|https://a/%s\r\nB|https://b/%s\n", QStringList{two[0], two[1], ""}},
+        {"empty last entry", "[searchweblist]\r\nA|https://a/%s\r\n", QStringList{"A|https://a/%s", ""}},
+        {"Windows-1252", "[searchweblist]\nCaf\xe9 \x80|https://c/%s",
+         QStringList{QString::fromUtf8("Caf\u00e9 \u20ac|https://c/%s")}},
+        {"no marker", "<html>moved</html>\nA|https://a/%s", std::nullopt},
+        {"marker alone", "[searchweblist]", std::nullopt},
+        {"marker, no sites (CR LF)", "[searchweblist]\r\n", std::nullopt},
+        {"marker, no sites (LF)", "[searchweblist]\n", std::nullopt},
+        {"marker, empty first entry", "[searchweblist]\n\nA|https://a/%s", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WebSearch::ParseSiteList(c.body), c.lines) << c.what;
 
     QTemporaryDir dir;
     IniFile ini(dir.filePath(QStringLiteral("Lyra400.ini")));
@@ -177,12 +195,14 @@ TEST_F(SearchDialog, BadBodiesLargeListsSilentServersAndPlainHttpLeaveTheListAlo
     ListServer html("<html>no list here</html>");
     ListServer huge("[searchweblist]\r\n" + QByteArray(2 * 1024 * 1024, 'x'));
     ListServer silent("", true);
+    ListServer empty("[searchweblist]\n");
     struct Case {
         const char* what;
         QString server;
     };
     const Case cases[] = {{"no marker", html.Url()},
                           {"too large", huge.Url()},
+                          {"marker but no sites", empty.Url()},
                           {"plain http elsewhere", QStringLiteral("http://lyrabellum.org")},
                           {"nothing listening", QStringLiteral("http://127.0.0.1:1")}};
     for (const Case& c : cases) {
