@@ -34,11 +34,6 @@ void Fail(const QString& text)
     AppMessageBox(T("Dlg-Erreur"), text, MI_Error, MB_OK, MD_OK);
 }
 
-void ReportExternal(const QString& output)
-{
-    Fail(ReplaceFirst(T("Gene-WAVEExportExternal"), QStringLiteral("%s"), output));
-}
-
 void ReportUnwritten(const QString& file, const QString& reason)
 {
     QString text = ReplaceFirst(T("Gene-WAVEExportFailed"), QStringLiteral("%s"), file);
@@ -76,39 +71,29 @@ namespace {
 // (the flag is cleared) and the user is told; true then.
 bool RefusedForExternalOutput(WaveExportContext& context)
 {
-    if (!context.Song || !context.Engine)
-        return false;
-    const QString external = ExternalOutput(*context.Song, *context.Engine);
-    if (external.isEmpty())
+    if (!RefuseExternalOutput(context.Song, context.Engine))
         return false;
     context.WaveExportRunning = 0;
-    ReportExternal(external);
     return true;
 }
 
 } // namespace
 
-bool ExportWave(WaveExportHost& host, WaveExportContext& context)
+bool RefuseExternalOutput(const cPartition* song, const cMidi* engine)
 {
-    if (!context.Song)
+    if (!song || !engine)
         return false;
-    if (context.Engine) {
-        const QString external = ExternalOutput(*context.Song, *context.Engine);
-        if (!external.isEmpty()) {
-            ReportExternal(external);
-            return false;
-        }
-    }
-    const ExportFileProposal proposal = ProposeExportFile(*context.Song, QStringLiteral("wav"));
-    QString chosen;
-    if (!host.RunWaveSaveDialog(proposal.Folder, proposal.Name, chosen) || chosen.isEmpty())
+    const QString external = ExternalOutput(*song, *engine);
+    if (external.isEmpty())
         return false;
-    if (!ConfirmOverwrite(chosen))
-        return false;
-    context.Recorder.SetFileName(chosen);
-    context.WaveExportRunning = 1;
-    Inform(T("Gene-ExportWAVEGo"));
+    Fail(ReplaceFirst(T("Gene-WAVEExportExternal"), QStringLiteral("%s"), external));
     return true;
+}
+
+void ArmRecorder(WaveExportContext& context, const QString& file)
+{
+    context.Recorder.SetFileName(file);
+    context.WaveExportRunning = 1;
 }
 
 void StopWaveRecorder(WaveExportContext& context)
