@@ -1,6 +1,5 @@
 #include "app/BitmapExport.h"
 
-#include "app/ExportFileName.h"
 #include "app/FileActions.h"
 #include "model/Services.h"
 #include "model/cPartition.h"
@@ -23,8 +22,8 @@ QImage PaintScore(cAffichage& view)
 
 bool ChooseFile(BitmapExportHost& host, const cPartition& song, QString& chosen)
 {
-    const ExportFileProposal proposal = ProposeExportFile(song, QStringLiteral("bmp"));
-    if (!host.RunBitmapSaveDialog(proposal.Folder, proposal.Name, chosen) || chosen.isEmpty())
+    if (!host.RunBitmapSaveDialog(song.ExportFolder(), song.ExportFileName(QStringLiteral(".bmp")), chosen)
+        || chosen.isEmpty())
         return false;
     return ConfirmOverwrite(chosen);
 }

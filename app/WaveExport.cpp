@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 
-#include "app/ExportFileName.h"
 #include "app/FileActions.h"
 #include "app/WavRecComponent.h"
 #include "midi/cMidi.h"
@@ -137,11 +136,10 @@ void FinishWaveExport(WaveExportContext& context)
 bool ChooseWaveFile(WaveExportHost& host, const cPartition* song, int quality, QString& file)
 {
     bool mayClose = false;
-    ExportFileProposal proposal;
-    if (song)
-        proposal = ProposeExportFile(*song, QStringLiteral("wav"));
+    const QString folder = song ? song->ExportFolder() : QString();
+    const QString proposed = song ? song->ExportFileName(QStringLiteral(".wav")) : QString();
     QString chosen;
-    if (host.RunWaveSaveDialog(proposal.Folder, proposal.Name, chosen) && !chosen.isEmpty()) {
+    if (host.RunWaveSaveDialog(folder, proposed, chosen) && !chosen.isEmpty()) {
         if (!ConfirmOverwrite(chosen))
             return false;
         file = chosen;

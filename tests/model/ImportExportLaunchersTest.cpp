@@ -183,6 +183,11 @@ TEST_F(ImportExportCommands, ExportFileNames)
         EXPECT_EQ(Song().ExportFileName(QStringLiteral(".wav")), QString::fromUtf8(c.name)) << c.path << c.title;
         EXPECT_EQ(Song().ExportFolder(), QString::fromUtf8(c.folder)) << c.path;
     }
+    // A stored name holding folders never leads the proposal out of the song's folder.
+    Song().Path = QStringLiteral("/music/Evil.lb4");
+    Song().FileName = QStringLiteral("../../etc/Evil.lb4");
+    EXPECT_EQ(Song().ExportFileName(QStringLiteral(".bmp")), QStringLiteral("evil.bmp"));
+    EXPECT_EQ(Song().ExportFolder(), QStringLiteral("/music"));
 }
 
 TEST_F(ImportExportCommands, WaveExport)
