@@ -6,6 +6,7 @@
 //  - DrawnDiagramStep: what a click in the diagram editor costs besides painting: barres, the
 //    fingering read from the data file, and the names.
 #include "render/ChordDiagramPainter.h"
+#include "tools/ChordDialogState.h"
 #include "tools/ChordFingering.h"
 #include "tools/ChordNaming.h"
 #include "tools/ChordSearch.h"
@@ -64,14 +65,9 @@ void BM_DrawnDiagramStep(benchmark::State& state)
 {
     TDiagramme d;
     d.Frets = {1, 1, 2, 3, 3, 1, -1};   // the F barre
+    d.BaseFret = 1;
     for (auto _ : state) {
-        const DiagramBarres b = ComputeDiagramBarres(d.Frets, 1, false);
-        d.BarreCount = uint8_t(b.Count);
-        for (int i = 0; i < TDiagramme::MaxBarres; ++i) {
-            d.BarreFrets[size_t(i)] = int8_t(b.Frets[size_t(i)]);
-            d.BarreFirstStrings[size_t(i)] = int8_t(b.FirstStrings[size_t(i)]);
-            d.BarreLastStrings[size_t(i)] = int8_t(b.LastStrings[size_t(i)]);
-        }
+        SetDiagramBarres(d, false);
         ReadDiagramFingering(d, 6);
         std::array<int, 7> pitches{};
         const std::array<int, 7> tuning{64, 59, 55, 50, 45, 40, -1};

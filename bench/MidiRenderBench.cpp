@@ -28,12 +28,7 @@ void BM_RenderLargeSongToMidiEvents(benchmark::State& state)
     Config->PlayEffects = true;
     Config->MetronomeVolume = 16;
 
-    MidiLibrary::Options options;
-    options.time = MidiTimeMode::Virtual;
-    options.synthesizer = false;
-    options.sequencerPorts = false;
-    options.realtimePriority = false;
-    MidiLibrary library(options);
+    MidiLibrary library(MidiLibrary::Offline(false));
     cMidi engine(library);
 
     long events = 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include <QFile>
 #include <QString>
@@ -11,10 +12,11 @@
 
 namespace fuzzscratch {
 
-// Reports the finding under the target's name and stops the run.
-[[noreturn]] inline void Fail(const char* target, const char* why)
+// Reports the finding under the target's name (with what it was about, when given) and stops
+// the run.
+[[noreturn]] inline void Fail(const char* target, const char* why, const std::string& detail = std::string())
 {
-    std::fprintf(stderr, "%s: %s\n", target, why);
+    std::fprintf(stderr, "%s: %s %s\n", target, why, detail.c_str());
     std::abort();
 }
 

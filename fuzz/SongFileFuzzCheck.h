@@ -8,17 +8,14 @@
 
 #include <QByteArray>
 
+#include "fuzz/FuzzScratch.h"
 #include "model/SongFile.h"
 #include "model/cPartition.h"
 #include "tests/model/ModelTestUtil.h"
 
 namespace songfuzz {
 
-[[noreturn]] inline void Fail(const char* target, const char* what, const std::string& detail = std::string())
-{
-    std::fprintf(stderr, "%s: %s %s\n", target, what, detail.c_str());
-    std::abort();
-}
+using fuzzscratch::Fail;
 
 // Reads bytes into a new song: false where the reader refuses them, an abort where it accepts
 // a song that is not sound.

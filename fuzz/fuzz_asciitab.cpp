@@ -11,6 +11,7 @@
 
 #include "model/AsciiTabExport.h"
 #include "model/AsciiTabImport.h"
+#include "fuzz/FuzzScratch.h"
 #include "model/cPartition.h"
 #include "tests/model/ModelTestUtil.h"
 
@@ -18,8 +19,7 @@ namespace {
 
 [[noreturn]] void Fail(const char* what, const std::string& detail = std::string())
 {
-    std::fprintf(stderr, "fuzz_asciitab: %s %s\n", what, detail.c_str());
-    std::abort();
+    fuzzscratch::Fail("fuzz_asciitab", what, detail);
 }
 
 void SetStrings(cPiste& track, int strings)

@@ -147,6 +147,14 @@ void cMidi::CountPortTracks(const cPartition& song)
     }
 }
 
+void cMidi::ReportOutputNotOpened(const QString& deviceName)
+{
+    const QString text = ReplaceFirst(TranslateKey(QStringLiteral("Gene-FermerAutreLogMIDI1")), QStringLiteral("%s"),
+                                      deviceName)
+                         + QStringLiteral("\n\n") + TranslateKey(QStringLiteral("Gene-FermerAutreLogMIDI2"));
+    AppMessageBox(TranslateKey(QStringLiteral("Dlg-Erreur")), text, MI_Error, MB_OK, MD_OK);
+}
+
 bool cMidi::OpenPorts()
 {
     LogEngineOperation("OpenPorts");
@@ -166,11 +174,8 @@ bool cMidi::OpenPorts()
         if (config.DeviceIndex < 0 || p.Open || p.TrackCount == 0)
             continue;
         const MidiHandle handle = lib_.OpenMidiOut(config.DeviceIndex, Sync);
-        if (handle == 0 || handle == 2) {
-            const QString text = ReplaceFirst(TranslateKey(QStringLiteral("Gene-FermerAutreLogMIDI1")),
-                                              QStringLiteral("%s"), config.DeviceName)
-                                 + QStringLiteral("\n\n") + TranslateKey(QStringLiteral("Gene-FermerAutreLogMIDI2"));
-            AppMessageBox(TranslateKey(QStringLiteral("Dlg-Erreur")), text, MI_Error, MB_OK, MD_OK);
+        if (!OutputOpened(handle)) {
+            ReportOutputNotOpened(config.DeviceName);
             return false;
         }
         p.Handle = handle;

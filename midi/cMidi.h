@@ -215,6 +215,11 @@ public:
     void SetPlaying(bool playing) override { playing_ = playing; }
 
 private:
+    // An output that could not be opened: the user is told to close the program using it. The
+    // library answers 0 or 2 for such an output.
+    static bool OutputOpened(MidiHandle handle) { return handle != 0 && handle != 2; }
+    static void ReportOutputNotOpened(const QString& deviceName);
+
     void SendOnChannel(const cPiste& track, int channel, uint8_t kind, int data1, int data2, bool toPortOnly);
     void SendChannelMessage(const cPiste& track, uint8_t kind, int data1, int data2, bool toPortOnly = false);
     void SendController(const cPiste& track, int controller, int value);

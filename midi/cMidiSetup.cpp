@@ -84,11 +84,8 @@ bool cMidi::PlayTestSound(int device, const cPartition* song)
     if (handle == 0) {
         CloseTestPort();
         handle = lib_.OpenMidiOut(device, Sync);
-        if (handle == 0 || handle == 2) {
-            const QString text = ReplaceFirst(TranslateKey(QStringLiteral("Gene-FermerAutreLogMIDI1")),
-                                              QStringLiteral("%s"), DeviceNames[device])
-                                 + QStringLiteral("\n\n") + TranslateKey(QStringLiteral("Gene-FermerAutreLogMIDI2"));
-            AppMessageBox(TranslateKey(QStringLiteral("Dlg-Erreur")), text, MI_Error, MB_OK, MD_OK);
+        if (!OutputOpened(handle)) {
+            ReportOutputNotOpened(DeviceNames[device]);
             return false;
         }
         testHandle_ = handle;

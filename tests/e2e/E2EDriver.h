@@ -74,6 +74,9 @@ void DoubleClickAt(int x, int y);
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs);
 void Pause(int ms);
 
+// The number of pixels of a rectangle that differ between two screenshots.
+int ChangedPixels(const QImage& a, const QImage& b, const QRect& area);
+
 // The whole display, and a copy saved as artefacts/<test>/<name>.png under build/bin.
 QImage GrabScreen();
 QImage Screenshot(const QString& name);

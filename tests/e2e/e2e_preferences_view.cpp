@@ -6,23 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/E2EDriver.h"
+#include "tests/e2e/e2e_keys_support.h"
 
 namespace {
-
-constexpr int kStart = 30000;
-
-QString StartAndWait(E2EProgram& program, const QStringList& arguments)
-{
-    program.Start(arguments);
-    const QString main = WaitForWindow(QStringLiteral("Lyrabellum 4\\.0 - .*"), kStart);
-    if (main.isEmpty()) {
-        Screenshot(QStringLiteral("start-failed"));
-        return main;
-    }
-    WaitForNoWindow(QStringLiteral("Lyrabellum"), 15000);
-    Pause(800);
-    return main;
-}
 
 // Key names for a text typed on the keyboard.
 QStringList Typed(const QString& text)
@@ -37,19 +23,12 @@ QStringList Typed(const QString& text)
 double Difference(const QImage& a, const QImage& b, const QRect& area)
 {
     const QRect r = area.intersected(a.rect()).intersected(b.rect());
-    if (r.isEmpty())
-        return 0;
-    qint64 differing = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                ++differing;
-    return double(differing) / double(qint64(r.width()) * r.height());
+    return r.isEmpty() ? 0 : double(ChangedPixels(a, b, r)) / (double(r.width()) * r.height());
 }
 
 void Exit(E2EProgram& program, const QString& window)
 {
-    SendKeys(window, {QStringLiteral("alt"), QStringLiteral("Down"), QStringLiteral("x")});
+    e2ekeys::ExitProgram(window);
     if (!program.WaitForExit(15000))
         Screenshot(QStringLiteral("exit-failed"));
 }
@@ -65,7 +44,7 @@ TEST(E2EPreferencesView, DisplayPreferencesLookOkRestartAndTheLinearView)
     program.PutFile(QStringLiteral("Prefs.lb4"), MakeSongFile(1, 16));
     const QStringList song{program.Path(QStringLiteral("Prefs.lb4"))};
 
-    QString main = StartAndWait(program, song);
+    QString main = e2ekeys::StartAndWait(program, QStringLiteral("Lyrabellum 4\\.0 - .*"), song);
     ASSERT_FALSE(main.isEmpty()) << program.Output().toStdString();
     const QRect window = WindowGeometry(main);
     // The score: the upper half of the window, below the menus and toolbars.
@@ -113,7 +92,7 @@ TEST(E2EPreferencesView, DisplayPreferencesLookOkRestartAndTheLinearView)
     EXPECT_EQ(program.Setting(QStringLiteral("ParamEcran"), QStringLiteral("FontNotes_Name")), QStringLiteral("DejaVu Serif"));
 
     // The next start draws the score with them.
-    main = StartAndWait(program, song);
+    main = e2ekeys::StartAndWait(program, QStringLiteral("Lyrabellum 4\\.0 - .*"), song);
     ASSERT_FALSE(main.isEmpty());
     const QImage restarted = Screenshot(QStringLiteral("6-restarted"));
     EXPECT_GT(Difference(before, restarted, score), 0.002);

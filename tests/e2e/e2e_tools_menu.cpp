@@ -27,17 +27,6 @@ bool LetRingOn(const QString& beat, int string)
     return false;
 }
 
-// The pixels of the score area that differ between two screenshots.
-int ChangedPixels(const QImage& a, const QImage& b, const QRect& area)
-{
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                ++n;
-    return n;
-}
-
 } // namespace
 
 TEST(E2EToolsMenu, TransposeARiffUpATone)

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "VariantGuard.h"
+#include "tests/common/EventLoopWait.h"
 #include "app/MainForm.h"
 #include "app/OutputTimer.h"
 #include "app/WavRecComponent.h"
@@ -103,6 +104,7 @@ protected:
     // that records what it is sent.
     void MakeWindow(bool synthesizer, BuildVariant variant = BuildVariant::Older403)
     {
+        variant_.reset();   // the old guard first: a guard puts back what it found
         variant_ = std::make_unique<VariantGuard>(variant);
         lib = std::make_unique<MidiLibrary>(enginetest::VirtualOptions(synthesizer));
         if (!synthesizer) {
@@ -208,19 +210,11 @@ TEST_F(OlderBuildComponents, TheTimingLibraryTicksTheWindowOnItsOwnThreadWhilePl
     InstallOutputTimerFactory(
         [](TMainForm& f) { return std::make_unique<TMultimediaOutputTimer>(f, kCountingLibrary); });
     MakeWindow(false);
-    const auto runFor = [](int ms) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    };
+    const auto runFor = [](int ms) { RunUntil([] { return false; }, ms); };
     runFor(250);
     EXPECT_EQ(gTicks, 0) << "no ticks before the playback";
     Trigger("Lecture_JouerPosEC");
-    QElapsedTimer t;
-    t.start();
-    while (gTicks < 3 && t.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    RunUntil([] { return gTicks >= 3; }, 5000);
     EXPECT_GE(gTicks, 3);
     EXPECT_EQ(gTickThread, QThread::currentThreadId());
     Trigger("Lecture_Stop");

@@ -50,7 +50,7 @@ protected:
 
     void MakeWindow(BuildVariant variant)
     {
-        variant_.reset();   // the old guard goes first, or it would undo the new selection
+        variant_.reset();   // the old guard first: a guard puts back what it found
         variant_ = std::make_unique<VariantGuard>(variant);
         if (!Config) {   // a window closed before saved and freed the settings
             Config = std::make_unique<cConfig>();

@@ -1,11 +1,14 @@
 #pragma once
-// Runs a test in one of the two builds and puts the current build back afterwards.
+// Runs a test in one of the two builds and puts back the build that was selected before.
 #include "platform/BuildVariant.h"
 
 class VariantGuard {
 public:
-    explicit VariantGuard(BuildVariant v) { SelectBuildVariant(v); }
-    ~VariantGuard() { SelectBuildVariant(BuildVariant::Current); }
+    explicit VariantGuard(BuildVariant v) : previous_(CurrentBuildVariant()) { SelectBuildVariant(v); }
+    ~VariantGuard() { SelectBuildVariant(previous_); }
     VariantGuard(const VariantGuard&) = delete;
     VariantGuard& operator=(const VariantGuard&) = delete;
+
+private:
+    BuildVariant previous_;
 };

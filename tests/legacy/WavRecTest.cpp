@@ -9,6 +9,7 @@
 
 #include "legacy/WavRec.h"
 #include "settings/AppMessageBox.h"
+#include "tests/platform/WaveFileCheck.h"
 
 namespace {
 
@@ -16,17 +17,6 @@ QByteArray ReadAll(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-quint32 U32(const QByteArray& b, int at)
-{
-    return quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8 | quint32(quint8(b[at + 2])) << 16
-           | quint32(quint8(b[at + 3])) << 24;
-}
-
-quint16 U16(const QByteArray& b, int at)
-{
-    return quint16(quint8(b[at]) | quint8(b[at + 1]) << 8);
 }
 
 class WavRecTest : public ::testing::Test {
@@ -108,22 +98,15 @@ TEST_F(WavRecTest, RecordingIsAValidWaveFileInTheChosenFormat)
 
         const TSimpleWAVFormat f = rec.WAVFormat;
         const int channels = f.Channels == Stereo ? 2 : 1;
-        const QByteArray file = ReadAll(rec.Filename);
-        ASSERT_GE(file.size(), 44);
-        EXPECT_EQ(file.left(4), QByteArray("RIFF"));
-        EXPECT_EQ(file.mid(8, 8), QByteArray("WAVEfmt "));
-        EXPECT_EQ(U16(file, 20), 1);   // PCM
-        EXPECT_EQ(U16(file, 22), channels);
-        EXPECT_EQ(U32(file, 24), quint32(f.SamplesPerSec));
-        EXPECT_EQ(U32(file, 28), quint32(f.SamplesPerSec * channels * f.BitsPerSample / 8));
-        EXPECT_EQ(U16(file, 32), channels * f.BitsPerSample / 8);
-        EXPECT_EQ(U16(file, 34), f.BitsPerSample);
-        EXPECT_EQ(file.mid(36, 4), QByteArray("data"));
-        const quint32 data = U32(file, 40);
-        EXPECT_EQ(data, quint32(file.size() - 44));
-        EXPECT_EQ(U32(file, 4), quint32(file.size() - 8));
+        const wavecheck::WaveData w = wavecheck::ReadWave(rec.Filename);
+        ASSERT_TRUE(w.valid);   // RIFF, PCM, block alignment and byte rate checked
+        EXPECT_EQ(w.channels, channels);
+        EXPECT_EQ(w.sampleRate, f.SamplesPerSec);
+        EXPECT_EQ(w.bits, f.BitsPerSample);
+        EXPECT_EQ(qint64(w.dataBytes), w.fileSize - 44);
+        EXPECT_EQ(qint64(w.riffSize), w.fileSize - 8);
         // A tenth of a second, within a frame of rounding.
-        const double frames = double(data) / (channels * f.BitsPerSample / 8);
+        const double frames = double(w.dataBytes) / (channels * f.BitsPerSample / 8);
         EXPECT_NEAR(frames, f.SamplesPerSec / 10.0, 1.0);
     }
 }
