@@ -1,8 +1,8 @@
 #pragma once
-// The song's bitmap export: the whole score, in page mode, drawn as one picture by the view
-// controller and written with Qt's image writer to the file the user chooses. The dialog that
-// shows the picture (TFExportBMP) reaches the steps here through a BitmapExportHost, so that
-// they run the same without a window.
+// The window side of the song's bitmap export (cPartition::ExportBitmap): the whole score, in
+// page mode, drawn as one picture by the view controller, and the file choice of the dialog
+// that shows it (TFExportBMP), reached through a BitmapExportHost so that it runs the same
+// without a window.
 
 #include <QImage>
 #include <QString>
@@ -30,13 +30,5 @@ QImage PaintScore(cAffichage& view);
 // The Export button: the save dialog with the proposed name, and the overwrite question for an
 // existing file. True when the dialog may close with the chosen file.
 bool ChooseFile(BitmapExportHost& host, const cPartition& song, QString& chosen);
-
-// Writes the picture as a bitmap; false with a reason when it could not be written.
-bool WritePicture(const QImage& picture, const QString& path, QString* reason = nullptr);
-
-// Fichier_Export_BMP: in linear mode only "Gene-ExportBMPVertical"; otherwise the dialog over
-// the score's picture, then the chosen file written, or an error saying it was not. True when a
-// file was written.
-bool ExportBitmap(BitmapExportHost& host, cAffichage& view, const cPartition& song);
 
 } // namespace BitmapExport

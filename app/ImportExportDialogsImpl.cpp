@@ -22,14 +22,20 @@ bool TImportExportDialogs::RunAsciiExport(const cPartition& song, int trackNo, i
 
 bool TImportExportDialogs::ChooseWaveFormat()
 {
-    // The later build shows no format list: the recorder keeps its format (44.1 kHz, 16 bits,
-    // stereo). A song playing through another MIDI output cannot be recorded.
+    // No format list: the later build's recorder keeps its format (44.1 kHz, 16 bits, stereo),
+    // the older build's dialog has its quality list. A song playing through another MIDI
+    // output cannot be recorded.
     return ExportForm() && WaveExportPossible(*ExportForm());
 }
 
 bool TImportExportDialogs::RunWaveSaveDialog(const QString& folder, const QString& presetName, QString& chosen)
 {
     return ExportForm() && RunWaveExportSaveDialog(*ExportForm(), folder, presetName, chosen);
+}
+
+bool TImportExportDialogs::RunWaveQualityDialog()
+{
+    return ExportForm() && RunOlderWaveExportDialog(*ExportForm());
 }
 
 void TImportExportDialogs::StartWaveExport(const QString& path)

@@ -11,6 +11,7 @@ public:
     bool RunAsciiImport(int stringCount, QStringList& lines, AsciiImportOptions& options) override;
     bool RunAsciiExport(const cPartition& song, int trackNo, int stringCount) override;
     bool ChooseWaveFormat() override;
+    bool RunWaveQualityDialog() override;
     bool RunWaveSaveDialog(const QString& folder, const QString& presetName, QString& chosen) override;
     void StartWaveExport(const QString& path) override;
     bool ScorePageMode() const override;

@@ -109,26 +109,6 @@ bool RunExportSaveDialog(QWidget* parent, const QString& dialog, const QString& 
     return RunMainFileDialog(parent, request, LastExportFolder(), chosen);
 }
 
-bool ExportCurrentSongAsWave(TMainForm& form)
-{
-    if (!CurrentSong || !form.MMWaveRecorder1)
-        return false;
-    if (OlderBuild() && form.WavRec) {
-        // The older build asks for the quality and the file in its dialog; the recording runs
-        // with the next playback.
-        WaveDialogHost host(form);
-        QString file;
-        int quality = 0;
-        if (!RunExportWaveDialog(&form, host, CurrentSong.get(), file, quality))
-            return false;
-        WaveExport::ArmWavRec(*form.WavRec, form.WaveExportRunning, file, quality);
-        return true;
-    }
-    WaveDialogHost host(form);
-    WaveExportContext context = WaveContext(form);
-    return WaveExport::ExportWave(host, context);
-}
-
 bool RunBitmapExportWindow(TMainForm& form, const cPartition& song, QString& path, QImage& picture)
 {
     if (!ScoreView || !form.ScoreArea())
@@ -151,48 +131,6 @@ bool RunBitmapExportWindow(TMainForm& form, const cPartition& song, QString& pat
     return accepted;
 }
 
-namespace {
-
-// The window steps as BitmapExport::ExportBitmap runs them, the picture already drawn.
-class WindowBitmapHost : public BitmapExportHost {
-public:
-    WindowBitmapHost(TMainForm& form, const cPartition& song) : form_(form), song_(song) {}
-    bool RunBitmapSaveDialog(const QString&, const QString&, QString&) override { return false; }
-    bool RunBitmapDialog(const QImage&, QString& chosen) override
-    {
-        QImage picture;
-        return RunBitmapExportWindow(form_, song_, chosen, picture);
-    }
-
-private:
-    TMainForm& form_;
-    const cPartition& song_;
-};
-
-} // namespace
-
-bool ExportCurrentSongAsBitmap(TMainForm& form)
-{
-    if (!CurrentSong || !ScoreView || !form.ScoreArea())
-        return false;
-    if (!ScoreView->PageMode) {
-        WindowBitmapHost host(form, *CurrentSong);
-        return BitmapExport::ExportBitmap(host, *ScoreView, *CurrentSong);   // says why not
-    }
-    QString path;
-    QImage picture;
-    if (!RunBitmapExportWindow(form, *CurrentSong, path, picture) || path.isEmpty())
-        return false;
-    QString reason;
-    if (BitmapExport::WritePicture(picture, path, &reason))
-        return true;
-    QString text = ReplaceFirst(TranslateKey(QStringLiteral("Gene-BMPExportFailed")), QStringLiteral("%s"), path);
-    if (!reason.isEmpty())
-        text += QStringLiteral("\n\n") + reason;
-    AppMessageBox(TranslateKey(QStringLiteral("Dlg-Erreur")), text, MI_Error, MB_OK, MD_OK);
-    return false;
-}
-
 TMainForm* ExportForm()
 {
     return MainForm;
@@ -200,17 +138,7 @@ TMainForm* ExportForm()
 
 bool WaveExportPossible(TMainForm& form)
 {
-    if (!form.MMWaveRecorder1)
-        return false;
-    if (!CurrentSong || !MidiEngine)
-        return true;
-    const QString external = WaveExport::ExternalOutput(*CurrentSong, *MidiEngine);
-    if (external.isEmpty())
-        return true;
-    AppMessageBox(TranslateKey(QStringLiteral("Dlg-Erreur")),
-                  ReplaceFirst(TranslateKey(QStringLiteral("Gene-WAVEExportExternal")), QStringLiteral("%s"), external),
-                  MI_Error, MB_OK, MD_OK);
-    return false;
+    return form.MMWaveRecorder1 && !WaveExport::RefuseExternalOutput(CurrentSong.get(), MidiEngine.get());
 }
 
 bool RunWaveExportSaveDialog(TMainForm& form, const QString& folder, const QString& proposed, QString& chosen)
@@ -223,8 +151,21 @@ void ArmWaveExport(TMainForm& form, const QString& path)
 {
     if (!form.MMWaveRecorder1)
         return;
-    form.MMWaveRecorder1->SetFileName(path);
-    form.WaveExportRunning = 1;
+    WaveExportContext context = WaveContext(form);
+    WaveExport::ArmRecorder(context, path);
+}
+
+bool RunOlderWaveExportDialog(TMainForm& form)
+{
+    if (!form.WavRec)
+        return false;
+    WaveDialogHost host(form);
+    QString file;
+    int quality = 0;
+    if (!RunExportWaveDialog(&form, host, CurrentSong.get(), file, quality))
+        return false;
+    WaveExport::ArmWavRec(*form.WavRec, form.WaveExportRunning, file, quality);
+    return true;
 }
 
 void OpenSongBrowser(TMainForm& form)
@@ -279,7 +220,13 @@ void InstallMainFormExportActions(TMainForm& form)
         if (QAction* action = form.Action(QString::fromLatin1(name)))
             QObject::connect(action, &QAction::triggered, &form, std::move(handler));
     };
-    on("Fichier_Export_WAVE", [&form] { ExportCurrentSongAsWave(form); });
-    on("Fichier_Export_BMP", [&form] { ExportCurrentSongAsBitmap(form); });
+    on("Fichier_Export_WAVE", [] {
+        if (CurrentSong)
+            CurrentSong->ExportWave();
+    });
+    on("Fichier_Export_BMP", [] {
+        if (CurrentSong)
+            CurrentSong->ExportBitmap();
+    });
     on("Fichier_Parcourir", [&form] { OpenSongBrowser(form); });
 }

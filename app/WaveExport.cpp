@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 
-#include "app/ExportFileName.h"
 #include "app/FileActions.h"
 #include "app/WavRecComponent.h"
 #include "midi/cMidi.h"
@@ -32,11 +31,6 @@ void Inform(const QString& text)
 void Fail(const QString& text)
 {
     AppMessageBox(T("Dlg-Erreur"), text, MI_Error, MB_OK, MD_OK);
-}
-
-void ReportExternal(const QString& output)
-{
-    Fail(ReplaceFirst(T("Gene-WAVEExportExternal"), QStringLiteral("%s"), output));
 }
 
 void ReportUnwritten(const QString& file, const QString& reason)
@@ -76,39 +70,29 @@ namespace {
 // (the flag is cleared) and the user is told; true then.
 bool RefusedForExternalOutput(WaveExportContext& context)
 {
-    if (!context.Song || !context.Engine)
-        return false;
-    const QString external = ExternalOutput(*context.Song, *context.Engine);
-    if (external.isEmpty())
+    if (!RefuseExternalOutput(context.Song, context.Engine))
         return false;
     context.WaveExportRunning = 0;
-    ReportExternal(external);
     return true;
 }
 
 } // namespace
 
-bool ExportWave(WaveExportHost& host, WaveExportContext& context)
+bool RefuseExternalOutput(const cPartition* song, const cMidi* engine)
 {
-    if (!context.Song)
+    if (!song || !engine)
         return false;
-    if (context.Engine) {
-        const QString external = ExternalOutput(*context.Song, *context.Engine);
-        if (!external.isEmpty()) {
-            ReportExternal(external);
-            return false;
-        }
-    }
-    const ExportFileProposal proposal = ProposeExportFile(*context.Song, QStringLiteral("wav"));
-    QString chosen;
-    if (!host.RunWaveSaveDialog(proposal.Folder, proposal.Name, chosen) || chosen.isEmpty())
+    const QString external = ExternalOutput(*song, *engine);
+    if (external.isEmpty())
         return false;
-    if (!ConfirmOverwrite(chosen))
-        return false;
-    context.Recorder.SetFileName(chosen);
-    context.WaveExportRunning = 1;
-    Inform(T("Gene-ExportWAVEGo"));
+    Fail(ReplaceFirst(T("Gene-WAVEExportExternal"), QStringLiteral("%s"), external));
     return true;
+}
+
+void ArmRecorder(WaveExportContext& context, const QString& file)
+{
+    context.Recorder.SetFileName(file);
+    context.WaveExportRunning = 1;
 }
 
 void StopWaveRecorder(WaveExportContext& context)
@@ -152,11 +136,10 @@ void FinishWaveExport(WaveExportContext& context)
 bool ChooseWaveFile(WaveExportHost& host, const cPartition* song, int quality, QString& file)
 {
     bool mayClose = false;
-    ExportFileProposal proposal;
-    if (song)
-        proposal = ProposeExportFile(*song, QStringLiteral("wav"));
+    const QString folder = song ? song->ExportFolder() : QString();
+    const QString proposed = song ? song->ExportFileName(QStringLiteral(".wav")) : QString();
     QString chosen;
-    if (host.RunWaveSaveDialog(proposal.Folder, proposal.Name, chosen) && !chosen.isEmpty()) {
+    if (host.RunWaveSaveDialog(folder, proposed, chosen) && !chosen.isEmpty()) {
         if (!ConfirmOverwrite(chosen))
             return false;
         file = chosen;

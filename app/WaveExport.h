@@ -1,6 +1,6 @@
 #pragma once
-// The song's WAVE export and the recording it arms: the export asks for the file, hands it to
-// the main window's recorder (MMWaveRecorder1) and sets the window's WAVE-export flag; the next
+// The WAVE recording that the song's WAVE export (cPartition::ExportWave) arms: the file is
+// handed to the main window's recorder (MMWaveRecorder1) and sets the window's WAVE-export flag; the next
 // playback starts the recording (StopWaveRecorder) and its stop ends it (FinishWaveExport),
 // which tells the user whether the file was really written.
 //
@@ -39,10 +39,14 @@ namespace WaveExport {
 // song plays through; empty when everything plays through the synthesizer.
 QString ExternalOutput(const cPartition& song, const cMidi& engine);
 
-// Fichier_Export_WAVE: refuses a song routed to another output; otherwise the save dialog with
-// the proposed name, the overwrite question, then the recorder takes the file, the flag is set
-// and "Gene-ExportWAVEGo" says to start the playback. True when armed.
-bool ExportWave(WaveExportHost& host, WaveExportContext& context);
+// The one refusal of a song that plays through another output than the synthesizer: the user
+// is told which output ("Gene-WAVEExportExternal"); true then. Nothing is refused without a
+// song or an engine.
+bool RefuseExternalOutput(const cPartition* song, const cMidi* engine);
+
+// The later build's arming: the recorder takes the file and the WAVE-export flag is set; the
+// next playback records.
+void ArmRecorder(WaveExportContext& context, const QString& file);
 
 // Right before a playback starts: with the flag set, the recorder starts into its file unless
 // it is recording already or has no file. When the song plays through another output, or the

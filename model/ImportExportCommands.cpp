@@ -4,14 +4,15 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <algorithm>
 
 #include "model/AsciiTabImport.h"
 #include "model/BusyCursor.h"
 #include "model/ImportExportDialogs.h"
 #include "model/Services.h"
-#include "model/SongFile.h"
 #include "model/cPartition.h"
+#include "platform/BuildVariant.h"
 #include "settings/AppMessageBox.h"
 #include "settings/TextLookup.h"
 
@@ -28,7 +29,8 @@ void InstallImportExportDialogs(ImportExportDialogs* dialogs) { gDialogs = dialo
 QString cPartition::ExportFileName(const QString& extension) const
 {
     if (!Path.isEmpty()) {
-        const QString name = FileName.isEmpty() ? QFileInfo(Path).fileName() : FileName;
+        // The stored name is a file name already, yet it must never lead out of the folder.
+        const QString name = QFileInfo(FileName.isEmpty() ? Path : FileName).fileName();
         return name.toLower().chopped(std::min<qsizetype>(4, name.size())) + extension;
     }
     const QString title = Informations ? Informations->Title : QString();
@@ -76,6 +78,11 @@ void cPartition::ExportWave()
     ImportExportDialogs& dialogs = ExportDialogs();
     if (!dialogs.ChooseWaveFormat())
         return;
+    if (OlderBuild()) {
+        // The older build's dialog asks for the quality and the file itself.
+        dialogs.RunWaveQualityDialog();
+        return;
+    }
     QString chosen;
     if (!dialogs.RunWaveSaveDialog(ExportFolder(), ExportFileName(QStringLiteral(".wav")), chosen) || chosen.isEmpty())
         return;
@@ -97,15 +104,25 @@ void cPartition::ExportBitmap()
     Navigate(2, 0);
     QString path;
     QImage image;
-    if (dialogs.RunBitmapExport(path, image)) {
+    if (dialogs.RunBitmapExport(path, image) && !path.isEmpty()) {
+        QString reason;
         bool written = false;
         {
             BusyCursor busy;
-            written = !path.isEmpty() && image.save(path, "BMP");
+            QImageWriter writer(path, "bmp");
+            if (image.isNull())
+                reason = QStringLiteral("The score has nothing to draw.");
+            else if (writer.write(image))
+                written = true;
+            else
+                reason = writer.errorString();
         }
-        if (!written)
-            AppMessageBox(TranslateKey(QStringLiteral("Dlg-Erreur")),
-                          TranslateKey(SongFileStatusKey(SongFileStatus::WriteFailed)), MI_Error, MB_OK, MD_OK);
+        if (!written) {
+            QString text = ReplaceFirst(TranslateKey(QStringLiteral("Gene-BMPExportFailed")), QStringLiteral("%s"), path);
+            if (!reason.isEmpty())
+                text += QStringLiteral("\n\n") + reason;
+            AppMessageBox(TranslateKey(QStringLiteral("Dlg-Erreur")), text, MI_Error, MB_OK, MD_OK);
+        }
     }
     Navigate(2, 0);
 }

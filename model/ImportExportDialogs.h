@@ -28,8 +28,13 @@ public:
     // text built; true when it closed with its export button (the file written).
     virtual bool RunAsciiExport(const cPartition& /*song*/, int /*trackNo*/, int /*stringCount*/) { return false; }
 
-    // The WAVE recorder's format chooser: true when a format was chosen (the recorder has it).
+    // The WAVE recorder's format chooser: true when a format was chosen (the recorder has it);
+    // false also when the song cannot be recorded (the user is told why).
     virtual bool ChooseWaveFormat() { return false; }
+    // The older build's TFExportWAVE, shown modally: its Export button chooses the file (asking
+    // before replacing one) and the quality; when it closes with Export the recorder takes both
+    // and the main window's WAVE-export flag is set. True when armed.
+    virtual bool RunWaveQualityDialog() { return false; }
     // TFExportWAVE's save dialog, starting in folder with the file name preset: true with the
     // chosen path, false when cancelled.
     virtual bool RunWaveSaveDialog(const QString& /*folder*/, const QString& /*presetName*/, QString& /*chosen*/)
@@ -42,8 +47,9 @@ public:
 
     // Whether the score view is in page mode (the bitmap export draws the page view only).
     virtual bool ScorePageMode() const { return false; }
-    // TFExportBMP, held by the main window while it is shown modally: true when it closed with
-    // OK, with the file chosen in its save dialog and the image drawn.
+    // TFExportBMP over the whole score drawn as one picture, held by the main window while it is
+    // shown modally: true when it closed with OK, with the file chosen in its save dialog (the
+    // replacement of an existing file agreed to) and the picture.
     virtual bool RunBitmapExport(QString& /*path*/, QImage& /*image*/) { return false; }
 };
 

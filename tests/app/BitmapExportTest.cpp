@@ -13,6 +13,7 @@
 #include "../render/LayoutFixture.h"
 #include "AppFixture.h"
 #include "app/TFExportBMP.h"
+#include "model/ImportExportDialogs.h"
 #include "settings/TextLookup.h"
 
 using namespace layouttest;
@@ -51,6 +52,35 @@ struct FakeBitmapHost : BitmapExportHost {
         return chooserResult;
     }
 };
+
+// The song's bitmap export (cPartition::ExportBitmap) over the window steps of this unit, as
+// the program's dialogs run them: the score painted, then the export dialog of the host.
+class ViewDialogs : public ImportExportDialogs {
+public:
+    ViewDialogs(FakeBitmapHost& host, cAffichage& view) : host_(host), view_(view) { InstallImportExportDialogs(this); }
+    ~ViewDialogs() override { InstallImportExportDialogs(nullptr); }
+    bool ScorePageMode() const override { return view_.PageMode; }
+    bool RunBitmapExport(QString& path, QImage& image) override
+    {
+        image = BitmapExport::PaintScore(view_);
+        accepted = host_.RunBitmapDialog(image, path);
+        return accepted;
+    }
+    bool accepted = false;
+
+private:
+    FakeBitmapHost& host_;
+    cAffichage& view_;
+};
+
+// Runs the export of the song: true when the dialog closed with Export and the file holds a
+// bitmap.
+bool ExportBitmap(FakeBitmapHost& host, cAffichage& view, cPartition& song)
+{
+    ViewDialogs dialogs(host, view);
+    song.ExportBitmap();
+    return dialogs.accepted && QImageReader(host.saveChoice).canRead();
+}
 
 class BitmapExportTest : public ViewTest {
 protected:
@@ -96,7 +126,7 @@ TEST_F(BitmapExportTest, TheWholeScoreIsWrittenAsOnePictureSizedByTheLayout)
         FillQuarters();
         view->TrackChanged(song->FirstTrack);
         host.saveChoice = Path(c.bars == 20 ? "twenty.bmp" : "forty.bmp");
-        ASSERT_TRUE(BitmapExport::ExportBitmap(host, *view, *song));
+        ASSERT_TRUE(ExportBitmap(host, *view, *song));
         EXPECT_EQ(host.dialogRuns, c.bars == 20 ? 1 : 2);
         ASSERT_EQ(song->LastBar()->LineNo - song->FirstBar->LineNo + 1, c.lines);
         EXPECT_EQ(host.shown.size(), QSize(801, c.lines * 281)) << "the box's own height does not limit it";
@@ -115,7 +145,7 @@ TEST_F(BitmapExportTest, LinearModeOnlyExplainsAndLeavesTheCursor)
     view->PageMode = 0;
     PutCursor(7, 1, 3);
     const TCurseur before = song->Cursor;
-    EXPECT_FALSE(BitmapExport::ExportBitmap(host, *view, *song));
+    EXPECT_FALSE(ExportBitmap(host, *view, *song));
     EXPECT_EQ(host.dialogRuns, 0);
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text, TranslateKey(QStringLiteral("Gene-ExportBMPVertical")));
@@ -161,7 +191,7 @@ TEST_F(BitmapExportTest, TheFileChoiceProposesASafeNameAndAsksBeforeReplacing)
     }
     {
         MessageBoxScript script({MR_No});
-        EXPECT_FALSE(BitmapExport::ExportBitmap(host, *view, *song));
+        EXPECT_FALSE(ExportBitmap(host, *view, *song));
         ASSERT_EQ(script.Shown().size(), 1u);
         EXPECT_EQ(script.Shown()[0].title, TranslateKey(QStringLiteral("Dlg-Avertissement")));
         EXPECT_TRUE(script.Shown()[0].text.contains(host.saveChoice));
@@ -172,7 +202,7 @@ TEST_F(BitmapExportTest, TheFileChoiceProposesASafeNameAndAsksBeforeReplacing)
     }
     {
         MessageBoxScript script({MR_Yes});
-        EXPECT_TRUE(BitmapExport::ExportBitmap(host, *view, *song));
+        EXPECT_TRUE(ExportBitmap(host, *view, *song));
         EXPECT_FALSE(QImage(host.saveChoice).isNull());
     }
 }
@@ -183,7 +213,7 @@ TEST_F(BitmapExportTest, AFileThatCannotBeWrittenIsReported)
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
     host.saveChoice = Path("plain/score.bmp");
-    EXPECT_FALSE(BitmapExport::ExportBitmap(host, *view, *song));
+    EXPECT_FALSE(ExportBitmap(host, *view, *song));
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].icon, MI_Error);
     EXPECT_TRUE(boxes.Shown()[0].text.startsWith(

@@ -13,8 +13,10 @@
 #include "model/Globals.h"
 #include "model/cPartition.h"
 #include "platform/MidiLibrary.h"
+#include "platform/MidiRecordingDevice.h"
 #include "platform/SynthDevice.h"
 #include "platform/WaveRecorder.h"
+#include "render/cAffichage.h"
 #include "settings/TextLookup.h"
 #include "tests/app/AppFixture.h"
 #include "tests/midi/EngineTestUtil.h"
@@ -118,4 +120,33 @@ TEST_F(MainFormWaveExportTest, WithoutAnExportPlayingAndStoppingShowNothing)
     QApplication::processEvents();
     EXPECT_FALSE(form->MMWaveRecorder1->Recording());
     EXPECT_TRUE(boxes.Shown().empty());
+}
+
+// The menu actions run the song's exports, which reach the window through the program's
+// dialogs: steps that need no file dialog show the whole route.
+TEST_F(MainFormWaveExportTest, TheExportActionsRunTheSongsExportsThroughTheWindow)
+{
+    const int external = lib.AddOutputDevice(std::make_unique<MidiRecordingDevice>(QStringLiteral("Outboard Synth")));
+    MidiEngine->PortConfig[1].DeviceIndex = external;
+    MidiEngine->PortConfig[1].DeviceName = QStringLiteral("Outboard Synth");
+    ASSERT_TRUE(form->Action(QStringLiteral("Fichier_Export_WAVE"))->isEnabled());
+    Trigger("Fichier_Export_WAVE");
+    ASSERT_EQ(boxes.Shown().size(), 1u) << "refused before any file is asked for";
+    EXPECT_EQ(boxes.Shown()[0].text,
+              ReplaceFirst(TranslateKey(QStringLiteral("Gene-WAVEExportExternal")), QStringLiteral("%s"),
+                           QStringLiteral("Outboard Synth")));
+    EXPECT_EQ(form->WaveExportRunning, 0);
+    EXPECT_TRUE(form->MMWaveRecorder1->FileName().isEmpty());
+
+    // The bitmap export of the linear view only explains, and the cursor stays.
+    ASSERT_TRUE(ScoreView);
+    ScoreView->PageMode = 0;
+    CurrentSong->Cursor.BarNo = 2;
+    ASSERT_TRUE(form->Action(QStringLiteral("Fichier_Export_BMP"))->isEnabled());
+    Trigger("Fichier_Export_BMP");
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[1].text, TranslateKey(QStringLiteral("Gene-ExportBMPVertical")));
+    EXPECT_EQ(boxes.Shown()[1].icon, MI_Error);
+    EXPECT_EQ(CurrentSong->Cursor.BarNo, 2);
+    EXPECT_TRUE(form->BitmapExportWindow.isNull());
 }

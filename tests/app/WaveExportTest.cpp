@@ -9,6 +9,7 @@
 #include "../midi/EngineTestUtil.h"
 #include "../platform/WaveFileCheck.h"
 #include "AppFixture.h"
+#include "model/ImportExportDialogs.h"
 #include "model/cInformations.h"
 #include "platform/MidiRecordingDevice.h"
 #include "platform/SynthDevice.h"
@@ -34,6 +35,40 @@ struct FakeHost : WaveExportHost {
         return answer;
     }
 };
+
+// The song's WAVE export (cPartition::ExportWave) over the window steps of this unit, as the
+// program's dialogs run them: the refusal, the save dialog of the host, the recorder armed.
+class ContextDialogs : public ImportExportDialogs {
+public:
+    ContextDialogs(FakeHost& host, WaveExportContext& context) : host_(host), context_(context)
+    {
+        InstallImportExportDialogs(this);
+    }
+    ~ContextDialogs() override { InstallImportExportDialogs(nullptr); }
+    bool ChooseWaveFormat() override { return !WaveExport::RefuseExternalOutput(context_.Song, context_.Engine); }
+    bool RunWaveSaveDialog(const QString& folder, const QString& proposed, QString& chosen) override
+    {
+        return host_.RunWaveSaveDialog(folder, proposed, chosen);
+    }
+    void StartWaveExport(const QString& path) override
+    {
+        WaveExport::ArmRecorder(context_, path);
+        armed = true;
+    }
+    bool armed = false;
+
+private:
+    FakeHost& host_;
+    WaveExportContext& context_;
+};
+
+// Runs the export of the context's song: true when the recorder was armed.
+bool ExportWave(FakeHost& host, WaveExportContext& context)
+{
+    ContextDialogs dialogs(host, context);
+    context.Song->ExportWave();
+    return dialogs.armed;
+}
 
 class WaveExportTest : public apptest::AppFixture {
 protected:
@@ -79,7 +114,7 @@ TEST_F(WaveExportTest, PlayingTheArmedSongRecordsItWithTheNotesInPlace)
 
     FakeHost host;
     host.choice = Path("short.wav");
-    ASSERT_TRUE(WaveExport::ExportWave(host, context));
+    ASSERT_TRUE(ExportWave(host, context));
     EXPECT_EQ(running, 1);
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text, Text("Gene-ExportWAVEGo"));
@@ -222,7 +257,7 @@ TEST_F(WaveExportTest, TheExportProposesASafeNameAndAsksBeforeReplacing)
         FakeHost host;
         host.answer = false;   // cancelled
         MessageBoxScript script;
-        EXPECT_FALSE(WaveExport::ExportWave(host, context));
+        EXPECT_FALSE(ExportWave(host, context));
         EXPECT_EQ(host.runs, 1);
         EXPECT_EQ(host.proposed, QLatin1String(c.proposed));
         EXPECT_EQ(host.folder, c.folderIsSongs ? songs : QString());
@@ -241,7 +276,7 @@ TEST_F(WaveExportTest, TheExportProposesASafeNameAndAsksBeforeReplacing)
     host.choice = Path("old.wav");
     {
         MessageBoxScript script({MR_No});
-        EXPECT_FALSE(WaveExport::ExportWave(host, context));
+        EXPECT_FALSE(ExportWave(host, context));
         ASSERT_EQ(script.Shown().size(), 1u);
         EXPECT_EQ(script.Shown()[0].title, Text("Dlg-Avertissement"));
         EXPECT_EQ(running, 0);
@@ -249,7 +284,7 @@ TEST_F(WaveExportTest, TheExportProposesASafeNameAndAsksBeforeReplacing)
     }
     {
         MessageBoxScript script({MR_Yes});
-        EXPECT_TRUE(WaveExport::ExportWave(host, context));
+        EXPECT_TRUE(ExportWave(host, context));
         EXPECT_EQ(running, 1);
         EXPECT_EQ(recorder.FileName(), Path("old.wav"));
         EXPECT_EQ(script.Shown().size(), 2u);
@@ -276,7 +311,7 @@ TEST_F(WaveExportTest, ASongPlayingThroughAnotherOutputIsRefusedBeforeRecording)
     host.choice = Path("never.wav");
     {
         MessageBoxScript script;
-        EXPECT_FALSE(WaveExport::ExportWave(host, context));
+        EXPECT_FALSE(ExportWave(host, context));
         EXPECT_EQ(host.runs, 0) << "refused before the file is asked for";
         ASSERT_EQ(script.Shown().size(), 1u);
         EXPECT_TRUE(script.Shown()[0].text.contains(QLatin1String("Outboard Synth")));
@@ -287,7 +322,7 @@ TEST_F(WaveExportTest, ASongPlayingThroughAnotherOutputIsRefusedBeforeRecording)
     EXPECT_TRUE(WaveExport::ExternalOutput(*song, *rig.engine).isEmpty());
     {
         MessageBoxScript script;
-        ASSERT_TRUE(WaveExport::ExportWave(host, context));
+        ASSERT_TRUE(ExportWave(host, context));
     }
     rig.engine->PortConfig[2].DeviceIndex = external;
     MessageBoxScript script;

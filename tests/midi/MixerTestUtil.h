@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "EngineTestUtil.h"
+#include "MidiFileTestUtil.h"
 #include "midi/LB_Mix1Piste.h"
 #include "midi/LB_MixTable.h"
 #include "midi/uTableMixage.h"
@@ -20,27 +21,17 @@
 
 namespace mixertest {
 
+// The English texts of the MIDI tests, with the mixer's caption words.
 class EnglishTexts {
 public:
-    EnglishTexts()
-        : lines_(LanguageLines)
-        , table_(MessageTable)
-        , words_(MixWords())
+    EnglishTexts() : words_(MixWords())
     {
-        LoadLanguage(QStringLiteral("English"));
-        BuildMessageTable();
         MixWords() = {QStringLiteral("unknown"), QStringLiteral("no instrument list"), QStringLiteral("Drum Kit")};
     }
-    ~EnglishTexts()
-    {
-        LanguageLines = lines_;
-        MessageTable = table_;
-        MixWords() = words_;
-    }
+    ~EnglishTexts() { MixWords() = words_; }
 
 private:
-    QStringList lines_;
-    QStringList table_;
+    miditest::EnglishTexts texts_;
     MixCaptionWords words_;
 };
 

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "model/ImportExportDialogs.h"
+#include "platform/BuildVariant.h"
 #include "settings/AppMessageBox.h"
 #include "tests/model/AsciiTabTestUtil.h"
 #include "tests/model/EditFrameFixture.h"
@@ -56,6 +57,12 @@ public:
         return exportAnswer;
     }
     bool ChooseWaveFormat() override { return formatAnswer; }
+    int qualityDialogRuns = 0;
+    bool RunWaveQualityDialog() override
+    {
+        ++qualityDialogRuns;
+        return true;
+    }
     bool RunWaveSaveDialog(const QString& folder, const QString& name, QString& chosen) override
     {
         saveDialogShown = true;
@@ -183,6 +190,11 @@ TEST_F(ImportExportCommands, ExportFileNames)
         EXPECT_EQ(Song().ExportFileName(QStringLiteral(".wav")), QString::fromUtf8(c.name)) << c.path << c.title;
         EXPECT_EQ(Song().ExportFolder(), QString::fromUtf8(c.folder)) << c.path;
     }
+    // A stored name holding folders never leads the proposal out of the song's folder.
+    Song().Path = QStringLiteral("/music/Evil.lb4");
+    Song().FileName = QStringLiteral("../../etc/Evil.lb4");
+    EXPECT_EQ(Song().ExportFileName(QStringLiteral(".bmp")), QStringLiteral("evil.bmp"));
+    EXPECT_EQ(Song().ExportFolder(), QStringLiteral("/music"));
 }
 
 TEST_F(ImportExportCommands, WaveExport)
@@ -233,6 +245,31 @@ TEST_F(ImportExportCommands, WaveExport)
     dialogs.saveAnswer = false;
     Song().ExportWave();
     EXPECT_TRUE(dialogs.waveStarted.isEmpty());
+}
+
+TEST_F(ImportExportCommands, TheOlderBuildsWaveExportIsItsQualityDialog)
+{
+    SelectBuildVariant(BuildVariant::Older403);
+    struct Restore {
+        ~Restore() { SelectBuildVariant(BuildVariant::Current); }
+    } restore;
+    Song().Path = QStringLiteral("/music/Song.lb4");
+    Song().FileName = QStringLiteral("Song.lb4");
+    dialogs.savePath = QStringLiteral("/music/song.wav");
+
+    // Refused (or no format): no dialog at all.
+    dialogs.formatAnswer = false;
+    Song().ExportWave();
+    EXPECT_EQ(dialogs.qualityDialogRuns, 0);
+
+    // The dialog chooses and arms by itself: no second file choice, question or message.
+    dialogs.formatAnswer = true;
+    MessageBoxScript boxes;
+    Song().ExportWave();
+    EXPECT_EQ(dialogs.qualityDialogRuns, 1);
+    EXPECT_FALSE(dialogs.saveDialogShown);
+    EXPECT_TRUE(dialogs.waveStarted.isEmpty());
+    EXPECT_TRUE(boxes.Shown().empty());
 }
 
 TEST_F(ImportExportCommands, BitmapExport)
