@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/DigitField.h"
+#include "settings/DigitField.h"
 
 namespace BarPropertyInput {
 

@@ -127,24 +127,30 @@ QToolButton* MakeHelpButton(QWidget* parent, int helpContext)
     return help;
 }
 
-void AddSpinButtons(QWidget* parent, QHBoxLayout* row, QToolButton*& up, QToolButton*& down, const char* upName,
-                    const char* downName)
+QVBoxLayout* MakeSpinButtons(QWidget* parent, QToolButton*& up, QToolButton*& down, const QString& upName,
+                             const QString& downName)
 {
     auto* spin = new QVBoxLayout;
     spin->setSpacing(0);
     up = new QToolButton(parent);
-    up->setObjectName(QString::fromLatin1(upName));
+    up->setObjectName(upName);
     up->setArrowType(Qt::UpArrow);
     up->setFixedSize(16, 11);
     up->setFocusPolicy(Qt::NoFocus);
     down = new QToolButton(parent);
-    down->setObjectName(QString::fromLatin1(downName));
+    down->setObjectName(downName);
     down->setArrowType(Qt::DownArrow);
     down->setFixedSize(16, 11);
     down->setFocusPolicy(Qt::NoFocus);
     spin->addWidget(up);
     spin->addWidget(down);
-    row->addLayout(spin);
+    return spin;
+}
+
+void AddSpinButtons(QWidget* parent, QHBoxLayout* row, QToolButton*& up, QToolButton*& down, const char* upName,
+                    const char* downName)
+{
+    row->addLayout(MakeSpinButtons(parent, up, down, QString::fromLatin1(upName), QString::fromLatin1(downName)));
 }
 
 
@@ -158,8 +164,7 @@ void RefuseEntry(QWidget* field, QLineEdit* text)
 
 void TCheckedDialog::accept()
 {
-    CloseAllowed = ValidateInput();
-    if (CloseAllowed)
+    if (ValidateInput())
         QDialog::accept();
 }
 

@@ -61,6 +61,9 @@ QToolButton* MakeHelpButton(QWidget* parent, int helpContext);
 // end of row.
 void AddSpinButtons(QWidget* parent, QHBoxLayout* row, QToolButton*& up, QToolButton*& down, const char* upName,
                     const char* downName);
+// The same pair in a column of their own, for a caller that places it itself (a grid cell).
+QVBoxLayout* MakeSpinButtons(QWidget* parent, QToolButton*& up, QToolButton*& down, const QString& upName,
+                             const QString& downName);
 
 // The invalid-entry message, then field focused (and text's content selected when given),
 // so that the user can type the value again.
@@ -73,9 +76,6 @@ class TCheckedDialog : public QDialog {
 
 public:
     using QDialog::QDialog;
-
-    // False after an OK that the check refused.
-    bool CloseAllowed = true;
 
     // True when every field holds a value the dialog can take; otherwise it says why.
     virtual bool ValidateInput() = 0;

@@ -10,7 +10,6 @@
 #include "model/Globals.h"
 #include "model/cPartition.h"
 #include "render/PainterCanvas.h"
-#include "settings/LanguageFile.h"
 
 namespace {
 
@@ -232,6 +231,5 @@ bool TGridArea::EditMarkerDialog(int barNumber, bool editing, QString& name, uin
 
 QString TGridArea::DefaultMarkerName() const
 {
-    const QString prefix = LanguageSection(QStringLiteral("DLG300_MARKERS_000")).text(14);
-    return prefix.isEmpty() ? QStringLiteral("Marker") : prefix;
+    return MarkerNamePrefix();
 }

@@ -21,8 +21,10 @@ bool ExportMidi(FileActionHost& host)
         return false;
     cPartition& song = *CurrentSong;
     const bool named = !song.FileName.isEmpty();
-    const QString proposed = named ? FileActions::WithLastFourReplaced(song.FileName, QStringLiteral(".mid"))
-                                   : FileActions::UntitledName(song, QStringLiteral("mid"));
+    // The stored name keeps its case, yet it must never lead out of the folder.
+    const QString proposed =
+        named ? FileActions::WithLastFourReplaced(QFileInfo(song.FileName).fileName(), QStringLiteral(".mid"))
+              : FileActions::UntitledName(song, QStringLiteral("mid"));
     const QString folder = named && !song.Path.isEmpty() ? QFileInfo(song.Path).absolutePath() : QString();
     QString chosen;
     if (!host.RunSaveDialog(QStringLiteral("SaveDialog_MIDI"), folder, proposed, chosen))

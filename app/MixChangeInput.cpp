@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/BarPropertyInput.h"
-#include "app/DigitField.h"
+#include "app/TempoInput.h"
 #include "model/cPartition.h"
 
 namespace MixChangeInput {
@@ -70,7 +70,8 @@ std::unique_ptr<cTableMixEvent> Build(const TState& state)
     if (state.Checked[RowTempo]) {
         int tempo = -1;
         // Only a tempo within the range is stored; anything else leaves the tempo unchanged.
-        if (BarPropertyInput::ReadInteger(state.TempoText, tempo) && tempo >= MinTempo && tempo <= MaxTempo)
+        if (BarPropertyInput::ReadInteger(state.TempoText, tempo) && tempo >= TempoInput::MinTempo &&
+            tempo <= TempoInput::MaxTempo)
             mix->Tempo = tempo;
         else
             mix->Tempo = -1;
@@ -85,15 +86,7 @@ bool ValidTempo(const QString& text, bool tempoChecked)
     int tempo = 0;
     if (!BarPropertyInput::ReadInteger(text, tempo) || tempo == 0)
         return false;
-    return !tempoChecked || (tempo >= MinTempo && tempo <= MaxTempo);
-}
-
-QString TempoStep(const QString& text, int step)
-{
-    int value = 0;
-    if (!ReadDigitField(text, value))
-        return text;
-    return QString::number(std::clamp(value + step, MinTempo, MaxTempo));
+    return !tempoChecked || (tempo >= TempoInput::MinTempo && tempo <= TempoInput::MaxTempo);
 }
 
 } // namespace MixChangeInput

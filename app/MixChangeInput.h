@@ -1,7 +1,8 @@
 #pragma once
 // The rules of the mix-change dialog apart from its window: what it shows for the cursor's
 // beat (the channel's values, overridden by the beat's own mix change), the record it builds
-// from its rows, the slider scale and the tempo field.
+// from its rows, the slider scale and the tempo field (whose range, length and spin steps are
+// those of the tempo dialog, TempoInput.h).
 
 #include <QString>
 #include <array>
@@ -18,9 +19,6 @@ enum Row { RowInstrument = 0, RowFirstParam = 1, RowTempo = 7, RowCount = 8 };
 
 inline constexpr int SliderMax = 48;     // a channel value v (0..16) sits at 3 v
 inline constexpr int TransitionCount = 17;
-inline constexpr int MinTempo = 1;
-inline constexpr int MaxTempo = 400;
-inline constexpr int TempoLength = 3;
 
 // What the dialog's rows hold.
 struct TState {
@@ -47,9 +45,5 @@ std::unique_ptr<cTableMixEvent> Build(const TState& state);
 // OK's check of the tempo field: a whole number other than 0, and within 1..400 when the tempo
 // row is ticked.
 bool ValidTempo(const QString& text, bool tempoChecked);
-
-// The tempo spin buttons: a click or a repeat adds the step within 1..400; an empty or
-// unreadable field stays.
-QString TempoStep(const QString& text, int step);
 
 } // namespace MixChangeInput

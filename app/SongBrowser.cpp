@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/SongSteps.h"
 #include "model/Globals.h"
 #include "model/SongFileIO.h"
 #include "model/cInformations.h"
 #include "model/cPartition.h"
 #include "model/cPiste.h"
-#include "model/cUndoRedo.h"
 #include "platform/AppDir.h"
 #include "platform/IniFile.h"
 #include "settings/cConfig.h"
@@ -164,10 +164,7 @@ bool LoadSong(const QString& path, TBrowserFileInfo& info)
     }
     CurrentSong->ResetCursor();
     info = FileInfoOf(*CurrentSong);
-    if (UndoHistory) {
-        UndoHistory->Clear();
-        UndoHistory->PushSnapshot(true);
-    }
+    ResetUndoHistory();
     return true;
 }
 

@@ -4,10 +4,8 @@
 
 void TLyricsApplier::Start(const std::array<QString, Lines>& lines, int trackIndex)
 {
-    for (int j = 0; j < Lines; ++j) {
+    for (int j = 0; j < Lines; ++j)
         Changed[j] = !lines[j].isEmpty();
-        Applied[j] = false;
-    }
     LastTrackIndex = trackIndex;
 }
 
@@ -26,7 +24,6 @@ bool TLyricsApplier::Apply(int trackIndex, const std::array<QString, Lines>& lin
         Changed[j] = false;
         if (trackIndex > 0)
             song_.PlaceLyrics(lines[j], trackIndex, startIndex[j] + 1, j + 1);
-        Applied[j] = true;
         handled = true;
     }
     return handled;

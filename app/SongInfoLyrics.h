@@ -17,7 +17,6 @@ public:
     explicit TLyricsApplier(cPartition& song) : song_(song) {}
 
     std::array<bool, Lines> Changed{};
-    std::array<bool, Lines> Applied{};
     int LastTrackIndex = 0;   // the lyrics-track list index the lines were last placed with
 
     // On showing: lines with text count as changed, none as placed; trackIndex is the list's.

@@ -12,10 +12,11 @@
 #include <QVBoxLayout>
 
 #include "app/DialogParts.h"
-#include "app/SpinRepeat.h"
+#include "app/TempoInput.h"
 #include "model/cPartition.h"
 #include "settings/AppMessageBox.h"
 #include "settings/LanguageFile.h"
+#include "settings/SpinRepeat.h"
 #include "settings/TextLookup.h"
 
 using namespace MixChangeInput;
@@ -89,14 +90,14 @@ TFChgtParam::TFChgtParam(cPartition& song, QWidget* parent) : TCheckedDialog(par
     auto* tempoRow = new QHBoxLayout;
     J_Tempo = new QLineEdit(this);
     J_Tempo->setObjectName(QStringLiteral("J_Tempo"));
-    J_Tempo->setMaxLength(TempoLength);
+    J_Tempo->setMaxLength(TempoInput::FieldLength);
     J_Tempo->setFixedWidth(44);
     tempoRow->addWidget(J_Tempo);
     AddSpinButtons(this, tempoRow, BT_TempoUp, BT_TempoDown, "BT_TempoUp", "BT_TempoDown");
     tempoRow->addStretch(1);
     grid->addLayout(tempoRow, RowTempo + 1, 1);
     TempoSpin = std::make_unique<TSpinField>(J_Tempo, BT_TempoUp, BT_TempoDown, SpinRepeatProfile::Standard(),
-                                             TempoStep, TempoStep);
+                                             TempoInput::StepField, TempoInput::StepField);
     main->addLayout(grid);
 
     auto* buttons = new QHBoxLayout;
@@ -117,12 +118,8 @@ TFChgtParam::~TFChgtParam() = default;
 
 void TFChgtParam::ApplyLanguage()
 {
-    const LanguageSection dlg(QStringLiteral("DLG_000"));
-    if (dlg.found()) {
-        BT_OK->setText(dlg.text(1));
-        BT_Annuler->setText(dlg.text(2));
-        BT_Aide->setToolTip(dlg.text(5));
-        BT_Clear->setText(dlg.text(6));
+    if (ApplyDialogButtonTexts(BT_OK, BT_Annuler, BT_Aide)) {
+        BT_Clear->setText(LanguageSection(QStringLiteral("DLG_000")).text(6));
         const LanguageSection mix(QStringLiteral("DLG_MIX_000"));
         if (mix.found()) {
             setWindowTitle(mix.text(1));
@@ -154,7 +151,6 @@ void TFChgtParam::ApplyLanguage()
 
 void TFChgtParam::FormActivate()
 {
-    CloseAllowed = true;
     L_Instrument->clear();
     if (InstrumentNames.isEmpty()) {
         for (int k = 0; k < 128; ++k)

@@ -112,7 +112,7 @@ void TFListMarkers::BT_AddClick()
     values.Bar = song_.Cursor.BarNo;
     values.BarEnabled = true;
     values.BarCount = song_.BarCount;
-    values.Name = dialog.DefaultNamePrefix + QLatin1Char(' ') + QString::number(song_.MarkerCount + 1);
+    values.Name = MarkerNamePrefix() + QLatin1Char(' ') + QString::number(song_.MarkerCount + 1);
     values.Colour = 255;
     dialog.Preset(values);
     if (RunMarkerDialog(dialog) != QDialog::Accepted)

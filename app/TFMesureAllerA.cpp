@@ -46,7 +46,6 @@ int TFMesureAllerA::Bar() const
 
 void TFMesureAllerA::FormActivate()
 {
-    CloseAllowed = true;
     NumBar->setFocus();
     NumBar->selectAll();
 }

@@ -132,7 +132,6 @@ void TFMesureKeySignature::DrawPreview()
 
 void TFMesureKeySignature::FormActivate()
 {
-    CloseAllowed = true;
     Ed_TonaliteModeClick();
     DrawPreview();
     Ed_Tonalite->setFocus();

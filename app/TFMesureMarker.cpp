@@ -11,10 +11,10 @@
 #include "app/BarDialogInput.h"
 #include "app/BarPropertyInput.h"
 #include "app/DialogParts.h"
-#include "app/SpinRepeat.h"
 #include "app/TFPisteProprietesBat.h"
 #include "model/cMarker.h"
 #include "settings/LanguageFile.h"
+#include "settings/SpinRepeat.h"
 #include "settings/TextLookup.h"
 
 TFMesureMarker::TFMesureMarker(QWidget* parent) : TCheckedDialog(parent)
@@ -71,7 +71,6 @@ void TFMesureMarker::ApplyLanguage()
             Lab_Mesure->setText(markers.text(11));
             Lab_Couleur->setText(markers.text(12));
             Lab_Nom->setText(markers.text(13));
-            DefaultNamePrefix = markers.text(14);
         }
     }
     QString used;
@@ -102,7 +101,6 @@ void TFMesureMarker::Read(TMarkerValues& values) const
 
 void TFMesureMarker::FormActivate()
 {
-    CloseAllowed = true;
     QLineEdit* field = MesDeb->isEnabled() ? MesDeb : NameMarker;
     field->setFocus();
     field->selectAll();

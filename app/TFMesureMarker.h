@@ -28,7 +28,6 @@ public:
     // Texts for the callers, from the language file.
     QString InsertCaption = QStringLiteral("Insert/Edit a Marker");
     QString EditCaption = QStringLiteral("Insert/Edit a Marker");
-    QString DefaultNamePrefix = QStringLiteral("Marker");
 
     QLabel* Lab_Mesure = nullptr;
     QLineEdit* MesDeb = nullptr;

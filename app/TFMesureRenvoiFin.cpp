@@ -9,9 +9,7 @@
 
 #include "app/BarPropertyInput.h"
 #include "app/DialogParts.h"
-#include "app/SpinRepeat.h"
-#include "settings/LanguageFile.h"
-#include "settings/TextLookup.h"
+#include "settings/SpinRepeat.h"
 
 TFMesureRenvoiFin::TFMesureRenvoiFin(QWidget* parent) : TCheckedDialog(parent)
 {
@@ -42,17 +40,7 @@ TFMesureRenvoiFin::~TFMesureRenvoiFin() = default;
 
 void TFMesureRenvoiFin::ApplyLanguage()
 {
-    if (ApplyDialogButtonTexts(BT_OK, BT_Annuler)) {
-        const LanguageSection repe(QStringLiteral("DLG_REPE_000"));
-        if (repe.found()) {
-            setWindowTitle(repe.text(1));
-            NbRenv->setText(repe.text(2));
-        }
-    }
-    QString used;
-    for (QPushButton* b : {BT_OK, BT_Annuler})
-        b->setText(AddAutoShortcut(b->text(), used));
-    NbRenv->setText(AddAutoShortcut(NbRenv->text(), used));
+    ApplyOneFieldDialogTexts(this, QStringLiteral("DLG_REPE_000"), NbRenv, BT_OK, BT_Annuler, nullptr);
 }
 
 int TFMesureRenvoiFin::Count() const
@@ -63,7 +51,6 @@ int TFMesureRenvoiFin::Count() const
 
 void TFMesureRenvoiFin::FormActivate()
 {
-    CloseAllowed = true;
     Ed_NbRenv->setFocus();
     Ed_NbRenv->selectAll();
 }

@@ -9,8 +9,8 @@
 
 #include "app/BarPropertyInput.h"
 #include "app/DialogParts.h"
-#include "app/SpinRepeat.h"
 #include "settings/LanguageFile.h"
+#include "settings/SpinRepeat.h"
 #include "settings/TextLookup.h"
 
 TFMesureRepet::TFMesureRepet(QWidget* parent) : TCheckedDialog(parent)
@@ -79,7 +79,6 @@ int TFMesureRepet::LastPass() const
 
 void TFMesureRepet::FormActivate()
 {
-    CloseAllowed = true;
     Ed_NbRepet->setFocus();
     Ed_NbRepet->selectAll();
 }

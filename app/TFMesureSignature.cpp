@@ -84,7 +84,6 @@ int TFMesureSignature::Denominator() const
 
 void TFMesureSignature::FormActivate()
 {
-    CloseAllowed = true;
     SignNum->setFocus();
     SignNum->lineEdit()->selectAll();
 }

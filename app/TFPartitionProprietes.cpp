@@ -403,15 +403,8 @@ void TFPartitionProprietes::StartChange(int line)
 
 void TFPartitionProprietes::MoveCursorToChosenTrack()
 {
-    const int track = Ed_TrackNumber->currentIndex();
-    const int old = song_.Cursor.TrackNo;
-    song_.GoToTrack(track);
-    Midi().MixTableSyncSelected();
-    View().TrackChanged(song_.CursorTrack());
-    View().ForceRepaint();
-    View().Paint();
-    MainWindow().RefreshOrchestreGridRow(song_.TrackAt(old), old, true);
-    MainWindow().RefreshOrchestreGridRow(song_.CursorTrack(), song_.Cursor.TrackNo, true);
+    // The song's own track move brings the mixer, the score and the track grid along.
+    song_.GoToTrack(Ed_TrackNumber->currentIndex());
 }
 
 void TFPartitionProprietes::Ed_TrackNumberChange()

@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 
 #include "app/DialogParts.h"
-#include "app/SpinRepeat.h"
 #include "app/TFNewTuning.h"
 #include "app/TFPisteProprietesBat.h"
 #include "midi/cMidi.h"
@@ -25,6 +24,7 @@
 #include "platform/MidiLibrary.h"
 #include "settings/AppMessageBox.h"
 #include "settings/LanguageFile.h"
+#include "settings/SpinRepeat.h"
 #include "settings/TextLookup.h"
 #include "settings/TuningPresets.h"
 
@@ -56,17 +56,6 @@ public:
     }
 };
 
-QToolButton* Arrow(QWidget* parent, const QString& name, Qt::ArrowType arrow)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setArrowType(arrow);
-    b->setFixedSize(16, 11);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoRepeat(false);
-    return b;
-}
-
 } // namespace
 
 TFPisteProprietes::TFPisteProprietes(cPartition& song, QWidget* parent) : QDialog(parent), song_(song)
@@ -77,8 +66,7 @@ TFPisteProprietes::TFPisteProprietes(cPartition& song, QWidget* parent) : QDialo
     setObjectName(QStringLiteral("TFPisteProprietes"));
     setWindowTitle(QStringLiteral("Properties of the track"));
     setModal(true);
-    Messages = {QStringLiteral("The tuning of this track has changed. Do you want the notes to keep their pitches?"),
-                QStringLiteral("Please select the tuning to delete."),
+    Messages = {QStringLiteral("Please select the tuning to delete."),
                 QStringLiteral("Do you want to delete the tuning %s from the library?"),
                 QStringLiteral("This tuning is already in the library."),
                 QStringLiteral("Please give the tuning a name."),
@@ -149,17 +137,14 @@ TFPisteProprietes::TFPisteProprietes(cPartition& song, QWidget* parent) : QDialo
         NoteCorde[r]->setMaxLength(3);
         NoteCorde[r]->setReadOnly(true);
         NoteCorde[r]->setFixedWidth(44);
-        BT_CUp[r] = Arrow(GroupBox_Accordage, QStringLiteral("BT_C") + n + QStringLiteral("Up"), Qt::UpArrow);
-        BT_CDown[r] = Arrow(GroupBox_Accordage, QStringLiteral("BT_C") + n + QStringLiteral("Down"), Qt::DownArrow);
+        QVBoxLayout* spin = MakeSpinButtons(GroupBox_Accordage, BT_CUp[r], BT_CDown[r],
+                                            QStringLiteral("BT_C") + n + QStringLiteral("Up"),
+                                            QStringLiteral("BT_C") + n + QStringLiteral("Down"));
         Ecouter[r] = new QToolButton(GroupBox_Accordage);
         Ecouter[r]->setObjectName(QStringLiteral("Ecouter") + n);
         Ecouter[r]->setText(QStringLiteral("\u266A"));
         Ecouter[r]->setCheckable(true);
         Ecouter[r]->setFocusPolicy(Qt::NoFocus);
-        auto* spin = new QVBoxLayout;
-        spin->setSpacing(0);
-        spin->addWidget(BT_CUp[r]);
-        spin->addWidget(BT_CDown[r]);
         rows->addWidget(NoteCorde[r], r, 0);
         rows->addLayout(spin, r, 1);
         rows->addWidget(Ecouter[r], r, 2);
@@ -177,17 +162,13 @@ TFPisteProprietes::TFPisteProprietes(cPartition& song, QWidget* parent) : QDialo
         connect(Ecouter[r], &QToolButton::clicked, this, [this, r] { ListenClicked(r + 1); });
         NoteCorde[r]->installEventFilter(this);
     }
-    ToutUp = Arrow(GroupBox_Accordage, QStringLiteral("ToutUp"), Qt::UpArrow);
-    ToutDown = Arrow(GroupBox_Accordage, QStringLiteral("ToutDown"), Qt::DownArrow);
+    QVBoxLayout* all = MakeSpinButtons(GroupBox_Accordage, ToutUp, ToutDown, QStringLiteral("ToutUp"),
+                                       QStringLiteral("ToutDown"));
     EcouterTout = new QToolButton(GroupBox_Accordage);
     EcouterTout->setObjectName(QStringLiteral("EcouterTout"));
     EcouterTout->setText(QStringLiteral("\u266B"));
     EcouterTout->setCheckable(true);
     EcouterTout->setFocusPolicy(Qt::NoFocus);
-    auto* all = new QVBoxLayout;
-    all->setSpacing(0);
-    all->addWidget(ToutUp);
-    all->addWidget(ToutDown);
     rows->addLayout(all, Rows, 1);
     rows->addWidget(EcouterTout, Rows, 2);
     connect(ToutUp, &QToolButton::clicked, this, [this] { AllStringsClick(+1); });
@@ -286,13 +267,12 @@ void TFPisteProprietes::ApplyLanguage()
                 setWindowTitle(info.text(9));
                 Lab_Couleur->setText(info.text(10));
                 Banjo5Cordes->setText(info.text(11));
-                Messages[0] = info.text(12);
                 const LanguageSection info4(QStringLiteral("DLG400_TRACK_INFO_000"));
                 if (info4.found()) {
                     Add_Lib->setToolTip(info4.text(1));
                     Suppr_Lib->setToolTip(info4.text(2));
                     for (int m = 1; m <= 5; ++m)
-                        Messages[std::size_t(m)] = info4.text(2 + m);
+                        Messages[std::size_t(m - 1)] = info4.text(2 + m);
                 }
             }
         }
@@ -347,7 +327,6 @@ void TFPisteProprietes::showEvent(QShowEvent* event)
 void TFPisteProprietes::FormActivate()
 {
     SavedTempo = song_.Tempo;
-    CloseAllowed = true;
     if (EditedTrack)
         IsPercussion = EditedTrack->Percussion;
     for (QWidget* w : std::initializer_list<QWidget*>{NbCordes, NbFrets, Capo, DouzeStrings, Banjo5Cordes})
@@ -494,7 +473,7 @@ void TFPisteProprietes::Add_LibClick()
 {
     const QString title = TranslateKey(QStringLiteral("Dlg-Erreur"));
     if (ModeleList->currentIndex() >= 0) {
-        AppMessageBox(title, Messages[3], MI_Error, MB_OK, MD_OK);
+        AppMessageBox(title, Messages[2], MI_Error, MB_OK, MD_OK);
         return;
     }
     TFNewTuning ask(this);
@@ -503,12 +482,12 @@ void TFPisteProprietes::Add_LibClick()
         return;
     const QString name = ask.Ed_Name->text().left(MaxPresetNameLength).trimmed();
     if (name.isEmpty()) {
-        AppMessageBox(title, Messages[4], MI_Error, MB_OK, MD_OK);
+        AppMessageBox(title, Messages[3], MI_Error, MB_OK, MD_OK);
         return;
     }
     for (int i = 0; i < TuningPresetCount; ++i) {
         if (TuningPresets[std::size_t(i)].Name.compare(name, Qt::CaseInsensitive) == 0) {
-            AppMessageBox(title, Messages[5], MI_Error, MB_OK, MD_OK);
+            AppMessageBox(title, Messages[4], MI_Error, MB_OK, MD_OK);
             return;
         }
     }
@@ -524,11 +503,11 @@ void TFPisteProprietes::Suppr_LibClick()
 {
     const int i = ModeleList->currentIndex();
     if (i < 0 || i >= TuningPresetCount) {
-        AppMessageBox(TranslateKey(QStringLiteral("Dlg-Erreur")), Messages[1], MI_Error, MB_OK, MD_OK);
+        AppMessageBox(TranslateKey(QStringLiteral("Dlg-Erreur")), Messages[0], MI_Error, MB_OK, MD_OK);
         return;
     }
     const QString name = TuningPresets[std::size_t(i)].Name;
-    const QString question = ReplaceFirst(Messages[2], QStringLiteral("%s"), name);
+    const QString question = ReplaceFirst(Messages[1], QStringLiteral("%s"), name);
     if (AppMessageBox(TranslateKey(QStringLiteral("Dlg-Confirmation")), question, MI_Confirmation, MB_Yes | MB_No,
                       MD_Yes) != MR_Yes)
         return;
@@ -576,13 +555,6 @@ void TFPisteProprietes::StopListening()
     MainWindow().SetPlaybackTimers(false, false);
     MainWindow().ProcessPendingMessages();
     Midi().StopPlayback();
-}
-
-void TFPisteProprietes::accept()
-{
-    CloseAllowed = ValidateInput();
-    if (CloseAllowed)
-        QDialog::accept();
 }
 
 void TFPisteProprietes::done(int result)

@@ -11,9 +11,9 @@
 #include <functional>
 #include <memory>
 
-#include "app/SpinRepeat.h"
 #include "app/TrackTuningInput.h"
 #include "model/BarTrackDialogs.h"
+#include "settings/SpinRepeat.h"
 
 class QCheckBox;
 class QComboBox;
@@ -37,7 +37,6 @@ public:
     TFPisteProprietes(cPartition& song, QWidget* parent = nullptr);
     ~TFPisteProprietes() override;
 
-    bool CloseAllowed = true;
     int TuningRow = 0;
     int ListenRow = 0;
     cPiste* EditedTrack = nullptr;
@@ -47,7 +46,9 @@ public:
     TrackTuningInput::Tuning Tuning{};
     int SavedTempo = 0;
     bool IsNewTrack = false;
-    std::array<QString, 6> Messages;
+    // The tuning library's messages: no tuning chosen to delete, the deletion question (%s the
+    // name), already in the library, no name, name taken.
+    std::array<QString, 5> Messages;
 
     QLabel* Lab_Nom = nullptr;
     QLineEdit* Name = nullptr;
@@ -108,8 +109,6 @@ public:
     void ListenClicked(int row);   // 0: EcouterTout
     void PlayStrings(int string);
     void StopListening();
-    bool ValidateInput() { return true; }
-    void accept() override;
     void done(int result) override;
 
 protected:

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "app/DigitField.h"
+#include "settings/DigitField.h"
 #include "settings/TuningPresets.h"
+#include "tools/NoteNames.h"
 
 namespace TrackTuningInput {
 
@@ -11,12 +12,7 @@ QString NoteName(int note, bool withOctave, bool flats)
 {
     if (note < 0)
         return QString();
-    static const char* const Sharps[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-    static const char* const Flats[] = {"C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B"};
-    // Each array subscripted on its own: GCC 12 with -fsanitize=undefined miscompiles a subscript
-    // of a conditional between two arrays.
-    const int pitchClass = note % 12;
-    QString name = QString::fromLatin1(flats ? Flats[pitchClass] : Sharps[pitchClass]);
+    QString name = PitchClassName(note, flats);
     if (withOctave)
         name += QString::number(note / 12);
     return name;

@@ -6,14 +6,17 @@
 #include "model/SongFileIO.h"
 #include "model/cPartition.h"
 #include "platform/Cp1252.h"
+#include "render/PrintFurniture.h"
 
 namespace {
 
-const char* const kNoteNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-
+// Name of a string's open note; a pitch out of range still names its pitch class, so the
+// column is never empty.
 QString OpenStringName(int pitch)
 {
-    return QString::fromLatin1(kNoteNames[((pitch % 12) + 12) % 12]);
+    QString name;
+    PitchNoteName(((pitch % 12) + 12) % 12, name);
+    return name;
 }
 
 // Columns a beat takes after its frets, by its duration.

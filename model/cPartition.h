@@ -413,3 +413,7 @@ private:
     void DeleteEverything();
     static void CopyAllCells(const cPartition& source, cPartition& target);
 };
+
+// The first word of a new marker's proposed name (followed by a space and the marker's number),
+// from the marker dialog's texts in the language file; "Marker" without them.
+QString MarkerNamePrefix();

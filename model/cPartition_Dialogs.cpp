@@ -27,14 +27,6 @@ QString TuningChangeQuestion()
                           "(their frets will be recalculated)?");
 }
 
-// The marker dialog's default-name prefix.
-QString MarkerNamePrefix()
-{
-    const LanguageSection markers(QStringLiteral("DLG300_MARKERS_000"));
-    const QString text = markers.text(14);
-    return text.isEmpty() ? QStringLiteral("Marker") : text;
-}
-
 // One undoable change of the bar header from the cursor's bar on: change is applied to that
 // bar alone, or to every bar up to the last one when untilEnd.
 template <class Change>
@@ -78,6 +70,13 @@ void FinishMarkerEdit(cPartition& song)
 }
 
 } // namespace
+
+QString MarkerNamePrefix()
+{
+    const LanguageSection markers(QStringLiteral("DLG300_MARKERS_000"));
+    const QString text = markers.text(14);
+    return text.isEmpty() ? QStringLiteral("Marker") : text;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Bar header

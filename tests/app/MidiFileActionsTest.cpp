@@ -72,15 +72,21 @@ TEST(MidiFileActions, ExportProposesTheSongsNameAndAsksBeforeOverwriting)
         QString proposed;
         bool inSongFolder;
     };
+    // A stored name leading out of the song's folder proposes only its last part there, its case
+    // kept.
     const Case cases[] = {
         {"named song", QStringLiteral("Tune.lb4"), QStringLiteral("Title"), QStringLiteral("Tune.mid"), true},
+        {"stored name with a folder", QStringLiteral("../../Up/Mixed Case.LB4"), QStringLiteral("Title"),
+         QStringLiteral("Mixed Case.mid"), true},
+        {"stored name in the parent folder", QStringLiteral("../Tune.lb4"), QString(), QStringLiteral("Tune.mid"),
+         true},
         {"untitled with a title", QString(), QStringLiteral("A/B: C?"), QStringLiteral("A_B_ C_.mid"), false},
         {"untitled without a title", QString(), QString(), QString(), false},
     };
     for (const Case& c : cases) {
         ActionRig rig;
         CurrentSong->FileName = c.fileName;
-        CurrentSong->Path = c.fileName.isEmpty() ? QString() : rig.dir.filePath(c.fileName);
+        CurrentSong->Path = c.fileName.isEmpty() ? QString() : rig.dir.filePath(QFileInfo(c.fileName).fileName());
         CurrentSong->Informations->Title = c.title;
         MessageBoxScript boxes;
         EXPECT_FALSE(MidiFileActions::ExportMidi(rig.host)) << c.what;   // cancelled

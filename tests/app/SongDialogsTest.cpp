@@ -150,9 +150,9 @@ TEST(MixChangeInput, SliderTempoAndRecord)
     };
     for (const Case& c : tempos)
         EXPECT_EQ(MixChangeInput::ValidTempo(QString::fromLatin1(c.text), c.ticked), c.valid) << c.text;
-    EXPECT_EQ(MixChangeInput::TempoStep(QStringLiteral("400"), 1), QStringLiteral("400"));
-    EXPECT_EQ(MixChangeInput::TempoStep(QStringLiteral("398"), 3), QStringLiteral("400"));
-    EXPECT_EQ(MixChangeInput::TempoStep(QStringLiteral("1"), -1), QStringLiteral("1"));
+    EXPECT_EQ(TempoInput::StepField(QStringLiteral("400"), 1), QStringLiteral("400"));
+    EXPECT_EQ(TempoInput::StepField(QStringLiteral("398"), 3), QStringLiteral("400"));
+    EXPECT_EQ(TempoInput::StepField(QStringLiteral("1"), -1), QStringLiteral("1"));
 
     MixChangeInput::TState none;
     EXPECT_EQ(MixChangeInput::Build(none), nullptr);
@@ -633,6 +633,49 @@ TEST_F(SongDialogs, MarkersListEditsMarkTheSongModified)
     list.ListMarkers->setCurrentItem(list.ListMarkers->topLevelItem(0));
     list.BT_Go2Click();
     EXPECT_EQ(Song().Cursor.BarNo, 2);
+}
+
+// A language naming markers otherwise, without the common button texts: the marker command,
+// the markers list and the track grid's header all propose the same first word.
+TEST_F(SongDialogs, NewMarkersTakeTheLanguagesNameEverywhere)
+{
+    LanguageLines = SplitLanguageText(QByteArray("DLG300_MARKERS_000\nCaption = \"Reperes\"\nColumn.0 = \"Pos\"\n"
+                                                 "Column.1 = \"Nom\"\nBT_Add = \"Ajouter\"\nBT_Edit = \"Modifier\"\n"
+                                                 "BT_Delete = \"Supprimer\"\nBT_Go2 = \"Aller\"\n"
+                                                 "DeleteQuestion = \"Supprimer %s ?\"\nInsertCaption = \"Inserer\"\n"
+                                                 "EditCaption = \"Modifier\"\nLab_Mesure = \"Mesure :\"\n"
+                                                 "Lab_Couleur = \"Couleur :\"\nLab_Nom = \"Nom :\"\n"
+                                                 "DefaultNamePrefix = \"Repere\"\n"));
+    EXPECT_EQ(MarkerNamePrefix(), QStringLiteral("Repere"));
+    Bars(4);
+
+    QString proposed;
+    play = [&](QDialog& dialog) {
+        proposed = As<TFMesureMarker>(dialog).NameMarker->text();
+        return OkResult(dialog, As<TFMesureMarker>(dialog).BT_OK);
+    };
+    Song().PlaceCursor(2, 1, 1);
+    Song().AddMarkerCommand();
+    EXPECT_EQ(proposed, QStringLiteral("Repere 1"));
+
+    TFListMarkers list(Song());
+    list.MarkerDialogRunner = [&](TFMesureMarker& m) {
+        proposed = m.NameMarker->text();
+        m.MesDeb->setText(QStringLiteral("3"));
+        return QDialog::Accepted;
+    };
+    Song().PlaceCursor(3, 1, 1);
+    list.BT_AddClick();
+    EXPECT_EQ(proposed, QStringLiteral("Repere 2"));
+    EXPECT_EQ(Song().MarkerCount, 2);
+
+    TPaintBox grid(QStringLiteral("grid"));
+    TPaintBox header(QStringLiteral("header"));
+    QScrollBar vertical;
+    QScrollBar horizontal;
+    QToolButton keep;
+    TGridArea area(grid, header, vertical, horizontal, keep);
+    EXPECT_EQ(area.DefaultMarkerName(), QStringLiteral("Repere"));
 }
 
 TEST_F(SongDialogs, MarkersListGoDuringPlaybackRestartsAtTheMarker)
