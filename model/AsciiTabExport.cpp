@@ -6,17 +6,16 @@
 #include "model/SongFileIO.h"
 #include "model/cPartition.h"
 #include "platform/Cp1252.h"
-#include "render/PrintFurniture.h"
 
 namespace {
 
 // Name of a string's open note; a pitch out of range still names its pitch class, so the
-// column is never empty.
+// column is never empty. (A table of its own: the text tablature is read and written without
+// the print unit.)
 QString OpenStringName(int pitch)
 {
-    QString name;
-    PitchNoteName(((pitch % 12) + 12) % 12, name);
-    return name;
+    static const char* const names[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    return QString::fromLatin1(names[((pitch % 12) + 12) % 12]);
 }
 
 // Columns a beat takes after its frets, by its duration.
