@@ -69,6 +69,10 @@ TEST(E2EPreferencesView, DisplayPreferencesLookOkRestartAndTheLinearView)
                      QStringLiteral("Tab"), QStringLiteral("space")});
     const QString fonts = WaitForWindow(QStringLiteral("Select Font|Font"), 10000, {prefs, main});
     ASSERT_FALSE(fonts.isEmpty());
+    // The family field takes the keys only once the dialog has given it the focus; on a busy
+    // machine that comes well after the window is mapped, and keys sent before it go to the
+    // family list, whose type-ahead picks another family.
+    Pause(1500);
     SendKeys(fonts, {QStringLiteral("ctrl+a")});
     SendKeys(fonts, Typed(QStringLiteral("DejaVu Serif")));
     Screenshot(QStringLiteral("3-font-dialog"));
