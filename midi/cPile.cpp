@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "midi/EngineLog.h"
 #include "midi/cMidi.h"
 #include "model/cPartition.h"
 #include "platform/MidiLibrary.h"
@@ -114,6 +115,7 @@ int cPile::MergeQueues(const cPiste* track)
         Out.InsertRun(data, data + runs.size());
     for (cBasePile* q : taken)
         q->Clear();
+    LogPortOperation("MergeQueues", Number, int(total));
     return int(total);
 }
 
@@ -166,6 +168,7 @@ void cPile::SendDueEvents(quint32 position)
 
 void cPile::FlushAll()
 {
+    LogPortOperation("FlushAll", Number, int(Out.Count()));
     Out.LastSent = 0;
     while (!Out.Empty()) {
         Hand(Out.Front());
@@ -175,6 +178,7 @@ void cPile::FlushAll()
 
 void cPile::SendEvents(int n)
 {
+    LogPortOperation("SendEvents", Number, std::max(0, std::min(n, int(Out.Count()))));
     for (int i = 0; i < n && !Out.Empty(); ++i) {
         Hand(Out.Front());
         Out.PopFront();
