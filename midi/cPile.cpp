@@ -156,6 +156,7 @@ void cPile::Hand(const cMyEvtMidiOut& record)
 void cPile::SendDueEvents(quint32 position)
 {
     const double horizon = double(position) + LookAheadTicks;
+    const std::size_t queued = Out.Count();
     while (!Out.Empty() && Out.Front().Time <= horizon) {
         const cMyEvtMidiOut& r = Out.Front();
         const uint8_t kind = r.Status & 0xF0;
@@ -164,6 +165,8 @@ void cPile::SendDueEvents(quint32 position)
             Hand(r);
         Out.PopFront();
     }
+    if (Out.Count() != queued)
+        LogPortOperation("SendDueEvents", Number, int(queued - Out.Count()));
 }
 
 void cPile::FlushAll()

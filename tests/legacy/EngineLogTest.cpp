@@ -133,17 +133,20 @@ TEST(EngineLog, AShortPlaybackAndAnExportAreLoggedStepByStepInTheOlderBuild)
         const qsizetype open = IndexOf(QStringLiteral("OpenPorts"));
         const qsizetype merge = gLines.indexOf(QRegularExpression(QStringLiteral("^MergeQueues port 1: [1-9]\\d* events$")));
         const qsizetype timer = IndexOf(QStringLiteral("MidiTimerTick"));
+        const qsizetype pump = gLines.indexOf(QRegularExpression(QStringLiteral("SendDueEvents port 1: [1-9]\\d* events")),
+                                              timer);
         const qsizetype display = IndexOf(QStringLiteral("PlaybackTick"));
         const qsizetype stop = gLines.lastIndexOf(QStringLiteral("StopPlayback"), IndexOf(QStringLiteral("Destroy")));
         const qsizetype firstWrite = gLines.indexOf(QRegularExpression(QStringLiteral("WriteSMF .*")));
         const qsizetype destroy = IndexOf(QStringLiteral("Destroy"));
-        for (qsizetype at : {start, channels, open, merge, timer, display, stop, firstWrite, destroy})
+        for (qsizetype at : {start, channels, open, merge, timer, pump, display, stop, firstWrite, destroy})
             ASSERT_GE(at, 0) << all.toStdString();
         EXPECT_LT(start, channels);
         EXPECT_LT(channels, open);
         EXPECT_LT(open, merge);
         EXPECT_LT(merge, timer);
         EXPECT_LT(timer, stop);
+        EXPECT_LT(pump, stop);
         EXPECT_LT(display, stop);
         EXPECT_LT(destroy, gLines.size() - 1);
 
