@@ -8,14 +8,16 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "platform/BuildVariant.h"
 #include "render/MusicFont.h"
 #include "settings/LanguageFile.h"
 #include "settings/TextLookup.h"
 
 namespace {
 
-// The build stamp of this version (year, month, day).
+// The build stamp of each program (year, month, day).
 constexpr const char* kBuildStamp = "20030120";
+constexpr const char* kOlderBuildStamp = "20021231";
 
 QPixmap ClefPicture(int size, const QColor& colour)
 {
@@ -41,12 +43,18 @@ QFrame* Bevel(QWidget* parent, QFrame::Shadow shadow)
 
 } // namespace
 
+QString AboutBuildStamp()
+{
+    return QString::fromLatin1(OlderBuild() ? kOlderBuildStamp : kBuildStamp);
+}
+
 QString AboutSubVersion(const QString& buildStamp)
 {
     const QString year = buildStamp.mid(0, 4);
     const QString month = buildStamp.mid(4, 2);
     const QString day = buildStamp.mid(6, 2);
-    return QStringLiteral("4.0 [c6] (") + month + QLatin1Char('/') + day + QLatin1Char('/') + year + QLatin1Char(')');
+    const QString version = OlderBuild() ? QStringLiteral("4.0.3 (") : QStringLiteral("4.0 [c6] (");
+    return version + month + QLatin1Char('/') + day + QLatin1Char('/') + year + QLatin1Char(')');
 }
 
 TFApropos::TFApropos(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
@@ -79,7 +87,7 @@ TFApropos::TFApropos(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     Version = new QLabel(QStringLiteral("Version 4.0"), InnerPanel);
     Version->setObjectName(QStringLiteral("Version"));
     layout->addWidget(Version);
-    SousVersion = new QLabel(AboutSubVersion(QString::fromLatin1(kBuildStamp)), InnerPanel);
+    SousVersion = new QLabel(AboutSubVersion(AboutBuildStamp()), InnerPanel);
     SousVersion->setObjectName(QStringLiteral("SousVersion"));
     layout->addWidget(SousVersion);
     Droits = new QLabel(QStringLiteral("Free software."), InnerPanel);
@@ -140,7 +148,7 @@ void TFApropos::ApplyLanguage()
     const LanguageSection gene(QStringLiteral("GENE_000"));
     if (gene.found()) {
         Version->setText(gene.text(1) + QStringLiteral(" 4.0"));
-        SousVersion->setText(AboutSubVersion(QString::fromLatin1(kBuildStamp)));
+        SousVersion->setText(AboutSubVersion(AboutBuildStamp()));
         Droits->setText(gene.text(2));
         QString used;
         BT_OK->setText(AddAutoShortcut(BT_OK->text(), used));

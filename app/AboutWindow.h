@@ -9,7 +9,10 @@ class QLabel;
 class QPushButton;
 class QFrame;
 
-// "4.0 [c6] (MM/DD/YYYY)" from a build stamp "YYYYMMDD".
+// The build stamp "YYYYMMDD" of the running program: "20030120", "20021231" in the older build.
+QString AboutBuildStamp();
+
+// "4.0 [c6] (MM/DD/YYYY)" from a build stamp "YYYYMMDD"; "4.0.3 (MM/DD/YYYY)" in the older build.
 QString AboutSubVersion(const QString& buildStamp);
 
 class TFApropos : public QDialog {

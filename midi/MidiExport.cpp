@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "midi/EngineLog.h"
 #include "midi/cMidi.h"
 #include "model/SongFileIO.h"
 #include "model/cPartition.h"
@@ -47,6 +48,19 @@ int DenominatorPower(int denominator)
     return int(std::nearbyint(std::log(double(denominator)) / std::log(2.0)));
 }
 
+// Every event given to the file writer goes through these two, which report it to the engine log.
+void WriteFileEvent(SmfWriter& writer, int fileTrack, const MidiOutEvent& event)
+{
+    LogFileEvent(fileTrack, event);
+    writer.WriteEvent(fileTrack, event);
+}
+
+void WriteFileMeta(SmfWriter& writer, int fileTrack, uint8_t type, const QByteArray& data, uint32_t delta)
+{
+    LogFileMeta(fileTrack, type, delta);
+    writer.WriteMeta(fileTrack, type, data, delta);
+}
+
 // Writes and removes every record of the port's output list into a file track.
 void WriteTrackEvents(cMidi& engine, cPile& port, SmfWriter& writer, int fileTrack)
 {
@@ -64,7 +78,7 @@ void WriteTrackEvents(cMidi& engine, cPile& port, SmfWriter& writer, int fileTra
             e.status = r.Status;
             e.data1 = r.Data1;
             e.data2 = r.Data2;
-            writer.WriteEvent(fileTrack, e);
+            WriteFileEvent(writer, fileTrack, e);
             lastSent = tick;
         }
         port.Out.PopFront();
@@ -115,7 +129,7 @@ QByteArray RenderMidiFile(cMidi& engine, cPartition& song)
     engine.MidiFileWrite = [&writer](int32_t, int32_t track, const MidiOutEvent& event) {
         MidiOutEvent e = event;
         e.delta = 0;
-        writer.WriteEvent(track, e);
+        WriteFileEvent(writer, track, e);
     };
 
     for (int n = 1; n <= cMidi::PortCount; ++n) {
@@ -129,8 +143,8 @@ QByteArray RenderMidiFile(cMidi& engine, cPartition& song)
     }
 
     // Track 0: tempo, title, time signatures and tempo changes.
-    writer.WriteMeta(0, 0x51, Bytes3(TempoToBytes(song.Tempo)), 0);
-    writer.WriteMeta(0, 0x03, Cp1252::encode(song.Informations ? song.Informations->Title : QString()), 0);
+    WriteFileMeta(writer, 0, 0x51, Bytes3(TempoToBytes(song.Tempo)), 0);
+    WriteFileMeta(writer, 0, 0x03, Cp1252::encode(song.Informations ? song.Informations->Title : QString()), 0);
     double barStart = 0;
     double lastMeta = 0;
     int numerator = 0;
@@ -145,14 +159,14 @@ QByteArray RenderMidiFile(cMidi& engine, cPartition& song)
             denominator = bar->Denominator;
             const char bytes[4] = {char(numerator), char(DenominatorPower(denominator)), char(24), char(8)};
             const QByteArray data(bytes, 4);
-            writer.WriteMeta(0, 0x58, data, Delta(lastMeta, barStart));
+            WriteFileMeta(writer, 0, 0x58, data, Delta(lastMeta, barStart));
             lastMeta = barStart;
         }
         barStart += bar->Duration;
         cEvtPile t;
         while (!tempos.Empty() && tempos.Head().Time < barStart) {
             tempos.PopEvent(t);
-            writer.WriteMeta(0, 0x51, Bytes3({t.Data1, t.Data2, t.Data3}), Delta(lastMeta, t.Time));
+            WriteFileMeta(writer, 0, 0x51, Bytes3({t.Data1, t.Data2, t.Data3}), Delta(lastMeta, t.Time));
             lastMeta = t.Time;
         }
     }
@@ -163,7 +177,7 @@ QByteArray RenderMidiFile(cMidi& engine, cPartition& song)
         engine.SoloActive = engine.SoloActive || t->Solo;
     int d = 1;
     for (cPiste* t = song.FirstTrack; t; t = t->Next, ++d) {
-        writer.WriteMeta(d, 0x03, Cp1252::encode(t->Name), 0);
+        WriteFileMeta(writer, d, 0x03, Cp1252::encode(t->Name), 0);
         engine.SmfTrack = d;
         MainWindow().ProcessPendingMessages();
         const TCanalMidi& c = song.Canal(PortOf(*t), std::clamp<int>(t->Channel, 1, 16));

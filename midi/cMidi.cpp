@@ -51,7 +51,7 @@ cMidi::cMidi()
 cMidi::cMidi(MidiLibrary& library)
     : lib_(library)
 {
-    LogEngineOperation("Create");
+    LogEngineCreated();
     Exporting = false;
     CurrentBarRequest = false;
     TempoQueue = std::make_unique<cBasePile>();
@@ -124,6 +124,7 @@ cMidi::~cMidi()
     ClosePorts();
     if (&Midi() == this)
         InstallMidiServices(nullptr);
+    LogEventCounts();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -281,6 +282,7 @@ bool cMidi::EffectsOn() const
 
 bool cMidi::InitChannels(cPartition& song, bool full)
 {
+    LogEngineOperation("InitChannels");
     Streaming = false;
     StopPlayback();
     CountPortTracks(song);

@@ -270,6 +270,7 @@ bool cMidi::QueueNextBar()
 
 void cMidi::MidiTimerTick()
 {
+    LogEngineOperation("MidiTimerTick");
     if (!MidiTimerEnabled)
         return;
     const quint32 position = lib_.GetPosition(Sync);
@@ -301,6 +302,7 @@ void cMidi::MoveCursorToPlayback(cPartition& song, bool barChanged)
 
 void cMidi::PlaybackTick()
 {
+    LogEngineOperation("PlaybackTick");
     cPartition* song = song_;
     if (!playing_ || !song)
         return;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "midi/EngineLog.h"
 #include "midi/cMidi.h"
 #include "model/cPartition.h"
 #include "platform/MidiLibrary.h"
@@ -114,6 +115,7 @@ int cPile::MergeQueues(const cPiste* track)
         Out.InsertRun(data, data + runs.size());
     for (cBasePile* q : taken)
         q->Clear();
+    LogPortOperation("MergeQueues", Number, int(total));
     return int(total);
 }
 
@@ -154,6 +156,7 @@ void cPile::Hand(const cMyEvtMidiOut& record)
 void cPile::SendDueEvents(quint32 position)
 {
     const double horizon = double(position) + LookAheadTicks;
+    const std::size_t queued = Out.Count();
     while (!Out.Empty() && Out.Front().Time <= horizon) {
         const cMyEvtMidiOut& r = Out.Front();
         const uint8_t kind = r.Status & 0xF0;
@@ -162,10 +165,13 @@ void cPile::SendDueEvents(quint32 position)
             Hand(r);
         Out.PopFront();
     }
+    if (Out.Count() != queued)
+        LogPortOperation("SendDueEvents", Number, int(queued - Out.Count()));
 }
 
 void cPile::FlushAll()
 {
+    LogPortOperation("FlushAll", Number, int(Out.Count()));
     Out.LastSent = 0;
     while (!Out.Empty()) {
         Hand(Out.Front());
@@ -175,6 +181,7 @@ void cPile::FlushAll()
 
 void cPile::SendEvents(int n)
 {
+    LogPortOperation("SendEvents", Number, std::max(0, std::min(n, int(Out.Count()))));
     for (int i = 0; i < n && !Out.Empty(); ++i) {
         Hand(Out.Front());
         Out.PopFront();

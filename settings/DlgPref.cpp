@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "model/Services.h"
+#include "platform/BuildVariant.h"
 #include "render/PrintLaunchers.h"
 #include "settings/LanguageFile.h"
 #include "settings/TextLookup.h"
@@ -297,6 +298,8 @@ void TFPref::BuildGeneralTab()
     NoUndoRedo = Named<QCheckBox>(undo, "NoUndoRedo");
     undoLayout->addWidget(NoUndoRedo);
     grid->addWidget(undo, 4, 0);
+    // The older build has no undo-off option: undo is always on there.
+    undo->setVisible(!OlderBuild());
 
     auto* bend = Group(page, "BendConfig");
     auto* bendLayout = new QVBoxLayout(bend);
@@ -720,7 +723,7 @@ TPrefGeneral TFPref::GeneralValues() const
     g.NoteFollowingColor = NoteFollowingColor->isChecked();
     g.AutoBackup = AutoBackup->isChecked();
     g.AutoBackupEvery = AutoBackupEvery->currentText();
-    g.NoUndoRedo = NoUndoRedo->isChecked();
+    g.NoUndoRedo = !OlderBuild() && NoUndoRedo->isChecked();
     g.LimitBend = LimitBend->isChecked();
     return g;
 }

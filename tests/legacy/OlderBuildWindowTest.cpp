@@ -1,6 +1,12 @@
-// The older build's main window: the tempo typed into the play toolbar (no tempo dialog) and
-// its five-entry recent-files menu.
+// The older build's main window: the tempo typed into the play toolbar (no tempo dialog), its
+// five-entry recent-files menu, its about box and its preferences without the undo-off option.
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QMenu>
@@ -8,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "VariantGuard.h"
+#include "app/AboutWindow.h"
 #include "app/MainForm.h"
 #include "app/SongSteps.h"
 #include "app/TFTempo.h"
@@ -23,6 +30,7 @@
 #include "platform/IniFile.h"
 #include "platform/MidiRecordingDevice.h"
 #include "settings/AppMessageBox.h"
+#include "settings/DlgPref.h"
 #include "settings/TextLookup.h"
 #include "tests/app/AppFixture.h"
 #include "tests/midi/EngineTestUtil.h"
@@ -234,4 +242,75 @@ TEST_F(OlderBuildWindow, ToolbarLayoutIsKeptInItsOwnFileUntilReset)
     form->Action(QStringLiteral("Affichage_ResetToolBars"))->trigger();
     EXPECT_TRUE(QFileInfo::exists(SettingsFileName()));
     EXPECT_TRUE(noBoxes.Shown().empty());
+}
+
+TEST_F(OlderBuildWindow, TheAboutBoxShowsTheBuildOfTheRunningProgram)
+{
+    struct Case {
+        BuildVariant variant;
+        const char* stamp;
+        const char* label;
+    } cases[] = {{BuildVariant::Older403, "20021231", "4.0.3 (12/31/2002)"},
+                 {BuildVariant::Current, "20030120", "4.0 [c6] (01/20/2003)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        form.reset();
+        MakeWindow(c.variant);
+        EXPECT_EQ(AboutBuildStamp(), QLatin1String(c.stamp));
+        // The help menu's command opens the box; read it while it is shown, then close it.
+        QString version;
+        QString subVersion;
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* about = qobject_cast<TFApropos*>(QApplication::activeModalWidget());
+            if (!about)
+                return;
+            shown = true;
+            version = about->Version->text();
+            subVersion = about->SousVersion->text();
+            about->BT_OK->click();
+        });
+        form->Action(QStringLiteral("Aide_APropos"))->trigger();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(subVersion, QLatin1String(c.label));
+        EXPECT_EQ(version, QStringLiteral("Version 4.0"));
+    }
+}
+
+TEST_F(OlderBuildWindow, PreferencesOfferTurningUndoOffInTheCurrentBuildOnly)
+{
+    struct Case {
+        BuildVariant variant;
+        bool offered;
+    } cases[] = {{BuildVariant::Older403, false}, {BuildVariant::Current, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.variant));
+        form.reset();
+        MakeWindow(c.variant);
+        Config->NoUndoRedo = false;
+        bool offered = false;
+        SetPreferencesHandler([&](TFPref& dialog) {
+            dialog.show();
+            auto* group = dialog.findChild<QGroupBox*>(QStringLiteral("GroupUndoRedo"));
+            EXPECT_NE(group, nullptr);
+            offered = group && dialog.NoUndoRedo->isVisible();
+            // Ticked all the same (the box is there, only hidden in the older build), then OK.
+            dialog.NoUndoRedo->setChecked(true);
+            dialog.GeneralChanged = true;
+            dialog.BT_OK->click();
+            return dialog.result();
+        });
+        form->Action(QStringLiteral("Options_Preferences"))->trigger();
+        SetPreferencesHandler(nullptr);
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(Config->NoUndoRedo, c.offered);
+
+        // An edit: the older build keeps its undo step; the current build with undo turned off
+        // keeps only the song's first snapshot.
+        const int before = UndoHistory->Count();
+        CurrentSong->Tempo = 99;
+        UndoHistory->PushSnapshot(false);
+        EXPECT_EQ(UndoHistory->Count(), c.offered ? before : before + 1);
+        EXPECT_EQ(UndoHistory->CanUndo(), !c.offered);
+    }
 }
