@@ -47,5 +47,8 @@ struct TFingeringRunState {
     bool FirstCandidate = true;
     bool StartOfSong = false;
     int Dropped = 0;          // notes no string could carry in the current placement
+    // Last cell of the bars being placed, while a placement runs: the work areas of the beats up
+    // to it are filled and follow their notes when ties move them.
+    const cMesurePiste* RangeLast = nullptr;
 };
 TFingeringRunState& FingeringRunState();
