@@ -164,7 +164,7 @@ TEST(FingeringTies, EveryPathKeepsPitchesAndTies)
 {
     // Standard guitar. "3:9 ~3,1:3": pitch 64 on string 3, tied into a beat that adds pitch 67
     // on string 1. Wherever the 64 goes, its tie goes with it.
-    enum Op { Transpose, Place, RetuneDown, RetuneCapo };
+    enum Op { Transpose, Place, PlaceBar2, RetuneDown, RetuneCapo };
     struct Case {
         const char* what;
         Op op;
@@ -193,6 +193,12 @@ TEST(FingeringTies, EveryPathKeepsPitchesAndTies)
          {"1:9,2:9,3:6 ~1,~2,~3", "~1,~2,~3,4:19 4:16"}, 0},
         {"chord tied over a bar line, -3", Transpose, -3, {"3:9,4:9,5:7 ~3,~4,~5", "~3,~4,~5,1:3 2:5"},
          {"2:2,3:1,5:4 ~2,~3,~5", "1:0,~2,~3,~5 2:2"}, 0},
+        // Bar 2 alone, after an open first string: the 64 goes there too, and its tie in bar 3
+        // takes string 1 from the 88, which fits on string 3 no more and goes to string 2.
+        {"placed over bar 2, tie into bar 3", PlaceBar2, 0, {"1:0", "3:9", "~3,1:24"}, {"1:0", "1:0", "~1,2:29"}, 0},
+        // The 94 there fits on string 1 only: it is dropped and counted, with its tie.
+        {"placed over bar 2, the note the tie moves fits nowhere", PlaceBar2, 0, {"1:0", "3:9", "~3,1:30 ~3,~1"},
+         {"1:0", "1:0", "~1 ~1"}, 1},
         // A note no string carries goes, and its ties with it; the other note of the chord and
         // its tie stay.
         {"dropped note takes its ties along", Transpose, 12, {"1:25,3:9 ~1,~3 ~1,~3"}, {"1:12 ~1 ~1"}, 1},
@@ -209,6 +215,9 @@ TEST(FingeringTies, EveryPathKeepsPitchesAndTies)
             break;
         case Place:
             dropped = OptimiseFingerPlacement(t.track, 1, t.song->BarCount);
+            break;
+        case PlaceBar2:
+            dropped = OptimiseFingerPlacement(t.track, 2, 2);
             break;
         case RetuneDown:
         case RetuneCapo:
