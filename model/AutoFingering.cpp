@@ -53,15 +53,36 @@ bool Playable(int fret)
     return fret >= 0 && fret <= FingeringHighestFret;
 }
 
-cAccord* BeatAfter(cMesurePiste*& cell, cAccord* beat)
-{
-    if (beat->Next)
-        return beat->Next;
-    for (cell = cell->NextInTrack; cell; cell = cell->NextInTrack)
-        if (cell->FirstBeat)
-            return cell->FirstBeat;
-    return nullptr;
-}
+// Walks the beats after a beat along the track, across cells, and knows whether it is still
+// within the bars being placed, whose work areas this run filled and keeps up to date.
+struct ForwardWalk {
+    cMesurePiste* Cell;
+    cAccord* Beat;
+    bool InRange;
+
+    ForwardWalk(cMesurePiste* cell, cAccord* beat)
+        : Cell(cell), Beat(beat), InRange(FingeringRunState().RangeLast != nullptr)
+    {
+    }
+
+    bool Next()
+    {
+        if (Beat->Next) {
+            Beat = Beat->Next;
+            return true;
+        }
+        while (Cell) {
+            if (Cell == FingeringRunState().RangeLast)
+                InRange = false;
+            Cell = Cell->NextInTrack;
+            if (Cell && Cell->FirstBeat) {
+                Beat = Cell->FirstBeat;
+                return true;
+            }
+        }
+        return false;
+    }
+};
 
 // Everything a cost evaluation needs that does not depend on the assignment: the fret of
 // every note on every string and, per note and string, the look-ahead and movement terms,
@@ -92,20 +113,36 @@ int LowestFret(const cPiste& track, int pitch, int strings)
     return best;
 }
 
+// The position the first beats are drawn to: over the notes of the next beat that is not a
+// rest, the largest of their lowest playable frets. Within the bars being placed the notes are
+// read from the work areas, which hold the pitches the placement gives them (a transposition's
+// pitches already moved by the interval).
 double LookAheadPosition(const cPiste& track, cMesurePiste* cell, cAccord* beat)
 {
-    for (cAccord* next = BeatAfter(cell, beat); next; next = BeatAfter(cell, next)) {
-        if (next->Status != BeatNormal)
+    const int strings = std::min<int>(track.StringCount, cAccord::MaxStrings);
+    ForwardWalk walk(cell, beat);
+    while (walk.Next()) {
+        const cAccord& next = *walk.Beat;
+        if (next.Status == BeatRest)
             continue;
         int m = 0;
-        const int slotCount = SlotCount(track, *next);
-        for (int s = 1; s <= slotCount; ++s) {
-            const cNote& note = next->Notes[std::size_t(s - 1)];
-            if (note.Type != NoteNormal)
-                continue;
-            const int low = LowestFret(track, NotePitch(track, note, s), std::min<int>(track.StringCount, cAccord::MaxStrings));
+        auto consider = [&](int pitch) {
+            const int low = LowestFret(track, pitch, strings);
             if (low != NoFret)
                 m = std::max(m, low);
+        };
+        if (walk.InRange) {
+            const TFingeringWork& w = next.Fingering;
+            if (!IsRestMark(w))
+                for (int k = 0; k < std::clamp<int>(w.PitchCount, 0, cAccord::MaxStrings); ++k)
+                    consider(PitchOf(w, k));
+        } else {
+            const int slotCount = SlotCount(track, next);
+            for (int s = 1; s <= slotCount; ++s) {
+                const cNote& note = next.Notes[std::size_t(s - 1)];
+                if (note.Type == NoteNormal)
+                    consider(NotePitch(track, note, s));
+            }
         }
         return m;
     }
@@ -134,7 +171,7 @@ BeatContext MakeContext(cMesurePiste* cell, cAccord* beat)
                 c.AheadTerm[std::size_t(k)][std::size_t(s)] = std::abs(c.Fret[std::size_t(k)][std::size_t(s)] - m);
     }
 
-    // The nearest earlier beats that hold notes, walking back across cells to bar 1.
+    // The nearest earlier beats that are not rests, walking back across cells to bar 1.
     int found = 0;
     const cMesurePiste* pc = cell;
     const cAccord* prev = beat->Prev;
@@ -147,7 +184,7 @@ BeatContext MakeContext(cMesurePiste* cell, cAccord* beat)
         }
         if (!prev)
             break;
-        if (prev->Status == BeatNormal) {
+        if (prev->Status != BeatRest) {
             const double weight = EarlierWeights[found];
             const int slotCount = SlotCount(track, *prev);
             for (int g = 1; g <= slotCount; ++g) {
@@ -289,49 +326,169 @@ void EnumerateAssignments(const BeatContext& c, const TFingeringWork& w, Visit&&
         visit(list.data() + i);
 }
 
-// A candidate that costs less than every one before it (the first one always) becomes the
-// beat's fingering: the ties of its notes in the beats after follow them to their new strings,
-// and the beat's slots take the notes on their new strings. The slots depend on the last such
-// candidate alone, so they are written once, after the enumeration; the ties move with every
-// candidate in turn, each from where the one before left them.
 using Assignment = std::array<int, cAccord::MaxStrings>;
 
-void FollowCandidate(const BeatContext& c, cMesurePiste* cell, const int* strings)
+// Where the content of each string's slot goes: Stay, Gone (the note is dropped) or a string.
+constexpr int Stay = -1;
+constexpr int Gone = 0;
+using SlotMoves = std::array<int, cAccord::MaxStrings + 1>;
+
+// The notes of a beat moved to other strings or were dropped (moves, by the string they came
+// from). Their ties follow them through the beats after: in each beat, a tie on a string whose
+// note moved goes to the note's new string, and a tie of a dropped note goes too. What stood on
+// a string a tie takes goes to the string the tie left (at the same pitch when it is a normal
+// note), and its own ties follow it in the beats after in the same way. The work areas of the
+// beats being placed follow their notes. Beyond those bars a normal note that does not fit on
+// the string left to it takes the free string where it sits lowest, or is dropped and counted.
+void FollowTies(cMesurePiste* cell, cAccord& beat, SlotMoves moves)
 {
-    const cPiste& track = *c.Track;
-    cAccord& beat = *c.Beat;
-    TFingeringWork& w = beat.Fingering;
-    for (int k = 0; k < c.N; ++k) {
-        const int s = strings[k];
-        const int o = w.Strings[std::size_t(k)];
-        if (!Playable(c.Fret[std::size_t(k)][std::size_t(s)]) || o < 1 || o > c.Strings)
-            continue;
-        // What lay on the new string in those beats goes to the old one at the same pitch.
-        if (o != s) {
-            cMesurePiste* tc = cell;
-            for (cAccord* next = BeatAfter(tc, &beat); next; next = BeatAfter(tc, next)) {
-                if (next->Status != BeatNormal || next->NoteCount < std::max(o, s))
-                    break;
-                cNote& atOld = next->Notes[std::size_t(o - 1)];
-                if (atOld.Type != NoteTie)
-                    break;
-                cNote& atNew = next->Notes[std::size_t(s - 1)];
-                std::swap(atOld, atNew);
-                atOld.String = uint8_t(o);
-                atNew.String = uint8_t(s);
-                if (atOld.Type == NoteNormal)
-                    atOld.Fret = uint8_t(atOld.Fret + track.Tuning[std::size_t(s - 1)] - track.Tuning[std::size_t(o - 1)]);
+    const cPiste& track = *cell->Piste;
+    TFingeringRunState& state = FingeringRunState();
+    ForwardWalk walk(cell, &beat);
+    while (walk.Next()) {
+        cAccord& b = *walk.Beat;
+        if (b.Status != BeatNormal)
+            return;
+        const int slotCount = SlotCount(track, b);
+        SlotMoves move;
+        move.fill(Stay);
+        bool any = false;
+        for (int x = 1; x <= slotCount; ++x) {
+            const int to = moves[std::size_t(x)];
+            if (to != Stay && to <= slotCount && b.Notes[std::size_t(x - 1)].Type == NoteTie) {
+                move[std::size_t(x)] = to;
+                any = true;
             }
         }
-        w.Strings[std::size_t(k)] = int8_t(s);
+        if (!any)
+            return;
+
+        // What stands on a string a tie takes, and does not move itself, goes to the string at
+        // the start of that chain of moves, which is left free.
+        std::array<int, cAccord::MaxStrings + 1> from{};
+        for (int x = 1; x <= slotCount; ++x)
+            if (move[std::size_t(x)] > 0)
+                from[std::size_t(move[std::size_t(x)])] = x;
+        for (int t = 1; t <= slotCount; ++t) {
+            if (from[std::size_t(t)] == 0 || move[std::size_t(t)] != Stay || b.Notes[std::size_t(t - 1)].Type == NoteNone)
+                continue;
+            int start = from[std::size_t(t)];
+            while (from[std::size_t(start)] != 0)
+                start = from[std::size_t(start)];
+            move[std::size_t(t)] = start;
+        }
+
+        std::array<int, cAccord::MaxStrings + 1> pitch{};
+        std::array<cNote, cAccord::MaxStrings + 1> out;
+        for (int x = 1; x <= slotCount; ++x) {
+            if (move[std::size_t(x)] == Stay)
+                continue;
+            cNote& slot = b.Notes[std::size_t(x - 1)];
+            if (slot.Type == NoteNormal)
+                pitch[std::size_t(x)] = NotePitch(track, slot, x);
+            out[std::size_t(x)] = std::move(slot);
+            b.ClearNoteSlot(slot);
+        }
+        std::array<int, cAccord::MaxStrings + 1> homeless{};
+        int homelessCount = 0;
+        for (int x = 1; x <= slotCount; ++x) {
+            const int to = move[std::size_t(x)];
+            if (to <= 0)
+                continue;
+            cNote& note = out[std::size_t(x)];
+            if (note.Type == NoteNormal) {
+                const int f = FingeringFret(track, pitch[std::size_t(x)], to);
+                if (!walk.InRange && !Playable(f)) {
+                    homeless[std::size_t(homelessCount++)] = x;
+                    continue;
+                }
+                note.Fret = uint8_t(f);
+            }
+            note.String = uint8_t(to);
+            b.Notes[std::size_t(to - 1)] = std::move(note);
+        }
+        for (int i = 0; i < homelessCount; ++i) {
+            const int x = homeless[std::size_t(i)];
+            int best = Gone;
+            int bestFret = 0;
+            for (int z = 1; z <= slotCount; ++z) {
+                const int f = FingeringFret(track, pitch[std::size_t(x)], z);
+                if (b.Notes[std::size_t(z - 1)].Type == NoteNone && Playable(f) && (best == Gone || f < bestFret)) {
+                    best = z;
+                    bestFret = f;
+                }
+            }
+            move[std::size_t(x)] = best;
+            if (best == Gone) {
+                ++state.Dropped;
+                continue;
+            }
+            cNote& note = out[std::size_t(x)];
+            note.Fret = uint8_t(bestFret);
+            note.String = uint8_t(best);
+            b.Notes[std::size_t(best - 1)] = std::move(note);
+        }
+
+        if (walk.InRange) {
+            TFingeringWork& w = b.Fingering;
+            for (int k = 0; k < std::clamp<int>(w.PitchCount, 0, cAccord::MaxStrings); ++k) {
+                const int s = w.Strings[std::size_t(k)];
+                if (s >= 1 && s <= slotCount && move[std::size_t(s)] > 0)
+                    w.Strings[std::size_t(k)] = int8_t(move[std::size_t(s)]);
+            }
+            const auto locked = w.Locked;
+            for (int x = 1; x <= slotCount; ++x)
+                if (move[std::size_t(x)] != Stay)
+                    w.Locked[std::size_t(x - 1)] = false;
+            for (int x = 1; x <= slotCount; ++x)
+                if (move[std::size_t(x)] > 0 && locked[std::size_t(x - 1)])
+                    w.Locked[std::size_t(move[std::size_t(x)] - 1)] = true;
+        }
+
+        // A beat that held nothing but the ties of dropped notes is a rest now.
+        bool anyNote = false;
+        for (int x = 1; x <= slotCount; ++x)
+            anyNote = anyNote || b.Notes[std::size_t(x - 1)].Type != NoteNone;
+        if (!anyNote) {
+            b.Status = BeatRest;
+            b.Effets.reset();
+            b.Fingering = TFingeringWork();
+            b.Fingering.PitchCount = 1;
+            b.Fingering.Pitches[0] = -1;
+        }
+        moves = move;
     }
+}
+
+// The ties of the beat's work-area notes follow them: note k moves from the string it lies on
+// to strings[k] (1-based), or is dropped when strings is null or strings[k] cannot carry it.
+void FollowBeatTies(cMesurePiste* cell, cAccord& beat, const BeatContext* c, const int* strings)
+{
+    const TFingeringWork& w = beat.Fingering;
+    SlotMoves moves;
+    moves.fill(Stay);
+    bool any = false;
+    for (int k = 0; k < std::clamp<int>(w.PitchCount, 0, cAccord::MaxStrings); ++k) {
+        const int o = w.Strings[std::size_t(k)];
+        if (o < 1 || o > cAccord::MaxStrings)
+            continue;
+        int to = Gone;
+        if (strings && c && Playable(c->Fret[std::size_t(k)][std::size_t(strings[k])]))
+            to = strings[k];
+        if (to != o) {
+            moves[std::size_t(o)] = to;
+            any = true;
+        }
+    }
+    if (any)
+        FollowTies(cell, beat, moves);
 }
 
 // notes[k]: note k as it stood before the beat's placement began.
 void WriteCandidate(const BeatContext& c, const std::array<cNote, cAccord::MaxStrings>& notes, const int* strings)
 {
     cAccord& beat = *c.Beat;
-    const TFingeringWork& w = beat.Fingering;
+    TFingeringWork& w = beat.Fingering;
     for (int s = 1; s <= c.Strings; ++s)
         if (!w.Locked[std::size_t(s - 1)])
             beat.ClearNoteSlot(beat.Notes[std::size_t(s - 1)]);
@@ -345,6 +502,7 @@ void WriteCandidate(const BeatContext& c, const std::array<cNote, cAccord::MaxSt
         target.String = uint8_t(s);
         target.Fret = uint8_t(f);
         beat.Status = BeatNormal;
+        w.Strings[std::size_t(k)] = int8_t(s);
     }
 }
 
@@ -445,23 +603,21 @@ bool OptimizeBeatFingering(cMesurePiste* cell, int /*barNo*/, int beatNo)
         if (o >= 1 && o <= c.Strings)
             CopyNoteSlot(beat->Notes[std::size_t(o - 1)], notes[std::size_t(k)]);
     }
-    thread_local std::vector<Assignment> improving;
-    improving.clear();
+    // Among the assignments placing the most notes the cheapest wins; on equal costs the one
+    // enumerated first stays.
+    Assignment chosen{};
     EnumerateAssignments(c, w, [&](const int* strings) {
         if (CountPlayable(c, strings) != best)
             return;
         const double cost = Cost(c, strings);
         if (!(cost < state.BestCost) && !state.FirstCandidate)
-            return;   // on equal costs the assignment enumerated first stays
+            return;
         state.FirstCandidate = false;
         state.BestCost = cost;
-        Assignment a{};
-        std::copy(strings, strings + c.N, a.begin());
-        improving.push_back(a);
+        std::copy(strings, strings + c.N, chosen.begin());
     });
-    for (const Assignment& a : improving)
-        FollowCandidate(c, cell, a.data());
-    WriteCandidate(c, notes, improving.back().data());
+    FollowBeatTies(cell, *beat, &c, chosen.data());
+    WriteCandidate(c, notes, chosen.data());
     state.Dropped += c.N - best;
     return true;
 }
@@ -479,6 +635,9 @@ int OptimiseFingerPlacementWithProgress(cPiste* track, int firstBar, int lastBar
     cMesurePiste* cell = track->FirstCell;
     for (int i = 1; cell && i < firstBar; ++i)
         cell = cell->NextInTrack;
+    state.RangeLast = cell;
+    for (int i = firstBar; state.RangeLast && i < lastBar && state.RangeLast->NextInTrack; ++i)
+        state.RangeLast = state.RangeLast->NextInTrack;
     const int bars = lastBar - firstBar + 1;
     for (int bar = firstBar; cell && bar <= lastBar; ++bar, cell = cell->NextInTrack) {
         for (int b = 1; b <= cell->BeatCount; ++b) {
@@ -491,12 +650,14 @@ int OptimiseFingerPlacementWithProgress(cPiste* track, int firstBar, int lastBar
                     state.StartOfSong = false;
                 } else {
                     state.Dropped += w.PitchCount;
+                    FollowBeatTies(cell, *beat, nullptr, nullptr);
                     DropBeatNotes(*beat, SlotCount(*track, *beat));
                 }
             }
         }
         tools.SetFingeringProgress(int(std::nearbyint(double(bar - firstBar + 1) / bars * ProgressSteps)));
     }
+    state.RangeLast = nullptr;
     tools.CloseFingeringProgress();
     MainWindow().ProcessPendingMessages();
     return state.Dropped;

@@ -11,9 +11,10 @@ class cMesurePiste;
 class cPiste;
 
 // Re-places the notes of bars firstBar..lastBar of the track on strings and frets, keeping
-// every pitch, under the hourglass cursor and with the progress window. Nothing for a
-// percussion track. Returns the number of notes that no string could carry: they are gone
-// from their beats (a beat left with nothing becomes a rest).
+// every pitch, under the hourglass cursor and with the progress window. Ties go with the
+// notes they continue, also into the bars after the range. Nothing for a percussion track.
+// Returns the number of notes that no string could carry: they are gone from their beats with
+// the ties that continued them (a beat left with nothing becomes a rest).
 int OptimiseFingerPlacement(cPiste* track, int firstBar, int lastBar);
 
 // The beat loop over bars firstBar..lastBar with the progress window (steps 0..28). The work
@@ -25,7 +26,7 @@ int OptimiseFingerPlacementWithProgress(cPiste* track, int firstBar, int lastBar
 void FillFingeringWork(const cPiste& track, cAccord& beat);
 
 // Chooses the strings of beat beatNo of the cell (bar barNo) from its work area; false when no
-// way places any note.
+// way places any note. The ties of its notes in the beats after move with them.
 bool OptimizeBeatFingering(cMesurePiste* cell, int barNo, int beatNo);
 
 // Fret of a pitch on string s (1-based) of the track, the banjo's fifth string counted from
@@ -47,5 +48,8 @@ struct TFingeringRunState {
     bool FirstCandidate = true;
     bool StartOfSong = false;
     int Dropped = 0;          // notes no string could carry in the current placement
+    // Last cell of the bars being placed, while a placement runs: the work areas of the beats up
+    // to it are filled and follow their notes when ties move them.
+    const cMesurePiste* RangeLast = nullptr;
 };
 TFingeringRunState& FingeringRunState();

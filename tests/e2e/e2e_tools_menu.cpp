@@ -1,7 +1,12 @@
-// The Tools menu as a new user meets it: a riff transposed up a tone from the menu, seen on
-// the screen and in the saved file; the let-ring assistant run on two strings.
+// The Tools menu as a new user meets it: a riff with tied notes and chords, opened from the
+// command line and transposed up a tone from the menu, seen on the screen and in the saved file
+// (every note a tone higher, every tie still on its note); the let-ring assistant run on two
+// strings.
 #include <QRegularExpression>
+#include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "tests/e2e/E2EDriver.h"
 #include "tests/e2e/e2e_effects_support.h"
@@ -19,6 +24,114 @@ int FretOn(const QString& beat, int string)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+// What each beat of the song's first track sounds: the pitches of its normal notes and the pitch
+// each of its ties holds on (-1 for a tie whose string held no note in the beat before).
+struct Sounding {
+    std::vector<int> Notes;
+    std::vector<int> Ties;
+};
+
+std::vector<Sounding> Listen(const QByteArray& file)
+{
+    cPartition song;
+    song.InitNewSong();
+    std::vector<TDiagramme> chords;
+    std::vector<Sounding> out;
+    if (ReadSongFileBytes(file, song, chords) != SongFileStatus::Ok)
+        return out;
+    const cPiste& track = *song.TrackAt(1);
+    std::array<int, cAccord::MaxStrings + 1> held;
+    held.fill(-1);
+    for (const cMesurePiste* c = track.FirstCell; c; c = c->NextInTrack)
+        for (const cAccord* b = c->FirstBeat; b; b = b->Next) {
+            Sounding s;
+            std::array<int, cAccord::MaxStrings + 1> now;
+            now.fill(-1);
+            for (int g = 1; b->Status == BeatNormal && g <= b->NoteCount; ++g) {
+                const cNote& n = *b->Note(g);
+                if (n.Type == NoteNormal) {
+                    now[std::size_t(g)] = track.Tuning[std::size_t(g - 1)] + n.Fret;
+                    s.Notes.push_back(now[std::size_t(g)]);
+                } else if (n.Type == NoteTie) {
+                    now[std::size_t(g)] = held[std::size_t(g)];
+                    s.Ties.push_back(now[std::size_t(g)]);
+                }
+            }
+            std::sort(s.Notes.begin(), s.Notes.end());
+            std::sort(s.Ties.begin(), s.Ties.end());
+            out.push_back(s);
+            held = now;
+        }
+    return out;
+}
+
+// One guitar track, three 4/4 bars of quarter notes, as (string, fret) with a negative fret for
+// a tie; an empty beat is a rest. Bar 1: E4 on string 3 (fret 9), tied into a beat that adds G4
+// on string 1; then E minor at the seventh position, tied into the next beat. Bar 2: the chord
+// held on over the bar line under a G4, a B3 (string 2 fret 0), a rest and a low G. Bar 3:
+// string 2, frets 1..4.
+QByteArray TiedRiff()
+{
+    cPartition song;
+    song.InitNewSong();
+    song.Informations->Title = QStringLiteral("Tied riff");
+    song.InsertBarAfter(song.LastBar());
+    song.InsertBarAfter(song.LastBar());
+    for (int b = 1; b <= 3; ++b) {
+        cMesure& bar = *song.BarAt(b);
+        bar.Numerator = 4;
+        bar.Denominator = 4;
+        bar.ComputeDuration();
+    }
+    const int strings = song.TrackAt(1)->StringCount;
+    using Beat = std::vector<std::pair<int, int>>;
+    auto fill = [&](int bar, std::initializer_list<Beat> beats) {
+        cMesurePiste& cell = *song.CellAt(bar, 1);
+        cell.DeleteAllBeats();
+        cAccord* previous = nullptr;
+        for (const Beat& notes : beats) {
+            cAccord* beat = cell.InsertBeatAfter(previous);
+            cell.ResetBeat(*beat, strings);
+            beat->Duration = DurQuarter;
+            beat->Tuplet = 1;
+            beat->ComputeTicks(false);
+            beat->ApplyDurationToNotes();
+            beat->Status = notes.empty() ? BeatRest : BeatNormal;
+            for (auto [s, f] : notes) {
+                cNote& n = *beat->Note(s);
+                n.Type = f < 0 ? NoteTie : NoteNormal;
+                n.Fret = uint8_t(f < 0 ? 0 : f);
+                n.Dynamic = 6;
+            }
+            previous = beat;
+        }
+        cell.CheckDuration();
+    };
+    const int tie = -1;
+    fill(1, {{{3, 9}}, {{3, tie}, {1, 3}}, {{3, 9}, {4, 9}, {5, 7}}, {{3, tie}, {4, tie}, {5, tie}}});
+    fill(2, {{{3, tie}, {4, tie}, {5, tie}, {1, 3}}, {{2, 0}}, {}, {{6, 3}}});
+    fill(3, {{{2, 1}}, {{2, 2}}, {{2, 3}}, {{2, 4}}});
+    song.ResetCursor();
+    return WriteSongFileBytes(song, 406, {});
+}
+
+// Starts the program on a song of its own (named as the shared song), as StartWithSong does.
+QString StartWithRiff(E2EProgram& program, const QByteArray& song)
+{
+    program.PutFile(QStringLiteral("data/Lyra400.ini"), EnglishSettings());
+    program.PutFile(kSongName, song);
+    program.Start({program.Path(kSongName)});
+    const QString main =
+        WaitForWindow(QStringLiteral("Lyrabellum 4\\.0 - ") + QRegularExpression::escape(kSongName), kStart);
+    if (main.isEmpty()) {
+        Screenshot(QStringLiteral("0-no-main-window"));
+        return main;
+    }
+    WaitForNoWindow(QStringLiteral("^Lyrabellum$"), 15000);
+    Pause(500);
+    return main;
+}
+
 bool LetRingOn(const QString& beat, int string)
 {
     for (const QString& line : beat.split(QLatin1Char('\n')))
@@ -29,11 +142,12 @@ bool LetRingOn(const QString& beat, int string)
 
 } // namespace
 
-TEST(E2EToolsMenu, TransposeARiffUpATone)
+TEST(E2EToolsMenu, TransposeATiedRiffUpATone)
 {
     E2EProgram program;
     ASSERT_TRUE(program.Valid());
-    const QString main = StartWithSong(program);
+    const QByteArray riff = TiedRiff();
+    const QString main = StartWithRiff(program, riff);
     ASSERT_FALSE(main.isEmpty()) << program.Output().toStdString();
     const QImage before = Screenshot(QStringLiteral("1-riff"));
 
@@ -59,23 +173,25 @@ TEST(E2EToolsMenu, TransposeARiffUpATone)
     ASSERT_TRUE(SaveAndWait(program, main));
     const QString dump = Dump(program.Path(kSongName));
     ASSERT_FALSE(dump.isEmpty());
-    // Every pitch a tone higher: bar 1 held E4+G4... (string 1 fret 5, string 3 fret 7), then
-    // string 2 fret 3 and the open first string; bar 3 string 2 frets 1..4.
-    auto pitch = [](const QString& beat) {
-        static const int tuning[] = {64, 59, 55, 50, 45, 40};
-        std::vector<int> out;
-        for (int s = 1; s <= 6; ++s)
-            if (FretOn(beat, s) >= 0)
-                out.push_back(tuning[s - 1] + FretOn(beat, s));
-        std::sort(out.begin(), out.end());
-        return out;
-    };
-    EXPECT_EQ(pitch(BeatOf(dump, 1, 1, 1)), (std::vector<int>{64, 71})) << BeatOf(dump, 1, 1, 1).toStdString();
-    EXPECT_EQ(pitch(BeatOf(dump, 1, 1, 2)), (std::vector<int>{64}));
-    EXPECT_EQ(pitch(BeatOf(dump, 1, 1, 4)), (std::vector<int>{66}));
-    EXPECT_EQ(pitch(BeatOf(dump, 3, 1, 1)), (std::vector<int>{62}));
-    EXPECT_EQ(pitch(BeatOf(dump, 3, 1, 4)), (std::vector<int>{65}));
-    EXPECT_NE(BeatOf(dump, 1, 1, 4), QString()) << dump.toStdString();
+    // Every beat sounds its notes a tone higher, and every tie still holds the note it held.
+    const std::vector<Sounding> was = Listen(riff);
+    const std::vector<Sounding> is = Listen(program.ReadFile(kSongName));
+    ASSERT_EQ(is.size(), was.size()) << dump.toStdString();
+    int ties = 0;
+    for (std::size_t i = 0; i < was.size(); ++i) {
+        Sounding want = was[i];
+        for (int& p : want.Notes)
+            p += 2;
+        for (int& p : want.Ties)
+            p += 2;
+        EXPECT_EQ(is[i].Notes, want.Notes) << "beat " << i + 1 << "\n" << dump.toStdString();
+        EXPECT_EQ(is[i].Ties, want.Ties) << "beat " << i + 1 << "\n" << dump.toStdString();
+        ties += int(is[i].Ties.size());
+    }
+    EXPECT_EQ(ties, 7);
+    // The first E4, now F#4, sits where the G4 it is tied under (now A4) can be reached.
+    EXPECT_EQ(FretOn(BeatOf(dump, 1, 1, 1), 2), 7) << BeatOf(dump, 1, 1, 1).toStdString();
+    EXPECT_EQ(FretOn(BeatOf(dump, 1, 1, 2), 1), 5) << BeatOf(dump, 1, 1, 2).toStdString();
 }
 
 TEST(E2EToolsMenu, LetRingAssistantOnTwoStrings)

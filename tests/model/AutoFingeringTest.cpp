@@ -103,6 +103,36 @@ TEST(FingeringCost, LookAheadAtTheStartOfTheSong)
     EXPECT_EQ(t.Placed(t.Beat(1, 1)), (std::vector<std::pair<int, int>>{{2, 5}}));
 }
 
+TEST(FingeringCost, OnlyRestsArePassedOver)
+{
+    // An empty beat (an empty bar) is no rest: it is one of the three earlier beats, and the
+    // look-ahead stops at it; it holds no note, so it adds nothing itself.
+    struct Case {
+        const char* what;
+        std::string bar1, bar3;
+        int costedBar;
+        int string;
+        bool startOfSong;
+        double cost;
+    };
+    const Case cases[] = {
+        // Fret 7 two beats back weighs 3 per fret, not 7.
+        {"earlier beats", "2:7", "2:5", 3, 2, false, 2 * 3 / 2.0 + 5 * 0.35},
+        {"earlier beats, a rest between", "2:7", "- 2:5", 3, 2, false, 2 * 3 / 2.0 + 5 * 0.35},
+        // The next beat is the empty one: M = 0.
+        {"look-ahead, open string", "1:0", "2:10", 1, 1, true, 0},
+        {"look-ahead, fret 5", "1:0", "2:10", 1, 2, true, 4 * 5 + 5 * 0.35},
+    };
+    for (const Case& c : cases) {
+        FingerSong t(3);
+        t.Write(1, c.bar1);
+        t.Write(3, c.bar3);
+        ASSERT_EQ(t.Beat(2).Status, BeatEmpty);
+        const int beatNo = t.Cell(c.costedBar).BeatCount;
+        EXPECT_NEAR(CostOn(t, c.costedBar, beatNo, {c.string}, c.startOfSong), c.cost, 1e-9) << c.what;
+    }
+}
+
 TEST(FingeringCost, FretsBeyondTheNeck)
 {
     // On a 20-fret guitar pitch 62 at fret 22 of string 6 costs 2000 more than within the neck.

@@ -2,8 +2,10 @@
 // A one-track song for the fingering and Tools-menu tests: any number of bars of 4/4, the
 // track tuned as asked, every cell holding its one reset beat.
 
+#include <QStringList>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ModelTestUtil.h"
@@ -67,6 +69,65 @@ struct FingerSong {
         for (int s = 1; s <= beat.NoteCount; ++s)
             if (beat.Note(s)->Type == NoteNormal)
                 out.emplace_back(s, beat.Note(s)->Fret);
+        return out;
+    }
+
+    // Writes a bar as quarter-note beats separated by spaces: "-" a rest, else the notes as
+    // string:fret separated by commas, a tie as "~" and its string, "x" before a dead note
+    // ("3:9 ~3,1:3 -").
+    void Write(int bar, const std::string& text)
+    {
+        cMesurePiste& cell = Cell(bar);
+        cell.DeleteAllBeats();
+        const QStringList beats = QString::fromStdString(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const QString& word : beats) {
+            cAccord& b = AppendBeat(cell);
+            if (word == QLatin1String("-")) {
+                b.Status = BeatRest;
+                continue;
+            }
+            for (const QString& n : word.split(QLatin1Char(','))) {
+                uint8_t type = NoteNormal;
+                QString rest = n;
+                if (rest.startsWith(QLatin1Char('~')) || rest.startsWith(QLatin1Char('x'))) {
+                    type = rest.startsWith(QLatin1Char('~')) ? NoteTie : NoteDead;
+                    rest = rest.mid(1);
+                }
+                const QStringList sf = rest.split(QLatin1Char(':'));
+                PutNote(b, sf[0].toInt(), sf.size() > 1 ? sf[1].toInt() : 0, type);
+            }
+        }
+        cell.ReindexBeats();
+        cell.CheckDuration();
+    }
+
+    // The bar in the notation of Write ("." for an empty beat).
+    std::string Read(int bar)
+    {
+        std::string out;
+        for (const cAccord* b = Cell(bar).FirstBeat; b; b = b->Next) {
+            if (!out.empty())
+                out += ' ';
+            if (b->Status != BeatNormal) {
+                out += b->Status == BeatRest ? "-" : ".";
+                continue;
+            }
+            std::string notes;
+            for (int s = 1; s <= b->NoteCount; ++s) {
+                const cNote& n = *b->Note(s);
+                if (n.Type == NoteNone)
+                    continue;
+                if (!notes.empty())
+                    notes += ',';
+                if (n.Type == NoteTie) {
+                    notes += "~" + std::to_string(s);
+                    continue;
+                }
+                notes += n.Type == NoteDead ? "x" : "";
+                notes += std::to_string(s) + ":" + std::to_string(n.Fret);
+            }
+            out += notes;
+        }
         return out;
     }
 
