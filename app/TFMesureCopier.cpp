@@ -1,12 +1,12 @@
 #include "app/TFMesureCopier.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -138,8 +138,9 @@ bool TBarRangeDialog::ValidateInput()
     if (BarDialogInput::ValidBarRange(MesDeb->text(), MesFin->text(), BarLimit))
         return true;
     ShowInvalidEntryError();
-    MesDeb->setFocus();
-    MesDeb->selectAll();
+    // The dialog is active again after its box: the presets run, the first field takes the
+    // focus with its text selected.
+    FormActivate();
     return false;
 }
 
@@ -180,13 +181,9 @@ void TBarRangeDialog::FormActivate()
 void TBarRangeDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormActivate();
-}
-
-void TBarRangeDialog::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    // The window system's own showings (a minimised dialog restored) keep the focus where the
+    // user left it.
+    if (!event->spontaneous())
         FormActivate();
 }
 

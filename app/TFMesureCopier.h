@@ -63,11 +63,11 @@ public:
 
 protected:
     explicit TBarRangeDialog(QWidget* parent);
-    // Each time the dialog becomes active: OK may close it again; the first field takes the
-    // focus with its text selected.
+    // When the dialog opens and when its own message box has closed (not when the user comes
+    // back from another window): OK may close it again; the first field takes the focus with
+    // its text selected.
     void FormActivate();
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     std::unique_ptr<TSpinField> firstField_;

@@ -13,6 +13,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -22,11 +24,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include "model/Services.h"
 #include "platform/BuildVariant.h"
+#include "render/ChordDiagramPainter.h"
+#include "render/PainterCanvas.h"
 #include "render/PrintLaunchers.h"
 #include "settings/LanguageFile.h"
 #include "settings/TextLookup.h"
@@ -74,6 +79,26 @@ QFont ToQFont(const TMyFont& f)
     font.setItalic(f.Italic);
     return font;
 }
+
+// A picture that runs its action when clicked.
+class DiagramPicture : public QLabel {
+public:
+    DiagramPicture(QWidget* parent, std::function<void()> clicked) : QLabel(parent), clicked_(std::move(clicked))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && clicked_)
+            clicked_();
+        QLabel::mousePressEvent(event);
+    }
+
+private:
+    std::function<void()> clicked_;
+};
 
 QLineEdit* NumberEdit(QWidget* parent, const char* name, int length)
 {
@@ -410,13 +435,28 @@ void TFPref::BuildDisplayTab()
     checks->addWidget(NamedLabel(page, "Lab_TypeDiag"));
     auto* diagRow = new QHBoxLayout;
     auto* diagGroup = new QButtonGroup(this);
+    static const char* const kDiagramPictures[] = {"Image1", "Image2", "Image12"};
     for (int i = 0; i < 3; ++i) {
-        TypeDiagButtons[size_t(i)] = Named<QRadioButton>(page, qPrintable(QStringLiteral("TypeDiag%1").arg(i + 1)));
-        TypeDiagButtons[size_t(i)]->setText(QString::number(i + 1));
-        diagGroup->addButton(TypeDiagButtons[size_t(i)]);
-        diagRow->addWidget(TypeDiagButtons[size_t(i)]);
-        connect(TypeDiagButtons[size_t(i)], &QRadioButton::clicked, this, &TFPref::MarkDisplay);
+        QRadioButton* radio = Named<QRadioButton>(page, qPrintable(QStringLiteral("TypeDiag%1").arg(i + 1)));
+        TypeDiagButtons[size_t(i)] = radio;
+        diagGroup->addButton(radio);
+        diagRow->addWidget(radio);
+        connect(radio, &QRadioButton::clicked, this, &TFPref::MarkDisplay);
+        // The picture of the kind of diagram, drawn by the score's own painter; a click on it
+        // chooses its kind.
+        auto* picture = new DiagramPicture(page, [this, radio] {
+            if (!radio->isChecked())
+                radio->setChecked(true);
+            MarkDisplay();
+        });
+        picture->setObjectName(QString::fromLatin1(kDiagramPictures[i]));
+        picture->setPixmap(QPixmap::fromImage(DiagramTypePicture(i + 1)));
+        picture->setFixedSize(picture->pixmap().size());
+        DiagramPictures[size_t(i)] = picture;
+        diagRow->addWidget(picture);
+        diagRow->addSpacing(8);
     }
+    diagRow->addStretch(1);
     checks->addLayout(diagRow);
     auto* bars = new QGridLayout;
     CoefPAff = TrackBar(page, "CoefPAff", 10, 20);
@@ -1102,4 +1142,29 @@ bool OpenPreferences(TFPref::Tab tab, QWidget* parent)
         return Handler()(dialog) == QDialog::Accepted;
     }
     return dialog.exec() == QDialog::Accepted;
+}
+
+QImage DiagramTypePicture(int type)
+{
+    // A C major chord, open strings and the nut, as the score draws it above a beat.
+    TDiagramme chord;
+    chord.BaseFret = 1;
+    chord.Frets = {0, 1, 0, 2, 3, -1, -1};
+    QImage picture(48, 50, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    PainterCanvas canvas(&picture);
+    switch (type) {
+    case 1:
+        DrawChordDiagramLarge(chord, canvas, 6, 22, false, false, Qt::black);
+        break;
+    case 2:
+        DrawChordDiagramMedium(chord, canvas, 8, 18, false, false, Qt::black);
+        break;
+    case 3:
+        DrawChordDiagramSmall(chord, canvas, 10, 11, false, false, Qt::black);
+        break;
+    default:
+        break;
+    }
+    return picture;
 }

@@ -7,6 +7,7 @@
 // their rules live in settings/PrefValues.h; this file only holds the window.
 
 #include <QDialog>
+#include <QImage>
 #include <QString>
 #include <array>
 #include <functional>
@@ -95,6 +96,9 @@ public:
     std::array<QLineEdit*, TPrefDisplay::EditCount> DisplayEdits{};
     std::array<QCheckBox*, 7> DisplayChecks{};
     std::array<QRadioButton*, 3> TypeDiagButtons{};
+    // Image1, Image2, Image12: the pictures of the three kinds of diagram; a click on one checks
+    // its radio button.
+    std::array<QLabel*, 3> DiagramPictures{};
     QSlider* CoefPAff = nullptr;
     QSlider* CoefEspAff = nullptr;
     std::array<QPushButton*, ScreenFontCount> DisplayFontButtons{};   // nullptr for FontSign
@@ -174,5 +178,9 @@ private:
 // the given tab; true when they closed with OK. Tests install a handler that drives the dialog
 // instead of showing it modally (it answers the dialog's result).
 bool OpenPreferences(TFPref::Tab tab = TFPref::General, QWidget* parent = nullptr);
+
+// The picture of diagram kind 1 (large), 2 (medium) or 3 (small) on the display tab: a chord
+// drawn by the painter that the score uses for that kind.
+QImage DiagramTypePicture(int type);
 using PreferencesHandler = std::function<int(TFPref&)>;
 PreferencesHandler SetPreferencesHandler(PreferencesHandler handler);

@@ -199,15 +199,21 @@ QString ReadDiagramFingering(TDiagramme& d, int stringCount)
     return value;
 }
 
-bool WriteDiagramFingering(const TDiagramme& d, int stringCount)
+bool WriteDiagramFingering(const TDiagramme& d, int stringCount, QString* error)
 {
+    if (error)
+        error->clear();
     if (std::any_of(d.Fingers.begin(), d.Fingers.end(), [](int8_t f) { return f == FingerUnknown; }))
         return false;
     QString value;
     for (int8_t f : d.Fingers)
         value += f < 0 ? QStringLiteral("X") : QString::number(std::min<int>(f, 9));
     IniFile file(FingeringFilePath());
-    return file.WriteString(kSection, StoredKey(DiagramShapeKey(d), stringCount), value);
+    if (file.WriteString(kSection, StoredKey(DiagramShapeKey(d), stringCount), value))
+        return true;
+    if (error)
+        *error = file.LastError();
+    return false;
 }
 
 bool FingeringComplete(const TDiagramme& d)

@@ -37,8 +37,9 @@ void SetFingeringFilePath(const QString& path);   // empty: back to the program'
 QString ReadDiagramFingering(TDiagramme& diagram, int stringCount);
 
 // Stores the diagram's fingers under its shape; nothing while a finger is unknown. False when
-// nothing was written.
-bool WriteDiagramFingering(const TDiagramme& diagram, int stringCount);
+// nothing was written; when the file could not be written, error (if given) says why, and it
+// is left empty when there was nothing to write.
+bool WriteDiagramFingering(const TDiagramme& diagram, int stringCount, QString* error = nullptr);
 
 // At least one finger given and none unknown: the fingering can be shown with the diagram.
 bool FingeringComplete(const TDiagramme& diagram);

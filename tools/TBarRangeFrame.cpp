@@ -1,12 +1,12 @@
 #include "tools/TBarRangeFrame.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
+#include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -201,10 +201,18 @@ int TBarRangeFrame::LastBar() const
 
 void TBarRangeFrame::FailOn(QLineEdit* field)
 {
-    failed_ = field;
     ShowInvalidEntryError();
+    failed_ = field;
+    AfterOwnMessageBox();
+    failed_ = nullptr;
     field->setFocus();
     field->selectAll();
+}
+
+void TBarRangeFrame::AfterOwnMessageBox()
+{
+    if (isVisible())
+        FormActivate();
 }
 
 void TBarRangeFrame::FocusAfterActivation(QLineEdit* otherwise)
@@ -272,12 +280,7 @@ void TBarRangeFrame::AddRangeShortcuts(std::initializer_list<QLabel*> more)
 void TBarRangeFrame::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormActivate();
-}
-
-void TBarRangeFrame::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible())
+    // The window system's own showings (a minimised dialog restored) keep what was typed.
+    if (!event->spontaneous())
         FormActivate();
 }

@@ -60,7 +60,9 @@ public:
     // text selected, and false.
     bool ValidateInput();
 
-    // What happens each time the dialog becomes active.
+    // The activation presets: they run when the dialog opens and again when a message box that
+    // the dialog showed has closed, never because the user activated another window and came
+    // back (what was typed stays).
     virtual void FormActivate();
 
     void accept() override;
@@ -70,9 +72,11 @@ protected:
 
     // The dialog's own checks on OK (the range check by default); false keeps it open.
     virtual bool CheckOnOK();
-    // The error box of a failed check: focus and selection on the field, which keeps the
-    // focus when the dialog is active again after the box (FocusAfterActivation).
+    // The error box of a failed check: the presets of the dialog active again after the box,
+    // then the focus and selection on the field (FocusAfterActivation gives it the focus).
     void FailOn(QLineEdit* field);
+    // Runs the activation presets once a message box of the dialog's own has closed.
+    void AfterOwnMessageBox();
     // Gives the focus, with its text selected, to the field of the last failed check, else to
     // the field given.
     void FocusAfterActivation(QLineEdit* otherwise);
@@ -99,7 +103,6 @@ protected:
     QHBoxLayout* RangeRow = nullptr;
 
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     QLineEdit* failed_ = nullptr;

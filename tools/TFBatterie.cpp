@@ -12,6 +12,7 @@
 #include "model/Globals.h"
 #include "model/cPartition.h"
 #include "settings/LanguageFile.h"
+#include "tools/TBarRangeFrame.h"
 
 TFBatterie::TFBatterie(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
@@ -46,11 +47,19 @@ TFBatterie::TFBatterie(QWidget* parent)
     column->addLayout(strip);
     elec_ = new QCheckBox(QStringLiteral("Use Electric Sounds when exist"), this);
     elec_->setObjectName(QStringLiteral("CB_Elec"));
-    column->addWidget(elec_);
+    help_ = MakeToolHelpButton(this, HelpContext);
+    auto* foot = new QHBoxLayout;
+    foot->addWidget(elec_);
+    foot->addStretch(1);
+    foot->addWidget(help_);
+    column->addLayout(foot);
 
     connect(liste_, &QListWidget::itemClicked, this, [this] { ListeClick(); });
     connect(liste_, &QListWidget::itemDoubleClicked, this, [this] { ListeDblClick(); });
 
+    const LanguageSection dlg(QStringLiteral("DLG_000"));
+    if (dlg.found() && !dlg.text(5).isEmpty())
+        help_->setToolTip(dlg.text(5));
     LanguageSection gene(QStringLiteral("GENE_000"));
     if (gene.found() && !gene.text(8).isEmpty())
         setWindowTitle(gene.text(8));

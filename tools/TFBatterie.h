@@ -16,6 +16,8 @@ class TFBatterie : public QWidget {
     Q_OBJECT
 
 public:
+    static constexpr int HelpContext = 30;
+
     explicit TFBatterie(QWidget* parent = nullptr);
 
     TPercussionPicker Picker;
@@ -27,6 +29,7 @@ public:
     QListWidget* Liste() const { return liste_; }
     QCheckBox* Elec() const { return elec_; }
     QToolButton* PartButton(int part) const;   // BT_01 .. BT_18
+    QToolButton* HelpButton() const { return help_; }   // BT_Aide: the help topic of the picker
 
     void ListeClick();       // sounds the selected key
     void ListeDblClick();    // enters it
@@ -45,4 +48,5 @@ private:
     QListWidget* liste_ = nullptr;
     QCheckBox* elec_ = nullptr;
     QToolButton* parts_[18] = {};
+    QToolButton* help_ = nullptr;
 };

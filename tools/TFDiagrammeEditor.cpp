@@ -16,6 +16,8 @@
 #include "model/cPartition.h"
 #include "render/ChordDiagramPainter.h"
 #include "render/PainterCanvas.h"
+#include "settings/AppMessageBox.h"
+#include "settings/TextLookup.h"
 #include "settings/cConfig.h"
 #include "tools/ChordDialogState.h"
 #include "tools/ChordFingering.h"
@@ -402,6 +404,10 @@ void TFDiagramme::Mn_Doigt_TClick(int finger)
     if (fingerString_ < 1 || fingerString_ > 7)
         return;
     ChooseFinger(CurrentDiagram, fingerString_, finger);
-    WriteDiagramFingering(CurrentDiagram, StringCount());
+    QString error;
+    const bool written = WriteDiagramFingering(CurrentDiagram, StringCount(), &error);
     DrawChordDiagram();
+    // The file keeps the fingering it had: the user is told that the choice was not stored.
+    if (!written && !error.isEmpty())
+        AppMessageBox(TranslateKey(QStringLiteral("Dlg-Erreur")), error, MI_Error, MB_OK, MD_OK);
 }

@@ -355,10 +355,17 @@ void TFScales::showEvent(QShowEvent* event)
     ShowSelectedScale(true);
 }
 
-void TFScales::closeEvent(QCloseEvent* event)
+void TFScales::done(int result)
+{
+    // Every way of closing ends here: Esc (reject), the close button and the title bar
+    // (close(), whose close event rejects the dialog).
+    FormClose();
+    QDialog::done(result);
+}
+
+void TFScales::FormClose()
 {
     if (Config)
         Config->EcouterGamme = boutonSon_->isChecked();
     SetFinderShown(false);
-    QDialog::closeEvent(event);
 }

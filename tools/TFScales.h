@@ -54,12 +54,16 @@ public:
     // The notes the last listen sent (what PlayScale asked the engine to play).
     const std::vector<TListenEvent>& LastListen() const { return lastListen_; }
 
+    // Closing (Esc, the close button, the title bar): the listen state goes to the settings
+    // and the finder folds away.
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void ApplyLanguage();
+    void FormClose();
     cPartition* Song() const;
 
     TFFretBoard* fretBoard_;

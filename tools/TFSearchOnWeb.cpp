@@ -151,9 +151,15 @@ void TFSearchOnWeb::DownloadFinished(bool ok, const QByteArray& body, const QStr
         return;
     }
     IniFile settings(SettingsPath);
-    const int written = WebSearch::WriteSites(settings, *lines);
+    const std::optional<int> written = WebSearch::WriteSites(settings, *lines);
+    if (!written) {
+        // The settings file keeps its list, and so does the dialog.
+        ReportSettingsWriteError(settings.LastError());
+        emit RefreshDone(false);
+        return;
+    }
     LoadList();
     AppMessageBox(TranslateKey(QStringLiteral("Dlg-Information")),
-                  ReplaceFirst(confirmation_, QStringLiteral("%s"), QString::number(written)), MI_Information, MB_OK, MD_OK);
+                  ReplaceFirst(confirmation_, QStringLiteral("%s"), QString::number(*written)), MI_Information, MB_OK, MD_OK);
     emit RefreshDone(true);
 }

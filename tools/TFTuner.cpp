@@ -35,6 +35,16 @@ private:
     const QImage& image_;
 };
 
+// The string buttons: a dark face, so that the white caption of the chosen string and the
+// grey ones of the others can be read.
+QString StringButtonStyle(const QColor& caption)
+{
+    return QStringLiteral("QToolButton { background-color: rgb(28, 42, 14); color: %1; border: 1px solid rgb(12, 20, 6);"
+                          " border-radius: 3px; }"
+                          " QToolButton:pressed { background-color: rgb(12, 20, 6); }")
+        .arg(caption.name());
+}
+
 } // namespace
 
 TFTuner::TFTuner(std::unique_ptr<AudioInputSource> source, QWidget* parent)
@@ -71,6 +81,7 @@ TFTuner::TFTuner(std::unique_ptr<AudioInputSource> source, QWidget* parent)
         QFont f(QStringLiteral("Sans Serif"));
         f.setBold(true);
         b->setFont(f);
+        b->setStyleSheet(StringButtonStyle(QColor(128, 128, 128)));
         connect(b, &QToolButton::clicked, this, [this, s] { ChooseString(s); });
         strings_[s - 1] = b;
     }
@@ -135,11 +146,9 @@ void TFTuner::ChooseString(int s)
         return;
     const QVariant tag = b->property("tag");
     model_->ChooseString(tag.isValid() ? tag.toInt() : 40);
-    for (QToolButton* other : strings_) {
-        QPalette pal = other->palette();
-        pal.setColor(QPalette::ButtonText, other == b ? QColor(Qt::white) : QColor(128, 128, 128));
-        other->setPalette(pal);
-    }
+    // The chosen string's caption is white, the others grey, on the buttons' dark face.
+    for (QToolButton* other : strings_)
+        other->setStyleSheet(StringButtonStyle(other == b ? QColor(Qt::white) : QColor(128, 128, 128)));
     display_ = model_->Render();
     zoneAff_->update();
 }

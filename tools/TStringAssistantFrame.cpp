@@ -180,6 +180,7 @@ bool TStringAssistantFrame::CheckOnOK()
         return false;
     if (!AnyRowChecked()) {
         AppMessageBox(TranslateKey(QStringLiteral("Dlg-Erreur")), NoStringMessage, MI_Error, MB_OK, MD_OK);
+        AfterOwnMessageBox();
         return false;
     }
     cPartition* song = Song();

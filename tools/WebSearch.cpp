@@ -63,14 +63,15 @@ std::optional<QStringList> ParseSiteList(const QByteArray& body)
     return lines;
 }
 
-int WriteSites(IniFile& settings, const QStringList& lines)
+std::optional<int> WriteSites(IniFile& settings, const QStringList& lines)
 {
     settings.BeginUpdate();
     settings.EraseSection(QStringLiteral("WebSearch"));
     int n = 0;
     for (const QString& line : lines)
         settings.WriteString(QStringLiteral("WebSearch"), QStringLiteral("Site%1").arg(++n), line);
-    settings.EndUpdate();
+    if (!settings.EndUpdate())
+        return std::nullopt;
     return n;
 }
 

@@ -42,8 +42,9 @@ QUrl SearchUrl(const QString& templ, const QString& text, QString* error = nullp
 // The lines of a downloaded list (Windows-1252, lines ending in CR LF or LF); nothing when the
 // body lacks the marker line or lists no site.
 std::optional<QStringList> ParseSiteList(const QByteArray& body);
-// Replaces the section with the lines (empty ones too); the number written.
-int WriteSites(IniFile& settings, const QStringList& lines);
+// Replaces the section with the lines (empty ones too); the number written, or nothing when the
+// settings file could not be written (the file keeps the old list; settings.LastError() says why).
+std::optional<int> WriteSites(IniFile& settings, const QStringList& lines);
 // The list's address on a server: HTTPS, or HTTP to this machine alone (tests).
 std::optional<QUrl> ListUrl(const QString& server);
 

@@ -430,3 +430,60 @@ int ChangedPixels(const QImage& a, const QImage& b, const QRect& area)
                 ++n;
     return n;
 }
+
+E2EWindowManager::E2EWindowManager()
+{
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!process_.waitForStarted(10000))
+        return;
+    // The manager announces itself on the root window once it manages the display.
+    ready_ = WaitUntil(
+        [] {
+            QProcess xprop;
+            xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+            if (!xprop.waitForFinished(5000))
+                return false;
+            return QString::fromLocal8Bit(xprop.readAllStandardOutput()).contains(QStringLiteral("window id"));
+        },
+        15000);
+}
+
+E2EWindowManager::~E2EWindowManager()
+{
+    if (process_.state() != QProcess::NotRunning) {
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+}
+
+QString ActiveWindow()
+{
+    return Xdotool({QStringLiteral("getactivewindow")}).trimmed();
+}
+
+bool WaitForActiveWindow(const QString& id, int timeoutMs)
+{
+    return WaitUntil([&] { return ActiveWindow() == id; }, timeoutMs);
+}
+
+E2EOtherProgram::E2EOtherProgram(const QString& title, const QRect& geometry)
+{
+    process_.start(QStringLiteral("xmessage"),
+                   {QStringLiteral("-title"), title, QStringLiteral("-geometry"),
+                    QStringLiteral("%1x%2+%3+%4").arg(geometry.width()).arg(geometry.height()).arg(geometry.x()).arg(geometry.y()),
+                    title});
+    if (process_.waitForStarted(10000))
+        window_ = WaitForWindow(QRegularExpression::escape(title), 15000);
+}
+
+E2EOtherProgram::~E2EOtherProgram()
+{
+    if (process_.state() != QProcess::NotRunning) {
+        process_.kill();
+        process_.waitForFinished();
+    }
+}

@@ -97,3 +97,37 @@ QByteArray MakeSongFile(int tracks, int bars);
 // The English language file of the program with every text in capital letters (a second,
 // different language for the tests).
 QByteArray CapitalisedLanguageFile();
+
+// --- a window manager ---
+
+// Openbox on the test's display for the life of the object, for the paths that need window
+// activation as a desktop gives it (a click on a window activates it, and the program learns
+// when it is left for another program). Ready() once it manages the display.
+class E2EWindowManager {
+public:
+    E2EWindowManager();
+    ~E2EWindowManager();
+    bool Ready() const { return ready_; }
+
+private:
+    QProcess process_;
+    bool ready_ = false;
+};
+
+// The active window as the window manager reports it (empty without one).
+QString ActiveWindow();
+// Waits until the window is the active one; false on timeout.
+bool WaitForActiveWindow(const QString& id, int timeoutMs);
+
+// Another program's window (xmessage) with this title at this place, open for the life of the
+// object.
+class E2EOtherProgram {
+public:
+    E2EOtherProgram(const QString& title, const QRect& geometry);
+    ~E2EOtherProgram();
+    QString Window() const { return window_; }   // empty when it did not appear
+
+private:
+    QProcess process_;
+    QString window_;
+};

@@ -11,16 +11,20 @@
 #include "settings/DlgPref.h"
 #include "settings/PrefValues.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -673,4 +677,57 @@ TEST_F(PreferencesTest, TextsComeFromTheLanguageFile)
         EXPECT_EQ(text(c.control), QString::fromUtf8(c.text)) << c.control;
     EXPECT_EQ(d.findChild<QGroupBox*>(QStringLiteral("GroupBackup"))->title(), QStringLiteral(" Automatic Backup "));
     EXPECT_EQ(d.BT_Aide[2]->toolTip(), QStringLiteral("Help"));
+}
+
+// --- diagram pictures ---
+
+namespace {
+
+// The longest run of dark pixels along one row: the width of the diagram's fret lines.
+int LongestDarkRow(const QImage& image)
+{
+    int longest = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            run = qGray(image.pixel(x, y)) < 128 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    return longest;
+}
+
+} // namespace
+
+// The display tab shows the three kinds of chord diagram as pictures drawn by the score's own
+// painters (7, 6 and 5 pixels a step: fret lines of a six-string grid 36, 31 and 26 pixels
+// long); a click on a picture chooses its kind and marks the tab changed.
+TEST_F(PreferencesTest, DiagramKindsArePicturesThatChooseTheirKind)
+{
+    struct Case {
+        int type;
+        const char* picture;
+        int gridWidth;
+    };
+    const Case cases[] = {{1, "Image1", 36}, {2, "Image2", 31}, {3, "Image12", 26}};
+    for (const Case& c : cases) {
+        ScreenSettings.TypeDiag = c.type == 1 ? 3 : 1;
+        Run([&](TFPref& d) {
+            auto* picture = d.findChild<QLabel*>(QString::fromLatin1(c.picture));
+            ASSERT_NE(picture, nullptr) << c.picture;
+            EXPECT_EQ(picture, d.DiagramPictures[size_t(c.type - 1)]);
+            const QImage image = picture->pixmap().toImage();
+            EXPECT_EQ(LongestDarkRow(image), c.gridWidth) << c.picture;
+            EXPECT_TRUE(d.TypeDiagButtons[size_t(c.type - 1)]->text().isEmpty()) << "no number in place of the picture";
+            EXPECT_FALSE(d.DisplayChanged);
+            const QPointF at(picture->width() / 2.0, picture->height() / 2.0);
+            QMouseEvent press(QEvent::MouseButtonPress, at, picture->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(picture, &press);
+            EXPECT_TRUE(d.TypeDiagButtons[size_t(c.type - 1)]->isChecked()) << c.picture;
+            EXPECT_TRUE(d.DisplayChanged) << c.picture;
+            d.BT_OK->click();
+        }, TFPref::Display);
+        EXPECT_EQ(ScreenSettings.TypeDiag, c.type) << c.picture;
+    }
 }

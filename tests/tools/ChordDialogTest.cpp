@@ -3,6 +3,7 @@
 #include "ChordDialogFixture.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QPushButton>
 #include <QLabel>
@@ -13,7 +14,9 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include "platform/IniFile.h"
 #include "settings/AppMessageBox.h"
+#include "settings/TextLookup.h"
 #include "tools/DiagramImage.h"
 
 using namespace chordtest;
@@ -474,6 +477,61 @@ TEST_F(ChordDialogTest, FingerMenuWritesTheFile)
     f.Frets = {1, 1, 2, 3, 3, 1, -1};
     SetDiagramBarres(f, false);
     EXPECT_EQ(ReadDiagramFingering(f, 6), "002330X");
+}
+
+// A fingering file that cannot be written: the finger chosen is shown, and the user is told
+// that it was not stored; an incomplete fingering (nothing to write) says nothing.
+TEST_F(ChordDialogTest, AFingeringThatCannotBeWrittenIsReported)
+{
+    Cursor(3);
+    const QString file = FingeringFilePath();
+    {
+        IniFile ini(file);
+        ASSERT_TRUE(ini.WriteString(QStringLiteral("ChordFingering"), QStringLiteral("X1X23XX"), QStringLiteral("X1X23XX")));
+    }
+    struct Case {
+        const char* what;
+        QFileDevice::Permissions permissions;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"read-only file", QFileDevice::ReadOwner | QFileDevice::ReadGroup, true},
+        {"writable file", QFile::permissions(file), false},
+    };
+    for (const Case& c : cases) {
+        QFile::setPermissions(file, c.permissions);
+        play = [&](TFDiagramme& d) {
+            CurrentDiagram.Frets = {1, 1, 2, 3, 3, 1, -1};
+            SetDiagramBarres(CurrentDiagram, false);
+            ReadDiagramFingering(CurrentDiagram, 6);
+            d.DrawChordDiagram();
+            MessageBoxScript boxes;
+            d.Dg_7Click(4);
+            d.Mn_Doigt_TClick(2);
+            EXPECT_EQ(d.Dg[3]->text(), "2") << c.what;
+            EXPECT_EQ(boxes.Shown().size(), c.reported ? 1u : 0u) << c.what;
+            if (c.reported && !boxes.Shown().empty()) {
+                EXPECT_EQ(boxes.Shown()[0].icon, MI_Error);
+                EXPECT_EQ(boxes.Shown()[0].title, TranslateKey(QStringLiteral("Dlg-Erreur")));
+                EXPECT_TRUE(boxes.Shown()[0].text.contains(QStringLiteral("Fingering.dat"))) << boxes.Shown()[0].text.toStdString();
+            }
+            // A fret given without its finger: nothing to store and nothing to report.
+            CurrentDiagram.Frets = {-1, 1, -1, 2, 3, -1, -1};
+            SetDiagramBarres(CurrentDiagram, false);
+            ReadDiagramFingering(CurrentDiagram, 6);
+            CurrentDiagram.Fingers[1] = FingerUnknown;
+            d.Dg_7Click(4);
+            d.Mn_Doigt_TClick(1);
+            EXPECT_EQ(boxes.Shown().size(), c.reported ? 1u : 0u) << c.what;
+            return QDialog::Rejected;
+        };
+        Song().EditChordDiagram();
+        TDiagramme f;
+        f.Frets = {1, 1, 2, 3, 3, 1, -1};
+        SetDiagramBarres(f, false);
+        EXPECT_EQ(ReadDiagramFingering(f, 6) == QStringLiteral("112231X"), !c.reported) << c.what;
+    }
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST_F(ChordDialogTest, LongNamesKeepTheirBassWhole)

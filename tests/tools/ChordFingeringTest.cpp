@@ -166,6 +166,25 @@ TEST_F(FingeringFile, UnknownFingersAreNeverWritten)
     EXPECT_FALSE(QFile::exists(path));
 }
 
+TEST_F(FingeringFile, AFailedWriteSaysWhyAndNothingToWriteSaysNothing)
+{
+    TDiagramme g = Shape("3-2-0-0-0-3");
+    ReadDiagramFingering(g, 6);
+    ASSERT_TRUE(WriteDiagramFingering(g, 6));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    ChooseFinger(g, 6, FingerThumb);
+    QString error = QStringLiteral("stale");
+    EXPECT_FALSE(WriteDiagramFingering(g, 6, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("Fingering"))) << error.toStdString();
+    EXPECT_EQ(IniFile(path).ReadString("ChordFingering", "2XXX12X"), "3XXX12X") << "the file keeps its entry";
+
+    TDiagramme unknown = Shape("x-1-2-3-4-5");
+    ReadDiagramFingering(unknown, 6);
+    EXPECT_FALSE(WriteDiagramFingering(unknown, 6, &error));
+    EXPECT_TRUE(error.isEmpty()) << "an unknown finger is nothing to write, not a failure";
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 TEST_F(FingeringFile, TheThumbIsWrittenAsZero)
 {
     TDiagramme g = Shape("3-2-0-0-0-3");

@@ -159,4 +159,24 @@ TEST_F(PickerWindow, SoundingAKeyLeavesTheTempoAndEscClosesAndReports)
     EXPECT_TRUE(alive.isNull()) << "freed when closed";
 }
 
+struct HelpWindow : MainWindowServices {
+    std::vector<int> topics;
+    void ShowHelpTopic(int context) override { topics.push_back(context); }
+};
+
+TEST_F(PickerWindow, TheHelpButtonOpensThePickersTopic)
+{
+    HelpWindow window;
+    MainWindowGuard windowGuard{&window};
+    TFBatterie w;
+    w.show();
+    QToolButton* help = w.findChild<QToolButton*>(QStringLiteral("BT_Aide"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help, w.HelpButton());
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->focusPolicy(), Qt::NoFocus) << "the keys stay with the list";
+    help->click();
+    EXPECT_EQ(window.topics, (std::vector<int>{30}));
+}
+
 } // namespace

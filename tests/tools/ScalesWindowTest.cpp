@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QToolButton>
+#include <functional>
 
 #include "../midi/EngineTestUtil.h"
 #include "model/Globals.h"
@@ -149,3 +153,51 @@ TEST_F(ScalesWindow, ToolServicesReachTheViewsOnlyWhileTheirToolbarsAreShown)
 }
 
 } // namespace
+
+// Every way of closing the window runs its closing steps: the listen state is saved and the
+// finder folds away with its results.
+TEST_F(ScalesWindow, EveryWayOfClosingSavesTheListenStateAndFoldsTheFinder)
+{
+    struct Case {
+        const char* way;
+        std::function<void(TFScales&)> close;
+    };
+    const Case cases[] = {
+        {"Esc",
+         [](TFScales& s) {
+             QWidget* target = s.focusWidget() ? s.focusWidget() : &s;
+             QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(target, &press);
+         }},
+        {"close button", [](TFScales& s) { s.findChild<QPushButton*>(QStringLiteral("BT_Close"))->click(); }},
+        {"title bar", [](TFScales& s) { s.close(); }},
+    };
+    for (const Case& c : cases) {
+        for (bool listen : {true, false}) {
+            Config->EcouterGamme = !listen;
+            TFScales scales(&fret, &keys);
+            scales.show();
+            scales.activateWindow();
+            QApplication::processEvents();
+            auto* boutonSon = scales.findChild<QToolButton*>(QStringLiteral("BoutonSon"));
+            ASSERT_NE(boutonSon, nullptr);
+            ASSERT_EQ(boutonSon->isChecked(), !listen);
+            boutonSon->setChecked(listen);
+            auto* finder = scales.findChild<QToolButton*>(QStringLiteral("BT_ScaleFinder"));
+            ASSERT_NE(finder, nullptr);
+            finder->click();
+            ASSERT_TRUE(finder->isChecked());
+            scales.SetFinderRange(QStringLiteral("1"), QStringLiteral("1"));
+            scales.Analyse();
+            ASSERT_FALSE(scales.ResultTexts().isEmpty());
+
+            c.close(scales);
+            QApplication::processEvents();
+            EXPECT_FALSE(scales.isVisible()) << c.way;
+            EXPECT_EQ(Config->EcouterGamme, listen) << c.way;
+            EXPECT_FALSE(finder->isChecked()) << c.way;
+            EXPECT_TRUE(scales.ResultTexts().isEmpty()) << c.way;
+            EXPECT_FALSE(scales.findChild<QWidget*>(QStringLiteral("List_ScaleFinder"))->isVisibleTo(&scales)) << c.way;
+        }
+    }
+}

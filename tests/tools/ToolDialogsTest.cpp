@@ -3,6 +3,7 @@
 // transposition and speed-trainer dialogs, and the progress window.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 
 #include "model/cPartition.h"
@@ -28,6 +30,7 @@
 #include "tools/TFSpeedTrainer.h"
 #include "tools/TFTransposition.h"
 
+#include "tests/common/EventLoopWait.h"
 #include "tests/common/FakeRepeatTimer.h"
 
 namespace {
@@ -292,6 +295,8 @@ TEST(StringAssistants, LetRingNeedsAStringThenChangesTheNotes)
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Let Ring Selector"));
     EXPECT_EQ(dialog.MesDeb->text(), QStringLiteral("1"));
     EXPECT_EQ(dialog.MesFin->text(), QStringLiteral("3"));
+    dialog.MesDeb->setText(QStringLiteral("2"));
+    dialog.MesFin->setText(QStringLiteral("2"));
     {
         MessageBoxScript boxes;
         dialog.BT_OK->click();
@@ -301,6 +306,9 @@ TEST(StringAssistants, LetRingNeedsAStringThenChangesTheNotes)
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_FALSE(dialog.CloseAllowed);
     }
+    // Active again after its box: the end field shows the bar count, the start field is kept.
+    EXPECT_EQ(dialog.MesDeb->text(), QStringLiteral("2"));
+    EXPECT_EQ(dialog.MesFin->text(), QStringLiteral("3"));
     // Row 2 (string 1) Yes, row 7 (string 6) No, bars 2 to 2.
     dialog.CB[1]->click();
     dialog.CB[6]->click();
@@ -468,7 +476,6 @@ TEST(SpeedTrainerDialog, PresetValuesComeBackAndTheChecksRunInOrder)
         MessageBoxScript boxes;
         dialog.BT_OK->click();
     }
-    dialog.FormActivate();
     EXPECT_EQ(dialog.TempoDeb->text(), QString::number(song->Tempo));
     EXPECT_EQ(dialog.focusWidget(), dialog.TempoDeb);
 
@@ -538,11 +545,169 @@ TEST(BarRangeFrame, AfterTheErrorBoxTheFingeringDialogPresetsAgainAndKeepsTheFai
         dialog.BT_OK->click();
         ASSERT_EQ(boxes.Shown().size(), 1u);
     }
-    dialog.FormActivate();   // the dialog is active again once the box has closed
+    // The dialog is active again once its box has closed: the presets ran.
     EXPECT_EQ(dialog.MesDeb->text(), QStringLiteral("12"));
     EXPECT_EQ(dialog.MesFin->text(), QStringLiteral("30"));
     EXPECT_EQ(dialog.focusWidget(), dialog.MesFin);
     EXPECT_EQ(dialog.MesFin->selectedText(), QStringLiteral("30"));
     dialog.FormActivate();   // a later activation starts at the first field again
     EXPECT_EQ(dialog.focusWidget(), dialog.MesDeb);
+}
+
+// --- activation ------------------------------------------------------------------------------------
+
+namespace {
+
+// Makes the window the program's active window, as a click on it does, and waits for the
+// platform to report it.
+bool Activate(QWidget& window)
+{
+    window.raise();
+    window.activateWindow();
+    RunUntil([&] { return QApplication::activeWindow() == &window; }, 5000);
+    return QApplication::activeWindow() == &window;
+}
+
+} // namespace
+
+// The user types into a dialog, works in another window and comes back: nothing typed is reset,
+// and the focus stays in the field where the user was typing.
+TEST(DialogActivation, WhatWasTypedSurvivesAnotherWindowAndComingBack)
+{
+    English english;
+    auto savedConfig = std::move(Config);
+    Config = std::make_unique<cConfig>();
+    Config->DefaultDynamic = 4;
+    auto song = Song(30, 6, 12);
+
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<TBarRangeFrame>()> make;
+        // Types into the opened dialog and returns the field that keeps the focus.
+        std::function<QLineEdit*(TBarRangeFrame&)> type;
+        std::function<void(TBarRangeFrame&)> check;
+    };
+    auto range = [](TBarRangeFrame& d) {
+        d.MesDeb->setText(QStringLiteral("3"));
+        d.MesFin->setText(QStringLiteral("5"));
+    };
+    auto rangeKept = [](TBarRangeFrame& d, const char* name) {
+        EXPECT_EQ(d.MesDeb->text(), QStringLiteral("3")) << name;
+        EXPECT_EQ(d.MesFin->text(), QStringLiteral("5")) << name;
+    };
+    const Case cases[] = {
+        {"let ring",
+         [&] {
+             auto d = std::make_unique<TFAssistantLetRing>();
+             d->SetSong(song.get());
+             return std::unique_ptr<TBarRangeFrame>(std::move(d));
+         },
+         [&](TBarRangeFrame& f) {
+             auto& d = dynamic_cast<TFAssistantLetRing&>(f);
+             range(d);
+             d.CB[1]->click();   // row 2: string 1
+             d.RN[1]->click();
+             return d.MesFin;
+         },
+         [&](TBarRangeFrame& f) {
+             auto& d = dynamic_cast<TFAssistantLetRing&>(f);
+             rangeKept(d, "let ring");
+             EXPECT_TRUE(d.CB[1]->isChecked());
+             EXPECT_TRUE(d.RN[1]->isChecked());
+             EXPECT_FALSE(d.RY[1]->isChecked());
+         }},
+        {"palm mute",
+         [&] {
+             auto d = std::make_unique<TFAssistantPalmMute>();
+             d->SetSong(song.get());
+             return std::unique_ptr<TBarRangeFrame>(std::move(d));
+         },
+         [&](TBarRangeFrame& f) {
+             auto& d = dynamic_cast<TFAssistantPalmMute&>(f);
+             range(d);
+             d.CB[6]->click();
+             return d.MesFin;
+         },
+         [&](TBarRangeFrame& f) {
+             auto& d = dynamic_cast<TFAssistantPalmMute&>(f);
+             rangeKept(d, "palm mute");
+             EXPECT_TRUE(d.CB[6]->isChecked());
+             EXPECT_TRUE(d.RY[6]->isChecked());
+         }},
+        {"dynamics",
+         [&] {
+             auto d = std::make_unique<TFAssistantDynamic>();
+             d->SetSong(song.get());
+             return std::unique_ptr<TBarRangeFrame>(std::move(d));
+         },
+         [&](TBarRangeFrame& f) {
+             auto& d = dynamic_cast<TFAssistantDynamic&>(f);
+             range(d);
+             d.CB[2]->click();
+             d.BT_DynaNote[2][1]->click();   // row 3: pp, where the default would be mp
+             return d.MesFin;
+         },
+         [&](TBarRangeFrame& f) {
+             auto& d = dynamic_cast<TFAssistantDynamic&>(f);
+             rangeKept(d, "dynamics");
+             EXPECT_TRUE(d.CB[2]->isChecked());
+             EXPECT_EQ(d.RowDynamic(3), 2);
+             EXPECT_EQ(d.RowDynamic(1), 4);
+         }},
+        {"automatic fingering",
+         [&] {
+             auto d = std::make_unique<TFAssistantDoigte>();
+             d->SetSong(song.get());
+             return std::unique_ptr<TBarRangeFrame>(std::move(d));
+         },
+         [&](TBarRangeFrame& d) {
+             range(d);
+             return d.MesFin;
+         },
+         [&](TBarRangeFrame& d) { rangeKept(d, "automatic fingering"); }},
+        {"speed trainer",
+         [&] {
+             auto d = std::make_unique<TFSpeedTrainer>();
+             d->SetSong(song.get());
+             return std::unique_ptr<TBarRangeFrame>(std::move(d));
+         },
+         [&](TBarRangeFrame& f) {
+             auto& d = dynamic_cast<TFSpeedTrainer&>(f);
+             range(d);
+             d.TempoDeb->setText(QStringLiteral("90"));
+             d.TempoFin->setText(QStringLiteral("150"));
+             d.Variation->setText(QStringLiteral("5"));
+             return d.TempoFin;
+         },
+         [&](TBarRangeFrame& f) {
+             auto& d = dynamic_cast<TFSpeedTrainer&>(f);
+             rangeKept(d, "speed trainer");
+             EXPECT_EQ(d.TempoDeb->text(), QStringLiteral("90"));
+             EXPECT_EQ(d.TempoFin->text(), QStringLiteral("150"));
+             EXPECT_EQ(d.Variation->text(), QStringLiteral("5"));
+         }},
+    };
+
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("another window"));
+    other.resize(200, 100);
+    other.show();
+    for (const Case& c : cases) {
+        std::unique_ptr<TBarRangeFrame> dialog = c.make();
+        dialog->show();
+        ASSERT_TRUE(Activate(*dialog)) << c.name;
+        QLineEdit* typing = c.type(*dialog);
+        typing->setFocus();
+        typing->deselect();
+        typing->end(false);
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(Activate(other)) << c.name;
+            ASSERT_TRUE(Activate(*dialog)) << c.name;
+            c.check(*dialog);
+            EXPECT_EQ(dialog->focusWidget(), typing) << c.name;
+            EXPECT_FALSE(dialog->MesDeb->hasSelectedText()) << c.name;
+            EXPECT_TRUE(dialog->CloseAllowed) << c.name;
+        }
+    }
+    Config = std::move(savedConfig);
 }

@@ -312,6 +312,8 @@ TEST(TunerDisplay, LightsSpectrumAndNeedle)
 #include <QApplication>
 #include <QKeyEvent>
 #include <QToolButton>
+#include <functional>
+#include <map>
 
 #include "../midi/EngineTestUtil.h"
 #include "model/Globals.h"
@@ -377,6 +379,76 @@ TEST_F(TunerWindow, WithoutAnInputDeviceItSaysSoAndStaysUsable)
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&tuner, &esc);
     EXPECT_FALSE(tuner.isVisible());
+}
+
+// Contrast ratio of two colours as the accessibility guidelines define it (1 to 21).
+double Contrast(const QColor& a, const QColor& b)
+{
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The commonest colour of a picture: a button's face.
+QColor Face(const QImage& image)
+{
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    return QColor(std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first);
+}
+
+// The chosen string's white caption and the others' grey captions stand out from their buttons.
+TEST_F(TunerWindow, StringCaptionsCanBeRead)
+{
+    TFTuner tuner(std::make_unique<NoInput>());
+    tuner.show();
+    for (int chosen : {6, 1}) {
+        tuner.StringButton(chosen)->click();
+        for (int s = 1; s <= 6; ++s) {
+            QToolButton* b = tuner.StringButton(s);
+            const QImage image = b->grab().toImage();
+            const QColor face = Face(image);
+            const QColor caption = s == chosen ? QColor(Qt::white) : QColor(128, 128, 128);
+            EXPECT_GE(Contrast(face, caption), s == chosen ? 7.0 : 3.0) << "string " << s << " face " << face.name().toStdString();
+            // The caption is drawn: some pixels are close to its colour.
+            int inked = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    inked += Contrast(image.pixelColor(x, y), caption) < 1.3 ? 1 : 0;
+            EXPECT_GT(inked, 5) << "string " << s;
+        }
+    }
+}
+
+// Every way of closing the tuner stops its listening.
+TEST_F(TunerWindow, EveryWayOfClosingStopsListening)
+{
+    struct Case {
+        const char* way;
+        std::function<void(TFTuner&)> close;
+    };
+    const Case cases[] = {
+        {"Esc",
+         [](TFTuner& t) {
+             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(t.focusWidget() ? t.focusWidget() : &t, &esc);
+         }},
+        {"close picture", [](TFTuner& t) { t.findChild<QToolButton*>(QStringLiteral("Image_Exit"))->click(); }},
+        {"window close", [](TFTuner& t) { t.close(); }},
+    };
+    for (const Case& c : cases) {
+        TFTuner tuner(std::make_unique<SampleAudioSource>(Tone(40, 30, 4.0, 0.5, -1), kRate));
+        tuner.show();
+        ASSERT_TRUE(tuner.Listening()) << c.way;
+        c.close(tuner);
+        EXPECT_FALSE(tuner.isVisible()) << c.way;
+        EXPECT_FALSE(tuner.Listening()) << c.way;
+    }
 }
 
 } // namespace

@@ -7,11 +7,13 @@
 
 #include <QComboBox>
 #include <QEventLoop>
+#include <QFile>
 #include <QLineEdit>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <optional>
 
 #include "platform/IniFile.h"
@@ -78,7 +80,7 @@ TEST(WebSearchList, MarkerLinesAndTheEmptyLastEntry)
     IniFile ini(dir.filePath(QStringLiteral("Lyra400.ini")));
     ini.WriteString(QStringLiteral("WebSearch"), QStringLiteral("Site1"), QStringLiteral("Old|https://old/%s"));
     ini.WriteString(QStringLiteral("WebSearch"), QStringLiteral("Site2"), QStringLiteral("Older|https://older/%s"));
-    EXPECT_EQ(WebSearch::WriteSites(ini, {"A|https://a/%s", ""}), 2);
+    EXPECT_EQ(WebSearch::WriteSites(ini, {"A|https://a/%s", ""}), std::optional<int>(2));
     const std::vector<TWebSite> sites = WebSearch::LoadSites(ini);
     EXPECT_EQ(sites, (std::vector<TWebSite>{{"A", "https://a/%s"}})) << "the list stops before the empty entry";
     EXPECT_FALSE(ini.ValueExists(QStringLiteral("WebSearch"), QStringLiteral("Site3")));
@@ -188,6 +190,50 @@ TEST_F(SearchDialog, TheDownloadedListReplacesTheSection)
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_TRUE(boxes.Shown()[0].text.contains(QStringLiteral("3"))) << "the confirmation counts the empty last entry";
     EXPECT_EQ(boxes.Shown()[0].icon, MI_Information);
+}
+
+// A settings file that cannot be written: the update reports the failure, the file and the
+// list shown keep the old sites, and no confirmation claims an update.
+TEST_F(SearchDialog, AnUnwritableSettingsFileIsReportedAndChangesNothing)
+{
+    const QFileDevice::Permissions writable = QFile::permissions(settings);
+    const QFileDevice::Permissions folderWritable = QFile::permissions(dir.path());
+    struct Case {
+        const char* what;
+        std::function<void()> lock;
+    };
+    const Case cases[] = {
+        {"read-only file", [&] { QFile::setPermissions(settings, QFileDevice::ReadOwner | QFileDevice::ReadGroup); }},
+        {"read-only folder",
+         [&] {
+             QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                                   | QFileDevice::ExeGroup);
+         }},
+    };
+    for (const Case& c : cases) {
+        ListServer list("[searchweblist]\r\nOne|https://one.example/%s\r\nTwo|https://two.example/%s\r\n");
+        Serve(list.Url());
+        c.lock();
+        MessageBoxScript boxes;
+        TFSearchOnWeb w;
+        w.SettingsPath = settings;
+        w.LoadList();
+        EXPECT_FALSE(Refresh(w)) << c.what;
+        ASSERT_EQ(boxes.Shown().size(), 1u) << c.what;
+        EXPECT_EQ(boxes.Shown()[0].icon, MI_Error) << c.what;
+        EXPECT_TRUE(boxes.Shown()[0].text.contains(QStringLiteral("Lyra400.ini"))) << c.what;
+        EXPECT_EQ(w.SiteList(), (std::vector<TWebSite>{{"Tabs", "https://tabs.example/?q=%s"}, {"Bad", "file:///tmp/%s"}}))
+            << c.what;
+        EXPECT_EQ(w.Sites()->count(), 2) << c.what;
+        QFile::setPermissions(settings, writable);
+        QFile::setPermissions(dir.path(), folderWritable);
+        QFile after(settings);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        const QByteArray bytes = after.readAll();
+        // The server setting was written before the lock; the sites are untouched.
+        EXPECT_TRUE(bytes.contains("Site1=Tabs|https://tabs.example/?q=%s")) << c.what;
+        EXPECT_FALSE(bytes.contains("one.example")) << c.what;
+    }
 }
 
 TEST_F(SearchDialog, BadBodiesLargeListsSilentServersAndPlainHttpLeaveTheListAlone)
