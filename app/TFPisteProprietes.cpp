@@ -287,11 +287,13 @@ void TFPisteProprietes::Preset(const TNewTrackValues& values)
 {
     ChangesEnabled = false;
     Name->setText(values.Name);
-    StringCount = std::clamp<int>(values.StringCount, 4, 7);
+    // Song files may hold tracks of one to three strings: they keep their count until the user
+    // chooses another one.
+    StringCount = std::clamp<int>(values.StringCount, 1, Rows);
     Tuning.fill(0);
     for (int s = 1; s <= Rows; ++s)
         Tuning[std::size_t(s)] = values.Tuning[std::size_t(s - 1)];
-    NbCordes->setCurrentIndex(StringCount - 4);
+    ShowStringCount();
     NbFrets->setText(QString::number(values.FretCount));
     Capo->setText(QString::number(values.Capo));
     DouzeStrings->setChecked(values.TwelveString);
@@ -303,9 +305,13 @@ void TFPisteProprietes::Preset(const TNewTrackValues& values)
 void TFPisteProprietes::Read(TNewTrackValues& values) const
 {
     values.Name = Name->text().left(cPiste::MaxNameLength);
-    values.StringCount = NbCordes->currentText().toInt();
+    const int shown = NbCordes->currentText().toInt();
+    values.StringCount = shown >= 1 && shown <= Rows ? shown : StringCount;
+    // Every sounding string has a pitch.
+    TrackTuningInput::Tuning tuning = Tuning;
+    FillMissingPitches(tuning, values.StringCount);
     for (int s = 1; s <= Rows; ++s)
-        values.Tuning[std::size_t(s - 1)] = s <= values.StringCount ? Tuning[std::size_t(s)] : -1;
+        values.Tuning[std::size_t(s - 1)] = s <= values.StringCount ? tuning[std::size_t(s)] : -1;
     values.FretCount = NbFrets->text().toInt();
     values.Capo = Capo->text().toInt();
     values.TwelveString = DouzeStrings->isChecked();
@@ -334,7 +340,7 @@ void TFPisteProprietes::FormActivate()
     const cMesure* bar = song_.BarAt(song_.Cursor.BarNo);
     flats_ = bar && bar->Key < 0;
     ChangesEnabled = false;
-    NbCordes->setCurrentIndex(StringCount - 4);
+    ShowStringCount();
     FillTuningPresets();
     SelectPreset(FindTuningPreset(Tuning, StringCount));
     ShowStringRows();
@@ -371,6 +377,25 @@ void TFPisteProprietes::SelectPreset(int index)
 {
     const QSignalBlocker block(ModeleList);
     ModeleList->setCurrentIndex(index < ModeleList->count() ? index : -1);
+}
+
+void TFPisteProprietes::ShowStringCount()
+{
+    // The list offers 4 to 7 strings, and before them the count of a track with fewer.
+    QStringList items;
+    if (StringCount < 4)
+        items << QString::number(StringCount);
+    for (int n = 4; n <= Rows; ++n)
+        items << QString::number(n);
+    QStringList current;
+    for (int i = 0; i < NbCordes->count(); ++i)
+        current << NbCordes->itemText(i);
+    const QSignalBlocker block(NbCordes);
+    if (current != items) {
+        NbCordes->clear();
+        NbCordes->addItems(items);
+    }
+    NbCordes->setCurrentIndex(NbCordes->findText(QString::number(StringCount)));
 }
 
 void TFPisteProprietes::ShowStringRows()
@@ -442,7 +467,10 @@ void TFPisteProprietes::StringCountChanged()
 {
     if (!ChangesEnabled)
         return;
-    StringCount = NbCordes->currentIndex() + 4;
+    const int chosen = NbCordes->currentText().toInt();
+    if (chosen < 1 || chosen > Rows)
+        return;
+    StringCount = chosen;
     DouzeStrings->setEnabled(StringCount == 6);
     Banjo5Cordes->setEnabled(StringCount == 5);
     if (!DouzeStrings->isEnabled())
@@ -458,7 +486,10 @@ void TFPisteProprietes::StringCountChanged()
     FillTuningPresets();
     SelectPreset(0);
     ShowStringRows();
+    // Strings the track did not have sound at a pitch of their own even without a preset.
+    FillMissingPitches(Tuning, StringCount);
     TuningPresetChanged();
+    ShowStringNotes();
 }
 
 void TFPisteProprietes::CouleurChange(uint32_t colour)
@@ -491,10 +522,19 @@ void TFPisteProprietes::Add_LibClick()
             return;
         }
     }
+    // A name the presets file cannot hold as a key ("A=B", "[x]", ";c") would be lost.
+    if (!TuningPresetNameFits(name)) {
+        AppMessageBox(title, TranslateKey(QStringLiteral("Dlg-SaisieIncorrecte")), MI_Error, MB_OK, MD_OK);
+        return;
+    }
     std::array<int32_t, 8> pitches{};
     for (int s = 1; s <= StringCount; ++s)
         pitches[std::size_t(s)] = Tuning[std::size_t(s)];
-    AddTuningPreset(StringCount, name, pitches);
+    if (!AddTuningPreset(StringCount, name, pitches)) {
+        AppMessageBox(title, TranslateKey(QStringLiteral("MidiExp-EcritureFichierImpossibleEnregAb")), MI_Error, MB_OK,
+                      MD_OK);
+        return;
+    }
     FillTuningPresets();
     SelectPreset(FindTuningPreset(Tuning, StringCount));
 }

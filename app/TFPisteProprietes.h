@@ -96,6 +96,8 @@ public:
 
     // Handlers.
     void FormActivate();
+    // NbCordes shows StringCount (without its change handler).
+    void ShowStringCount();
     void ShowStringRows();
     void ShowStringNotes();
     void TuningClick(int row, int step);

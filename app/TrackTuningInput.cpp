@@ -18,6 +18,14 @@ QString NoteName(int note, bool withOctave, bool flats)
     return name;
 }
 
+void FillMissingPitches(Tuning& tuning, int stringCount)
+{
+    static constexpr int32_t kStandard[Rows] = {64, 59, 55, 50, 45, 40, 35};
+    for (int s = 1; s <= std::min(stringCount, Rows); ++s)
+        if (tuning[std::size_t(s)] < 0 || tuning[std::size_t(s)] > 127)
+            tuning[std::size_t(s)] = kStandard[s - 1];
+}
+
 int FindTuningPreset(const Tuning& tuning, int stringCount)
 {
     for (int i = 0; i < TuningPresetCount; ++i) {

@@ -32,6 +32,10 @@ inline int RowString(int row, int stringCount) { return row + stringCount - Rows
 // One semitone up or down, kept within 0..119.
 inline int StepPitch(int pitch, int step) { return pitch + step < MinPitch ? MinPitch : pitch + step > MaxPitch ? MaxPitch : pitch + step; }
 
+// Gives every string 1..n whose pitch is no MIDI note (a string the track did not have) the
+// pitch of that string in the standard tuning (64 59 55 50 45 40, a seventh string 35).
+void FillMissingPitches(Tuning& tuning, int stringCount);
+
 // The first loaded preset whose pitches of strings 1..n are the tuning's; -1 when none is.
 int FindTuningPreset(const Tuning& tuning, int stringCount);
 

@@ -214,12 +214,20 @@ int AsciiImport(QStringList args)
     track.StringCount = strings;
     track.Tuning = TuningFor(strings);
     track.SetStringCount(previous);
-    if (!ImportAsciiTab(song, track, AsciiTab::SplitLines(text), options)) {
+    bool cut = false;
+    if (!ImportAsciiTab(song, track, AsciiTab::SplitLines(text), options, &cut)) {
         std::fprintf(stderr, "%s\n", qPrintable(AsciiImportStringCountText()));
         return kExitRefused;
     }
     std::vector<TDiagramme> chords;
-    return Write(args[1], WriteSongFileBytes(song, SongFileFormat::CurrentVersion, chords));
+    const int written = Write(args[1], WriteSongFileBytes(song, SongFileFormat::CurrentVersion, chords));
+    // The bars that fit are written, as the program keeps them; the rest of the text is lost.
+    constexpr int kExitCutAtBarLimit = 4;
+    if (written == 0 && cut) {
+        std::fprintf(stderr, "%s\n", qPrintable(AsciiImportBarLimitText()));
+        return kExitCutAtBarLimit;
+    }
+    return written;
 }
 
 int AsciiExport(QStringList args)

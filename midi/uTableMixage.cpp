@@ -12,6 +12,7 @@
 #include "model/Globals.h"
 #include "model/Services.h"
 #include "model/cPartition.h"
+#include "model/cUndoRedo.h"
 #include "settings/TextLookup.h"
 #include "platform/BuildVariant.h"
 
@@ -25,6 +26,13 @@ int PortOf(const cPiste& t)
 int ChannelOf(int channel)
 {
     return std::clamp(channel, 1, 16);
+}
+
+// The mixer's changes are no edits: undo and redo of the current song leave them as they are.
+void KeepMixerSettings(const cPartition& song)
+{
+    if (UndoHistory && CurrentSong.get() == &song)
+        UndoHistory->KeepMixerSettings();
 }
 
 // Writes into the records of the track's main channel and of its effects channel.
@@ -235,6 +243,7 @@ void cTableMixage::MixTableOnAction(int numPiste, TMixList qui, TMixActionQuoi q
             }
         }
         engine_.UpdateSoloMute(*song);
+        KeepMixerSettings(*song);
         return;
     }
     case mPort: {
@@ -265,6 +274,7 @@ void cTableMixage::MixTableOnAction(int numPiste, TMixList qui, TMixActionQuoi q
         } else if (quoi == maClicGauche) {
             ChooseInstrument(numPiste, *track);
         }
+        KeepMixerSettings(*song);
         return;
     case mVolume:
     case mPan:
@@ -289,6 +299,7 @@ void cTableMixage::MixTableOnAction(int numPiste, TMixList qui, TMixActionQuoi q
         }
         // The older build lets these columns write the automatic backup like every other edit.
         song->MarkModified(!OlderBuild());
+        KeepMixerSettings(*song);
         return;
     }
     default:

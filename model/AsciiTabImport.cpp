@@ -86,6 +86,9 @@ public:
         cell_->CheckDuration();
     }
 
+    // True when the text held notes beyond what the song can take (its bar limit).
+    bool Cut() const { return cut_; }
+
 private:
     cPartition& song_;
     cPiste& track_;
@@ -97,6 +100,9 @@ private:
     bool atBarStart_ = true;
     bool freshBeat_ = true;
     int lastNoteColumn_ = 0;
+    // A bar line found no further bar: the import goes on only while no note comes.
+    bool full_ = false;
+    bool cut_ = false;
 
     void PlaceCursor()
     {
@@ -178,6 +184,12 @@ private:
         return false;
     }
 
+    bool Stop()
+    {
+        cut_ = true;
+        return false;
+    }
+
     void ApplyEffectLetter(cNote& note, QChar letter)
     {
         switch (letter.unicode()) {
@@ -208,7 +220,8 @@ private:
         }
     }
 
-    // False when the song cannot take the bars the text needs: the import ends there.
+    // False when the song cannot take the bars the text needs: the import ends there, and Cut()
+    // tells it. A closing bar line at the song's limit is no loss as long as no note follows.
     bool ReadStaff(const QStringList& lines, const Staff& staff)
     {
         if (staff.Count != strings_)
@@ -225,20 +238,22 @@ private:
                 if (mode_ == 0)
                     DurationFromGap(c);
                 if (!StepToNextCell())
-                    return false;
+                    full_ = true;
                 freshBeat_ = true;
                 atBarStart_ = true;
                 continue;
             }
             if (!NoteAt(lines, staff, c))
                 continue;
+            if (full_)
+                return Stop();
 
             if (mode_ == 0 && !atBarStart_)
                 DurationFromGap(c);
             if (!freshBeat_) {
                 cAccord* next = cell_->InsertBeatAfter(beat_);
                 if (!next)
-                    return false;
+                    return Stop();
                 beat_ = next;
             }
             freshBeat_ = false;
@@ -246,8 +261,9 @@ private:
             ApplyRhythmMode();
             if (cell_->BeatCount > AsciiTab::MaxBeatsPerCell) {
                 cell_->DeleteBeat(beat_);
+                beat_ = cell_->LastBeat();
                 if (!StepToNextCell())
-                    return false;
+                    return Stop();
                 ApplyRhythmMode();
             }
 
@@ -313,14 +329,19 @@ int MismatchedStaffLines(const QStringList& lines, int stringCount)
 
 } // namespace AsciiTab
 
-bool ImportAsciiTab(cPartition& song, cPiste& track, const QStringList& lines, const AsciiImportOptions& options)
+bool ImportAsciiTab(cPartition& song, cPiste& track, const QStringList& lines, const AsciiImportOptions& options,
+                    bool* cutAtBarLimit)
 {
+    if (cutAtBarLimit)
+        *cutAtBarLimit = false;
     const std::vector<Staff> staves = FindStaves(lines);
     for (const Staff& staff : staves)
         if (staff.Count != track.StringCount)
             return false;
     Importer importer(song, track, options);
     importer.Run(lines, staves);
+    if (cutAtBarLimit)
+        *cutAtBarLimit = importer.Cut();
     return true;
 }
 
@@ -336,6 +357,13 @@ bool ReadAsciiTextFile(const QString& path, QString& text)
     const QString decoded = utf8.decode(bytes);
     text = utf8.hasError() ? Cp1252::decode(bytes) : decoded;
     return true;
+}
+
+QString AsciiImportBarLimitText()
+{
+    // The text the MIDI import gives when it stops at the same limit.
+    const LanguageSection section(QStringLiteral("DLG300_IMPM_000"));
+    return section.text(28);
 }
 
 QString AsciiImportStringCountText()

@@ -40,6 +40,8 @@ int MismatchedStaffLines(const QStringList& lines, int stringCount);
 // The message of a refused import (a staff without the track's string count), from the
 // language file.
 QString AsciiImportStringCountText();
+// The message of an import cut at the song's bar limit, from the language file.
+QString AsciiImportBarLimitText();
 
 // The text of a tablature file: UTF-8 when the bytes are valid UTF-8 (with or without a byte
 // order mark), Windows-1252 otherwise. False when the file cannot be read.
@@ -48,5 +50,8 @@ bool ReadAsciiTextFile(const QString& path, QString& text);
 // Replaces the whole content of the track by what the text shows (bars are added at the end of
 // the song when the text needs more), and puts the edit cursor on the track's first beat. A
 // text with a staff whose line count differs from the track's string count changes nothing and
-// gives false.
-bool ImportAsciiTab(cPartition& song, cPiste& track, const QStringList& lines, const AsciiImportOptions& options);
+// gives false. When the text holds more bars than the song can take, the bars that fit are
+// imported and cutAtBarLimit is set (a closing bar line at the limit loses nothing and does not
+// set it).
+bool ImportAsciiTab(cPartition& song, cPiste& track, const QStringList& lines, const AsciiImportOptions& options,
+                    bool* cutAtBarLimit = nullptr);

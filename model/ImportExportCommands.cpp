@@ -57,11 +57,16 @@ bool cPartition::OpenAsciiImport()
         return false;
     StoreCursorForUndo();
     MainWindow().ExecuteStop();
-    ImportAsciiTab(*this, *track, lines, options);
+    bool cut = false;
+    ImportAsciiTab(*this, *track, lines, options, &cut);
     View().TrackChanged(track);
     RefreshScoreAndPanels();
     MarkModified(false);
     PushUndoSnapshot();
+    // What fitted stays imported; the user learns that the rest of the text did not.
+    if (cut)
+        AppMessageBox(TranslateKey(QStringLiteral("Dlg-Avertissement")), AsciiImportBarLimitText(), MI_Warning, MB_OK,
+                      MD_OK);
     return true;
 }
 

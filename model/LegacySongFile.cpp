@@ -251,9 +251,21 @@ bool ReadMixChange(SongReader& r, cTableMixEvent& mix)
     return r.Ok();
 }
 
+// The two points the layout of these files leaves open, each written both ways by the
+// programs of the time: the 10 spare bytes behind the track settings (6 bytes and an int32),
+// once after all tracks or once after each track; and a beat's grace notes, each right after
+// its string's note or all of them after the last string's note.
+struct LegacyLayout {
+    bool SparePerTrack = false;
+    bool GracesAfterNotes = false;
+};
+
 class LegacyReader {
 public:
-    LegacyReader(SongReader& r, cPartition& song) : r_(r), song_(song), v_(r.Version()) {}
+    LegacyReader(SongReader& r, cPartition& song, LegacyLayout layout)
+        : r_(r), song_(song), v_(r.Version()), layout_(layout)
+    {
+    }
 
     bool Read(std::vector<TDiagramme>& chords)
     {
@@ -300,6 +312,7 @@ private:
     SongReader& r_;
     cPartition& song_;
     const int v_;
+    const LegacyLayout layout_;
 
     int TrackCountOfFile() const { return v_ >= kVersion103 ? kLegacyTrackCount : 1; }
 
@@ -415,8 +428,10 @@ private:
                 c.Reverb = units[3];
             }
             track.Capo = capo;
+            if (layout_.SparePerTrack && !r_.Skip(6 + 4))
+                return false;
         }
-        return r_.Skip(6 + 4);
+        return layout_.SparePerTrack || r_.Skip(6 + 4);
     }
 
     bool ReadBar(cMesure& bar)
@@ -602,19 +617,28 @@ private:
                 if (Bit(effects, bit) && !ReadNoteEffect(*slot))
                     return false;
             }
-            if (Bit(graces, bit)) {
-                auto grace = std::make_unique<cEffet_Appogiature>();
-                const uint8_t fret = r_.U8();
-                grace->Fret = fret == 100 ? cEffet_Appogiature::DeadNote : fret;
-                grace->Dynamic = r_.U8();
-                grace->Duration = r_.U8();
-                grace->Transition = 0;
-                if (!r_.Ok() || !InRange(grace->Dynamic, 1, 8) || grace->Duration > 3)
-                    return r_.Fail();
-                slot->EnsureEffects().GraceNote = std::move(grace);
-            }
+            if (!layout_.GracesAfterNotes && Bit(graces, bit) && !ReadGraceNote(*slot))
+                return false;
         }
+        if (layout_.GracesAfterNotes)
+            for (int s = 1; s <= stringCount; ++s)
+                if (Bit(graces, stringCount - s) && !ReadGraceNote(*beat.Note(s)))
+                    return false;
         return r_.Ok();
+    }
+
+    bool ReadGraceNote(cNote& slot)
+    {
+        auto grace = std::make_unique<cEffet_Appogiature>();
+        const uint8_t fret = r_.U8();
+        grace->Fret = fret == 100 ? cEffet_Appogiature::DeadNote : fret;
+        grace->Dynamic = r_.U8();
+        grace->Duration = r_.U8();
+        grace->Transition = 0;
+        if (!r_.Ok() || !InRange(grace->Dynamic, 1, 8) || grace->Duration > 3)
+            return r_.Fail();
+        slot.EnsureEffects().GraceNote = std::move(grace);
+        return true;
     }
 
     bool ReadNoteEffect(cNote& slot)
@@ -764,8 +788,30 @@ bool ReadLegacySong(SongReader& r, cPartition& song, std::vector<TDiagramme>& ch
     chords.clear();
     if (r.Version() < 100 || r.Version() >= SongFileFormat::Version3)
         return r.Fail();
-    LegacyReader reader(r, song);
-    return reader.Read(chords);
+    // The file is read under the usual layout first; when that fails, under each other layout
+    // its version allows, every time from the start and into the song as it was given.
+    std::vector<LegacyLayout> layouts{{false, false}};
+    if (r.Version() >= kVersion103)
+        layouts.push_back({true, false});
+    if (r.Version() >= kVersion220) {
+        layouts.push_back({false, true});
+        layouts.push_back({true, true});
+    }
+    const SongReader start = r;
+    cPartition given;
+    cPartition::CopySong(song, given);
+    for (size_t i = 0; i < layouts.size(); ++i) {
+        if (i > 0) {
+            r = start;
+            cPartition::CopySong(given, song);
+            chords.clear();
+        }
+        LegacyReader reader(r, song, layouts[i]);
+        if (reader.Read(chords) && r.Ok())
+            return true;
+    }
+    chords.clear();
+    return false;
 }
 
 void InstallLegacySongFiles()

@@ -294,7 +294,7 @@ void cPartition::EditTrackProperties()
             track->Capo = values.Capo;
             track->TwelveString = values.TwelveString;
             track->Banjo = values.Banjo;
-            track->StringCount = std::clamp<int32_t>(values.StringCount, 4, cPiste::MaxStrings);
+            track->StringCount = std::clamp<int32_t>(values.StringCount, 1, cPiste::MaxStrings);
             bool changed = track->StringCount != track->PrevStringCount || track->Capo != track->PrevCapo ||
                            track->Banjo != track->PrevBanjo || track->Tuning != track->PrevTuning;
             if (changed && track->IsEmpty()) {

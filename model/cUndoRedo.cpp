@@ -1,5 +1,6 @@
 #include "model/cUndoRedo.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "model/Globals.h"
@@ -88,10 +89,60 @@ void cUndoRedo::StoreCursor()
     shown.Cursor.StringNo = CurrentSong->Cursor.StringNo;
 }
 
+void cUndoRedo::KeepMixerSettings()
+{
+    if (!CurrentSong || count == 0)
+        return;
+    const cPartition& song = *CurrentSong;
+    const cPartition& shown = *snapshots[undone];
+    for (int port = 1; port <= cPartition::PortCount; ++port) {
+        for (int channel = 1; channel <= cPartition::ChannelsPerPort; ++channel) {
+            const TCanalMidi& now = song.Canal(port, channel);
+            // A copy: the state shown is one of the snapshots written below.
+            const TCanalMidi was = shown.Canal(port, channel);
+            if (now == was)
+                continue;
+            const auto carry = [&](auto TCanalMidi::*field) {
+                if (now.*field == was.*field)
+                    return;
+                for (int i = 0; i < count; ++i)
+                    snapshots[i]->Canal(port, channel).*field = now.*field;
+            };
+            carry(&TCanalMidi::Instrument);
+            carry(&TCanalMidi::Volume);
+            carry(&TCanalMidi::Balance);
+            carry(&TCanalMidi::Chorus);
+            carry(&TCanalMidi::Reverb);
+            carry(&TCanalMidi::Phaser);
+            carry(&TCanalMidi::Tremolo);
+        }
+    }
+    const int tracks = std::min(song.TrackCount, shown.TrackCount);
+    for (int t = 1; t <= tracks; ++t) {
+        const cPiste& now = *song.TrackAt(t);
+        // A copy: the state shown is one of the snapshots written below.
+        const QString name = shown.TrackAt(t)->Name;
+        const bool solo = now.Solo != shown.TrackAt(t)->Solo;
+        const bool mute = now.Mute != shown.TrackAt(t)->Mute;
+        if (!solo && !mute)
+            continue;
+        for (int i = 0; i < count; ++i) {
+            cPiste* kept = snapshots[i]->TrackAt(t);
+            if (!kept || kept->Name != name)
+                continue;
+            if (solo)
+                kept->Solo = now.Solo;
+            if (mute)
+                kept->Mute = now.Mute;
+        }
+    }
+}
+
 void cUndoRedo::Undo()
 {
     if (!CanUndo() || !CurrentSong)
         return;
+    KeepMixerSettings();
     Restore(undone + 2);
     ++undone;
     CurrentSong->MarkModified(false);
@@ -102,6 +153,7 @@ void cUndoRedo::Redo()
 {
     if (!CanRedo() || !CurrentSong)
         return;
+    KeepMixerSettings();
     Restore(undone);
     --undone;
     CurrentSong->MarkModified(false);

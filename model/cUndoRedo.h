@@ -30,9 +30,18 @@ public:
     // edit puts the cursor back where the edit began.
     void StoreCursor();
 
-    // One step back / forward; nothing when there is no such step.
+    // One step back / forward; nothing when there is no such step. Mixer settings made since
+    // the state shown stay (KeepMixerSettings).
     void Undo();
     void Redo();
+
+    // The mixer's settings are no edits and no undo step: the values of the channel table
+    // (instrument, volume, pan and the four effects) and the tracks' solo and mute flags in
+    // which the current song differs from the state shown are written into every snapshot, so
+    // that undo and redo leave them as the mixer set them. The mixer calls it after each of its
+    // changes; Undo and Redo call it first. A track's flags go to the snapshots whose track of
+    // that number bears the same name.
+    void KeepMixerSettings();
 
     int Count() const { return count; }
     int Undone() const { return undone; }

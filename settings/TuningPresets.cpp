@@ -34,8 +34,12 @@ void LoadTuningPresets(int32_t stringCount)
             int32_t pitch = 0;
             valid = IniFile::ParseInteger(numbers[k], &pitch);
             const int string = stringCount - k;
-            if (valid && string >= 1 && string <= 7)
+            if (valid && string >= 1 && string <= 7) {
+                // A pitch that is no MIDI note would reach the track, and the song file could
+                // not be read again: the line is damaged.
+                valid = pitch >= MinPresetPitch && pitch <= MaxPresetPitch;
                 preset.Pitches[size_t(string)] = pitch;
+            }
         }
         if (!valid)
             continue;
@@ -43,10 +47,20 @@ void LoadTuningPresets(int32_t stringCount)
     }
 }
 
+bool TuningPresetNameFits(const QString& name)
+{
+    // The rules of a key of the INI file: it ends at "=" and at the line's end, and a line
+    // that begins with "[" or ";" is a section or a comment.
+    const QString key = name.trimmed();
+    return !key.isEmpty() && !key.contains(QLatin1Char('=')) && !key.contains(QLatin1Char('\r'))
+           && !key.contains(QLatin1Char('\n')) && !key.startsWith(QLatin1Char('['))
+           && !key.startsWith(QLatin1Char(';'));
+}
+
 bool AddTuningPreset(int32_t stringCount, const QString& name, const std::array<int32_t, 8>& pitches)
 {
     const QString key = name.trimmed();
-    if (key.isEmpty() || stringCount < 1 || stringCount > 7)
+    if (!TuningPresetNameFits(key) || stringCount < 1 || stringCount > 7)
         return false;
     QStringList numbers;
     for (int s = stringCount; s >= 1; --s)

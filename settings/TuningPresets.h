@@ -9,6 +9,9 @@
 
 inline constexpr int MaxTuningPresets = 51;
 inline constexpr int MaxPresetNameLength = 50;
+// The pitches a preset may hold: MIDI notes.
+inline constexpr int MinPresetPitch = 0;
+inline constexpr int MaxPresetPitch = 127;
 
 struct TTuningPreset {
     QString Name;                          // cut to 50 characters
@@ -27,8 +30,12 @@ QString TuningSection(int stringCount);
 // Reads the presets of one string count, in file order. A missing file or section gives no
 // preset. At most 51 presets and, on each line, the first N numbers are taken; a line with
 // fewer numbers leaves the remaining strings at 0; a line holding something that is not a
-// number is skipped.
+// number, or a pitch of one of the strings outside 0..127, is skipped.
 void LoadTuningPresets(int32_t stringCount);
+
+// True when the name (trimmed) can be a key of the presets file: not empty, no "=" or line
+// break, not beginning with "[" or ";".
+bool TuningPresetNameFits(const QString& name);
 
 // Stores a preset under its name (trimmed; an existing preset of that name is replaced).
 // pitches[1..stringCount] are written from string N down to string 1. False when the name is

@@ -3,11 +3,15 @@
 // Options menu and the port menu.
 #include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include "app/MainForm.h"
+#include "app/MainFormKeys.h"
+#include "midi/LB_Jauge.h"
 #include "midi/LB_Mix1Piste.h"
 #include "midi/LB_MixCheckBox.h"
 #include "midi/LB_MixLabel.h"
@@ -15,7 +19,9 @@
 #include "midi/MidiSetup.h"
 #include "midi/cMidi.h"
 #include "midi/uTableMixage.h"
+#include "model/SongFile.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/KeySend.h"
 
 namespace {
 
@@ -148,4 +154,92 @@ TEST_F(MainFormMixerTest, TheFirstRunAsksForThePortsOnce)
     Show(true);
     EXPECT_TRUE(form->FirstActivationDone());
     EXPECT_EQ(setupRuns, 1);
+}
+
+namespace {
+
+void Click(QWidget* widget, QPoint at)
+{
+    const QPointF local(at);
+    const QPointF global(widget->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+} // namespace
+
+TEST_F(MainFormMixerTest, UndoTakesBackTheEditAndLeavesTheMixerAsItWas)
+{
+    TMainForm& f = Make();
+    InstallMainFormKeys(f);
+    Show(false);
+    QWidget* keys = f.findChild<QWidget*>(QStringLiteral("Edit_Invisible"));
+    ASSERT_NE(keys, nullptr);
+    TLB_MixTable* table = f.TableMixage();
+    ASSERT_NE(table, nullptr);
+    QAction* undo = nullptr;
+    QAction* redo = nullptr;
+    for (QAction* a : f.findChildren<QAction*>()) {
+        if (a->shortcut() == QKeySequence(QStringLiteral("Ctrl+Z")))
+            undo = a;
+        if (a->objectName() == QLatin1String("Edition_Retablir"))
+            redo = a;
+    }
+    ASSERT_NE(undo, nullptr);
+    ASSERT_NE(redo, nullptr);
+    cPartition& song = *CurrentSong;
+    const cPiste& track = *song.TrackAt(1);
+    const auto volume = [&] { return int(song.Canal(track.Port, track.Channel).Volume); };
+    const int volumeBefore = volume();
+    const auto fret = [&](int beat) {
+        const cAccord* b = song.CellAt(1, 1)->Beat(beat);
+        const cNote* n = b ? b->Note(6) : nullptr;
+        return n && n->Type == NoteNormal ? int(n->Fret) : -1;
+    };
+
+    // 3 on string 6, Right.
+    for (int i = 0; i < 5; ++i)
+        SendKey(keys, Qt::Key_Down);
+    ASSERT_EQ(song.Cursor.StringNo, 6);
+    SendKey(keys, Qt::Key_3, Qt::NoModifier, QStringLiteral("3"));
+    SendKey(keys, Qt::Key_Right);
+    ASSERT_EQ(fret(1), 3);
+
+    // The volume slider dragged to 4 and solo clicked.
+    auto* slider = dynamic_cast<TLB_Jauge*>(table->Row(1)->Cell(mVolume));
+    ASSERT_NE(slider, nullptr);
+    Click(slider, {9 + 12, slider->height() / 2});
+    ASSERT_EQ(volume(), 4);
+    ASSERT_NE(volumeBefore, 4);
+    Click(table->Row(1)->Box(mSolo), {4, 4});
+    ASSERT_TRUE(track.Solo);
+
+    // 5 on the next beat, then Ctrl+Z: the 5 goes, the mixer stays.
+    SendKey(keys, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+    ASSERT_EQ(fret(2), 5);
+    ASSERT_TRUE(undo->isEnabled());
+    undo->trigger();
+    const cPiste& restored = *song.TrackAt(1);
+    EXPECT_EQ(fret(2), -1);
+    EXPECT_EQ(fret(1), 3);
+    EXPECT_EQ(volume(), 4);
+    EXPECT_TRUE(restored.Solo);
+    EXPECT_EQ(table->Values(1).Volume, 12);
+    EXPECT_TRUE(table->Values(1).Solo);
+    EXPECT_TRUE(table->Row(1)->Box(mSolo)->Checked());
+
+    // Redo brings the 5 back with the same mixer; the saved song holds the mixer's volume.
+    ASSERT_TRUE(redo->isEnabled());
+    redo->trigger();
+    EXPECT_EQ(fret(2), 5);
+    EXPECT_EQ(volume(), 4);
+    EXPECT_TRUE(song.TrackAt(1)->Solo);
+    std::vector<TDiagramme> chords;
+    cPartition saved;
+    saved.InitNewSong();
+    ASSERT_EQ(ReadSongFileBytes(WriteSongFileBytes(song, SongFileFormat::CurrentVersion, chords), saved, chords),
+              SongFileStatus::Ok);
+    EXPECT_EQ(saved.Canal(saved.TrackAt(1)->Port, saved.TrackAt(1)->Channel).Volume, 4);
 }

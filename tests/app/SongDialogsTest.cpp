@@ -43,6 +43,7 @@
 #include "app/TrackTuningInput.h"
 #include "model/Globals.h"
 #include "model/cPartition.h"
+#include "model/SongFile.h"
 #include "model/cUndoRedo.h"
 #include "platform/AppDir.h"
 #include "settings/AppMessageBox.h"
@@ -51,6 +52,7 @@
 #include "settings/TuningPresets.h"
 #include "settings/cConfig.h"
 #include "tests/common/ServiceGuard.h"
+#include "tests/model/ModelTestUtil.h"
 
 using namespace BarPropertyInput;
 
@@ -836,6 +838,10 @@ protected:
     void SetUp() override
     {
         SongDialogs::SetUp();
+        WritePresets();
+    }
+    void WritePresets()
+    {
         QFile f(AppDir + QStringLiteral("data/Tunings.dat"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[Tunings 4]\r\nStandard bass=28,33,38,43\r\n[Tunings 5]\r\nOpen G BANJO=67,50,55,59,62\r\n"
@@ -859,6 +865,105 @@ TEST_F(TrackDialog, RetuneToDropDThroughTheCommand)
     Song().EditTrackProperties();
     EXPECT_EQ(track.Tuning[5], 38);
     EXPECT_EQ(track.Tuning[0], 64);
+}
+
+namespace {
+
+// Track 1 of the song with n strings tuned from 67 down in fourths, a note on every string.
+void ShapeTrack(cPartition& song, int n)
+{
+    cPiste& track = *song.TrackAt(1);
+    const int previous = track.StringCount;
+    track.StringCount = n;
+    track.SetStringCount(previous);
+    for (int s = 1; s <= cPiste::MaxStrings; ++s)
+        track.Tuning[size_t(s - 1)] = s <= n ? 67 - 5 * (s - 1) : -1;
+    track.Capo = 1;
+    track.FretCount = 20;
+    cAccord& beat = *song.CellAt(1, 1)->FirstBeat;
+    song.CellAt(1, 1)->ResetBeat(beat, n);
+    for (int s = 1; s <= n; ++s) {
+        beat.Notes[size_t(s - 1)].Type = NoteNormal;
+        beat.Notes[size_t(s - 1)].Fret = uint8_t(s);
+    }
+    beat.Status = BeatNormal;
+    song.PlaceCursor(1, 1, 1);
+}
+
+} // namespace
+
+TEST_F(TrackDialog, OkWithoutChangesLeavesATrackOfAnyStringCountAsItWas)
+{
+    for (int n = 1; n <= cPiste::MaxStrings; ++n) {
+        SCOPED_TRACE(n);
+        ShapeTrack(Song(), n);
+        cPartition before;
+        cPartition::CopySong(Song(), before);
+        const size_t boxesBefore = boxes->Shown().size();
+        QString countShown;
+        int rowsShown = 0;
+        play = [&](QDialog& dialog) {
+            auto& d = As<TFPisteProprietes>(dialog);
+            countShown = d.NbCordes->currentText();
+            for (QLineEdit* field : d.NoteCorde)
+                rowsShown += field->isVisible() ? 1 : 0;
+            return OkResult(d, d.BT_OK);
+        };
+        Song().EditTrackProperties();
+        EXPECT_EQ(countShown, QString::number(n));
+        EXPECT_EQ(rowsShown, n);
+        EXPECT_EQ(modeltest::SongDifference(before, Song()), "");
+        EXPECT_EQ(boxes->Shown().size(), boxesBefore) << "no retune question";
+        const cPiste& track = *Song().TrackAt(1);
+        EXPECT_EQ(track.StringCount, n);
+        EXPECT_EQ(track.Tuning, before.TrackAt(1)->Tuning);
+    }
+}
+
+TEST_F(TrackDialog, NoSoundingStringIsLeftWithoutAPitch)
+{
+    // From a three-string track to more strings, with and without presets of the new count.
+    struct Case {
+        int from;
+        int toIndex;   // NbCordes item
+        bool presets;
+    };
+    const Case cases[] = {{3, 1, true}, {3, 1, false}, {2, 4, false}, {1, 3, true}, {1, 3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " strings, item " << c.toIndex << ", presets " << c.presets);
+        if (c.presets)
+            WritePresets();
+        else
+            QFile::remove(AppDir + QStringLiteral("data/Tunings.dat"));
+        Song().InitNewSong();
+        ShapeTrack(Song(), c.from);
+        int count = 0;
+        play = [&](QDialog& dialog) {
+            auto& d = As<TFPisteProprietes>(dialog);
+            d.NbCordes->setCurrentIndex(c.toIndex);
+            count = d.NbCordes->currentText().toInt();
+            for (int r = 1; r <= TFPisteProprietes::Rows; ++r)
+                if (d.NoteCorde[size_t(r - 1)]->isVisible())
+                    EXPECT_FALSE(d.NoteCorde[size_t(r - 1)]->text().isEmpty()) << "row " << r;
+            TNewTrackValues read;
+            d.Read(read);
+            EXPECT_EQ(read.StringCount, count);
+            for (int s = 1; s <= count; ++s)
+                EXPECT_TRUE(read.Tuning[size_t(s - 1)] >= 0 && read.Tuning[size_t(s - 1)] <= 127) << "string " << s;
+            return OkResult(d, d.BT_OK);
+        };
+        Song().EditTrackProperties();
+        const cPiste& track = *Song().TrackAt(1);
+        ASSERT_EQ(track.StringCount, count);
+        for (int s = 1; s <= track.StringCount; ++s)
+            EXPECT_TRUE(track.Tuning[size_t(s - 1)] >= 0 && track.Tuning[size_t(s - 1)] <= 127) << "string " << s;
+        // The song saves and reads back.
+        std::vector<TDiagramme> chords;
+        cPartition again;
+        again.InitNewSong();
+        EXPECT_EQ(ReadSongFileBytes(WriteSongFileBytes(Song(), SongFileFormat::CurrentVersion, chords), again, chords),
+                  SongFileStatus::Ok);
+    }
 }
 
 TEST_F(TrackDialog, TuningFieldsStepWithTheArrowsAndLeaveEnterAndEscToTheDialog)
@@ -964,6 +1069,57 @@ TEST_F(TrackDialog, PresetsAndTheTempoKeptOncePerShowing)
     // Deleting with no preset selected is refused; with one, it asks with its name.
     e.Suppr_Lib->click();
     EXPECT_EQ(boxes->Shown().back().text, QStringLiteral("Please select the tuning to delete."));
+}
+
+TEST_F(TrackDialog, AddingAPresetTheFileCannotNameIsTold)
+{
+    struct Case {
+        const char* name;
+        const char* message;   // nullptr: added
+    };
+    const Case cases[] = {
+        {"A=B", "This entry is not valid. Please correct it."},
+        {"[x]", "This entry is not valid. Please correct it."},
+        {";c", "This entry is not valid. Please correct it."},
+        {"  ;c", "This entry is not valid. Please correct it."},
+        {"Low E up", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WritePresets();
+        const QByteArray before = [] {
+            QFile f(AppDir + QStringLiteral("data/Tunings.dat"));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        TFPisteProprietes d(Song());
+        TNewTrackValues v;
+        d.EditedTrack = Song().TrackAt(1);
+        d.Preset(v);
+        d.show();
+        QApplication::processEvents();
+        d.BT_CUp[6]->click();   // a tuning that is no preset
+        ASSERT_EQ(d.ModeleList->currentIndex(), -1);
+        d.NewTuningRunner = [&](TFNewTuning& n) {
+            n.Ed_Name->setText(QString::fromLatin1(c.name));
+            return QDialog::Accepted;
+        };
+        const size_t shownBefore = boxes->Shown().size();
+        d.Add_Lib->click();
+        QFile f(AppDir + QStringLiteral("data/Tunings.dat"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        if (c.message) {
+            ASSERT_EQ(boxes->Shown().size(), shownBefore + 1);
+            EXPECT_EQ(boxes->Shown().back().text, QString::fromLatin1(c.message));
+            EXPECT_EQ(boxes->Shown().back().icon, MI_Error);
+            EXPECT_EQ(f.readAll(), before);
+            EXPECT_EQ(d.ModeleList->currentIndex(), -1);
+        } else {
+            EXPECT_EQ(boxes->Shown().size(), shownBefore);
+            EXPECT_TRUE(f.readAll().contains("Low E up=41,45,50,55,59,64"));
+            EXPECT_EQ(d.ModeleList->currentText(), QStringLiteral("Low E up"));
+        }
+        d.reject();
+    }
 }
 
 TEST_F(TrackDialog, NewInstrumentTrackDialogHasNoCancel)

@@ -246,16 +246,50 @@ TEST(AsciiTabImport, StartsOverFromAnEmptyTrackAndPutsTheCursorOnIt)
     EXPECT_EQ(TrackText(*song.TrackAt(1)), "- | -");
 }
 
-TEST(AsciiTabImport, TheSongsBarLimitEndsTheImport)
+TEST(AsciiTabImport, TheSongsBarLimitEndsTheImportAndSaysSo)
 {
+    // One-string texts of n bars of one quarter each ("|-1-"), and what follows them.
+    const auto bars = [](int n, const char* tail) {
+        QString line;
+        for (int i = 0; i < n; ++i)
+            line += QStringLiteral("|-1-");
+        return line + QString::fromLatin1(tail);
+    };
+    QString fullLastBar;   // the last bar's 33rd note goes to a bar the song cannot add
+    for (int i = 0; i < 33; ++i)
+        fullLastBar += QStringLiteral("-2");
+    struct Case {
+        const char* what;
+        QString line;
+        bool cut;
+        int lastBarBeats;   // beats in bar 1024's cell
+    };
+    const int max = cPartition::MaxBars;
+    const Case cases[] = {
+        {"20 bars more than the song holds", bars(max + 20, "|"), true, 1},
+        {"one note more", bars(max, "|-1-"), true, 1},
+        {"the song's bar count, closed by a bar line", bars(max, "|"), false, 1},
+        {"the song's bar count, closed by two bar lines and dashes", bars(max, "|---|--"), false, 1},
+        {"one bar less: the closing bar line opens the last bar", bars(max - 1, "|"), false, 0},
+        {"a last bar of 33 notes", bars(max - 1, "|") + fullLastBar, true, AsciiTab::MaxBeatsPerCell},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Song s(1);
+        bool cut = !c.cut;
+        ASSERT_TRUE(ImportAsciiTab(s.song, s.Track(), {c.line}, kQuarters, &cut));
+        EXPECT_EQ(cut, c.cut);
+        EXPECT_EQ(s.song.BarCount, max);
+        const cMesurePiste* last = s.song.CellAt(max, 1);
+        ASSERT_NE(last, nullptr);
+        const int notes = last->FirstBeat->Status == BeatEmpty ? 0 : last->BeatCount;
+        EXPECT_EQ(notes, c.lastBarBeats);
+        EXPECT_EQ(modeltest::GridProblems(s.song), "");
+    }
+    // Without the flag asked for, the import still takes what fits.
     Song s(1);
-    QString line;
-    for (int i = 0; i < cPartition::MaxBars + 20; ++i)
-        line += QStringLiteral("|-1-");
-    line += QLatin1Char('|');
-    ASSERT_TRUE(ImportAsciiTab(s.song, s.Track(), {line}, kQuarters));
-    EXPECT_EQ(s.song.BarCount, cPartition::MaxBars);
-    EXPECT_EQ(modeltest::GridProblems(s.song), "");
+    ASSERT_TRUE(ImportAsciiTab(s.song, s.Track(), {bars(max + 1, "|")}, kQuarters));
+    EXPECT_EQ(s.song.BarCount, max);
 }
 
 // Tabs typed the way they are found: the notes must land where a guitarist reads them.

@@ -8,6 +8,7 @@
 #include "settings/LanguageFile.h"
 #include "settings/TextLookup.h"
 #include "tests/model/EditFrameFixture.h"
+#include "tests/model/ModelTestUtil.h"
 
 namespace {
 
@@ -399,6 +400,31 @@ TEST_F(TrackPropertiesTest, StringCountSevenToSixWithYesAndNo)
         EXPECT_EQ(BeatAt(1, 2).Status, c.beat2Status);
         EXPECT_EQ(Snapshots() - before, 1);
         EXPECT_TRUE(Song().Modified);
+        ExpectCursorConsistent();
+    }
+}
+
+TEST_F(TrackPropertiesTest, TheDialogsValuesUnchangedLeaveATrackOfAnyStringCountAsItWas)
+{
+    // Song files hold tracks of one to seven strings; OK without a change asks nothing and
+    // changes nothing, notes on every string included.
+    for (int n = 1; n <= cPiste::MaxStrings; ++n) {
+        SCOPED_TRACE(n);
+        Fresh();
+        const int previous = Track().StringCount;
+        Track().StringCount = n;
+        for (int s = 1; s <= cPiste::MaxStrings; ++s)
+            Track().Tuning[size_t(s - 1)] = s <= n ? 60 - 5 * (s - 1) : -1;
+        Track().SetStringCount(previous);
+        FillCell(1, 1, 2, {{{1, 2}, {n, 4}}});
+        cPartition before;
+        cPartition::CopySong(Song(), before);
+        MessageBoxScript boxes;
+        dialogs.track = [](cPiste&, TNewTrackValues&) { return true; };
+        Song().EditTrackProperties();
+        EXPECT_TRUE(boxes.Shown().empty());
+        EXPECT_EQ(Track().StringCount, n);
+        EXPECT_EQ(modeltest::SongDifference(before, Song()), "");
         ExpectCursorConsistent();
     }
 }

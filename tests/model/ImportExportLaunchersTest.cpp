@@ -154,6 +154,53 @@ TEST_F(ImportExportCommands, AnImportWithAStaffOfTheWrongSizeTakesNoStep)
     EXPECT_EQ(History().Count(), snapshots);
 }
 
+class EnglishImportCommands : public edittest::EnglishEditTest {
+protected:
+    void SetUp() override
+    {
+        EnglishEditTest::SetUp();
+        InstallImportExportDialogs(&dialogs);
+    }
+    void TearDown() override
+    {
+        InstallImportExportDialogs(nullptr);
+        EnglishEditTest::TearDown();
+    }
+    ScriptedDialogs dialogs;
+};
+
+TEST_F(EnglishImportCommands, AnImportCutAtTheBarLimitSaysSo)
+{
+    struct Case {
+        int bars;
+        bool told;
+    };
+    for (const Case c : {Case{cPartition::MaxBars + 3, true}, Case{cPartition::MaxBars, false}}) {
+        SCOPED_TRACE(c.bars);
+        Song().InitNewSong();
+        History().Clear();
+        History().PushSnapshot(true);
+        asciitest::SetStrings(Track(), 1);
+        QString line;
+        for (int i = 0; i < c.bars; ++i)
+            line += QStringLiteral("|-1-");
+        dialogs.importAnswer = true;
+        dialogs.importLines = QStringList{line + QLatin1Char('|')};
+        MessageBoxScript boxes;
+        ASSERT_TRUE(Song().OpenAsciiImport());
+        EXPECT_EQ(Song().BarCount, cPartition::MaxBars);
+        EXPECT_EQ(History().Count(), 2);   // what fitted is one undo step
+        if (c.told) {
+            ASSERT_EQ(boxes.Shown().size(), 1u);
+            EXPECT_EQ(boxes.Shown()[0].icon, MI_Warning);
+            EXPECT_EQ(boxes.Shown()[0].text, AsciiImportBarLimitText());
+            EXPECT_TRUE(boxes.Shown()[0].text.contains(QStringLiteral("1024"))) << boxes.Shown()[0].text.toStdString();
+        } else {
+            EXPECT_TRUE(boxes.Shown().empty());
+        }
+    }
+}
+
 TEST_F(ImportExportCommands, TheExportGetsTheCursorsTrackAndChangesNothing)
 {
     EnsureTracks(3);

@@ -94,9 +94,15 @@ Bytes& Fret(Bytes& b, int v, int fret, int dynamic = 6)
     return b;
 }
 
+// Where a file puts the two parts whose place the programs of the time did not agree on.
+struct Layout {
+    bool sparePerTrack = false;      // the 10 spare bytes behind each track's settings
+    bool gracesAfterNotes = false;   // a beat's grace notes after all its strings' notes
+};
+
 // A song of two bars. Track 1: six strings; from 1.03 on track 2 has five strings and notes,
 // tracks 3 to 7 stay empty and track 8 (percussion) has a note.
-QByteArray SampleFile(int v)
+QByteArray SampleFile(int v, Layout layout = {})
 {
     Bytes b;
     b.data = Header(v);
@@ -121,8 +127,11 @@ QByteArray SampleFile(int v)
             b.U8(t == 1 ? 8 : 0);                          // bit 3: twelve strings
             b.I32(100).I32(64).I32(3).I32(12);             // volume, balance, chorus, reverb
             b.I32(t == 1 ? 2 : 0);                         // capo
+            if (layout.sparePerTrack)
+                b.Zeros(6).I32(0);
         }
-        b.Zeros(6).I32(0);
+        if (!layout.sparePerTrack)
+            b.Zeros(6).I32(0);
     } else {
         b.I32(25);
     }
@@ -145,11 +154,19 @@ QByteArray SampleFile(int v)
             b.U8(1).U8(8);                     // stroke down, an eighth
         }
         b.U8(3).Real(1.5);                     // tremolo bar
-        Notes(b, v, 0x10 | 0x08, 0x10, v >= 220 ? 0x08 : 0);
+        Notes(b, v, 0x10 | 0x08, 0x10, v >= 220 ? 0x10 : 0);
         Fret(b, v, 5, 7).U8(1);                // string 2 and its hammer-on
+        // String 2's grace note: fret 5, dynamic 4, duration 3; right behind string 2's note, or
+        // behind the last note of the beat.
+        const auto grace = [&] {
+            if (v >= 220)
+                b.U8(5).U8(4).U8(3);
+        };
+        if (!layout.gracesAfterNotes)
+            grace();
         Fret(b, v, 7);                         // string 3
-        if (v >= 220)
-            b.U8(2).U8(4).U8(3);               // string 3's grace note: fret 2, dynamic 4, duration 3
+        if (layout.gracesAfterNotes)
+            grace();
     }
     // Track 1, beat 2: an eighth, dotted, with a chord and a text; a dead note on string 1 and
     // a bend of one tone on string 6.
@@ -304,10 +321,12 @@ TEST_F(LegacySongFile, EachVersionReadsIntoTheSongItDescribes)
             EXPECT_EQ(a.MixEvent->Transitions[cTableMixEvent::Volume], 1);
             EXPECT_EQ(a.MixEvent->Instrument, 40);
             EXPECT_EQ(a.MixEvent->Values[cTableMixEvent::Balance], -1);
-            ASSERT_TRUE(a.Notes[2].Effects && a.Notes[2].Effects->GraceNote);
-            EXPECT_EQ(a.Notes[2].Effects->GraceNote->Fret, 2);
-            EXPECT_EQ(a.Notes[2].Effects->GraceNote->Dynamic, 4);
-            EXPECT_EQ(a.Notes[2].Effects->GraceNote->Duration, 3);
+            ASSERT_TRUE(a.Notes[1].Effects && a.Notes[1].Effects->GraceNote);
+            EXPECT_EQ(a.Notes[1].Effects->GraceNote->Fret, 5);
+            EXPECT_EQ(a.Notes[1].Effects->GraceNote->Dynamic, 4);
+            EXPECT_EQ(a.Notes[1].Effects->GraceNote->Duration, 3);
+            EXPECT_EQ(a.Notes[2].Dynamic, 6);
+            EXPECT_FALSE(a.Notes[2].Effects);
         } else {
             EXPECT_FALSE(a.MixEvent);
             EXPECT_EQ(a.Notes[1].Dynamic, cNote::DefaultDynamic);
@@ -460,6 +479,42 @@ TEST_F(LegacySongFile, DamagedFilesAreRefused)
         ASSERT_EQ(Read(whole), SongFileStatus::Ok) << v;
         for (int n = SongFileFormat::HeaderSize; n < whole.size(); ++n)
             ASSERT_EQ(Read(whole.left(n)), SongFileStatus::Incorrect) << v << " cut at " << n;
+    }
+}
+
+TEST_F(LegacySongFile, ReadsTheSpareBytesAndTheGraceNotesInEitherPlace)
+{
+    // Each file reads into the song that the usual layout gives; cut anywhere it is refused.
+    struct Case {
+        int v;
+        Layout layout;
+    };
+    const Case cases[] = {
+        {103, {true, false}}, {104, {true, false}}, {220, {true, false}}, {221, {true, false}},
+        {220, {false, true}}, {221, {false, true}}, {220, {true, true}},  {221, {true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.v << " spare per track " << c.layout.sparePerTrack
+                                        << ", graces after the notes " << c.layout.gracesAfterNotes);
+        ASSERT_EQ(Read(SampleFile(c.v)), SongFileStatus::Ok);
+        const std::unique_ptr<cPartition> usual = std::move(song);
+        const std::vector<TDiagramme> usualChords = chords;
+        const QByteArray file = SampleFile(c.v, c.layout);
+        ASSERT_NE(file, SampleFile(c.v));
+        ASSERT_EQ(Read(file), SongFileStatus::Ok);
+        EXPECT_EQ(modeltest::GridProblems(*song), "");
+        EXPECT_EQ(modeltest::SongDifference(*usual, *song), "");
+        EXPECT_EQ(chords, usualChords);
+        EXPECT_EQ(song->TrackAt(2)->Name, QStringLiteral("Bass"));
+        EXPECT_EQ(song->Canal(1, 3).Instrument, 33);
+        for (int n = SongFileFormat::HeaderSize; n < file.size(); ++n)
+            ASSERT_EQ(Read(file.left(n)), SongFileStatus::Incorrect) << "cut at " << n;
+        // A damaged byte that no layout reads: a track's string count of 9.
+        QByteArray damaged = file;
+        const int tunings = SongFileFormat::HeaderSize + 10 + 9 + 8 + 12;   // texts, tempo, feel, key
+        ASSERT_EQ(damaged[tunings], char(6));
+        damaged[tunings] = char(9);
+        EXPECT_EQ(Read(damaged), SongFileStatus::Incorrect);
     }
 }
 

@@ -195,6 +195,30 @@ TEST_F(SongFileTool, TextTablatureInAndOut)
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("x.tab"))));
 }
 
+TEST_F(SongFileTool, TextTablatureCutAtTheBarLimitIsToldWithItsOwnStatus)
+{
+    struct Case {
+        int bars;
+        int status;
+    };
+    for (const Case c : {Case{cPartition::MaxBars + 6, 4}, Case{cPartition::MaxBars, 0}}) {
+        SCOPED_TRACE(c.bars);
+        QByteArray line;
+        for (int i = 0; i < c.bars; ++i)
+            line += "|-1-";
+        PutText(Path(QStringLiteral("long.txt")), line + "|\r\n");
+        const QString out = Path(QStringLiteral("long%1.lb4").arg(c.bars));
+        const ToolRun run = SongTool({QStringLiteral("ascii-import"), Path(QStringLiteral("long.txt")), out,
+                                      QStringLiteral("--strings"), QStringLiteral("1")});
+        EXPECT_EQ(run.status, c.status) << run.err.toStdString();
+        EXPECT_EQ(run.err.contains(QStringLiteral("1024")), c.status != 0) << run.err.toStdString();
+        // The bars that fit are written all the same.
+        const ToolRun dump = SongTool({QStringLiteral("dump"), out});
+        ASSERT_EQ(dump.status, 0);
+        EXPECT_EQ(dump.out.count(QStringLiteral("s1 normal fret 1 ")), cPartition::MaxBars);
+    }
+}
+
 TEST_F(SongFileTool, OldSongFilesAreDumpedAndConverted)
 {
     QFile seed(QStringLiteral(LB_SOURCE_DIR "/fuzz/corpus/fuzz_legacysong/v100.bin"));

@@ -189,3 +189,137 @@ TEST_F(UndoTest, AppendedBarIsUndoneWithTheCursorBackOnTheOldBar)
 }
 
 } // namespace
+
+namespace {
+
+// A script of edits and mixer changes, one letter each with an optional number:
+//   E<d>  type the fret digit d on the cursor note (an edit)
+//   T<p>  an edit that gives the track's channels the instrument p (as a track dialog would)
+//   V<v>  the mixer sets the volume to v, S and M its solo and mute on, I<p> its instrument
+//   U, R  undo, redo
+struct MixerCase {
+    const char* what;
+    const char* script;
+    int fret;         // at the cursor afterwards, -1: no note
+    int volume;
+    int instrument;
+    bool solo;
+    bool mute;
+};
+
+class UndoMixerTest : public UndoTest {
+protected:
+    TCanalMidi& Main() { return Song().Canal(Track().Port, Track().Channel); }
+    TCanalMidi& Effects() { return Song().Canal(Track().Port, Track().EffectsChannel); }
+
+    // As the mixer binding does: both records of the track, then the history told.
+    template <class F>
+    void Mixer(F change)
+    {
+        change(Main());
+        change(Effects());
+        Song().MarkModified(true);
+        History().KeepMixerSettings();
+    }
+
+    void Run(const char* script)
+    {
+        for (const char* p = script; *p;) {
+            const char op = *p++;
+            int n = 0;
+            while (*p >= '0' && *p <= '9')
+                n = n * 10 + (*p++ - '0');
+            switch (op) {
+            case 'E': TypeFret(n); break;
+            case 'T':
+                History().StoreCursor();
+                Main().Instrument = n;
+                Effects().Instrument = n;
+                Song().MarkModified(false);
+                History().PushSnapshot(false);
+                break;
+            case 'V': Mixer([n](TCanalMidi& c) { c.Volume = uint8_t(n); }); break;
+            case 'I': Mixer([n](TCanalMidi& c) { c.Instrument = n; }); break;
+            case 'S':
+                Track().Solo = true;
+                History().KeepMixerSettings();
+                break;
+            case 'M':
+                Track().Mute = true;
+                History().KeepMixerSettings();
+                break;
+            case 'U': History().Undo(); break;
+            case 'R': History().Redo(); break;
+            default: FAIL() << "unknown step " << op;
+            }
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(UndoMixerTest, UndoAndRedoTakeBackEditsButNotTheMixer)
+{
+    const int volume = 13;
+    const int instrument = 25;
+    const MixerCase cases[] = {
+        {"mixer between two edits, then undo", "E3V4SE5U", 3, 4, instrument, true, false},
+        {"... and redo", "E3V4SE5UR", 5, 4, instrument, true, false},
+        {"mixer after the last edit, then undo", "E3E4V4MU", 3, 4, instrument, false, true},
+        {"back to the first state", "E3V4SE5E6UUU", -1, 4, instrument, true, false},
+        {"mixer while an edit is undone, then redo", "E3E5UV4R", 5, 4, instrument, false, false},
+        {"an edit's own instrument is undone", "E3T30U", 3, volume, instrument, false, false},
+        {"... with a mixer volume after it", "E3T30V4U", 3, 4, instrument, false, false},
+        {"... and redone", "E3T30V4UR", 3, 4, 30, false, false},
+        {"the mixer's instrument over an edit's", "E3T30I40U", 3, volume, 40, false, false},
+        {"no mixer change", "E3E5U", 3, volume, instrument, false, false},
+    };
+    for (const MixerCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Song().InitNewSong();
+        Track().Solo = Track().Mute = false;
+        Main().Volume = Effects().Volume = uint8_t(volume);
+        Main().Instrument = Effects().Instrument = instrument;
+        History().Clear();
+        History().PushSnapshot(true);
+        PlaceCursor(1, 1, 6);
+        Run(c.script);
+        if (c.fret < 0)
+            EXPECT_NE(Song().Cursor.Note->Type, NoteNormal);
+        else
+            EXPECT_EQ(FretAtCursor(), c.fret);
+        for (const TCanalMidi* record : {&Main(), &Effects()}) {
+            EXPECT_EQ(record->Volume, c.volume);
+            EXPECT_EQ(record->Instrument, c.instrument);
+        }
+        EXPECT_EQ(Track().Solo, c.solo);
+        EXPECT_EQ(Track().Mute, c.mute);
+        // What the mixer set reaches the saved song; the snapshots agree with the song.
+        const cPartition& shown = *History().Snapshot(History().Undone() + 1);
+        EXPECT_EQ(shown.Canal(1, Track().Channel).Volume, c.volume);
+        EXPECT_EQ(shown.TrackAt(1)->Solo, c.solo);
+    }
+}
+
+TEST_F(UndoMixerTest, SoloAndMuteGoOnlyToTheSameTrackOfAnOlderState)
+{
+    // Track 2 is deleted after a snapshot; the old track 1 ("Track 1") is gone from the song,
+    // so a solo on today's track 1 ("Track 2") does not reach the older state's track 1.
+    EnsureTracks(2);
+    Track(1).Name = QStringLiteral("Track 1");
+    Track(2).Name = QStringLiteral("Track 2");
+    History().Clear();
+    History().PushSnapshot(true);
+    History().StoreCursor();
+    Song().DeleteTrack(&Track(1));
+    Song().ResetCursor();
+    History().PushSnapshot(false);
+    Track(1).Solo = true;
+    History().KeepMixerSettings();
+    History().Undo();
+    ASSERT_EQ(Song().TrackCount, 2);
+    EXPECT_FALSE(Track(1).Solo);
+    EXPECT_FALSE(Track(2).Solo);   // its number differed
+    History().Redo();
+    EXPECT_TRUE(Track(1).Solo);
+}

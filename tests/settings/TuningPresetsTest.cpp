@@ -68,6 +68,63 @@ TEST_F(TuningPresetsTest, DamagedLinesAreReadSafely)
     EXPECT_EQ(TuningPresets[3].Pitches[6], 40);
 }
 
+TEST_F(TuningPresetsTest, PitchesThatAreNoMidiNoteMakeALineDamaged)
+{
+    struct Case {
+        const char* line;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"Lowest=0,45,50,55,59,64", true},
+        {"Highest=40,45,50,55,59,127", true},
+        {"Above=40,45,50,55,59,128", false},
+        {"Far above=40,45,50,55,59,1000", false},
+        {"Below=-1,45,50,55,59,64", false},
+        {"Far below=40,45,-2147483648,55,59,64", false},
+        {"Beyond the strings=40,45,50,55,59,64,500", true},   // the seventh number is not read
+        {"Short=40,45,200", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        PutTunings(QByteArray("[Tunings 6]\r\nBefore=40,45,50,55,59,64\r\n") + c.line
+                   + "\r\nAfter=38,45,50,55,59,64\r\n");
+        LoadTuningPresets(6);
+        const QString name = QString::fromLatin1(c.line).section(QLatin1Char('='), 0, 0);
+        EXPECT_EQ(Names(), c.kept ? QStringList({"Before", name, "After"}) : QStringList({"Before", "After"}));
+        for (int i = 0; i < TuningPresetCount; ++i)
+            for (int st = 1; st <= 6; ++st)
+                EXPECT_TRUE(TuningPresets[size_t(i)].Pitches[size_t(st)] >= 0
+                            && TuningPresets[size_t(i)].Pitches[size_t(st)] <= 127);
+    }
+}
+
+TEST_F(TuningPresetsTest, NamesTheFileCannotHold)
+{
+    PutTunings("[Tunings 6]\r\nStandard=40,45,50,55,59,64\r\n");
+    const std::array<int32_t, 8> pitches{0, 64, 59, 55, 50, 45, 38, 0};
+    struct Case {
+        const char* name;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"Drop D", true},    {"  Drop C  ", true}, {"x]", true},   {"a;b", true}, {"A=B", false},
+        {"[x]", false},      {";c", false},        {"  ;c", false}, {"", false},  {"   ", false},
+        {"two\nlines", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        EXPECT_EQ(TuningPresetNameFits(name), c.fits);
+        EXPECT_EQ(AddTuningPreset(6, name, pitches), c.fits);
+        LoadTuningPresets(6);
+        EXPECT_EQ(Names().contains(name.trimmed()), c.fits);
+        if (c.fits)
+            ASSERT_TRUE(DeleteTuningPreset(6, name));
+    }
+    LoadTuningPresets(6);
+    EXPECT_EQ(Names(), QStringList{"Standard"});
+}
+
 TEST_F(TuningPresetsTest, AddingAndDeletingWriteTheFile)
 {
     PutTunings("[Tunings 6]\r\nStandard=40,45,50,55,59,64\r\n");
