@@ -209,12 +209,12 @@ TEST(E2EMidiFiles, ImportPreviewQuickImportAndExport)
     // first entry opens it.
     const QString recent = program.Setting(QStringLiteral("Config"), QStringLiteral("MRUFiles1"));
     EXPECT_TRUE(recent.endsWith(QStringLiteral("band3.lb4"))) << recent.toStdString();
-    const QString again = StartAndWait(program, Untitled());
-    ASSERT_FALSE(again.isEmpty()) << program.Output(1).toStdString();
-    SendKeys(again, {QStringLiteral("alt+f"), QStringLiteral("Down"), QStringLiteral("Right")});
+    const QString next = StartAndWait(program, Untitled());
+    ASSERT_FALSE(next.isEmpty()) << program.Output(1).toStdString();
+    SendKeys(next, {QStringLiteral("alt+f"), QStringLiteral("Down"), QStringLiteral("Right")});
     Screenshot(QStringLiteral("6-recent-files-after-a-restart"));
-    SendKeys(again, {QStringLiteral("1")});
+    SendKeys(next, {QStringLiteral("1")});
     EXPECT_FALSE(WaitForWindow(QStringLiteral("Lyrabellum 4\\.0 - band3\\.lb4"), 10000).isEmpty()) << Titles();
-    ExitProgram(again);
+    ExitProgram(next);
     EXPECT_TRUE(program.WaitForExit(15000, 1)) << Titles();
 }
