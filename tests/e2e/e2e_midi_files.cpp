@@ -91,6 +91,37 @@ bool WaitActiveAbove(const QString& id, const QString& other)
     return WaitUntil([&] { return ActiveAbove(id, other); }, 10000);
 }
 
+// A window manager on the test's display (openbox, unless one already runs there): it keeps the
+// import window on top of the main window, as the user's does. Ended with the test.
+class WindowManager {
+public:
+    WindowManager()
+    {
+        if (!Managed()) {
+            process_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+            process_.waitForStarted(5000);
+        }
+        WaitUntil([] { return Managed(); }, 10000);
+    }
+    ~WindowManager()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.terminate();
+            if (!process_.waitForFinished(3000))
+                process_.kill();
+            process_.waitForFinished(3000);
+        }
+    }
+    static bool Managed()
+    {
+        return Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+            .contains(QStringLiteral("window id"));
+    }
+
+private:
+    QProcess process_;
+};
+
 // A key typed into the window that has the focus, without moving the focus first.
 void PressKey(const QString& key)
 {
@@ -116,6 +147,8 @@ TEST(E2EMidiFiles, ImportPreviewQuickImportAndExport)
     program.PutFile(QStringLiteral("data/Lyra400.ini"), EnglishSettings());
     int notes = 0;
     program.PutFile(QStringLiteral("band3.mid"), ThreeTrackFile(&notes));
+    const WindowManager manager;
+    ASSERT_TRUE(WindowManager::Managed()) << "no window manager (scripts/setup installs openbox)";
     const QString main = StartAndWait(program, Untitled());
     ASSERT_FALSE(main.isEmpty()) << program.Output().toStdString();
 
