@@ -50,6 +50,14 @@ bool SaveUnder(FileActionHost& host, const QString& chosen, bool secondPause)
     return false;
 }
 
+// A song written under its own name: no longer modified, and the most recent of the recent
+// files (the older build's five-entry list takes it the same way).
+void Saved(cPartition& song)
+{
+    song.ClearModified();
+    AddToRecentFiles(song.Path);
+}
+
 QString Folder(const cPartition& song)
 {
     return song.Path.isEmpty() ? QString() : QFileInfo(song.Path).absolutePath();
@@ -99,8 +107,7 @@ bool AskSaveChanges(FileActionHost& host)
     }
     if (!saved)
         return false;
-    song.ClearModified();
-    AddToRecentFiles(song.Path);
+    Saved(song);
     return true;
 }
 
@@ -158,7 +165,7 @@ bool Save(FileActionHost& host)
     if (!song.FileName.isEmpty()) {
         if (!SaveSongFile(song, song.Path, SongFileFormat::SaveVersion(), false))
             return false;
-        song.ClearModified();
+        Saved(song);
         return true;
     }
     QString chosen;
@@ -168,7 +175,7 @@ bool Save(FileActionHost& host)
         return false;
     if (!SaveUnder(host, chosen, true))
         return false;
-    song.ClearModified();
+    Saved(song);
     return true;
 }
 
@@ -185,7 +192,7 @@ bool SaveAs(FileActionHost& host)
         return false;
     if (!SaveUnder(host, chosen, false))
         return false;
-    song.ClearModified();
+    Saved(song);
     return true;
 }
 

@@ -49,7 +49,9 @@ void New(FileActionHost& host);
 void Open(FileActionHost& host);
 // A recent file: a missing one is reported and the current song stays.
 void OpenRecent(FileActionHost& host, const QString& path);
-// Fichier_Enregistrer, Fichier_EnregistrerSous, Fichier_Export_LB220. True when written.
+// Fichier_Enregistrer, Fichier_EnregistrerSous, Fichier_Export_LB220. True when written. A
+// song saved by Save or Save as goes to the top of the recent files; the version 3 export
+// leaves the list alone.
 bool Save(FileActionHost& host);
 bool SaveAs(FileActionHost& host);
 bool ExportVersion3(FileActionHost& host);

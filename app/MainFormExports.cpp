@@ -16,6 +16,7 @@
 #include "app/WaveExport.h"
 #include "midi/cMidi.h"
 #include "model/Globals.h"
+#include "model/Services.h"
 #include "model/cPartition.h"
 #include "platform/BuildVariant.h"
 #include "platform/WaveRecorder.h"
@@ -220,12 +221,13 @@ void InstallMainFormExportActions(TMainForm& form)
         if (QAction* action = form.Action(QString::fromLatin1(name)))
             QObject::connect(action, &QAction::triggered, &form, std::move(handler));
     };
+    // Both exports only when nothing plays.
     on("Fichier_Export_WAVE", [] {
-        if (CurrentSong)
+        if (CurrentSong && !Midi().Playing())
             CurrentSong->ExportWave();
     });
     on("Fichier_Export_BMP", [] {
-        if (CurrentSong)
+        if (CurrentSong && !Midi().Playing())
             CurrentSong->ExportBitmap();
     });
     on("Fichier_Parcourir", [&form] { OpenSongBrowser(form); });

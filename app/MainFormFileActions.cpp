@@ -9,6 +9,7 @@
 #include "app/MainFormFileDialogs.h"
 #include "app/MidiFileActions.h"
 #include "model/Globals.h"
+#include "model/Services.h"
 #include "model/cPartition.h"
 #include "render/PrintLaunchers.h"
 
@@ -108,7 +109,7 @@ void InstallMainFormFileActions(TMainForm& form)
             CurrentSong->OpenAsciiImport();
     });
     on("Fichier_Export_ASCII", [] {
-        if (CurrentSong)
+        if (CurrentSong && !Midi().Playing())
             CurrentSong->OpenAsciiExport();
     });
     on("Fichier_Export_MIDI", [host] { MidiFileActions::ExportMidi(*host); });

@@ -42,8 +42,10 @@ int Sign(qint64 v)
 
 bool IsSongFileName(const QString& name)
 {
-    return name.endsWith(QLatin1String(".lb4"), Qt::CaseInsensitive)
-           || name.endsWith(QLatin1String(".lbt"), Qt::CaseInsensitive);
+    for (const char* extension : {".lb3", ".lb4", ".lbt"})
+        if (name.endsWith(QLatin1String(extension), Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 std::vector<cLigneList> ScanFolder(const QString& folder, const std::function<void(int)>& progress)

@@ -1,6 +1,6 @@
 #pragma once
 // What the song-file browser does apart from its window: the listing of a folder's song files
-// (".lb4" and ".lbt", each once), their size and date texts, the sort order of the list, the
+// (".lb3", ".lb4" and ".lbt", each once), their size and date texts, the sort order of the list, the
 // information shown for a file, the loading of the selected file as the current song, the file
 // that comes next when listening, and the browser's settings.
 
@@ -39,7 +39,8 @@ struct TBrowserFileInfo {
 
 namespace SongBrowser {
 
-// A song file the browser lists: ".lb4" or ".lbt", in any letter case.
+// A song file the browser lists: ".lb3", ".lb4" or ".lbt", in any letter case (language and
+// preset files, ".lbl" and ".lbp", are not songs).
 bool IsSongFileName(const QString& name);
 
 // The song files of a folder (not its subfolders), hidden and read-only ones included, in the

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
+#include <algorithm>
 #include <QVBoxLayout>
 
 #include "app/DialogParts.h"
@@ -172,6 +173,10 @@ void TFChgtParam::SetState(const TState& state)
         const QSignalBlocker block(CB[r]);
         CB[r]->setChecked(state.Checked[r]);
     }
+    // A program beyond the end of a short name list keeps its entry, shown by its number: the
+    // list grows by numbered entries up to it, so that entry k stays program k.
+    for (int k = L_Instrument->count(); k <= std::min(state.Instrument, 127); ++k)
+        L_Instrument->addItem(QString::number(k));
     L_Instrument->setCurrentIndex(state.Instrument < L_Instrument->count() ? state.Instrument : -1);
     for (int p = 0; p < cTableMixEvent::ParamCount; ++p) {
         J[p]->setValue(state.Slider[p]);

@@ -4,16 +4,20 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "midi/MidiImportPreview.h"
 #include "midi/cMidi.h"
@@ -62,6 +66,52 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text)
     b->setAutoDefault(false);
     return b;
 }
+
+// While the import window runs a command, the modal windows the command opens (the file
+// chooser, the track dialogs, message boxes) become the import window's own: the window
+// manager keeps them above it, although it stays on top of the main window, and each is raised
+// and made active once shown. A window already above the import window keeps its place.
+class ChildWindowsAbove : public QObject {
+public:
+    explicit ChildWindowsAbove(QWidget& owner) : owner_(owner) { QCoreApplication::instance()->installEventFilter(this); }
+    ~ChildWindowsAbove() override { QCoreApplication::instance()->removeEventFilter(this); }
+    ChildWindowsAbove(const ChildWindowsAbove&) = delete;
+    ChildWindowsAbove& operator=(const ChildWindowsAbove&) = delete;
+
+protected:
+    // The show event comes before the window is mapped: its transient parent set here is the
+    // one the window manager is given.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto* shown = static_cast<QWidget*>(watched);
+        if (!shown->isWindow() || shown == &owner_ || shown->windowModality() == Qt::NonModal)
+            return false;
+        QWindow* owner = owner_.windowHandle();
+        QWindow* handle = shown->windowHandle();
+        if (owner && handle && handle != owner && !TransientFor(handle, owner))
+            handle->setTransientParent(owner);
+        QTimer::singleShot(0, shown, [window = QPointer<QWidget>(shown)] {
+            if (window && window->isVisible()) {
+                window->raise();
+                window->activateWindow();
+            }
+        });
+        return false;
+    }
+
+private:
+    static bool TransientFor(const QWindow* window, const QWindow* owner)
+    {
+        for (const QWindow* p = window->transientParent(); p; p = p->transientParent())
+            if (p == owner)
+                return true;
+        return false;
+    }
+
+    QWidget& owner_;
+};
 
 QLabel* Label(QWidget* parent, const char* name, bool bold = false)
 {
@@ -184,15 +234,23 @@ TFMIDIImport::TFMIDIImport(QWidget* parent)
     hide->addWidget(BT_Expand);
     Panel_Hide->hide();
 
+    // The commands that may open a window (a file chooser, the track dialogs, a message box)
+    // open it above this window.
+    auto above = [this](void (TFMIDIImport::*handler)()) {
+        return [this, handler] {
+            const ChildWindowsAbove guard(*this);
+            (this->*handler)();
+        };
+    };
     connect(BT_CheckAll, &QToolButton::clicked, this, &TFMIDIImport::BT_CheckAllClick);
     connect(BT_UnCkeckAll, &QToolButton::clicked, this, &TFMIDIImport::BT_UnCkeckAllClick);
-    connect(BT_Play, &QToolButton::clicked, this, &TFMIDIImport::BT_PlayClick);
-    connect(BT_Stop, &QToolButton::clicked, this, &TFMIDIImport::BT_StopClick);
-    connect(BT_Ouvrir, &QToolButton::clicked, this, &TFMIDIImport::BT_OuvrirClick);
-    connect(BT_TimeSignatureMap, &QPushButton::clicked, this, &TFMIDIImport::BT_TimeSignatureMapClick);
-    connect(BT_AddTrack, &QPushButton::clicked, this, &TFMIDIImport::BT_AddTrackClick);
-    connect(BT_Import, &QPushButton::clicked, this, &TFMIDIImport::BT_ImportClick);
-    connect(VT_QuickImport, &QPushButton::clicked, this, &TFMIDIImport::VT_QuickImportClick);
+    connect(BT_Play, &QToolButton::clicked, this, above(&TFMIDIImport::BT_PlayClick));
+    connect(BT_Stop, &QToolButton::clicked, this, above(&TFMIDIImport::BT_StopClick));
+    connect(BT_Ouvrir, &QToolButton::clicked, this, above(&TFMIDIImport::BT_OuvrirClick));
+    connect(BT_TimeSignatureMap, &QPushButton::clicked, this, above(&TFMIDIImport::BT_TimeSignatureMapClick));
+    connect(BT_AddTrack, &QPushButton::clicked, this, above(&TFMIDIImport::BT_AddTrackClick));
+    connect(BT_Import, &QPushButton::clicked, this, above(&TFMIDIImport::BT_ImportClick));
+    connect(VT_QuickImport, &QPushButton::clicked, this, above(&TFMIDIImport::VT_QuickImportClick));
     connect(BT_Close, &QPushButton::clicked, this, &QWidget::close);
     connect(BT_Reduce, &QToolButton::clicked, this, &TFMIDIImport::BT_ReduceClick);
     connect(BT_Expand, &QToolButton::clicked, this, &TFMIDIImport::BT_ExpandClick);

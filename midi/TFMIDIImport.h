@@ -4,7 +4,9 @@
 // file as a check list, plays the checked ones, and imports them either step by step into the
 // current song (title and time signatures, a new track, the checked entries into the current
 // track) or all at once into a new song (the quick import). The work is done by cMidiImport
-// and the preview functions; the window keeps its controls and the entries in step.
+// and the preview functions; the window keeps its controls and the entries in step. The windows
+// its commands open (the file chooser, the track dialogs, message boxes) come above it, with the
+// focus.
 
 #include <QWidget>
 #include <functional>

@@ -238,6 +238,59 @@ TEST_F(FileActionsTest, SaveAsAsksOnlyForAnotherExistingFile)
     EXPECT_EQ(Song().Path, own);
 }
 
+// Save and Save as put the song they wrote at the top of the recent files, as the save question
+// does; what writes nothing under the song's name (a cancelled dialog, a refused overwrite, a
+// failed write, the version 3 export) leaves the list alone.
+TEST_F(FileActionsTest, SavedSongsGoToTheTopOfTheRecentFiles)
+{
+    RecentFiles = RecentFilesList();
+    Edited(QStringLiteral("Song"));
+    const QString first = InDir(QStringLiteral("first.lb4"));
+    const QString second = InDir(QStringLiteral("second.lb4"));
+    const QString existing = InDir(QStringLiteral("existing.lb4"));
+    {
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+    }
+    enum Action { Save, SaveAs, Version3 };
+    struct Step {
+        const char* what;
+        Action action;
+        QString answer;            // the file dialog's answer, empty to cancel
+        std::vector<int> boxes;    // answers to the overwrite question
+        bool written;
+        QStringList recent;
+    };
+    const Step steps[] = {
+        {"cancelled save of the new song", Save, QString(), {}, false, {}},
+        {"save of the new song", Save, first, {}, true, {first}},
+        {"save as under another name", SaveAs, second, {}, true, {second, first}},
+        {"save as back to the first name", SaveAs, first, {MR_Yes}, true, {first, second}},
+        {"save of the named song", Save, QString(), {}, true, {first, second}},
+        {"save as refused over an existing file", SaveAs, existing, {MR_No}, false, {first, second}},
+        {"failed save as", SaveAs, InDir(QStringLiteral("missing/x.lb4")), {}, false, {first, second}},
+        {"version 3 export", Version3, InDir(QStringLiteral("old.lb3")), {}, true, {first, second}},
+        {"save as of the song under its own name", SaveAs, first, {}, true, {first, second}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.what == std::string("save of the named song"))
+            RecentFiles.Add(second);   // meanwhile another song was opened
+        Song().MarkModified(true);
+        host.answer = step.answer;
+        MessageBoxScript boxes(step.boxes);
+        bool written = false;
+        switch (step.action) {
+        case Save: written = FileActions::Save(host); break;
+        case SaveAs: written = FileActions::SaveAs(host); break;
+        case Version3: written = FileActions::ExportVersion3(host); break;
+        }
+        EXPECT_EQ(written, step.written);
+        EXPECT_EQ(RecentFiles.Items(), step.recent);
+    }
+}
+
 TEST_F(FileActionsTest, Version3ExportLeavesTheSongAsItWas)
 {
     Edited(QStringLiteral("Song"));

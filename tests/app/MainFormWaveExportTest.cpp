@@ -9,6 +9,7 @@
 
 #include "app/MainForm.h"
 #include "app/MainFormExports.h"
+#include "app/TFExportASCII.h"
 #include "midi/cMidi.h"
 #include "model/Globals.h"
 #include "model/cPartition.h"
@@ -149,4 +150,63 @@ TEST_F(MainFormWaveExportTest, TheExportActionsRunTheSongsExportsThroughTheWindo
     EXPECT_EQ(boxes.Shown()[1].icon, MI_Error);
     EXPECT_EQ(CurrentSong->Cursor.BarNo, 2);
     EXPECT_TRUE(form->BitmapExportWindow.isNull());
+}
+
+// The three exports that only run while nothing plays: during playback their actions neither
+// ask, nor show a dialog or a message, nor move the cursor, and playback goes on; once stopped
+// each runs again.
+TEST_F(MainFormWaveExportTest, ExportsDoNothingWhilePlaying)
+{
+    // Every step that shows something is observable without a file dialog: the WAVE export
+    // refuses an outside port, the bitmap export of the linear view explains itself, the text
+    // export's dialog is counted.
+    const int external = lib.AddOutputDevice(std::make_unique<MidiRecordingDevice>(QStringLiteral("Outboard Synth")));
+    ASSERT_TRUE(ScoreView);
+    ScoreView->PageMode = 0;
+    int asciiDialogs = 0;
+    const ExportAsciiDialogHandler saved = SetExportAsciiDialogHandler([&](TFExportASCII&) {
+        ++asciiDialogs;
+        return int(QDialog::Rejected);
+    });
+    struct Case {
+        const char* action;
+        int boxes;     // messages once stopped
+        int dialogs;   // text export dialogs once stopped
+    };
+    const Case cases[] = {
+        {"Fichier_Export_WAVE", 1, 0},
+        {"Fichier_Export_BMP", 1, 0},
+        {"Fichier_Export_ASCII", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        const size_t before = boxes.Shown().size();
+        asciiDialogs = 0;
+        Trigger("Lecture_JouerDebut");
+        Step(12);   // into bar 2 of the two one-second bars
+        ASSERT_TRUE(MidiEngine->Playing());
+        const int bar = CurrentSong->Cursor.BarNo;
+        ASSERT_EQ(bar, 2) << "playback moved on";
+        // The WAVE export checks the port the song plays through: an outside one from now on.
+        MidiEngine->PortConfig[1].DeviceIndex = external;
+        MidiEngine->PortConfig[1].DeviceName = QStringLiteral("Outboard Synth");
+        Trigger(c.action);
+        QApplication::processEvents();
+        EXPECT_EQ(boxes.Shown().size(), before);
+        EXPECT_EQ(asciiDialogs, 0);
+        EXPECT_TRUE(MidiEngine->Playing());
+        EXPECT_EQ(CurrentSong->Cursor.BarNo, bar);
+        EXPECT_EQ(form->WaveExportRunning, 0);
+
+        Trigger("Lecture_Stop");
+        QApplication::processEvents();
+        Trigger(c.action);
+        QApplication::processEvents();
+        EXPECT_EQ(int(boxes.Shown().size() - before), c.boxes);
+        EXPECT_EQ(asciiDialogs, c.dialogs);
+        MidiEngine->PortConfig[1].DeviceIndex = 0;
+        MidiEngine->PortConfig[1].DeviceName.clear();
+        CurrentSong->PlaceCursor(1, 1, 1);
+    }
+    SetExportAsciiDialogHandler(saved);
 }

@@ -64,13 +64,27 @@ protected:
 
 TEST_F(SongBrowserTest, OnlySongFilesAreListedEachOnce)
 {
-    for (const char* name : {"one.lb4", "two.lbt", "THREE.LBT", "four.Lb4", "notes.txt", "English.lbl", "guitar.lbp",
-                             "old.lb3", "lb4", "song.lb4.bak"})
+    // The song files of every version the program opens, in any letter case; nothing else of
+    // the program's own files (language ".lbl", presets ".lbp").
+    const std::pair<const char*, bool> files[] = {
+        {"one.lb4", true},      {"two.lbt", true},       {"THREE.LBT", true},   {"four.Lb4", true},
+        {"old.lb3", true},      {"OLDER.LB3", true},     {"notes.txt", false},  {"English.lbl", false},
+        {"guitar.lbp", false},  {"GUITAR.LBP", false},   {"lb4", false},        {"song.lb4.bak", false},
+        {"song.lb", false},     {"song.lb33", false},
+    };
+    QStringList listed;
+    for (const auto& [name, song] : files) {
         PutBytes(QLatin1String(name), "x");
+        EXPECT_EQ(SongBrowser::IsSongFileName(QLatin1String(name)), song) << name;
+        if (song)
+            listed << QLatin1String(name);
+    }
     QDir(Songs()).mkpath(QStringLiteral("folder.lb4"));   // a folder, not a file
     std::vector<cLigneList> lines = SongBrowser::ScanFolder(Songs());
     SongBrowser::SortOrder().Sort(lines);
-    EXPECT_EQ(Names(lines), QStringList({"four.Lb4", "one.lb4", "THREE.LBT", "two.lbt"}));
+    listed.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(Names(lines), listed);
+    EXPECT_EQ(Names(lines), QStringList({"four.Lb4", "old.lb3", "OLDER.LB3", "one.lb4", "THREE.LBT", "two.lbt"}));
     for (const cLigneList& l : lines) {
         EXPECT_EQ(l.Folder, Songs());
         EXPECT_EQ(l.Path(), SongPath(l.FileName));

@@ -776,6 +776,66 @@ TEST_F(SongDialogs, MixChangeDialogLoadsTheBeatAndRefusesABadTempo)
     EXPECT_EQ(beat->MixEvent, nullptr);
 }
 
+// The instrument list holds the port's names, entry k program k. A program the list cannot
+// name (a list shorter than 128 lines) is still shown, by its number, and OK keeps it.
+TEST_F(SongDialogs, MixChangeDialogKeepsAnInstrumentItCannotName)
+{
+    const QStringList three{"Piano", "Bright Piano", "Electric Grand"};
+    QStringList full;
+    for (int k = 0; k < 128; ++k)
+        full << QStringLiteral("Program %1").arg(k);
+    struct Case {
+        const char* what;
+        QStringList names;
+        int stored;        // the beat's mix-change instrument, -1 none
+        int channel;       // the channel's instrument
+        bool tick;         // the instrument row ticked by hand
+        QString shown;     // the selected entry's text
+        int built;         // the instrument OK stores (-1 unchanged; -2 no mix change at all)
+    };
+    const Case cases[] = {
+        {"stored beyond a short list", three, 40, 0, false, "40", 40},
+        {"stored at the end of the range", three, 127, 0, false, "127", 127},
+        {"stored within a short list", three, 2, 0, false, "Electric Grand", 2},
+        {"stored just past a short list", three, 3, 0, false, "3", 3},
+        {"stored with a full list", full, 40, 0, false, "Program 40", 40},
+        {"stored with no list at all", {}, 40, 0, false, "40", 40},
+        {"the channel's program beyond a short list, ticked", three, -1, 33, true, "33", 33},
+        {"the channel's program beyond a short list, not ticked", three, -1, 33, false, "33", -2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cAccord* beat = Song().CellAt(1, 1)->Beat(1);
+        beat->MixEvent.reset();
+        if (c.stored >= 0) {
+            beat->MixEvent = std::make_unique<cTableMixEvent>();
+            beat->MixEvent->Instrument = int8_t(c.stored);
+        }
+        const cPiste* track = Song().TrackAt(1);
+        Song().Canal(track->Port, track->Channel).Instrument = c.channel;
+        Song().PlaceCursor(1, 1, 1);
+        TFChgtParam d(Song());
+        d.InstrumentNames = c.names;
+        d.FormActivate();
+        using namespace MixChangeInput;
+        EXPECT_EQ(d.CB[RowInstrument]->isChecked(), c.stored >= 0);
+        EXPECT_EQ(d.L_Instrument->currentText(), c.shown);
+        EXPECT_EQ(d.L_Instrument->currentIndex(), c.stored >= 0 ? c.stored : c.channel);
+        // The names the port has stay in place before the numbered entries.
+        for (int k = 0; k < c.names.size() && k < d.L_Instrument->count(); ++k)
+            EXPECT_EQ(d.L_Instrument->itemText(k), c.names[k]);
+        if (c.tick)
+            d.CB[RowInstrument]->setChecked(true);
+        const std::unique_ptr<cTableMixEvent> built = d.BuildMixTableEvent();
+        if (c.built == -2) {
+            EXPECT_EQ(built, nullptr);
+            continue;
+        }
+        ASSERT_NE(built, nullptr);
+        EXPECT_EQ(built->Instrument, c.built);
+    }
+}
+
 TEST_F(SongDialogs, SongInformationPlacesLyricsWhileOpenAndCancelRestoresThem)
 {
     Bars(2);

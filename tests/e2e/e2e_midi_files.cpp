@@ -4,6 +4,8 @@
 // again as a file that is read back here.
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include "platform/SmfFile.h"
@@ -40,6 +42,93 @@ QByteArray ThreeTrackFile(int* notes)
     return w.Bytes();
 }
 
+QString Run(const QString& program, const QStringList& arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The top-level window on the root that holds the window (itself, or its frame under a window
+// manager), as a decimal id.
+QString TopLevel(const QString& id)
+{
+    QString current = id;
+    for (int depth = 0; depth < 8; ++depth) {
+        const QString tree = Run(QStringLiteral("xwininfo"), {QStringLiteral("-int"), QStringLiteral("-tree"),
+                                                              QStringLiteral("-id"), current});
+        const QRegularExpressionMatch root = QRegularExpression(QStringLiteral("Root window id: (\\d+)")).match(tree);
+        const QRegularExpressionMatch parent = QRegularExpression(QStringLiteral("Parent window id: (\\d+)")).match(tree);
+        if (!root.hasMatch() || !parent.hasMatch() || parent.captured(1) == root.captured(1))
+            return current;
+        current = parent.captured(1);
+    }
+    return current;
+}
+
+// True when the window has the keyboard focus and stands above the other one in the X
+// server's stacking order (the root's children are listed from the top down).
+bool ActiveAbove(const QString& id, const QString& other)
+{
+    if (Run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed() != id)
+        return false;
+    const QString children = Run(QStringLiteral("xwininfo"), {QStringLiteral("-int"), QStringLiteral("-root"),
+                                                              QStringLiteral("-children")});
+    QStringList order;
+    const QRegularExpression line(QStringLiteral("^\\s+(\\d+) "));
+    for (const QString& l : children.split(QLatin1Char('\n')))
+        if (const QRegularExpressionMatch m = line.match(l); m.hasMatch())
+            order << m.captured(1);
+    const qsizetype top = order.indexOf(TopLevel(id));
+    const qsizetype below = order.indexOf(TopLevel(other));
+    return top >= 0 && below >= 0 && top < below;
+}
+
+// Waits (at most ten seconds) for the window to be the active one above the other.
+bool WaitActiveAbove(const QString& id, const QString& other)
+{
+    return WaitUntil([&] { return ActiveAbove(id, other); }, 10000);
+}
+
+// A window manager on the test's display (openbox, unless one already runs there): it keeps the
+// import window on top of the main window, as the user's does. Ended with the test.
+class WindowManager {
+public:
+    WindowManager()
+    {
+        if (!Managed()) {
+            process_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+            process_.waitForStarted(5000);
+        }
+        WaitUntil([] { return Managed(); }, 10000);
+    }
+    ~WindowManager()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.terminate();
+            if (!process_.waitForFinished(3000))
+                process_.kill();
+            process_.waitForFinished(3000);
+        }
+    }
+    static bool Managed()
+    {
+        return Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+            .contains(QStringLiteral("window id"));
+    }
+
+private:
+    QProcess process_;
+};
+
+// A key typed into the window that has the focus, without moving the focus first.
+void PressKey(const QString& key)
+{
+    Run(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
+    Pause(250);
+}
+
 int NoteOns(const SmfFile& file)
 {
     int n = 0;
@@ -58,6 +147,8 @@ TEST(E2EMidiFiles, ImportPreviewQuickImportAndExport)
     program.PutFile(QStringLiteral("data/Lyra400.ini"), EnglishSettings());
     int notes = 0;
     program.PutFile(QStringLiteral("band3.mid"), ThreeTrackFile(&notes));
+    const WindowManager manager;
+    ASSERT_TRUE(WindowManager::Managed()) << "no window manager (scripts/setup installs openbox)";
     const QString main = StartAndWait(program, Untitled());
     ASSERT_FALSE(main.isEmpty()) << program.Output().toStdString();
 
@@ -78,8 +169,41 @@ TEST(E2EMidiFiles, ImportPreviewQuickImportAndExport)
     Pause(300);
     EXPECT_TRUE(FindWindows(QStringLiteral("^Error$")).isEmpty()) << Titles();
 
-    // The quick import ("Import !") makes a new song of the three tracks.
+    // Every window the import window opens comes above it, although it stays on top of the
+    // main window, and has the focus: the chooser behind "..." (the button after stop) ...
+    SendKeys(window, {QStringLiteral("Tab"), QStringLiteral("space")});
+    const QString chooser = WaitForWindow(kOpenDialog, 10000);
+    ASSERT_FALSE(chooser.isEmpty()) << Titles();
+    EXPECT_TRUE(WaitActiveAbove(chooser, window)) << Titles();
+    Screenshot(QStringLiteral("2a-chooser-above-the-import-window"));
+    SendKeys(chooser, {QStringLiteral("Escape")});
+    ASSERT_TRUE(WaitForNoWindow(kOpenDialog, 10000)) << Titles();
+    // ... and step 2 (past the grids, the options, the quick import and step 1): the add-track
+    // dialog, and after its OK the new track's dialog.
+    QStringList tabs;
+    for (int i = 0; i < 7; ++i)
+        tabs << QStringLiteral("Tab");
+    SendKeys(window, tabs << QStringLiteral("space"));
+    const QString addTrack = WaitForWindow(QStringLiteral("Add a Track"), 10000);
+    ASSERT_FALSE(addTrack.isEmpty()) << Titles();
+    EXPECT_TRUE(WaitActiveAbove(addTrack, window)) << Titles();
+    PressKey(QStringLiteral("Return"));   // where the focus is
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("Add a Track"), 10000)) << Titles();
+    const QString trackDialog = WaitForWindow(QStringLiteral("Properties of the track"), 10000);
+    ASSERT_FALSE(trackDialog.isEmpty()) << Titles();
+    EXPECT_TRUE(WaitActiveAbove(trackDialog, window)) << Titles();
+    Screenshot(QStringLiteral("2b-track-dialog-above-the-import-window"));
+    PressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("Properties of the track"), 10000)) << Titles();
+
+    // The quick import ("Import !") makes a new song of the three tracks, once the song with
+    // the track just added is given up (its save question comes above the import window too).
     SendKeys(window, {QStringLiteral("alt+i")});
+    const QString question = WaitForWindow(QStringLiteral("Confirmation"), 10000);
+    ASSERT_FALSE(question.isEmpty()) << Titles();
+    EXPECT_TRUE(WaitActiveAbove(question, window)) << Titles();
+    PressKey(QStringLiteral("n"));
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("Confirmation"), 10000)) << Titles();
     Pause(1500);
     Screenshot(QStringLiteral("3-after-quick-import"));
     SendKeys(window, {QStringLiteral("alt+c")});
@@ -113,4 +237,17 @@ TEST(E2EMidiFiles, ImportPreviewQuickImportAndExport)
 
     ExitProgram(main);
     EXPECT_TRUE(program.WaitForExit(15000)) << Titles();
+
+    // The new song saved with Ctrl+S is the first recent file at the next start: File > Open's
+    // first entry opens it.
+    const QString recent = program.Setting(QStringLiteral("Config"), QStringLiteral("MRUFiles1"));
+    EXPECT_TRUE(recent.endsWith(QStringLiteral("band3.lb4"))) << recent.toStdString();
+    const QString next = StartAndWait(program, Untitled());
+    ASSERT_FALSE(next.isEmpty()) << program.Output(1).toStdString();
+    SendKeys(next, {QStringLiteral("alt+f"), QStringLiteral("Down"), QStringLiteral("Right")});
+    Screenshot(QStringLiteral("6-recent-files-after-a-restart"));
+    SendKeys(next, {QStringLiteral("1")});
+    EXPECT_FALSE(WaitForWindow(QStringLiteral("Lyrabellum 4\\.0 - band3\\.lb4"), 10000).isEmpty()) << Titles();
+    ExitProgram(next);
+    EXPECT_TRUE(program.WaitForExit(15000, 1)) << Titles();
 }

@@ -42,19 +42,19 @@ TEST(E2EOlderBuild, SplashSaveAsVersion400AndFiveRecentFiles)
     EXPECT_TRUE(dump.startsWith(QStringLiteral("version 400"))) << dump.left(200).toStdString();
     EXPECT_TRUE(dump.contains(QStringLiteral("s1 normal fret 5 ")));
 
-    // The recent files: the missing one dropped out at the start; Save adds nothing (only opening
-    // a song and the save prompt do). The entry opens its song.
+    // The recent files: the missing one dropped out at the start; the song just saved is the
+    // first entry, the one read before it the second. The entry opens its song.
     SendKeys(main, {QStringLiteral("alt+f"), QStringLiteral("Down"), QStringLiteral("Right")});
     Screenshot(QStringLiteral("2-five-recent-files"));
     // (The older build reads no version 4.06 file: a.lb4 becomes a copy of the 4.00 file first.)
     program.PutFile(QStringLiteral("a.lb4"), saved);
-    SendKeys(main, {QStringLiteral("1")});
+    SendKeys(main, {QStringLiteral("2")});
     EXPECT_FALSE(WaitForWindow(QStringLiteral("Lyrabellum 4\\.0 - a\\.lb4"), 10000).isEmpty()) << Titles();
     ExitProgram(main);
     ASSERT_TRUE(program.WaitForExit(15000)) << Titles();
     EXPECT_EQ(program.Setting(QStringLiteral("Config"), QStringLiteral("Fichier1")), program.Path(QStringLiteral("a.lb4")))
         << program.ReadFile(QStringLiteral("data/Lyra400.ini")).toStdString();
-    EXPECT_EQ(program.Setting(QStringLiteral("Config"), QStringLiteral("Fichier2")), QString());
+    EXPECT_EQ(program.Setting(QStringLiteral("Config"), QStringLiteral("Fichier2")), program.Path(QStringLiteral("new.lb4")));
     EXPECT_EQ(program.Setting(QStringLiteral("Config"), QStringLiteral("Fichier3")), QString());
     EXPECT_EQ(program.Setting(QStringLiteral("Config"), QStringLiteral("MRUFiles1")), QString());
 }

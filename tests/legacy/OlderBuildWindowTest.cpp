@@ -15,6 +15,7 @@
 
 #include "VariantGuard.h"
 #include "app/AboutWindow.h"
+#include "app/FileActions.h"
 #include "app/MainForm.h"
 #include "app/SongSteps.h"
 #include "app/TFTempo.h"
@@ -23,6 +24,7 @@
 #include "midi/cMidi.h"
 #include "model/Globals.h"
 #include "model/RecentFiles.h"
+#include "model/SongFile.h"
 #include "model/SongFileIO.h"
 #include "model/cPartition.h"
 #include "model/cUndoRedo.h"
@@ -163,6 +165,56 @@ TEST_F(OlderBuildWindow, RecentFilesMenuShowsTheFiveEntriesByName)
     }
     EXPECT_EQ(shown, (QStringList{"&1  song6.lbt", "&2  song5.lbt", "&3  song4.lbt", "&4  song3.lbt",
                                   "&5  song2.lbt"}));
+}
+
+// In the older build a song saved by Save or Save as takes slot 1 of the five-entry list, as
+// one saved by the save question does; the file is written as version 4.00.
+TEST_F(OlderBuildWindow, SavedSongsTakeTheFirstOfTheFiveSlots)
+{
+    RecentFiles = RecentFilesList();
+    auto five = std::make_shared<TFiveRecentFiles>();
+    RecentFiles.InstallBackEnd(five);
+    MakeWindow(BuildVariant::Older403);
+    struct Host : FileActionHost {
+        QString answer;
+        bool RunSaveDialog(const QString&, const QString&, const QString&, QString& chosen) override
+        {
+            chosen = answer;
+            return !answer.isEmpty();
+        }
+        bool RunOpenDialog(QString&) override { return false; }
+    } host;
+    const QString opened = AppDir + QStringLiteral("opened.lbt");
+    PutFile(QStringLiteral("opened.lbt"), "x");
+    AddToRecentFiles(opened);
+    const QString a = AppDir + QStringLiteral("a.lb4");
+    const QString b = AppDir + QStringLiteral("b.lb4");
+    struct Step {
+        const char* what;
+        bool saveAs;
+        QString answer;
+        QStringList listed;
+    };
+    const Step steps[] = {
+        {"save of the untitled song", false, a, {a, opened}},
+        {"save as under another name", true, b, {b, a, opened}},
+        {"save as back to the first name", true, a, {a, b, opened}},
+        {"save of the named song", false, QString(), {a, b, opened}},
+    };
+    MessageBoxScript boxes({MR_Yes});   // overwriting a
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        host.answer = step.answer;
+        CurrentSong->MarkModified(true);
+        EXPECT_TRUE(step.saveAs ? FileActions::SaveAs(host) : FileActions::Save(host));
+        QStringList listed;
+        for (int i = 1; i <= TFiveRecentFiles::SlotCount && !five->Slot(i).isEmpty(); ++i)
+            listed << five->Slot(i);
+        EXPECT_EQ(listed, step.listed);
+        QFile written(CurrentSong->Path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(SongFileFormat::VersionOfHeader(written.read(SongFileFormat::HeaderSize)), 400);
+    }
 }
 
 TEST_F(OlderBuildWindow, PopupPlayOfTheCurrentBarLeavesThePlayButtonAsItIs)

@@ -10,11 +10,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <QWindow>
 #include <QMouseEvent>
 #include <QToolButton>
 
 #include "MidiImportTestUtil.h"
 #include "midi/TFMIDIImport.h"
+#include "model/BarTrackDialogs.h"
 #include "model/Globals.h"
 
 using namespace importtest;
@@ -162,6 +166,114 @@ TEST(TFMIDIImport, ReducesToATabAndBack)
     EXPECT_FALSE(w.Panel_Hide->isVisible());
     EXPECT_TRUE(w.ListePistes->isVisible());
     EXPECT_GE(w.width(), 500);
+}
+
+// The program opens its dialogs over another window than the import window (the file chooser
+// over the main window, the track dialogs over whichever window is active). The stand-ins here
+// do the same with a main window of their own; each dialog records whether it ended up as the
+// import window's own (kept above it) and the active window.
+struct ChildDialogs : BarTrackDialogs {
+    struct Seen {
+        QString name;
+        bool aboveImport = false;
+        bool active = false;
+        bool nestedKept = false;   // a box opened over it stays its own
+    };
+    QWidget* main = nullptr;
+    TFMIDIImport* import = nullptr;
+    std::vector<Seen> seen;
+
+    void Run(const QString& name, bool nested = false)
+    {
+        QDialog dialog(main);
+        dialog.setWindowTitle(name);
+        Seen s;
+        s.name = name;
+        QTimer poll;
+        int ticks = 0;
+        QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
+            // Wait (at most two seconds) for the activation the window system delivers.
+            if (QApplication::activeWindow() != &dialog && ++ticks < 200)
+                return;
+            poll.stop();
+            s.active = QApplication::activeWindow() == &dialog;
+            s.aboveImport = dialog.windowHandle() && dialog.windowHandle()->transientParent() == import->windowHandle();
+            if (nested) {
+                QDialog box(&dialog);
+                QTimer::singleShot(0, &box, [&] {
+                    s.nestedKept = box.windowHandle() && box.windowHandle()->transientParent() == dialog.windowHandle();
+                    box.reject();
+                });
+                box.exec();
+            }
+            dialog.accept();
+        });
+        poll.start(10);
+        dialog.exec();
+        seen.push_back(s);
+    }
+
+    bool RunInsertTrackDialog(int& type, int& position) override
+    {
+        Run(QStringLiteral("add track"));
+        type = NT_Instrument;
+        position = NP_Last;
+        return true;
+    }
+    void RunNewInstrumentTrackDialog(TNewTrackValues&) override { Run(QStringLiteral("track properties"), true); }
+};
+
+TEST(TFMIDIImport, WindowsOpenedFromItComeAboveItAndActive)
+{
+    WindowRig rig;
+    TFMIDIImport& w = *rig.window;
+    rig.Open(ThreeTracks());
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("main window"));
+    main.show();
+    w.show();
+    ChildDialogs dialogs;
+    dialogs.main = &main;
+    dialogs.import = &w;
+    InstallBarTrackDialogs(&dialogs);
+    w.ChooseFile = [&] {
+        dialogs.Run(QStringLiteral("file chooser"));
+        return QString();
+    };
+    struct Case {
+        const char* what;
+        QAbstractButton* button;
+        QStringList windows;
+    };
+    const Case cases[] = {
+        {"the file chooser behind \"...\"", w.BT_Ouvrir, {"file chooser"}},
+        {"step 2 and the new track's dialog after OK", w.BT_AddTrack, {"add track", "track properties"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.seen.clear();
+        w.activateWindow();
+        QApplication::processEvents();
+        c.button->click();
+        QStringList names;
+        for (const ChildDialogs::Seen& s : dialogs.seen) {
+            names << s.name;
+            EXPECT_TRUE(s.aboveImport) << s.name.toStdString();
+            EXPECT_TRUE(s.active) << s.name.toStdString();
+            if (s.name == QLatin1String("track properties")) {
+                EXPECT_TRUE(s.nestedKept);
+            }
+        }
+        EXPECT_EQ(names, c.windows);
+    }
+    EXPECT_EQ(CurrentSong->TrackCount, 2);
+
+    // Outside the import window's commands a dialog stays the main window's.
+    dialogs.seen.clear();
+    dialogs.Run(QStringLiteral("from the main window"));
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_FALSE(dialogs.seen[0].aboveImport);
+    InstallBarTrackDialogs(nullptr);
 }
 
 } // namespace
