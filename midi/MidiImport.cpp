@@ -176,19 +176,26 @@ double LeadingValue(double ticks)
 
 // A length as note values: the first piece as LeadingValue, the remainder the same way, so that
 // the pieces add up to the length exactly whenever it is writable.
-std::vector<double> SplitIntoValues(double ticks)
+struct NoteValueRow {
+    std::array<double, 16> Pieces;   // a beat is at most a dotted whole: a few pieces
+    std::size_t Count = 0;
+    const double* begin() const { return Pieces.data(); }
+    const double* end() const { return Pieces.data() + Count; }
+};
+
+NoteValueRow SplitIntoValues(double ticks)
 {
-    std::vector<double> pieces;
-    while (ticks > 0) {
+    NoteValueRow row;
+    while (ticks > 0 && row.Count < row.Pieces.size()) {
         const double v = LeadingValue(ticks);
         if (v <= 0)
             break;
-        pieces.push_back(v);
+        row.Pieces[row.Count++] = v;
         ticks -= v;
     }
-    if (pieces.empty())
-        pieces.push_back(ExactTicks(ticks));
-    return pieces;
+    if (row.Count == 0)
+        row.Pieces[row.Count++] = ExactTicks(ticks);
+    return row;
 }
 
 // The written length of a beat that should last `wanted` ticks and starts `used` ticks into a
@@ -354,25 +361,28 @@ void cMidiImport::ReportTrackLimit() const
                       MB_OK, MD_OK);
 }
 
+// The channels (bit c - 1 for channel c) on which a list entry starts notes.
+static uint32_t NoteChannels(const SmfFile& file, const MidiImportEntry& entry)
+{
+    uint32_t channels = 0;
+    if (entry.Track < 0 || entry.Track >= file.TrackCount())
+        return channels;
+    for (const SmfChannelEvent& e : file.Tracks[std::size_t(entry.Track)].Events) {
+        const int channel = (e.Status & 0x0F) + 1;
+        if ((e.Status & 0xF0) == 0x90 && e.Data2 > 0 && (entry.Channel == 0 || channel == entry.Channel))
+            channels |= 1u << (channel - 1);
+    }
+    return channels;
+}
+
 bool cMidiImport::EntryHasNotes(std::size_t index) const
 {
-    for (const cEvtPile& e : EntryEvents(index))
-        if ((e.Status & 0xF0) == 0x90 && e.Data2 > 0)
-            return true;
-    return false;
+    return open_ && index < Entries.size() && NoteChannels(file_, Entries[index]) != 0;
 }
 
 bool cMidiImport::EntryIsDrumChannel(std::size_t index) const
 {
-    bool any = false;
-    for (const cEvtPile& e : EntryEvents(index)) {
-        if ((e.Status & 0xF0) != 0x90 || e.Data2 == 0)
-            continue;
-        if ((e.Status & 0x0F) + 1 != kDrumChannel)
-            return false;
-        any = true;
-    }
-    return any;
+    return open_ && index < Entries.size() && NoteChannels(file_, Entries[index]) == 1u << (kDrumChannel - 1);
 }
 
 std::vector<cEvtPile> cMidiImport::EntryEvents(std::size_t index) const
@@ -677,6 +687,7 @@ int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
     {
         double rawEnd = 0;
         double q = 0;
+        bool offGrid = false;   // q is not a multiple of P (after tuplets)
         std::size_t j = 0;
         while (j < beats.size()) {
             WorkBeat b = std::move(beats[j++]);
@@ -690,12 +701,15 @@ int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
                 // throw every later beat off the grid (a chord on a downbeat would land before
                 // the bar line). A beat that starts off the grid, after true tuplets, ends on it
                 // again.
-                if (HasTuplet(b.Raw) && std::abs(q - rawStart) <= oneFileTick)
+                const bool tuplet = HasTuplet(b.Raw) && std::abs(q - rawStart) <= oneFileTick;
+                if (tuplet)
                     length = b.Raw;
-                else if (std::fmod(q, P) != 0)
+                else if (offGrid)
                     length = std::max(0.0, Round(rawEnd / P) * P - q);
                 else
                     length = Round((rawEnd - q) / P) * P;
+                if (length != 0)
+                    offGrid = tuplet && std::fmod(q + length, P) != 0;
                 if (length != 0)
                     break;
                 if (j >= beats.size()) {
@@ -880,11 +894,11 @@ int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
                 const double length = full && after == 0 ? barTicks - written
                                                          : WritableLength(end - written, written, barTicks, after);
                 written += length;
-                const std::vector<double> pieces = SplitIntoValues(length);
-                b.Length = pieces.front();
+                const NoteValueRow pieces = SplitIntoValues(length);
+                b.Length = pieces.Pieces[0];
                 valued.push_back(std::move(b));
-                for (std::size_t p = 1; p < pieces.size(); ++p)
-                    valued.push_back(RestBeat(pieces[p]));
+                for (std::size_t p = 1; p < pieces.Count; ++p)
+                    valued.push_back(RestBeat(pieces.Pieces[p]));
             }
             cell->NoRenumbering = true;
             cell->ReserveBeats(int(valued.size()));
