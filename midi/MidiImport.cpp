@@ -1009,15 +1009,19 @@ int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
                          b = cell->LastBeat())
                         cell->DeleteBeat(b);
                     cell->CheckDuration();
-                    const double missing = barTicks - Round(cell->Total);
-                    if (missing > 0) {
-                        for (double v : SplitIntoValues(missing)) {
+                    double missing = barTicks - Round(cell->Total);
+                    while (missing > 0) {
+                        const NoteValueRow row = SplitIntoValues(missing);
+                        for (double v : row) {
                             cAccord* rest = AppendBeat(*cell, track->StringCount);
                             rest->Status = BeatRest;
                             SetBeatLength(*rest, v);
                             rest->ComputeTicks(false);
                             rest->ApplyDurationToNotes();
+                            missing -= rest->Ticks;
                         }
+                        if (row.Count < row.Pieces.size())
+                            break;   // all of it, or all that note values can fill
                     }
                     cell->ReindexBeats();
                     cell->CheckDuration();
