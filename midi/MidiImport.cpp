@@ -177,7 +177,7 @@ double LeadingValue(double ticks)
 // A length as note values: the first piece as LeadingValue, the remainder the same way, so that
 // the pieces add up to the length exactly whenever it is writable.
 struct NoteValueRow {
-    std::array<double, 16> Pieces;   // a beat is at most a dotted whole: a few pieces
+    std::array<double, 16> Pieces;   // a beat takes a few; a long rest may need several rows
     std::size_t Count = 0;
     const double* begin() const { return Pieces.data(); }
     const double* end() const { return Pieces.data() + Count; }

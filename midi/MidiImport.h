@@ -70,7 +70,7 @@ public:
 
     // Imports the checked entries (entry 0, merged into one track) or the entry at a list
     // position from 1 into the track under the song's cursor; the file must be open. Answers
-    // the number of notes read.
+    // the number of notes read; DroppedNotes tells how many of them were left out.
     int ImportMidiTracks(cPartition& song, int count, int entry);
 
     // Step 3: the checked entries merged into the cursor's track, the checks cleared. False
