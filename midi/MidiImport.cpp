@@ -530,6 +530,51 @@ bool cMidiImport::ImportTitleAndSignatures(cPartition& song)
 // ---------------------------------------------------------------------------------------------
 // Importing entries into a track
 
+namespace {
+
+// From the track's last cell back, every cell that holds nothing is completed to its bar with
+// rests (FitBarToTimeSignature), and so is the first cell met that holds something.
+void CompleteTrackEnd(cPartition& song, cPiste& track)
+{
+    cMesurePiste* last = track.FirstCell;
+    while (last && last->NextInTrack)
+        last = last->NextInTrack;
+    for (cMesurePiste* cell = last; cell; cell = cell->PrevInTrack) {
+        const bool empty = !cell->FirstBeat || cell->FirstBeat->Status == BeatEmpty;
+        song.FitBarToTimeSignature(cell);
+        if (empty)
+            continue;
+        // Rests of whole to 64th notes cannot close a bar whose music ends a few ticks off
+        // their grid (after tuplets): note values that can close it then.
+        cell->CheckDuration();
+        const double barTicks = cell->Mesure ? Round(cell->Mesure->Duration) : 0;
+        if (Round(cell->Total) != barTicks) {
+            for (cAccord* b = cell->LastBeat(); b && b != cell->FirstBeat && b->Status == BeatRest; b = cell->LastBeat())
+                cell->DeleteBeat(b);
+            cell->CheckDuration();
+            double missing = barTicks - Round(cell->Total);
+            while (missing > 0) {
+                const NoteValueRow row = SplitIntoValues(missing);
+                for (double v : row) {
+                    cAccord* rest = AppendBeat(*cell, track.StringCount);
+                    rest->Status = BeatRest;
+                    SetBeatLength(*rest, v);
+                    rest->ComputeTicks(false);
+                    rest->ApplyDurationToNotes();
+                    missing -= rest->Ticks;
+                }
+                if (row.Count < row.Pieces.size())
+                    break;   // all of it, or all that note values can fill
+            }
+            cell->ReindexBeats();
+            cell->CheckDuration();
+        }
+        break;
+    }
+}
+
+} // namespace
+
 int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
 {
     DroppedNotes = 0;
@@ -992,44 +1037,7 @@ int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
     }
 
     // 15. The end of the track completed to its bars.
-    {
-        cMesurePiste* last = track->FirstCell;
-        while (last && last->NextInTrack)
-            last = last->NextInTrack;
-        for (cMesurePiste* cell = last; cell; cell = cell->PrevInTrack) {
-            const bool empty = !cell->FirstBeat || cell->FirstBeat->Status == BeatEmpty;
-            song.FitBarToTimeSignature(cell);
-            if (!empty) {
-                // Rests of whole to 64th notes cannot close a bar whose music ends a few
-                // ticks off their grid (after tuplets): note values that can close it then.
-                cell->CheckDuration();
-                const double barTicks = cell->Mesure ? Round(cell->Mesure->Duration) : 0;
-                if (Round(cell->Total) != barTicks) {
-                    for (cAccord* b = cell->LastBeat(); b && b != cell->FirstBeat && b->Status == BeatRest;
-                         b = cell->LastBeat())
-                        cell->DeleteBeat(b);
-                    cell->CheckDuration();
-                    double missing = barTicks - Round(cell->Total);
-                    while (missing > 0) {
-                        const NoteValueRow row = SplitIntoValues(missing);
-                        for (double v : row) {
-                            cAccord* rest = AppendBeat(*cell, track->StringCount);
-                            rest->Status = BeatRest;
-                            SetBeatLength(*rest, v);
-                            rest->ComputeTicks(false);
-                            rest->ApplyDurationToNotes();
-                            missing -= rest->Ticks;
-                        }
-                        if (row.Count < row.Pieces.size())
-                            break;   // all of it, or all that note values can fill
-                    }
-                    cell->ReindexBeats();
-                    cell->CheckDuration();
-                }
-                break;
-            }
-        }
-    }
+    CompleteTrackEnd(song, *track);
 
     // 16. Tempo changes on the first track's beats.
     if (song.FirstTrack) {
@@ -1256,6 +1264,9 @@ bool cMidiImport::QuickImportInto(cPartition& song)
         }
     }
     CloseMidiFile();
+    // A track that ends before the others: its bars after its music hold rests.
+    for (cPiste* t = song.FirstTrack; t; t = t->Next)
+        CompleteTrackEnd(song, *t);
     BarLimitReached = barLimit;
     DroppedNotes = dropped;
     song.SetCursorTrack(1);

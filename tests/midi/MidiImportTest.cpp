@@ -669,6 +669,22 @@ TEST(MidiImportBars, GapsThatMatchATupletByChance)
     }
 }
 
+TEST(MidiImportBars, ATrackThatEndsEarlyIsCompletedWithRests)
+{
+    // The lead ends in bar 1, the bass goes on to bar 3: the bars added for the bass hold rests
+    // in the lead's track too.
+    FileBuilder b(1, 480, 3);
+    b.Name(1, QStringLiteral("Lead")).Name(2, QStringLiteral("Bass"));
+    b.Note(1, 1, 0, 480, 64);
+    for (int k = 0; k < 10; ++k)
+        b.Note(2, 2, uint64_t(k) * 480, 480, 40);
+    ImportRig rig;
+    ASSERT_EQ(QuickImport(rig, b.Build()), 2);
+    EXPECT_EQ(rig.song->BarCount, 3);
+    EXPECT_EQ(CellsOffTheirBars(*rig.song), QStringList());
+    EXPECT_EQ(Layout(*rig.song, 1), QStringLiteral("N480[64] R960 R480 | R1920 | R1920"));
+}
+
 TEST(MidiImportBars, TupletsOfTheFileKeepTheirPlaces)
 {
     // Exact triplets and a lone quintuplet group's first note among plain values: bars filled
