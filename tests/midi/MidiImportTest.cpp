@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <map>
+#include <random>
 
 #include "MidiImportTestUtil.h"
 #include "settings/AppMessageBox.h"
@@ -683,6 +684,57 @@ TEST(MidiImportBars, ATrackThatEndsEarlyIsCompletedWithRests)
     EXPECT_EQ(rig.song->BarCount, 3);
     EXPECT_EQ(CellsOffTheirBars(*rig.song), QStringList());
     EXPECT_EQ(Layout(*rig.song, 1), QStringLiteral("N480[64] R960 R480 | R1920 | R1920"));
+}
+
+TEST(MidiImportBars, GeneratedFilesFillTheirBarsAndAccountForEveryNote)
+{
+    // Two tracks of loose chords on every kind of step (exact triplets and quintuplets of the
+    // file's division, sixteenths and eighths a few ticks off), at divisions that do and do not
+    // divide 480, in several time signatures and on every pair of grids: every cell holds its
+    // bar's ticks, and every note of the file is either in the song or counted as left out.
+    std::mt19937 random(7);
+    const int divisions[] = {96, 100, 120, 192, 384, 480, 960, 1000};
+    const int signatures[][2] = {{4, 2}, {3, 2}, {6, 3}, {7, 3}, {5, 2}, {2, 1}, {9, 3}, {5, 4}, {7, 4}};
+    for (int file = 0; file < 120; ++file) {
+        const int division = divisions[random() % 8];
+        FileBuilder b(1, division, 3);
+        const auto& first = signatures[random() % 9];
+        b.Signature(0, 0, first[0], first[1]);
+        if (random() % 3 == 0) {
+            const auto& later = signatures[random() % 9];
+            b.Signature(0, uint64_t(division) * (4 + random() % 12), later[0], later[1]);
+        }
+        int notes = 0;
+        for (int t = 1; t <= 2; ++t) {
+            uint64_t at = random() % uint64_t(division);
+            for (int k = 20 + int(random() % 80); k > 0; --k) {
+                uint64_t step = 0;
+                switch (random() % 6) {
+                case 0: step = uint64_t(division) / 3; break;
+                case 1: step = uint64_t(division) * 2 / 3; break;
+                case 2: step = uint64_t(division) / 5; break;
+                case 3: step = uint64_t(division) / 4 + random() % 7 - 3; break;
+                default: step = uint64_t(division) / 2 + random() % 41 - 20; break;
+                }
+                step = std::max<uint64_t>(step, 1);
+                for (int c = 1 + int(random() % 3); c > 0; --c, ++notes)
+                    b.Note(t, t, at + random() % 3, step * (1 + random() % 3), 45 + int(random() % 30));
+                at += step;
+            }
+        }
+        ImportRig rig;
+        rig.import.PositionGrid = cMidiImport::GridTicks[random() % 4];
+        rig.import.DurationGrid = cMidiImport::GridTicks[random() % 4];
+        const QString what = QStringLiteral("file %1: division %2, grids %3 and %4")
+                                 .arg(file)
+                                 .arg(division)
+                                 .arg(rig.import.PositionGrid)
+                                 .arg(rig.import.DurationGrid);
+        ASSERT_EQ(QuickImport(rig, b.Build()), 2) << what.toStdString();
+        EXPECT_EQ(CellsOffTheirBars(*rig.song), QStringList()) << what.toStdString();
+        const std::size_t kept = Onsets(*rig.song, 1).size() + Onsets(*rig.song, 2).size();
+        EXPECT_EQ(int(kept) + rig.import.DroppedNotes, notes) << what.toStdString();
+    }
 }
 
 TEST(MidiImportBars, TupletsOfTheFileKeepTheirPlaces)
