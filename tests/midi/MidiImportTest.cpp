@@ -757,19 +757,30 @@ TEST(MidiImportBars, TupletsOfTheFileKeepTheirPlaces)
                                                                         {2580, 76}}));
 }
 
-TEST(MidiRoundTrip, UnevenFileImportsExportsAndImportsTheSame)
+TEST(MidiRoundTrip, ImportExportImportGivesTheSameNotes)
 {
-    ImportRig rig;
-    ASSERT_EQ(QuickImport(rig, UnevenBand()), 6);
-    EngineRig engine;
-    const QByteArray exported = RenderMidiFile(*engine.engine, *rig.song);
-    ImportRig again;
-    ASSERT_EQ(QuickImport(again, exported), 6);
-    EXPECT_EQ(again.song->BarCount, rig.song->BarCount);
-    for (int t = 1; t <= 6; ++t) {
-        const auto first = Onsets(*rig.song, t);
-        EXPECT_EQ(OnsetsOfFile(exported, t), first) << "track " << t;   // the export plays what the song holds
-        EXPECT_EQ(Onsets(*again.song, t), first) << "track " << t;
+    // The uneven band and the files of a notation encoder.
+    std::vector<std::pair<QString, QByteArray>> files{{QStringLiteral("uneven band"), UnevenBand()}};
+    for (const char* name : {"band.mid", "keys.mid", "meter_tempo.mid", "repeats.mid", "triplets.mid"}) {
+        QFile f(QStringLiteral(LB_SOURCE_DIR "/tests/midi/fixtures/") + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        files.emplace_back(QLatin1String(name), f.readAll());
+    }
+    for (const auto& [what, bytes] : files) {
+        ImportRig rig;
+        const int tracks = QuickImport(rig, bytes);
+        EngineRig engine;
+        const QByteArray exported = RenderMidiFile(*engine.engine, *rig.song);
+        ImportRig again;
+        ASSERT_EQ(QuickImport(again, exported), tracks) << what.toStdString();
+        EXPECT_EQ(again.song->BarCount, rig.song->BarCount) << what.toStdString();
+        for (int t = 1; t <= tracks; ++t) {
+            const auto first = Onsets(*rig.song, t);
+            EXPECT_FALSE(first.empty()) << what.toStdString() << " track " << t;
+            // The export plays what the song holds, and that comes back.
+            EXPECT_EQ(OnsetsOfFile(exported, t), first) << what.toStdString() << " track " << t;
+            EXPECT_EQ(Onsets(*again.song, t), first) << what.toStdString() << " track " << t;
+        }
     }
 }
 
