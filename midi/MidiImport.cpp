@@ -27,6 +27,8 @@ constexpr int kReadErrorLine = 27;
 constexpr int kBarLimitLine = 28;
 constexpr int kWrongFormatLine = 20;
 constexpr int kNothingCheckedLine = 21;
+constexpr int kTrackLimitLine = 39;
+constexpr int kDrumChannel = 10;
 
 double Round(double x)
 {
@@ -127,6 +129,92 @@ double ExactTicks(double length)
 bool HasTuplet(double length)
 {
     return DurationFromTicks(length, true).Tuplet != 1;
+}
+
+// Every length a beat can take, longest first: the plain and dotted values from the whole note
+// down to the 64th, and the triplet and quintuplet values (exactly what DurationFromTicks gives
+// back for them).
+constexpr std::array<double, 27> kNoteValues = {
+    1920, 1536, 1440, 1280, 960, 768, 720, 640, 480, 384, 360, 320, 240, 192,
+    180,  160,  120,  96,   90,  80,  60,  48,  45,  40,  30,  24,  20,
+};
+constexpr double kShortestValue = 20;
+// Every whole number of ticks from here on is a sum of note values.
+constexpr int kAllWritableFrom = 152;
+
+// True when a row of beats can fill exactly this many ticks (0 included).
+bool Writable(double ticks)
+{
+    static const std::array<bool, kAllWritableFrom> small = [] {
+        std::array<bool, kAllWritableFrom> w{};
+        w[0] = true;
+        for (int i = 1; i < kAllWritableFrom; ++i)
+            for (double v : kNoteValues)
+                if (v <= i && w[std::size_t(i - int(v))]) {
+                    w[std::size_t(i)] = true;
+                    break;
+                }
+        return w;
+    }();
+    if (ticks < 0 || ticks != std::floor(ticks))
+        return false;
+    return ticks >= kAllWritableFrom || small[std::size_t(ticks)];
+}
+
+// One piece of a length: its nearest note value when that fits and leaves a writable rest,
+// else the longest value that does (0 when none does).
+double LeadingValue(double ticks)
+{
+    const double nearest = ExactTicks(ticks);
+    if (nearest <= ticks && Writable(ticks - nearest))
+        return nearest;
+    for (double v : kNoteValues)
+        if (v <= ticks && Writable(ticks - v))
+            return v;
+    return 0;
+}
+
+// A length as note values: the first piece as LeadingValue, the remainder the same way, so that
+// the pieces add up to the length exactly whenever it is writable.
+struct NoteValueRow {
+    std::array<double, 16> Pieces;   // a beat takes a few; a long rest may need several rows
+    std::size_t Count = 0;
+    const double* begin() const { return Pieces.data(); }
+    const double* end() const { return Pieces.data() + Count; }
+};
+
+NoteValueRow SplitIntoValues(double ticks)
+{
+    NoteValueRow row;
+    while (ticks > 0 && row.Count < row.Pieces.size()) {
+        const double v = LeadingValue(ticks);
+        if (v <= 0)
+            break;
+        row.Pieces[row.Count++] = v;
+        ticks -= v;
+    }
+    if (row.Count == 0)
+        row.Pieces[row.Count++] = ExactTicks(ticks);
+    return row;
+}
+
+// The written length of a beat that should last `wanted` ticks and starts `used` ticks into a
+// bar of `bar` ticks: the writable length nearest to it (the shorter on a tie) that leaves a
+// writable rest of the bar, with room for `after` more beats. Almost always `wanted` itself.
+double WritableLength(double wanted, double used, double bar, int after)
+{
+    const double room = bar - used - kShortestValue * after;
+    const double base = Round(wanted);
+    for (int d = 0; d <= 240; ++d) {
+        for (double s : {base - d, base + d}) {
+            if (s < kShortestValue || s > room || !Writable(s))
+                continue;
+            const double rest = bar - used - s;
+            if (Writable(rest) && (rest > 0 || after == 0))
+                return s;
+        }
+    }
+    return std::max(wanted, kShortestValue);
 }
 
 void SetBeatLength(cAccord& beat, double ticks)
@@ -256,6 +344,45 @@ void cMidiImport::ReportBarLimit() const
     if (BarLimitReached)
         AppMessageBox(TranslateKey(QStringLiteral("Dlg-Avertissement")), MidiImportText(kBarLimitLine), MI_Warning,
                       MB_OK, MD_OK);
+}
+
+void cMidiImport::ReportDroppedNotes() const
+{
+    if (DroppedNotes > 0)
+        AppMessageBox(TranslateKey(QStringLiteral("Dlg-Attention")),
+                      FormatParam1(TranslateKey(QStringLiteral("Transpo-NotesNonPlacees")), QString::number(DroppedNotes)),
+                      MI_Warning, MB_OK, MD_OK);
+}
+
+void cMidiImport::ReportTrackLimit() const
+{
+    if (TrackLimitReached)
+        AppMessageBox(TranslateKey(QStringLiteral("Dlg-Avertissement")), MidiImportText(kTrackLimitLine), MI_Warning,
+                      MB_OK, MD_OK);
+}
+
+// The channels (bit c - 1 for channel c) on which a list entry starts notes.
+static uint32_t NoteChannels(const SmfFile& file, const MidiImportEntry& entry)
+{
+    uint32_t channels = 0;
+    if (entry.Track < 0 || entry.Track >= file.TrackCount())
+        return channels;
+    for (const SmfChannelEvent& e : file.Tracks[std::size_t(entry.Track)].Events) {
+        const int channel = (e.Status & 0x0F) + 1;
+        if ((e.Status & 0xF0) == 0x90 && e.Data2 > 0 && (entry.Channel == 0 || channel == entry.Channel))
+            channels |= 1u << (channel - 1);
+    }
+    return channels;
+}
+
+bool cMidiImport::EntryHasNotes(std::size_t index) const
+{
+    return open_ && index < Entries.size() && NoteChannels(file_, Entries[index]) != 0;
+}
+
+bool cMidiImport::EntryIsDrumChannel(std::size_t index) const
+{
+    return open_ && index < Entries.size() && NoteChannels(file_, Entries[index]) == 1u << (kDrumChannel - 1);
 }
 
 std::vector<cEvtPile> cMidiImport::EntryEvents(std::size_t index) const
@@ -403,8 +530,54 @@ bool cMidiImport::ImportTitleAndSignatures(cPartition& song)
 // ---------------------------------------------------------------------------------------------
 // Importing entries into a track
 
+namespace {
+
+// From the track's last cell back, every cell that holds nothing is completed to its bar with
+// rests (FitBarToTimeSignature), and so is the first cell met that holds something.
+void CompleteTrackEnd(cPartition& song, cPiste& track)
+{
+    cMesurePiste* last = track.FirstCell;
+    while (last && last->NextInTrack)
+        last = last->NextInTrack;
+    for (cMesurePiste* cell = last; cell; cell = cell->PrevInTrack) {
+        const bool empty = !cell->FirstBeat || cell->FirstBeat->Status == BeatEmpty;
+        song.FitBarToTimeSignature(cell);
+        if (empty)
+            continue;
+        // Rests of whole to 64th notes cannot close a bar whose music ends a few ticks off
+        // their grid (after tuplets): note values that can close it then.
+        cell->CheckDuration();
+        const double barTicks = cell->Mesure ? Round(cell->Mesure->Duration) : 0;
+        if (Round(cell->Total) != barTicks) {
+            for (cAccord* b = cell->LastBeat(); b && b != cell->FirstBeat && b->Status == BeatRest; b = cell->LastBeat())
+                cell->DeleteBeat(b);
+            cell->CheckDuration();
+            double missing = barTicks - Round(cell->Total);
+            while (missing > 0) {
+                const NoteValueRow row = SplitIntoValues(missing);
+                for (double v : row) {
+                    cAccord* rest = AppendBeat(*cell, track.StringCount);
+                    rest->Status = BeatRest;
+                    SetBeatLength(*rest, v);
+                    rest->ComputeTicks(false);
+                    rest->ApplyDurationToNotes();
+                    missing -= rest->Ticks;
+                }
+                if (row.Count < row.Pieces.size())
+                    break;   // all of it, or all that note values can fill
+            }
+            cell->ReindexBeats();
+            cell->CheckDuration();
+        }
+        break;
+    }
+}
+
+} // namespace
+
 int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
 {
+    DroppedNotes = 0;
     cPiste* track = song.CursorTrack();
     if (!track || !track->FirstCell)
         return 0;
@@ -461,6 +634,9 @@ int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
     firstTime.fill(-1);
     std::unique_ptr<cTableMixEvent> pending;
     int notes = 0;
+    // Notes left out for want of a free string, and the time of the last note start or end.
+    int droppedForStrings = 0;
+    double lastNoteTime = 0;
     const int port = std::clamp<int>(track->Port, 1, cPartition::PortCount);
     auto channelRecords = [&](auto&& apply) {
         const int main = track->Channel;
@@ -501,8 +677,12 @@ int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
                 if (list.empty() || list.back() != int(beats.size() - 1))
                     list.push_back(int(beats.size() - 1));
                 ++nextSlot;
+            } else {
+                ++droppedForStrings;
             }
+            lastNoteTime = std::max(lastNoteTime, t);
         } else if (kind == 0x80 || kind == 0x90) {
+            lastNoteTime = std::max(lastNoteTime, t);
             // The latest beat holding the key, from the current beat (or the one before it
             // when the end falls on the current beat's start).
             const int from = t != start ? int(beats.size()) - 1 : int(beats.size()) - 2;
@@ -546,18 +726,35 @@ int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
     const double D = std::min<double>(std::max(1, DurationGrid), P);
 
     // 7. Positions on the grid.
+    const double oneFileTick = std::max(1.0, SongTicks(1));
     std::vector<WorkBeat> quantised;
     quantised.reserve(beats.size());
     {
         double rawEnd = 0;
         double q = 0;
+        bool offGrid = false;   // q is not a multiple of P (after tuplets)
         std::size_t j = 0;
         while (j < beats.size()) {
             WorkBeat b = std::move(beats[j++]);
             double length = 0;
             for (;;) {
+                const double rawStart = rawEnd;
                 rawEnd += b.Raw;
-                length = HasTuplet(b.Raw) ? b.Raw : Round((rawEnd - q) / P) * P;
+                // A tuplet length is kept only where the file has the beat there too (give or
+                // take one tick of the file, as encoders start notes a tick late): in a file of
+                // uneven timing a gap that happens to match one is no tuplet, and kept it would
+                // throw every later beat off the grid (a chord on a downbeat would land before
+                // the bar line). A beat that starts off the grid, after true tuplets, ends on it
+                // again.
+                const bool tuplet = HasTuplet(b.Raw) && std::abs(q - rawStart) <= oneFileTick;
+                if (tuplet)
+                    length = b.Raw;
+                else if (offGrid)
+                    length = std::max(0.0, Round(rawEnd / P) * P - q);
+                else
+                    length = Round((rawEnd - q) / P) * P;
+                if (length != 0)
+                    offGrid = tuplet && std::fmod(q + length, P) != 0;
                 if (length != 0)
                     break;
                 if (j >= beats.size()) {
@@ -572,8 +769,10 @@ int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
                         continue;
                     while (slot < std::size_t(strings) && b.Notes[slot].Used)
                         ++slot;
-                    if (slot >= std::size_t(strings))
-                        break;
+                    if (slot >= std::size_t(strings)) {
+                        ++droppedForStrings;
+                        continue;
+                    }
                     b.Notes[slot] = moved;
                     b.Status = BeatNormal;
                 }
@@ -603,16 +802,28 @@ int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
     // 9. Rests after notes.
     std::vector<WorkBeat> withRests;
     withRests.reserve(quantised.size() * 2);
+    double beatAt = 0;
     for (std::size_t k = 0; k < quantised.size(); ++k) {
         WorkBeat& b = quantised[k];
+        const double at = beatAt;
+        beatAt += b.Length;
         std::optional<WorkBeat> rest;
         if (b.Normal()) {
             double m = 0;
             for (const WorkNote& n : b.Notes)
                 if (n.Used)
                     m = std::max(m, n.Length);
-            if (k + 1 == quantised.size())
-                b.Length = std::max(P, Round(m / P) * P);
+            if (k + 1 == quantised.size()) {
+                if (std::fmod(at, P) == 0) {
+                    b.Length = std::max(P, Round(m / P) * P);
+                } else {
+                    // After tuplets, off the grid: the last beat ends on it.
+                    double end = Round((at + m) / P) * P;
+                    if (end <= at)
+                        end = (std::floor(at / P) + 1) * P;
+                    b.Length = end - at;
+                }
+            }
             if (m < b.Length) {
                 const double r = std::trunc((b.Length - m) / P) * P;
                 if (r > 0) {
@@ -631,18 +842,37 @@ int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
     BarLimitReached = false;
     std::vector<std::vector<WorkBeat>> cells(1);
     {
+        // The music ends where its last note start or end falls on the grid: what runs on
+        // beyond the song's bars after that (ties and rests) adds no bar of its own.
+        const double musicEnd = Round(lastNoteTime / P) * P;
+        std::size_t lastNormal = 0;
+        for (std::size_t i = 0; i < withRests.size(); ++i)
+            if (withRests[i].Normal())
+                lastNormal = i + 1;
         const cMesure* bar = song.FirstBar;
+        double barStart = 0;
         double pos = 0;
         std::optional<WorkBeat> carry;
         std::size_t k = 0;
+        bool ended = false;
+        // The next bar; false when the song can hold no more (the limit) or when only what
+        // runs on after the music is left (ended).
         auto nextBar = [&]() {
+            const double barEnd = barStart + Round(bar->Duration);
             if (!bar->Next) {
-                cMesure* added = song.InsertBarAfter(song.LastBar());
-                if (!added)
+                if (k >= lastNormal && barEnd >= musicEnd) {
+                    ended = true;
                     return false;
+                }
+                cMesure* added = song.InsertBarAfter(song.LastBar());
+                if (!added) {
+                    BarLimitReached = true;
+                    return false;
+                }
                 song.ResetBarHeader(added);
             }
             bar = bar->Next;
+            barStart = barEnd;
             cells.emplace_back();
             pos = 0;
             return true;
@@ -663,17 +893,17 @@ int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
             } else if (Round(pos + L) == barLength) {
                 cells.back().push_back(std::move(b));
                 if (carry || k < withRests.size()) {
-                    if (!nextBar()) {
-                        BarLimitReached = true;
+                    if (!nextBar())
                         break;
-                    }
                 }
             } else {
                 const double over = Round(pos + L) - barLength;
                 b.Length = barLength - Round(pos);
                 cells.back().push_back(std::move(b));
                 if (!nextBar()) {
-                    BarLimitReached = true;
+                    if (ended)   // the notes stop at the song's last bar line
+                        for (WorkNote& n : cells.back().back().Notes)
+                            n.Length = std::min(n.Length, cells.back().back().Length);
                     break;
                 }
                 carry = RestBeat(over);
@@ -688,15 +918,32 @@ int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
         for (std::vector<WorkBeat>& list : cells) {
             if (!cell)
                 break;
+            // Each beat as its note value, and what is left of its length as rests after it
+            // (ties where notes sound on, step 13). A value longer than the beat is never
+            // taken: the cell then holds its bar's ticks exactly. A length that no row of
+            // note values can fill (a few ticks left by tuplets) moves the beat's end by
+            // those few ticks, always leaving a rest of the bar that can be written.
+            const double barTicks = cell->Mesure ? Round(cell->Mesure->Duration) : 0;
+            double total = 0;
+            for (const WorkBeat& b : list)
+                total += b.Length;
+            const bool full = Round(total) == barTicks;
             std::vector<WorkBeat> valued;
             valued.reserve(list.size() + 4);
-            for (WorkBeat& b : list) {
-                const double exact = ExactTicks(b.Length);
-                const double diff = b.Length - exact;
-                b.Length = exact;
+            double end = 0;
+            double written = 0;
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                WorkBeat& b = list[i];
+                end += b.Length;
+                const int after = int(list.size() - 1 - i);
+                const double length = full && after == 0 ? barTicks - written
+                                                         : WritableLength(end - written, written, barTicks, after);
+                written += length;
+                const NoteValueRow pieces = SplitIntoValues(length);
+                b.Length = pieces.Pieces[0];
                 valued.push_back(std::move(b));
-                if (diff > 0)
-                    valued.push_back(RestBeat(ExactTicks(diff)));
+                for (std::size_t p = 1; p < pieces.Count; ++p)
+                    valued.push_back(RestBeat(pieces.Pieces[p]));
             }
             cell->NoRenumbering = true;
             cell->ReserveBeats(int(valued.size()));
@@ -716,7 +963,10 @@ int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
                     if (!n.Used || b.Status != BeatNormal)
                         continue;
                     slot.Type = NoteNormal;
-                    slot.Fret = uint8_t(n.Key - open[std::size_t(s - 1)]);
+                    int fret = n.Key - open[std::size_t(s - 1)];
+                    if (track->Banjo && s == 5 && fret > 0)
+                        fret += 5;   // the fifth string's frets are counted on the neck
+                    slot.Fret = uint8_t(fret);
                     slot.Dynamic = uint8_t(n.Dynamic);
                     slot.Ticks = n.Length;
                 }
@@ -729,8 +979,8 @@ int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
     }
     cells.clear();
 
-    // 12. Strings and frets.
-    OptimiseFingerPlacement(track, 1, song.BarCount);
+    // 12. Strings and frets; the notes that no string can carry are gone, and counted.
+    DroppedNotes = droppedForStrings + OptimiseFingerPlacement(track, 1, song.BarCount);
 
     // 13. Notes that last beyond their beat continue as ties into the rests after it.
     {
@@ -787,17 +1037,7 @@ int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
     }
 
     // 15. The end of the track completed to its bars.
-    {
-        cMesurePiste* last = track->FirstCell;
-        while (last && last->NextInTrack)
-            last = last->NextInTrack;
-        for (cMesurePiste* cell = last; cell; cell = cell->PrevInTrack) {
-            const bool empty = !cell->FirstBeat || cell->FirstBeat->Status == BeatEmpty;
-            song.FitBarToTimeSignature(cell);
-            if (!empty)
-                break;
-        }
-    }
+    CompleteTrackEnd(song, *track);
 
     // 16. Tempo changes on the first track's beats.
     if (song.FirstTrack) {
@@ -882,6 +1122,7 @@ bool cMidiImport::ImportChecked(cPartition& song)
     song.MarkModified(false);
     CheckAll(false);
     ReportBarLimit();
+    ReportDroppedNotes();
     return true;
 }
 
@@ -956,6 +1197,8 @@ bool cMidiImport::QuickImportInto(cPartition& song)
     if (!ImportTitleAndSignatures(song))
         return false;
     bool barLimit = BarLimitReached;
+    TrackLimitReached = false;
+    int dropped = 0;
     BusyCursor busy;
     if (!OpenMidiFile())
         return false;
@@ -964,9 +1207,17 @@ bool cMidiImport::QuickImportInto(cPartition& song)
         if (!Entries[j].Checked)
             continue;
         cPiste* track = made == 0 ? song.FirstTrack : song.InsertTrackAfter(song.CursorTrack());
-        if (!track)
+        if (!track) {
+            // The song is full: said when an entry left out holds notes.
+            for (std::size_t r = j; r < Entries.size() && !TrackLimitReached; ++r)
+                TrackLimitReached = Entries[r].Checked && EntryHasNotes(r);
             break;
-        const TrackKind kind = KindOfName(Entries[j].Text);
+        }
+        TrackKind kind = KindOfName(Entries[j].Text);
+        // A part whose name says nothing and whose notes are all on channel 10, the drum
+        // channel of General MIDI files, is percussion.
+        if (kind == TrackKind::Plain && EntryIsDrumChannel(j))
+            kind = TrackKind::Percussion;
         SetUpTrack(song, *track, kind);
         if (kind != TrackKind::Percussion) {
             const int main = song.FindFreeChannel(1);
@@ -1001,6 +1252,7 @@ bool cMidiImport::QuickImportInto(cPartition& song)
         song.SetCursorString(1);
         const int notes = ImportMidiTracks(song, CheckedCount(), int(j + 1));
         barLimit = barLimit || BarLimitReached;
+        dropped += DroppedNotes;
         if (notes > 0) {
             ++made;
         } else if (made > 0) {
@@ -1012,7 +1264,11 @@ bool cMidiImport::QuickImportInto(cPartition& song)
         }
     }
     CloseMidiFile();
+    // A track that ends before the others: its bars after its music hold rests.
+    for (cPiste* t = song.FirstTrack; t; t = t->Next)
+        CompleteTrackEnd(song, *t);
     BarLimitReached = barLimit;
+    DroppedNotes = dropped;
     song.SetCursorTrack(1);
     song.SetCursorBar(1);
     song.SetCursorBeat(1);
@@ -1021,5 +1277,7 @@ bool cMidiImport::QuickImportInto(cPartition& song)
     RefreshViews(song, true);
     song.MarkModified(false);
     ReportBarLimit();
+    ReportTrackLimit();
+    ReportDroppedNotes();
     return true;
 }

@@ -45,6 +45,11 @@ public:
     cBasePile TempoMap;
     // The last import needed more bars than a song can hold: the music beyond was left out.
     bool BarLimitReached = false;
+    // The last quick import had more entries with notes than a song can hold tracks.
+    bool TrackLimitReached = false;
+    // Notes the last import left out: more at once than the track has strings, or out of
+    // every string's reach (the quick import counts those of all its tracks).
+    int DroppedNotes = 0;
 
     // The file, read into memory. Open answers false after telling the user why (a file that
     // cannot be read, or one the reader refuses).
@@ -65,7 +70,7 @@ public:
 
     // Imports the checked entries (entry 0, merged into one track) or the entry at a list
     // position from 1 into the track under the song's cursor; the file must be open. Answers
-    // the number of notes read.
+    // the number of notes read; DroppedNotes tells how many of them were left out.
     int ImportMidiTracks(cPartition& song, int count, int entry);
 
     // Step 3: the checked entries merged into the cursor's track, the checks cleared. False
@@ -86,11 +91,18 @@ public:
 
     // Tells the user about the bar limit when the last import reached it.
     void ReportBarLimit() const;
+    // Tells the user how many notes the last import left out, when it left out any.
+    void ReportDroppedNotes() const;
+    // Tells the user about the track limit when the last quick import reached it.
+    void ReportTrackLimit() const;
     // The nothing-checked message.
     void ShowNothingChecked() const;
 
 private:
     void RefreshViews(cPartition& song, bool trackGrid) const;
+    // Whether a list entry (0-based) holds a note, and whether all its notes are on channel 10.
+    bool EntryHasNotes(std::size_t index) const;
+    bool EntryIsDrumChannel(std::size_t index) const;
 
     SmfFile file_;
     bool open_ = false;

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <map>
+#include <random>
 
 #include "MidiImportTestUtil.h"
 #include "settings/AppMessageBox.h"
@@ -205,8 +206,10 @@ TEST(MidiImportTracks, NotesIntoBeatsAndBars)
         {"late first note", NotesFile({{480, 480, 64}}), 60, 60, QStringLiteral("R480 N480[64] R960"), true},
         {"near-simultaneous starts make a chord", NotesFile({{0, 480, 60}, {10, 470, 64}, {25, 455, 67}}), 60, 60,
          QStringLiteral("N480[60,64,67] R960 R480"), true},
+        // The lone triplet puts the next beat off the grid; its end goes back onto it, and the
+        // rest of its length that no plain value fills is a triplet tied on.
         {"a 32nd-note triplet apart stays two beats", NotesFile({{0, 40, 60}, {40, 440, 64}}), 60, 60,
-         QStringLiteral("N40[60] N360[64] N60[~64] R960 R480"), false},
+         QStringLiteral("N40[60] N360[64] N80[~64:60] R960 R480"), true},
         {"held over the bar line", NotesFile({{960, 1440, 62}}), 60, 60,
          QStringLiteral("R960 N960[62] | N480[~62] R960 R480"), true},
         {"7/4: a whole bar from its start, tied on", sevenFour.Build(), 60, 60,
@@ -423,6 +426,8 @@ const std::vector<int> kGuitar = {64, 59, 55, 50, 45, 40};
 const std::vector<int> kBass = {43, 38, 33, 28};
 const std::vector<int> kDrums = {0, 0, 0, 0, 0, 0};
 
+// Tracks named as given, each with one note (on channel 10 for a name with "Drum"; the others
+// on channel 1, so that only their names choose their kinds).
 QByteArray NamedTracks(const QStringList& names, const std::vector<bool>& withNotes = {})
 {
     FileBuilder b(1, 480, int(names.size()) + 1);
@@ -430,7 +435,7 @@ QByteArray NamedTracks(const QStringList& names, const std::vector<bool>& withNo
     for (int t = 1; t <= names.size(); ++t) {
         b.Name(t, names[t - 1]);
         if (withNotes.empty() || withNotes[std::size_t(t - 1)])
-            b.Note(t, t == 2 ? 10 : 1, 0, 480, 60 + t);
+            b.Note(t, names[t - 1].contains(QStringLiteral("Drum")) ? 10 : 1, 0, 480, 60 + t);
     }
     return b.Build();
 }
@@ -581,6 +586,326 @@ TEST(MidiImportTracks, FingeringPlacesNotesOnStringsTheyFit)
     const cAccord& tie = *rig.song->CellAt(2, 1)->FirstBeat;
     for (int s = 1; s <= 6; ++s)
         EXPECT_EQ(chord.Note(s)->Type == NoteNormal, tie.Note(s)->Type == NoteTie) << s;
+}
+
+} // namespace
+
+namespace {
+
+// Cells whose beats do not add up to their bar's ticks, as "bar b track t: total/bar".
+QStringList CellsOffTheirBars(const cPartition& song)
+{
+    QStringList off;
+    for (const cMesure* bar = song.FirstBar; bar; bar = bar->Next) {
+        int t = 1;
+        for (const cMesurePiste* cell = bar->FirstCell; cell; cell = cell->NextInBar, ++t) {
+            double total = 0;
+            for (const cAccord* b = cell->FirstBeat; b; b = b->Next)
+                total += b->Ticks;
+            if (total != bar->Duration)
+                off << QStringLiteral("bar %1 track %2: %3/%4").arg(bar->Number).arg(t).arg(total).arg(bar->Duration);
+        }
+    }
+    return off;
+}
+
+std::vector<std::pair<double, int>> OnsetsOfFile(const QByteArray& bytes, int track)
+{
+    SmfFile f;
+    EXPECT_EQ(ReadSmf(bytes, f), SmfError::None);
+    std::vector<std::pair<double, int>> out;
+    for (const FileEvent& e : NoteOns(TracksOf(f)[std::size_t(track)]))
+        out.emplace_back(double(e.tick) * 480 / f.Division, e.d1);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+int QuickImport(ImportRig& rig, const QByteArray& bytes, const QString& name = QStringLiteral("quick.mid"))
+{
+    rig.fixture = std::make_unique<MidiFixture>(bytes, name);
+    rig.import.FileName = rig.fixture->Path();
+    EXPECT_TRUE(rig.import.LoadMidiTrackList());
+    EXPECT_TRUE(rig.import.QuickImportInto(*rig.song));
+    return rig.song->TrackCount;
+}
+
+TEST(MidiImportBars, UnevenTimingFillsEveryBarExactly)
+{
+    ImportRig rig;
+    ASSERT_EQ(QuickImport(rig, UnevenBand()), 6);
+    // No bar after the file's hundredth, and every cell holds its bar's ticks exactly.
+    EXPECT_EQ(rig.song->BarCount, 100);
+    EXPECT_EQ(CellsOffTheirBars(*rig.song), QStringList());
+    // The loosely struck chords of the second track stay on their first and third beats.
+    const auto chords = Onsets(*rig.song, 2);
+    EXPECT_EQ(chords.size(), 600u);
+    for (const auto& [at, pitch] : chords)
+        EXPECT_EQ(std::fmod(at, 960), 0) << at << " " << pitch;
+    EXPECT_EQ(rig.import.DroppedNotes, 0);
+}
+
+TEST(MidiImportBars, GapsThatMatchATupletByChance)
+{
+    struct Case {
+        const char* what;
+        QByteArray file;
+        std::vector<std::pair<double, int>> want;
+        int bars;
+    };
+    const Case cases[] = {
+        // 160 ticks from a late note to a chord a little before the bar line: no triplet, the
+        // chord stays on the downbeat (it ended at 1900 as a 64th triplet tied over the line).
+        {"eighth triplet before a downbeat", NotesFile({{1755, 150, 60}, {1915, 480, 64}, {1915, 480, 67}}),
+         {{1740, 60}, {1920, 64}, {1920, 67}}, 2},
+        // 96 ticks (a 16th quintuplet) between two late notes, then notes on the beats.
+        {"quintuplet among sixteenths", NotesFile({{483, 90, 62}, {579, 100, 64}, {720, 240, 65}, {960, 960, 67}}),
+         {{480, 62}, {600, 64}, {720, 65}, {960, 67}}, 1},
+    };
+    for (const Case& c : cases) {
+        ImportRig rig;
+        rig.Import(c.file);
+        EXPECT_EQ(Onsets(*rig.song, 1), c.want) << c.what;
+        EXPECT_EQ(CellsOffTheirBars(*rig.song), QStringList()) << c.what;
+        EXPECT_EQ(rig.song->BarCount, c.bars) << c.what;
+    }
+}
+
+TEST(MidiImportBars, ATrackThatEndsEarlyIsCompletedWithRests)
+{
+    // The lead ends in bar 1, the bass goes on to bar 3: the bars added for the bass hold rests
+    // in the lead's track too.
+    FileBuilder b(1, 480, 3);
+    b.Name(1, QStringLiteral("Lead")).Name(2, QStringLiteral("Bass"));
+    b.Note(1, 1, 0, 480, 64);
+    for (int k = 0; k < 10; ++k)
+        b.Note(2, 2, uint64_t(k) * 480, 480, 40);
+    ImportRig rig;
+    ASSERT_EQ(QuickImport(rig, b.Build()), 2);
+    EXPECT_EQ(rig.song->BarCount, 3);
+    EXPECT_EQ(CellsOffTheirBars(*rig.song), QStringList());
+    EXPECT_EQ(Layout(*rig.song, 1), QStringLiteral("N480[64] R960 R480 | R1920 | R1920"));
+}
+
+TEST(MidiImportBars, GeneratedFilesFillTheirBarsAndAccountForEveryNote)
+{
+    // Two tracks of loose chords on every kind of step (exact triplets and quintuplets of the
+    // file's division, sixteenths and eighths a few ticks off), at divisions that do and do not
+    // divide 480, in several time signatures and on every pair of grids: every cell holds its
+    // bar's ticks, and every note of the file is either in the song or counted as left out.
+    std::mt19937 random(7);
+    const int divisions[] = {96, 100, 120, 192, 384, 480, 960, 1000};
+    const int signatures[][2] = {{4, 2}, {3, 2}, {6, 3}, {7, 3}, {5, 2}, {2, 1}, {9, 3}, {5, 4}, {7, 4}};
+    for (int file = 0; file < 120; ++file) {
+        const int division = divisions[random() % 8];
+        FileBuilder b(1, division, 3);
+        const auto& first = signatures[random() % 9];
+        b.Signature(0, 0, first[0], first[1]);
+        if (random() % 3 == 0) {
+            const auto& later = signatures[random() % 9];
+            b.Signature(0, uint64_t(division) * (4 + random() % 12), later[0], later[1]);
+        }
+        int notes = 0;
+        for (int t = 1; t <= 2; ++t) {
+            uint64_t at = random() % uint64_t(division);
+            for (int k = 20 + int(random() % 80); k > 0; --k) {
+                uint64_t step = 0;
+                switch (random() % 6) {
+                case 0: step = uint64_t(division) / 3; break;
+                case 1: step = uint64_t(division) * 2 / 3; break;
+                case 2: step = uint64_t(division) / 5; break;
+                case 3: step = uint64_t(division) / 4 + random() % 7 - 3; break;
+                default: step = uint64_t(division) / 2 + random() % 41 - 20; break;
+                }
+                step = std::max<uint64_t>(step, 1);
+                for (int c = 1 + int(random() % 3); c > 0; --c, ++notes)
+                    b.Note(t, t, at + random() % 3, step * (1 + random() % 3), 45 + int(random() % 30));
+                at += step;
+            }
+        }
+        ImportRig rig;
+        rig.import.PositionGrid = cMidiImport::GridTicks[random() % 4];
+        rig.import.DurationGrid = cMidiImport::GridTicks[random() % 4];
+        const QString what = QStringLiteral("file %1: division %2, grids %3 and %4")
+                                 .arg(file)
+                                 .arg(division)
+                                 .arg(rig.import.PositionGrid)
+                                 .arg(rig.import.DurationGrid);
+        ASSERT_EQ(QuickImport(rig, b.Build()), 2) << what.toStdString();
+        EXPECT_EQ(CellsOffTheirBars(*rig.song), QStringList()) << what.toStdString();
+        const std::size_t kept = Onsets(*rig.song, 1).size() + Onsets(*rig.song, 2).size();
+        EXPECT_EQ(int(kept) + rig.import.DroppedNotes, notes) << what.toStdString();
+    }
+}
+
+TEST(MidiImportBars, TupletsOfTheFileKeepTheirPlaces)
+{
+    // Exact triplets and a lone quintuplet group's first note among plain values: bars filled
+    // exactly, every start where the file has it or on the nearest grid point after a tuplet.
+    ImportRig rig;
+    rig.Import(NotesFile({{0, 160, 60}, {160, 160, 62}, {320, 160, 64}, {480, 40, 65}, {520, 400, 67},
+                          {1680, 320, 69}, {2000, 80, 71}, {2080, 400, 72}, {2496, 96, 74}, {2592, 1248, 76}}));
+    EXPECT_EQ(CellsOffTheirBars(*rig.song), QStringList());
+    EXPECT_EQ(Onsets(*rig.song, 1), (std::vector<std::pair<double, int>>{{0, 60},
+                                                                        {160, 62},
+                                                                        {320, 64},
+                                                                        {480, 65},
+                                                                        {520, 67},
+                                                                        {1680, 69},
+                                                                        {2000, 71},
+                                                                        {2080, 72},
+                                                                        {2520, 74},
+                                                                        {2580, 76}}));
+}
+
+TEST(MidiRoundTrip, ImportExportImportGivesTheSameNotes)
+{
+    // The uneven band and the files of a notation encoder.
+    std::vector<std::pair<QString, QByteArray>> files{{QStringLiteral("uneven band"), UnevenBand()}};
+    for (const char* name : {"band.mid", "keys.mid", "meter_tempo.mid", "repeats.mid", "triplets.mid"}) {
+        QFile f(QStringLiteral(LB_SOURCE_DIR "/tests/midi/fixtures/") + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        files.emplace_back(QLatin1String(name), f.readAll());
+    }
+    for (const auto& [what, bytes] : files) {
+        ImportRig rig;
+        const int tracks = QuickImport(rig, bytes);
+        EngineRig engine;
+        const QByteArray exported = RenderMidiFile(*engine.engine, *rig.song);
+        ImportRig again;
+        ASSERT_EQ(QuickImport(again, exported), tracks) << what.toStdString();
+        EXPECT_EQ(again.song->BarCount, rig.song->BarCount) << what.toStdString();
+        for (int t = 1; t <= tracks; ++t) {
+            const auto first = Onsets(*rig.song, t);
+            EXPECT_FALSE(first.empty()) << what.toStdString() << " track " << t;
+            // The export plays what the song holds, and that comes back.
+            EXPECT_EQ(OnsetsOfFile(exported, t), first) << what.toStdString() << " track " << t;
+            EXPECT_EQ(Onsets(*again.song, t), first) << what.toStdString() << " track " << t;
+        }
+    }
+}
+
+TEST(MidiImportDropped, NotesNoStringCarriesAreCountedAndTold)
+{
+    struct Case {
+        const char* what;
+        QByteArray file;
+        int dropped;
+    };
+    const Case cases[] = {
+        {"a D2 bass line below the guitar",
+         NotesFile({{0, 480, 38}, {480, 480, 38}, {960, 480, 45}, {1440, 480, 38}, {1920, 480, 38}}), 4},
+        {"above every string's reach", NotesFile({{0, 480, 94}, {480, 480, 95}, {960, 480, 100}}), 2},
+        {"eight at once on six strings",
+         NotesFile({{0, 480, 40}, {0, 480, 45}, {0, 480, 50}, {0, 480, 55}, {0, 480, 59}, {0, 480, 64}, {0, 480, 69},
+                    {0, 480, 71}}),
+         2},
+        {"starts rounded onto one beat",
+         NotesFile({{0, 480, 40}, {0, 480, 45}, {0, 480, 50}, {0, 480, 55}, {15, 465, 59}, {15, 465, 64},
+                    {15, 465, 69}}),
+         1},
+        {"nothing left out", NotesFile({{0, 480, 40}, {480, 480, 88}}), 0},
+    };
+    for (const Case& c : cases) {
+        ImportRig rig;
+        QuickImport(rig, c.file);
+        EXPECT_EQ(rig.import.DroppedNotes, c.dropped) << c.what;
+        std::vector<QString> texts;
+        for (const MessageBoxRequest& r : rig.boxes.Shown())
+            texts.push_back(r.text);
+        if (c.dropped == 0)
+            EXPECT_TRUE(texts.empty()) << c.what;
+        else
+            EXPECT_EQ(texts, (std::vector<QString>{QStringLiteral("%1 note(s) could not be placed on any string and "
+                                                                  "were removed.")
+                                                       .arg(c.dropped)}))
+                << c.what;
+    }
+
+    // Step 3 tells it too.
+    ImportRig rig;
+    rig.fixture = std::make_unique<MidiFixture>(NotesFile({{0, 480, 38}, {480, 480, 60}}));
+    rig.import.FileName = rig.fixture->Path();
+    ASSERT_TRUE(rig.import.LoadMidiTrackList());
+    ASSERT_TRUE(rig.import.ImportChecked(*rig.song));
+    ASSERT_EQ(rig.boxes.Shown().size(), 1u);
+    EXPECT_EQ(rig.boxes.Shown()[0].text, QStringLiteral("1 note(s) could not be placed on any string and were removed."));
+    EXPECT_EQ(rig.boxes.Shown()[0].icon, MI_Warning);
+}
+
+TEST(MidiQuickImport, DrumsOnChannelTenAreAPercussionTrack)
+{
+    FileBuilder b(1, 480, 7);
+    b.Name(1, QStringLiteral("Lead")).Name(3, QStringLiteral("Track 4")).Name(4, QStringLiteral("Bass Drum"));
+    b.Name(5, QStringLiteral("Keys")).Name(6, QStringLiteral("Organ"));
+    b.Note(1, 1, 0, 480, 64);
+    for (int k = 0; k < 4; ++k) {
+        b.Note(2, 10, uint64_t(k) * 480, 240, k % 2 ? 38 : 36);   // no name at all
+        b.Note(3, 10, uint64_t(k) * 480, 120, 42);                // a name that says nothing
+        b.Note(4, 10, uint64_t(k) * 480, 480, 40);                // the name still wins: a bass
+        b.Note(5, k == 3 ? 1 : 10, uint64_t(k) * 480, 480, 60);   // not all on channel 10
+    }
+    b.Event(6, 0, 0xB9, 7, 100).Note(6, 1, 0, 480, 60);           // a controller on 10, notes on 1
+    ImportRig rig;
+    ASSERT_EQ(QuickImport(rig, b.Build()), 6);
+    ExpectTracks(*rig.song,
+                 {{"Lead", false, 6, kGuitar, 1, 1},
+                  {"Track 2", true, 6, kDrums, 10, 10},
+                  {"Track 4", true, 6, kDrums, 10, 10},
+                  {"Bass Drum", false, 4, kBass, 2, 2},
+                  {"Keys", false, 6, kGuitar, 3, 3},
+                  {"Organ", false, 6, kGuitar, 4, 4}},
+                 "channel 10");
+    EXPECT_EQ(Onsets(*rig.song, 2), (std::vector<std::pair<double, int>>{{0, 36}, {480, 38}, {960, 36}, {1440, 38}}));
+    EXPECT_EQ(Onsets(*rig.song, 3), (std::vector<std::pair<double, int>>{{0, 42}, {480, 42}, {960, 42}, {1440, 42}}));
+
+    // Format 0: the channel-10 entry.
+    FileBuilder zero(0, 480, 1);
+    zero.Note(0, 1, 0, 480, 60).Note(0, 10, 0, 240, 36).Note(0, 10, 240, 240, 42);
+    ImportRig rig0;
+    ASSERT_EQ(QuickImport(rig0, zero.Build()), 2);
+    ExpectTracks(*rig0.song, {{"Track 1", false, 6, kGuitar, 1, 1}, {"Track 10", true, 6, kDrums, 10, 10}}, "format 0");
+    EXPECT_EQ(Onsets(*rig0.song, 2), (std::vector<std::pair<double, int>>{{0, 36}, {240, 42}}));
+}
+
+TEST(MidiQuickImport, BanjoChordKeepsItsFivePitches)
+{
+    for (int top : {72, 69, 67}) {
+        FileBuilder b(1, 480, 2);
+        b.Name(1, QStringLiteral("Banjo"));
+        for (int key : {50, 55, 59, 62, top})
+            b.Note(1, 1, 0, 960, key);
+        ImportRig rig;
+        ASSERT_EQ(QuickImport(rig, b.Build()), 1);
+        ASSERT_TRUE(rig.song->FirstTrack->Banjo);
+        EXPECT_EQ(Onsets(*rig.song, 1), (std::vector<std::pair<double, int>>{{0, 50}, {0, 55}, {0, 59}, {0, 62}, {0, top}}))
+            << top;
+        EXPECT_EQ(rig.import.DroppedNotes, 0) << top;
+        // The export plays the same pitches.
+        EngineRig engine;
+        EXPECT_EQ(OnsetsOfFile(RenderMidiFile(*engine.engine, *rig.song), 1), Onsets(*rig.song, 1)) << top;
+    }
+}
+
+TEST(MidiQuickImport, MoreTracksThanASongHoldsAreToldOf)
+{
+    for (bool lastHaveNotes : {true, false}) {
+        const int tracks = cPartition::MaxTracks + 2;
+        FileBuilder b(1, 480, tracks + 1);
+        for (int t = 1; t <= tracks; ++t)
+            if (t <= cPartition::MaxTracks || lastHaveNotes)
+                b.Note(t, 1 + t % 9, 0, 480, 50 + t % 20);
+        ImportRig rig;
+        EXPECT_EQ(QuickImport(rig, b.Build()), cPartition::MaxTracks);
+        EXPECT_EQ(rig.import.TrackLimitReached, lastHaveNotes);
+        std::vector<QString> texts;
+        for (const MessageBoxRequest& r : rig.boxes.Shown())
+            texts.push_back(r.text);
+        if (lastHaveNotes)
+            EXPECT_EQ(texts, (std::vector<QString>{QStringLiteral(
+                                 "A song holds at most 256 tracks: the tracks after track 256 were left out.")}));
+        else
+            EXPECT_TRUE(texts.empty());
+    }
 }
 
 } // namespace

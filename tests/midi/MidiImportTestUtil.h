@@ -34,10 +34,78 @@ private:
     QString path_;
 };
 
-// Pitch of a slot of a beat: the open string plus the fret, as a byte sum.
+// Pitch of a slot of a beat: the open string plus the fret, as a byte sum (a banjo's fifth
+// string counts its frets from the neck's fifth).
 inline int Pitch(const cPiste& track, int slot, const cNote& n)
 {
-    return track.Percussion ? n.Fret : (track.Tuning[std::size_t(slot - 1)] + n.Fret) & 0xFF;
+    if (track.Percussion)
+        return n.Fret;
+    const int neck = track.Banjo && slot == 5 && n.Fret > 0 ? 5 : 0;
+    return (track.Tuning[std::size_t(slot - 1)] + n.Fret - neck) & 0xFF;
+}
+
+// A band of six tracks over 100 bars of 4/4 at 480 ticks a quarter, played with uneven timing:
+// every start and end a few ticks off its place (up to 24 either way), lengths cut short or held
+// on. A lead of eighths, sixteenths and dotted values (whose uneven gaps now and then match a
+// triplet or quintuplet length exactly), chords struck loosely on the first and third beats, a
+// bass of quarters, drums on channel 10, long notes held over bar lines, and a line of real
+// eighth-note triplets. Every chord of the second track starts on a first or third beat.
+inline QByteArray UnevenBand(int bars = 100)
+{
+    constexpr uint64_t kBar = 1920;
+    uint32_t seed = 20261214u;
+    auto next = [&seed](int n) {   // a small fixed generator: the same file everywhere
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % uint32_t(n));
+    };
+    auto jitter = [&](int most) { return next(2 * most + 1) - most; };
+    FileBuilder b(1, 480, 7);
+    b.Tempo(0, 0, 500000).Signature(0, 0, 4, 2).Name(0, QStringLiteral("Uneven band"));
+    const QString names[] = {QStringLiteral("Lead"), QStringLiteral("Rhythm"), QStringLiteral("Bass"),
+                             QStringLiteral("Drums"), QStringLiteral("Pad"), QStringLiteral("Triplets")};
+    for (int t = 1; t <= 6; ++t)
+        b.Name(t, names[t - 1]);
+    const int64_t fileEnd = int64_t(bars) * int64_t(kBar);
+    auto note = [&](int track, int channel, int64_t at, int64_t length, int key) {
+        at = std::max<int64_t>(at, 0);
+        length = std::clamp<int64_t>(length, 5, fileEnd - 1 - at);   // nothing sounds after the last bar
+        b.Note(track, channel, uint64_t(at), uint64_t(length), key, 50 + next(70));
+    };
+    for (int bar = 0; bar < bars; ++bar) {
+        const int64_t s = int64_t(bar) * int64_t(kBar);
+        // Lead: a rhythm of the bar chosen from a few, every value played a bit early or late.
+        static const std::vector<int> rhythms[] = {
+            {240, 240, 240, 240, 240, 240, 240, 240},
+            {360, 120, 480, 180, 60, 240, 480},
+            {120, 120, 240, 360, 120, 480, 180, 180, 120},
+            {720, 240, 180, 180, 120, 480},
+        };
+        int64_t at = 0;
+        for (int v : rhythms[next(4)]) {
+            note(1, 1, s + at + jitter(24), v * (60 + next(40)) / 100 + jitter(12), 60 + next(19));
+            at += v;
+        }
+        // Rhythm: two chords, their notes struck a few ticks apart, held nearly to the next.
+        for (int half = 0; half < 2; ++half) {
+            const int root = 48 + next(9);
+            for (int i : {0, 4, 7})
+                note(2, 2, s + half * 960 + jitter(10), 900 + jitter(40), root + i);
+        }
+        // Bass: quarters.
+        for (int k = 0; k < 4; ++k)
+            note(3, 3, s + k * 480 + jitter(20), 400 + jitter(60), 33 + next(14));
+        // Drums: eighths of bass drum, snare and hi-hat on channel 10.
+        for (int k = 0; k < 8; ++k)
+            note(4, 10, s + k * 240 + jitter(15), 100 + jitter(30), k % 2 ? 42 : (k % 4 ? 38 : 36));
+        // Pad: a note over two bars every other bar, let go a little before or after the line.
+        if (bar % 2 == 0)
+            note(5, 4, s + jitter(12), 2 * int64_t(kBar) - 20 + jitter(18), 55 + next(10));
+        // Triplets: eighth-note triplets on the first two beats, then a half note.
+        for (int k = 0; k < 6; ++k)
+            note(6, 5, s + k * 160 + jitter(6), 140 + jitter(10), 64 + next(12));
+        note(6, 5, s + 960 + jitter(6), 900 + jitter(20), 64 + next(12));
+    }
+    return b.Build();
 }
 
 // The track as text: cells split by " | ", beats as N/R/E and their ticks, the notes of a normal

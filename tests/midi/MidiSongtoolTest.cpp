@@ -16,6 +16,7 @@ namespace {
 struct ToolRun {
     int status = -1;
     QString err;
+    QString out;
 };
 
 ToolRun SongTool(const QStringList& args)
@@ -27,7 +28,46 @@ ToolRun SongTool(const QStringList& args)
         return r;
     r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.err = QString::fromUtf8(p.readAllStandardError()).trimmed();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
     return r;
+}
+
+// From a song's dump: the cells whose beats do not add up to their bar's ticks, as "bar b
+// track t: ticks/bar"; the number of bars and of cells read.
+struct DumpCheck {
+    QStringList off;
+    int bars = 0;
+    int cells = 0;
+};
+
+DumpCheck CellsAgainstBars(const QString& dump)
+{
+    DumpCheck c;
+    double barTicks = 0;
+    QString cell;
+    double sum = 0;
+    auto close = [&] {
+        if (!cell.isEmpty() && sum != barTicks)
+            c.off << QStringLiteral("%1: %2/%3").arg(cell).arg(sum).arg(barTicks);
+        cell.clear();
+    };
+    for (const QString& line : dump.split(QLatin1Char('\n'))) {
+        const QStringList w = line.simplified().split(QLatin1Char(' '));
+        if (w.size() >= 5 && w[0] == QLatin1String("bar") && w.contains(QLatin1String("duration"))) {
+            close();
+            ++c.bars;
+            barTicks = w[w.indexOf(QLatin1String("duration")) + 1].toDouble();
+        } else if (w.size() >= 3 && w[0] == QLatin1String("cell") && w[1] == QLatin1String("track")) {
+            close();
+            ++c.cells;
+            cell = QStringLiteral("bar %1 track %2").arg(c.bars).arg(w[2]);
+            sum = 0;
+        } else if (w.size() >= 2 && w[0] == QLatin1String("beat") && w.contains(QLatin1String("ticks"))) {
+            sum += w[w.indexOf(QLatin1String("ticks")) + 1].toDouble();
+        }
+    }
+    close();
+    return c;
 }
 
 QByteArray Read(const QString& path)
@@ -66,6 +106,60 @@ TEST(MidiSongtool, ExportThenImportBack)
     for (int t = 1; t <= imported.TrackCount; ++t)
         tracksWithNotes += !Onsets(imported, t).empty();
     EXPECT_EQ(tracksWithNotes, imported.TrackCount);
+}
+
+TEST(MidiSongtool, ImportedCellsHoldTheirBarsExactly)
+{
+    QTemporaryDir dir;
+    const QString uneven = dir.filePath(QStringLiteral("uneven.mid"));
+    {
+        QFile f(uneven);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(UnevenBand());
+    }
+    const QString fixtures = QStringLiteral(LB_SOURCE_DIR "/tests/midi/fixtures/");
+    struct Case {
+        QString file;
+        int bars;
+    };
+    const Case cases[] = {
+        {fixtures + QStringLiteral("band.mid"), 0},    {fixtures + QStringLiteral("keys.mid"), 0},
+        {fixtures + QStringLiteral("meter_tempo.mid"), 0}, {fixtures + QStringLiteral("repeats.mid"), 0},
+        {fixtures + QStringLiteral("triplets.mid"), 0}, {uneven, 100},
+    };
+    for (const Case& c : cases) {
+        const QString song = dir.filePath(QStringLiteral("imported.lb4"));
+        const ToolRun run = SongTool({QStringLiteral("midi-import"), c.file, song});
+        ASSERT_EQ(run.status, 0) << c.file.toStdString() << ": " << run.err.toStdString();
+        EXPECT_EQ(run.err, QString()) << c.file.toStdString();
+        const ToolRun dump = SongTool({QStringLiteral("dump"), song});
+        ASSERT_EQ(dump.status, 0) << c.file.toStdString();
+        const DumpCheck check = CellsAgainstBars(dump.out);
+        EXPECT_GT(check.cells, 0) << c.file.toStdString();
+        EXPECT_EQ(check.off, QStringList()) << c.file.toStdString();
+        if (c.bars > 0) {
+            EXPECT_EQ(check.bars, c.bars) << c.file.toStdString();
+        }
+    }
+}
+
+TEST(MidiSongtool, ImportTellsOfNotesLeftOut)
+{
+    // A D2 bass line for a track named as a guitar: every note below its low E is counted.
+    QTemporaryDir dir;
+    const QString low = dir.filePath(QStringLiteral("low.mid"));
+    {
+        FileBuilder b(1, 480, 2);
+        b.Name(1, QStringLiteral("Guitar"));
+        for (int k = 0; k < 12; ++k)
+            b.Note(1, 1, uint64_t(k) * 480, 480, k % 3 ? 38 : 52);
+        QFile f(low);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(b.Build());
+    }
+    const ToolRun run = SongTool({QStringLiteral("midi-import"), low, dir.filePath(QStringLiteral("low.lb4"))});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, QStringLiteral("Attention: 8 note(s) could not be placed on any string and were removed."));
 }
 
 TEST(MidiSongtool, FilesItCannotUse)

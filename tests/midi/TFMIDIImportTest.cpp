@@ -153,6 +153,22 @@ TEST(TFMIDIImport, QuickImportMakesANewSong)
     EXPECT_EQ(rig.boxes.Shown()[0].text, QStringLiteral("Please check at least one track."));
 }
 
+TEST(TFMIDIImport, QuickImportTellsOfNotesLeftOut)
+{
+    // A bass line in D below a guitar's low E: its notes cannot be played and are counted.
+    WindowRig rig;
+    TFMIDIImport& w = *rig.window;
+    FileBuilder b(1, 480, 2);
+    b.Name(1, QStringLiteral("Low line"));
+    for (int k = 0; k < 8; ++k)
+        b.Note(1, 1, uint64_t(k) * 480, 480, k % 4 == 3 ? 45 : 38);
+    rig.Open(b.Build());
+    w.VT_QuickImport->click();
+    ASSERT_EQ(rig.boxes.Shown().size(), 1u);
+    EXPECT_EQ(rig.boxes.Shown()[0].text, QStringLiteral("6 note(s) could not be placed on any string and were removed."));
+    EXPECT_EQ(Onsets(*CurrentSong, 1), (std::vector<std::pair<double, int>>{{1440, 45}, {3360, 45}}));
+}
+
 TEST(TFMIDIImport, ReducesToATabAndBack)
 {
     WindowRig rig;
