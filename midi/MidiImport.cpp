@@ -603,7 +603,8 @@ int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
     track->Name = name.left(kTextLength);
 
     // 2, 3. Transposition and the events, merged in time order (equal times in reading order).
-    const int transpose = TransposeOctave ? 12 : 0;
+    // A drum key names an instrument, not a pitch: the lower octave leaves percussion alone.
+    const int transpose = TransposeOctave && !track->Percussion ? 12 : 0;
     std::vector<cEvtPile> events;
     for (std::size_t j = 0; j < Entries.size(); ++j) {
         if ((entry == 0 && Entries[j].Checked) || int(j + 1) == entry) {

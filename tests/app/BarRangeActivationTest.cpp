@@ -13,21 +13,7 @@
 #include "app/TFMesureColler.h"
 #include "app/TFMesureCopier.h"
 #include "app/TFMesureCouper.h"
-#include "tests/common/EventLoopWait.h"
-
-namespace {
-
-// Makes the window the program's active window, as a click on it does, and waits for the
-// platform to report it.
-bool Activate(QWidget& window)
-{
-    window.raise();
-    window.activateWindow();
-    RunUntil([&] { return QApplication::activeWindow() == &window; }, 5000);
-    return QApplication::activeWindow() == &window;
-}
-
-} // namespace
+#include "tests/common/WindowActivation.h"
 
 TEST(BarRangeDialogActivation, TypedValuesAndTheFocusSurviveAnotherWindow)
 {
@@ -103,14 +89,6 @@ TEST(BarRangeDialogActivation, TypedValuesAndTheFocusSurviveAnotherWindow)
         dialog->show();
         ASSERT_TRUE(Activate(*dialog)) << c.name;
         QLineEdit* typing = c.type(*dialog);
-        typing->setFocus();
-        typing->deselect();
-        typing->end(false);
-        for (int round = 0; round < 2; ++round) {
-            ASSERT_TRUE(Activate(other)) << c.name;
-            ASSERT_TRUE(Activate(*dialog)) << c.name;
-            c.check(*dialog);
-            EXPECT_EQ(dialog->focusWidget(), typing) << c.name;
-        }
+        LeaveAndComeBack(*dialog, typing, other, c.name, [&] { c.check(*dialog); });
     }
 }

@@ -27,14 +27,14 @@ inline QByteArray EnglishSettings()
     return "[General]\r\nVersion=400\r\n[Config]\r\nPatcheLangue=English\r\nStartingMusic=3\r\n";
 }
 
-// One six-string guitar track (24 frets), three 4/4 bars. Bar 1: a quarter with string 1 at
-// fret 5 and string 3 at fret 7; a quarter with string 2 at fret 3; a quarter rest; a quarter
-// with string 1 at fret 0. Bar 2: one empty beat. Bar 3: four quarters on string 2, frets 1..4.
-inline QByteArray EffectsSong()
+// A beat of quarter-note songs: (string, fret) pairs, a negative fret for a tie; none is a rest.
+using QuarterBeat = std::vector<std::pair<int, int>>;
+
+// A new song of one six-string guitar track (24 frets) and three 4/4 bars, ready for FillQuarters.
+inline void ThreeBarSong(cPartition& song, const QString& title)
 {
-    cPartition song;
     song.InitNewSong();
-    song.Informations->Title = QStringLiteral("Effects");
+    song.Informations->Title = title;
     song.InsertBarAfter(song.LastBar());
     song.InsertBarAfter(song.LastBar());
     for (int b = 1; b <= 3; ++b) {
@@ -43,41 +43,55 @@ inline QByteArray EffectsSong()
         bar.Denominator = 4;
         bar.ComputeDuration();
     }
+}
+
+// Puts quarter-note beats into one bar of the first track, in place of what it held.
+inline void FillQuarters(cPartition& song, int bar, std::initializer_list<QuarterBeat> beats)
+{
     const int strings = song.TrackAt(1)->StringCount;
-    auto fill = [&](int bar, std::initializer_list<std::vector<std::pair<int, int>>> beats) {
-        cMesurePiste& cell = *song.CellAt(bar, 1);
-        cell.DeleteAllBeats();
-        cAccord* previous = nullptr;
-        for (const auto& notes : beats) {
-            cAccord* beat = cell.InsertBeatAfter(previous);
-            cell.ResetBeat(*beat, strings);
-            beat->Duration = DurQuarter;
-            beat->Tuplet = 1;
-            beat->ComputeTicks(false);
-            beat->ApplyDurationToNotes();
-            beat->Status = notes.empty() ? BeatRest : BeatNormal;
-            for (auto [s, f] : notes) {
-                cNote& n = *beat->Note(s);
-                n.Type = NoteNormal;
-                n.Fret = uint8_t(f);
-                n.Dynamic = 6;
-            }
-            previous = beat;
+    cMesurePiste& cell = *song.CellAt(bar, 1);
+    cell.DeleteAllBeats();
+    cAccord* previous = nullptr;
+    for (const QuarterBeat& notes : beats) {
+        cAccord* beat = cell.InsertBeatAfter(previous);
+        cell.ResetBeat(*beat, strings);
+        beat->Duration = DurQuarter;
+        beat->Tuplet = 1;
+        beat->ComputeTicks(false);
+        beat->ApplyDurationToNotes();
+        beat->Status = notes.empty() ? BeatRest : BeatNormal;
+        for (auto [string, fret] : notes) {
+            cNote& n = *beat->Note(string);
+            n.Type = fret < 0 ? NoteTie : NoteNormal;
+            n.Fret = uint8_t(fret < 0 ? 0 : fret);
+            n.Dynamic = 6;
         }
-        cell.CheckDuration();
-    };
-    fill(1, {{{1, 5}, {3, 7}}, {{2, 3}}, {}, {{1, 0}}});
+        previous = beat;
+    }
+    cell.CheckDuration();
+}
+
+// Bar 1: a quarter with string 1 at fret 5 and string 3 at fret 7; a quarter with string 2 at
+// fret 3; a quarter rest; a quarter with string 1 at fret 0. Bar 2: one empty beat. Bar 3: four
+// quarters on string 2, frets 1..4.
+inline QByteArray EffectsSong()
+{
+    cPartition song;
+    ThreeBarSong(song, QStringLiteral("Effects"));
+    FillQuarters(song, 1, {{{1, 5}, {3, 7}}, {{2, 3}}, {}, {{1, 0}}});
     ClearCell(*song.CellAt(2, 1));
-    fill(3, {{{2, 1}}, {{2, 2}}, {{2, 3}}, {{2, 4}}});
+    FillQuarters(song, 3, {{{2, 1}}, {{2, 2}}, {{2, 3}}, {{2, 4}}});
     song.ResetCursor();
     return WriteSongFileBytes(song, 406, {});
 }
 
-// Starts the program on the effects song; the main window's id once the splash has gone.
-inline QString StartWithSong(E2EProgram& program, const QByteArray& extraConfig = QByteArray())
+// Starts the program on a song file's bytes (the effects song by default), saved under the
+// shared song name; the main window's id once the splash has gone.
+inline QString StartWithSong(E2EProgram& program, const QByteArray& extraConfig = QByteArray(),
+                             const QByteArray& songBytes = QByteArray())
 {
     program.PutFile(QStringLiteral("data/Lyra400.ini"), EnglishSettings() + extraConfig);
-    program.PutFile(kSongName, EffectsSong());
+    program.PutFile(kSongName, songBytes.isEmpty() ? EffectsSong() : songBytes);
     program.Start({program.Path(kSongName)});
     const QString main =
         WaitForWindow(QStringLiteral("Lyrabellum 4\\.0 - ") + QRegularExpression::escape(kSongName), kStart);

@@ -73,63 +73,13 @@ std::vector<Sounding> Listen(const QByteArray& file)
 QByteArray TiedRiff()
 {
     cPartition song;
-    song.InitNewSong();
-    song.Informations->Title = QStringLiteral("Tied riff");
-    song.InsertBarAfter(song.LastBar());
-    song.InsertBarAfter(song.LastBar());
-    for (int b = 1; b <= 3; ++b) {
-        cMesure& bar = *song.BarAt(b);
-        bar.Numerator = 4;
-        bar.Denominator = 4;
-        bar.ComputeDuration();
-    }
-    const int strings = song.TrackAt(1)->StringCount;
-    using Beat = std::vector<std::pair<int, int>>;
-    auto fill = [&](int bar, std::initializer_list<Beat> beats) {
-        cMesurePiste& cell = *song.CellAt(bar, 1);
-        cell.DeleteAllBeats();
-        cAccord* previous = nullptr;
-        for (const Beat& notes : beats) {
-            cAccord* beat = cell.InsertBeatAfter(previous);
-            cell.ResetBeat(*beat, strings);
-            beat->Duration = DurQuarter;
-            beat->Tuplet = 1;
-            beat->ComputeTicks(false);
-            beat->ApplyDurationToNotes();
-            beat->Status = notes.empty() ? BeatRest : BeatNormal;
-            for (auto [s, f] : notes) {
-                cNote& n = *beat->Note(s);
-                n.Type = f < 0 ? NoteTie : NoteNormal;
-                n.Fret = uint8_t(f < 0 ? 0 : f);
-                n.Dynamic = 6;
-            }
-            previous = beat;
-        }
-        cell.CheckDuration();
-    };
+    ThreeBarSong(song, QStringLiteral("Tied riff"));
     const int tie = -1;
-    fill(1, {{{3, 9}}, {{3, tie}, {1, 3}}, {{3, 9}, {4, 9}, {5, 7}}, {{3, tie}, {4, tie}, {5, tie}}});
-    fill(2, {{{3, tie}, {4, tie}, {5, tie}, {1, 3}}, {{2, 0}}, {}, {{6, 3}}});
-    fill(3, {{{2, 1}}, {{2, 2}}, {{2, 3}}, {{2, 4}}});
+    FillQuarters(song, 1, {{{3, 9}}, {{3, tie}, {1, 3}}, {{3, 9}, {4, 9}, {5, 7}}, {{3, tie}, {4, tie}, {5, tie}}});
+    FillQuarters(song, 2, {{{3, tie}, {4, tie}, {5, tie}, {1, 3}}, {{2, 0}}, {}, {{6, 3}}});
+    FillQuarters(song, 3, {{{2, 1}}, {{2, 2}}, {{2, 3}}, {{2, 4}}});
     song.ResetCursor();
     return WriteSongFileBytes(song, 406, {});
-}
-
-// Starts the program on a song of its own (named as the shared song), as StartWithSong does.
-QString StartWithRiff(E2EProgram& program, const QByteArray& song)
-{
-    program.PutFile(QStringLiteral("data/Lyra400.ini"), EnglishSettings());
-    program.PutFile(kSongName, song);
-    program.Start({program.Path(kSongName)});
-    const QString main =
-        WaitForWindow(QStringLiteral("Lyrabellum 4\\.0 - ") + QRegularExpression::escape(kSongName), kStart);
-    if (main.isEmpty()) {
-        Screenshot(QStringLiteral("0-no-main-window"));
-        return main;
-    }
-    WaitForNoWindow(QStringLiteral("^Lyrabellum$"), 15000);
-    Pause(500);
-    return main;
 }
 
 bool LetRingOn(const QString& beat, int string)
@@ -147,7 +97,9 @@ TEST(E2EToolsMenu, TransposeATiedRiffUpATone)
     E2EProgram program;
     ASSERT_TRUE(program.Valid());
     const QByteArray riff = TiedRiff();
-    const QString main = StartWithRiff(program, riff);
+    const QString main = StartWithSong(program, QByteArray(), riff);
+    if (main.isEmpty())
+        Screenshot(QStringLiteral("0-no-main-window"));
     ASSERT_FALSE(main.isEmpty()) << program.Output().toStdString();
     const QImage before = Screenshot(QStringLiteral("1-riff"));
 

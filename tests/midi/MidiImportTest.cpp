@@ -886,6 +886,29 @@ TEST(MidiQuickImport, BanjoChordKeepsItsFivePitches)
     }
 }
 
+// "Transpose to the lower octave" moves what the strings play; a drum key names an instrument,
+// not a pitch, and stays as it is.
+TEST(MidiQuickImport, TheLowerOctaveLeavesDrumKeysAlone)
+{
+    FileBuilder b(1, 480, 3);
+    b.Name(1, QStringLiteral("Guitar")).Name(2, QStringLiteral("Drums"));
+    b.Note(1, 1, 0, 480, 64).Note(1, 1, 480, 480, 67);
+    b.Note(2, 10, 0, 480, 36).Note(2, 10, 480, 480, 42);
+    for (bool lower : {false, true}) {
+        ImportRig rig;
+        rig.fixture = std::make_unique<MidiFixture>(b.Build(), QStringLiteral("octave.mid"));
+        rig.import.FileName = rig.fixture->Path();
+        ASSERT_TRUE(rig.import.LoadMidiTrackList());
+        rig.import.TransposeOctave = lower;
+        ASSERT_TRUE(rig.import.QuickImportInto(*rig.song));
+        ASSERT_EQ(rig.song->TrackCount, 2);
+        ASSERT_TRUE(rig.song->TrackAt(2)->Percussion);
+        const int down = lower ? 12 : 0;
+        EXPECT_EQ(Onsets(*rig.song, 1), (std::vector<std::pair<double, int>>{{0, 64 - down}, {480, 67 - down}})) << lower;
+        EXPECT_EQ(Onsets(*rig.song, 2), (std::vector<std::pair<double, int>>{{0, 36}, {480, 42}})) << lower;
+    }
+}
+
 TEST(MidiQuickImport, MoreTracksThanASongHoldsAreToldOf)
 {
     for (bool lastHaveNotes : {true, false}) {

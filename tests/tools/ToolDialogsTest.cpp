@@ -31,6 +31,7 @@
 #include "tools/TFTransposition.h"
 
 #include "tests/common/EventLoopWait.h"
+#include "tests/common/WindowActivation.h"
 #include "tests/common/FakeRepeatTimer.h"
 
 namespace {
@@ -556,20 +557,6 @@ TEST(BarRangeFrame, AfterTheErrorBoxTheFingeringDialogPresetsAgainAndKeepsTheFai
 
 // --- activation ------------------------------------------------------------------------------------
 
-namespace {
-
-// Makes the window the program's active window, as a click on it does, and waits for the
-// platform to report it.
-bool Activate(QWidget& window)
-{
-    window.raise();
-    window.activateWindow();
-    RunUntil([&] { return QApplication::activeWindow() == &window; }, 5000);
-    return QApplication::activeWindow() == &window;
-}
-
-} // namespace
-
 // The user types into a dialog, works in another window and comes back: nothing typed is reset,
 // and the focus stays in the field where the user was typing.
 TEST(DialogActivation, WhatWasTypedSurvivesAnotherWindowAndComingBack)
@@ -697,17 +684,11 @@ TEST(DialogActivation, WhatWasTypedSurvivesAnotherWindowAndComingBack)
         dialog->show();
         ASSERT_TRUE(Activate(*dialog)) << c.name;
         QLineEdit* typing = c.type(*dialog);
-        typing->setFocus();
-        typing->deselect();
-        typing->end(false);
-        for (int round = 0; round < 2; ++round) {
-            ASSERT_TRUE(Activate(other)) << c.name;
-            ASSERT_TRUE(Activate(*dialog)) << c.name;
+        LeaveAndComeBack(*dialog, typing, other, c.name, [&] {
             c.check(*dialog);
-            EXPECT_EQ(dialog->focusWidget(), typing) << c.name;
             EXPECT_FALSE(dialog->MesDeb->hasSelectedText()) << c.name;
             EXPECT_TRUE(dialog->CloseAllowed) << c.name;
-        }
+        });
     }
     Config = std::move(savedConfig);
 }
