@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/AutoFingering.h"
+#include "model/BusyCursor.h"
 #include "model/cMesurePiste.h"
 
 int cPiste::CellCount() const
@@ -33,40 +34,125 @@ bool cPiste::IsEmpty() const
     return true;
 }
 
-void cPiste::ApplyTuningChange()
+namespace {
+
+// The beat after a beat along the track, into the next cells; null at the end of the track.
+cAccord* NextBeatInTrack(cMesurePiste*& cell, cAccord* beat)
 {
-    const int kept = std::min<int>(StringCount, PrevStringCount);
+    if (beat->Next)
+        return beat->Next;
+    for (cell = cell->NextInTrack; cell; cell = cell->NextInTrack)
+        if (cell->FirstBeat)
+            return cell->FirstBeat;
+    return nullptr;
+}
+
+// Calls visit(beat) for each beat after the given one whose slot on the string ties on.
+template <class Visit>
+void ForEachTie(cMesurePiste* cell, cAccord* beat, int string, Visit&& visit)
+{
+    for (cAccord* b = NextBeatInTrack(cell, beat); b; b = NextBeatInTrack(cell, b)) {
+        if (b->Status != BeatNormal || string > b->NoteCount || b->Notes[std::size_t(string - 1)].Type != NoteTie)
+            return;
+        visit(*b);
+    }
+}
+
+void RemoveWorkNote(TFingeringWork& w, int k)
+{
+    for (int j = k; j + 1 < w.PitchCount; ++j) {
+        w.Pitches[std::size_t(j)] = w.Pitches[std::size_t(j + 1)];
+        w.Strings[std::size_t(j)] = w.Strings[std::size_t(j + 1)];
+    }
+    --w.PitchCount;
+}
+
+void MoveSlot(cAccord& beat, int from, int to)
+{
+    cNote& target = beat.Notes[std::size_t(to - 1)];
+    beat.ClearNoteSlot(target);
+    CopyNoteSlot(beat.Notes[std::size_t(from - 1)], target);
+    beat.ClearNoteSlot(beat.Notes[std::size_t(from - 1)]);
+}
+
+} // namespace
+
+int cPiste::ApplyTuningChange()
+{
+    if (Percussion) {
+        SetStringCount(PrevStringCount);
+        return 0;
+    }
+    // What every note sounds, read on the instrument as it was: the fingering's work areas
+    // take the pitches (the banjo's short fifth string included) and the fingering below
+    // gives them strings and frets on the instrument as it is now.
+    cPiste before;
+    before.StringCount = PrevStringCount;
+    before.Tuning = PrevTuning;
+    before.Banjo = PrevBanjo;
     const int capoShift = PrevCapo - Capo;
+    for (cMesurePiste* c = FirstCell; c; c = c->NextInTrack)
+        for (cAccord* b = c->FirstBeat; b; b = b->Next) {
+            FillFingeringWork(before, *b);
+            TFingeringWork& w = b->Fingering;
+            if (b->Status == BeatRest)
+                continue;
+            for (int k = 0; k < w.PitchCount; ++k)
+                w.Pitches[std::size_t(k)] = int8_t(uint8_t(int(uint8_t(w.Pitches[std::size_t(k)])) + capoShift));
+        }
+
+    // Notes of removed strings move, with their ties, to a string that is free in their beat
+    // and in every beat the ties reach, searching from the last remaining string towards
+    // string 1. A note with no such string is dropped with its ties.
+    int dropped = 0;
     for (cMesurePiste* c = FirstCell; c; c = c->NextInTrack) {
         for (cAccord* b = c->FirstBeat; b; b = b->Next) {
             if (b->Status != BeatNormal)
                 continue;
-            // Notes on the strings that remain keep their pitch on their own string.
-            const int remaining = std::min(kept, int(b->NoteCount));
-            for (int s = 1; s <= remaining; ++s) {
-                cNote& n = b->Notes[s - 1];
-                if (n.Type == NoteNormal)
-                    n.Fret = uint8_t(n.Fret + PrevTuning[s - 1] - Tuning[s - 1] + capoShift);
-            }
-            // Notes of removed strings move to the nearest free string below the new count,
-            // searching from the last remaining string towards string 1; without one they are lost.
-            for (int s = StringCount + 1; s <= std::min<int>(PrevStringCount, b->NoteCount); ++s) {
-                const cNote& moving = b->Notes[s - 1];
-                if (moving.Type != NoteNormal)
+            TFingeringWork& w = b->Fingering;
+            const int remaining = std::min<int>(StringCount, b->NoteCount);
+            for (int k = 0; k < w.PitchCount;) {
+                const int o = w.Strings[std::size_t(k)];
+                if (o <= StringCount) {
+                    ++k;
                     continue;
-                for (int r = std::min<int>(StringCount, b->NoteCount); r >= 1; --r) {
-                    cNote& target = b->Notes[r - 1];
-                    if (target.Type != NoteNone)
-                        continue;
-                    CopyNoteSlot(moving, target);
-                    target.Fret = uint8_t(moving.Fret + PrevTuning[s - 1] - Tuning[r - 1] + capoShift);
-                    break;
                 }
+                int target = 0;
+                for (int r = remaining; r >= 1 && target == 0; --r) {
+                    bool free = b->Notes[std::size_t(r - 1)].Type == NoteNone;
+                    ForEachTie(c, b, o, [&](cAccord& t) {
+                        free = free && r <= t.NoteCount && t.Notes[std::size_t(r - 1)].Type == NoteNone;
+                    });
+                    if (free)
+                        target = r;
+                }
+                if (target == 0) {
+                    // Its slot and the slots of its ties go with the string.
+                    RemoveWorkNote(w, k);
+                    ++dropped;
+                    continue;
+                }
+                ForEachTie(c, b, o, [&](cAccord& t) {
+                    MoveSlot(t, o, target);
+                    t.Fingering.Locked[std::size_t(target - 1)] = true;
+                });
+                MoveSlot(*b, o, target);
+                w.Strings[std::size_t(k)] = int8_t(target);
+                ++k;
             }
         }
     }
     SetStringCount(PrevStringCount);
-    OptimiseFingerPlacement(this, 1, CellCount());
+    for (cMesurePiste* c = FirstCell; c; c = c->NextInTrack)
+        for (cAccord* b = c->FirstBeat; b; b = b->Next)
+            if (b->Status == BeatRest)
+                FillFingeringWork(*this, *b);   // a beat left with nothing is a rest
+
+    const int cells = CellCount();
+    if (cells == 0)
+        return dropped;
+    BusyCursor busy;
+    return dropped + OptimiseFingerPlacementWithProgress(this, 1, cells);
 }
 
 void cPiste::SetStringCount(int previousCount)

@@ -227,8 +227,7 @@ TEST(FingeringTies, EveryPathKeepsPitchesAndTies)
                     --t.track->Tuning[std::size_t(s)];
             else
                 t.track->Capo = 2;
-            t.track->ApplyTuningChange();
-            dropped = FingeringRunState().Dropped;
+            dropped = t.track->ApplyTuningChange();
             break;
         }
         std::vector<std::string> got;
@@ -240,17 +239,87 @@ TEST(FingeringTies, EveryPathKeepsPitchesAndTies)
     }
 }
 
+TEST(FingeringTies, RetuneKeepingPitchesOnBanjosAndFewerStrings)
+{
+    // A track dialog change answered "keep the sounding pitches": the instrument before and
+    // after (tuning from string 1, banjo flag, capo), the bars before and after.
+    struct Instrument {
+        std::vector<int> tuning;
+        bool banjo;
+        int capo;
+    };
+    struct Case {
+        const char* what;
+        Instrument from;
+        Instrument to;
+        std::vector<std::string> before;
+        std::vector<std::string> after;
+        int dropped;
+    };
+    const Instrument banjoG{{62, 59, 55, 50, 67}, true, 0};
+    const Instrument fiveStrings{{62, 59, 55, 50, 67}, false, 0};
+    const Instrument sevenStrings{{64, 59, 55, 50, 45, 40, 35}, false, 0};
+    const Instrument guitar{{64, 59, 55, 50, 45, 40}, false, 0};
+    const Case cases[] = {
+        // The open short string sounds its tuning, G4 (67): it stays G4 when the string goes
+        // down to F4 or up to A4, and its tie stays with it.
+        {"banjo, open fifth string, G to F", banjoG, {{62, 59, 55, 50, 65}, true, 0}, {"5:0 ~5"}, {"1:5 ~1"}, 0},
+        {"banjo, open fifth string, G to A", banjoG, {{62, 59, 55, 50, 69}, true, 0}, {"5:0 ~5,2:1"}, {"1:5 ~1,3:5"}, 0},
+        // Fret 7 of the short string is A4 (69); on a string tuned to A4 it is the open string,
+        // and on one tuned to D5 it lies on another string.
+        {"banjo, fretted fifth string, G to A", banjoG, {{62, 59, 55, 50, 69}, true, 0}, {"5:7,1:0 ~5,~1"}, {"1:0,5:0 ~1,~5"}, 0},
+        {"banjo, fretted fifth string, G to D", banjoG, {{62, 59, 55, 50, 74}, true, 0}, {"5:7 ~5"}, {"1:7 ~1"}, 0},
+        {"banjo, fretted fifth string, capo 2", banjoG, {{62, 59, 55, 50, 67}, true, 2}, {"5:9,3:2 ~5,1:4"}, {"1:7,3:0 ~1,2:5"}, 0},
+        {"banjo flag switched on", fiveStrings, banjoG, {"5:3,1:0 ~5 5:0"}, {"1:0,5:8 ~5 5:0"}, 0},
+        {"banjo flag switched off", banjoG, fiveStrings, {"5:8,2:1 ~5,~2 5:0"}, {"2:1,5:3 ~2,~5 5:0"}, 0},
+        // B1 (35 + 7 = 42) tied on the seventh string: it goes with its tie to the sixth string.
+        {"seven strings to six, tied note on the seventh", sevenStrings, guitar, {"7:7,1:0 ~7,2:1", "~7"}, {"1:0,6:2 2:1,~6", "~6"}, 0},
+        // The tie reaches a beat whose sixth string is taken: the note and its tie take a string
+        // free in both beats, and the placement sorts them out.
+        {"seven strings to six, the tie meets a note", sevenStrings, guitar, {"7:12 ~7,6:5"}, {"5:2 ~5,6:5"}, 0},
+        // Nothing is free for it: it goes with its tie, and is counted.
+        {"seven strings to six, no string left", sevenStrings, guitar, {"1:0,2:0,3:0,4:0,5:0,6:0,7:12 ~7"}, {"1:0,2:0,3:0,4:0,5:0,6:0 -"}, 1},
+    };
+    for (const Case& c : cases) {
+        FingerSong t(int(c.before.size()));
+        auto set = [&](const Instrument& in) {
+            const int previous = t.track->StringCount;
+            t.track->StringCount = int(in.tuning.size());
+            t.track->Tuning.fill(-1);
+            std::copy(in.tuning.begin(), in.tuning.end(), t.track->Tuning.begin());
+            t.track->Banjo = in.banjo;
+            t.track->Capo = in.capo;
+            return previous;
+        };
+        t.track->SetStringCount(set(c.from));
+        for (std::size_t b = 0; b < c.before.size(); ++b)
+            t.Write(int(b + 1), c.before[b]);
+        const std::vector<Sound> before = Listen(*t.track);
+        KeepPreviousTuning(*t.track);
+        set(c.to);
+        const int dropped = t.track->ApplyTuningChange();
+        std::vector<std::string> got;
+        for (int b = 1; b <= t.song->BarCount; ++b)
+            got.push_back(t.Read(b));
+        EXPECT_EQ(got, c.after) << c.what;
+        EXPECT_EQ(dropped, c.dropped) << c.what;
+        EXPECT_EQ(Problems(before, *t.track, 0, dropped), "") << c.what;
+    }
+}
+
 TEST(FingeringTies, RandomSongsWithTiesAndChords)
 {
-    // Random songs on four kinds of track: up to five notes a beat, ties into the next beat
+    // Random songs on five kinds of track: up to five notes a beat, ties into the next beat
     // (also over the bar lines), dead notes and rests; each one transposed, placed over all its
-    // bars or some of them, or retuned keeping its pitches.
+    // bars or some of them, or retuned keeping its pitches (banjos too, and changes of the
+    // string count and of the banjo flag).
     struct Kind { std::vector<int> tuning; bool banjo; };
     const Kind kinds[] = {
         {{64, 59, 55, 50, 45, 40}, false},
         {{64, 59, 55, 50, 45, 40, 35}, false},
         {{43, 38, 33, 28}, false},
         {{62, 59, 55, 50, 67}, true},
+        {{62, 59, 55, 50, 67}, false},
     };
     const int intervals[] = {-12, -5, -3, -2, -1, 0, 1, 2, 3, 5, 7, 12};
     std::mt19937 rng(20261214);
@@ -262,8 +331,10 @@ TEST(FingeringTies, RandomSongsWithTiesAndChords)
     int withDrops = 0;
     int tiesOverBarLines = 0;
     int tiedChords = 0;
+    int banjoSwitches = 0;
+    int tiesOnRemovedStrings = 0;
     for (int run = 0; run < 2400; ++run) {
-        const Kind& kind = kinds[run % 4];
+        const Kind& kind = kinds[run % 5];
         const int bars = pick(2, 3);
         FingerSong t(bars);
         t.track->Banjo = kind.banjo;
@@ -319,11 +390,11 @@ TEST(FingeringTies, RandomSongsWithTiesAndChords)
             cell.CheckDuration();
         }
 
-        const std::vector<Sound> before = Listen(*t.track);
+        std::vector<Sound> before = Listen(*t.track);
         std::string what;
         int interval = 0;
         int dropped = 0;
-        switch (run / 4 % 4) {
+        switch (run / 5 % 4) {
         case 0:
         case 1:
             interval = intervals[pick(0, 11)];
@@ -337,20 +408,44 @@ TEST(FingeringTies, RandomSongsWithTiesAndChords)
             dropped = OptimiseFingerPlacement(t.track, first, last);
             break;
         }
-        default:
-            if (kind.banjo) {
-                what = "placed";
-                dropped = OptimiseFingerPlacement(t.track, 1, bars);
-                break;
-            }
+        default: {
+            // New tuning and capo; sometimes a string fewer (its ties on it) or one more, and
+            // on five strings the banjo's short fifth string switched on or off.
             what = "retuned";
+            const double change = std::uniform_real_distribution<double>(0, 1)(rng);
+            if (change < 0.4) {
+                // Dead notes have no pitch to keep and go with their string.
+                for (cMesurePiste* c = t.track->FirstCell; c; c = c->NextInTrack)
+                    for (cAccord* b = c->FirstBeat; b; b = b->Next) {
+                        tiesOnRemovedStrings += b->Status == BeatNormal && b->Note(strings)->Type == NoteTie ? 1 : 0;
+                        if (b->Note(strings)->Type == NoteDead)
+                            b->ClearNoteSlot(*b->Note(strings));
+                    }
+                before = Listen(*t.track);
+            }
             KeepPreviousTuning(*t.track);
             for (int s = 0; s < strings; ++s)
                 t.track->Tuning[std::size_t(s)] += pick(-3, 3);
             t.track->Capo = pick(0, 3);
-            t.track->ApplyTuningChange();
-            dropped = FingeringRunState().Dropped;
+            if (change < 0.4) {
+                t.track->Tuning[std::size_t(strings - 1)] = -1;
+                t.track->StringCount = strings - 1;
+                what += ", a string fewer";
+            } else if (change < 0.6 && strings < cAccord::MaxStrings) {
+                t.track->Tuning[std::size_t(strings)] = t.track->Tuning[std::size_t(strings - 1)] - 5;
+                t.track->StringCount = strings + 1;
+                what += ", a string more";
+            }
+            if (t.track->StringCount != 5) {
+                t.track->Banjo = false;
+            } else if (strings == 5 && chance(0.5)) {
+                t.track->Banjo = !t.track->Banjo;
+                what += kind.banjo ? ", banjo off" : ", banjo on";
+                ++banjoSwitches;
+            }
+            dropped = t.track->ApplyTuningChange();
             break;
+        }
         }
         ++songs;
         withDrops += dropped > 0 ? 1 : 0;
@@ -365,4 +460,6 @@ TEST(FingeringTies, RandomSongsWithTiesAndChords)
     EXPECT_GT(tiesOverBarLines, 500);
     EXPECT_GT(tiedChords, 500);
     EXPECT_GT(withDrops, 20);
+    EXPECT_GT(banjoSwitches, 50);
+    EXPECT_GT(tiesOnRemovedStrings, 50);
 }

@@ -58,16 +58,19 @@ TEST(TuningChange, KeepsEveryPitchOnItsString)
     EXPECT_EQ(b.NoteCount, 6);
 }
 
-TEST(TuningChange, FretArithmeticIsEightBit)
+TEST(TuningChange, APitchBelowEveryStringIsDroppedAndCounted)
 {
     TrackSong t;
     cAccord& b = t.Beat(1, 1);
-    PutNote(b, 6, 1);
+    PutNote(b, 6, 1);                                // F2, a semitone above the low E
+    PutNote(b, 1, 0);
     t.KeepPrevious();
-    t.track->Tuning[5] = 43;                         // raise the low string by 3 semitones
-    t.track->ApplyTuningChange();
-    EXPECT_EQ(b.Note(6)->Fret, 254);                 // 1 - 3 wraps; the byte sum keeps the pitch
-    EXPECT_EQ(uint8_t(b.Note(6)->Fret + t.track->Tuning[5]), 41);
+    t.track->Tuning[5] = 43;                         // the low string up to G2: F2 fits nowhere
+    EXPECT_EQ(t.track->ApplyTuningChange(), 1);
+    EXPECT_EQ(b.Note(6)->Type, NoteNone);
+    EXPECT_EQ(b.Note(1)->Type, NoteNormal);
+    EXPECT_EQ(t.Pitch(*b.Note(1), 1), 64);
+    EXPECT_EQ(b.Status, BeatNormal);
 }
 
 TEST(StringCountChange, MovesNotesOfRemovedStringsToFreeOnes)
@@ -82,11 +85,11 @@ TEST(StringCountChange, MovesNotesOfRemovedStringsToFreeOnes)
     for (int s = 1; s <= 6; ++s)
         PutNote(full, s, 1);                         // no room at all: the note is lost
     cAccord& onlyLow = t.Beat(2, 1);
-    PutNote(onlyLow, 6, 3, NoteTie);                 // a tie alone: dropped, the beat becomes a rest
+    PutNote(onlyLow, 6, 3, NoteTie);                 // the tie of the lost note: the beat becomes a rest
     t.KeepPrevious();
     t.track->StringCount = 5;
     t.track->Tuning[5] = -1;
-    t.track->ApplyTuningChange();
+    EXPECT_EQ(t.track->ApplyTuningChange(), 2);      // the lost note and the A2 or B2
 
     ASSERT_EQ(moved.NoteCount, 5);
     EXPECT_EQ(moved.Note(5)->Type, NoteNormal);
