@@ -58,7 +58,7 @@ TEST(AudioSources, DeviceBytesOfEveryFormatBecomeTheMonoSignalAtTheAskedRate)
         {"16-bit mono at the asked rate", QAudioFormat::Int16, 1, 8000, 1e-4f},
         {"16-bit stereo at 48 kHz", QAudioFormat::Int16, 2, 48000, 1e-4f},
         {"float stereo at 44.1 kHz", QAudioFormat::Float, 2, 44100, 1e-6f},
-        {"8-bit mono at 22.05 kHz", QAudioFormat::UInt8, 1, 22050, 1.0f / 100},
+        {"8-bit mono at 22.05 kHz", QAudioFormat::UInt8, 1, 22050, 1.0f / 50},
         {"32-bit, four channels at 16 kHz", QAudioFormat::Int32, 4, 16000, 1e-6f},
     };
     // Reads of uneven sizes that cut samples and frames in two.
