@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -182,6 +183,13 @@ void TMainWindowServices::FinishWaveExport()
             if (MainForm)
                 MainForm->FinishWaveExport();
         });
+}
+
+void TMainWindowServices::ShowStatusNotice(const QString& text)
+{
+    // Over the status bar's panes for a while, or until a hint takes its place.
+    if (MainForm)
+        MainForm->statusBar()->showMessage(text, 15000);
 }
 
 void TMainWindowServices::SetMarkerMenus(const QStringList& goTo, const QStringList& playFrom, bool hasMarkers)

@@ -28,6 +28,7 @@ public:
     void ProcessPendingMessages() override;
     void SetPlaybackTimers(bool midiTimer, bool displayTimer) override;
     void FinishWaveExport() override;
+    void ShowStatusNotice(const QString& text) override;
     void SetMixerCanChangePort(bool allowed) override;
     void SetMarkerMenus(const QStringList& goTo, const QStringList& playFrom, bool hasMarkers) override;
     bool BrowserMode() const override;

@@ -207,6 +207,24 @@ bool cMidi::PortPlays(int n) const
     return p.Open && p.TrackCount > 0;
 }
 
+bool cMidi::PlaysSilently() const
+{
+    for (int n = 1; n <= PortCount; ++n)
+        if (PortPlays(n) && lib_.PortPlaysSilently(Port(n).Handle))
+            return true;
+    return false;
+}
+
+bool cMidi::PortKeepsTempoOnly(int n) const
+{
+    if (!song_ || PortPlays(n))
+        return false;
+    for (const cPiste* t = song_->FirstTrack; t; t = t->Next)
+        if (t->Port == n)
+            return true;
+    return false;
+}
+
 void cMidi::MidiOutPut(MidiHandle handle, const MidiOutEvent& event)
 {
     LogOutputEvent(handle, event);

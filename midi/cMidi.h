@@ -130,6 +130,8 @@ public:
     int32_t SmfTrack = 0;
     bool Exporting = false;         // MIDI file export: set-up messages go to the file writer
     bool CurrentBarRequest = false;
+    // The user has been told that a playback was not heard (no sound output): said once.
+    bool SilenceReported = false;
     // Writes one set-up message into the open MIDI file while exporting.
     std::function<void(int32_t smfHandle, int32_t smfTrack, const MidiOutEvent& event)> MidiFileWrite;
 
@@ -225,6 +227,11 @@ private:
     void SendController(const cPiste& track, int controller, int value);
     void MoveCursorToPlayback(cPartition& song, bool barChanged);
     bool PortPlays(int n) const;
+    // A port that plays nothing although tracks of the played song are routed to it: only the
+    // tempo changes of its tracks are queued.
+    bool PortKeepsTempoOnly(int n) const;
+    // Some port of the playback plays on a device that nobody hears.
+    bool PlaysSilently() const;
 
     MidiLibrary& lib_;
     MidiHandle testHandle_ = 0;

@@ -120,6 +120,11 @@ void cMidi::StartPlayback(cPartition& song)
 
     InitChannels(song, true);
     song_ = &song;
+    // Without a sound output the playback runs unheard: the user is told so, once.
+    if (!SilenceReported && PlaysSilently()) {
+        SilenceReported = true;
+        MainWindow().ShowStatusNotice(TranslateKey(QStringLiteral("Gene-NoSoundOutput")));
+    }
     for (int n = 1; n <= PortCount; ++n)
         if (PortPlays(n))
             Port(n).BuildTrackQueues(song, false);
@@ -151,12 +156,18 @@ void cMidi::StartPlayback(cPartition& song)
         CountDownLength = CurrentBar->Duration;
     }
     CountDownActive = CountDownOn && !browser;
+    // Every port starts where port 1's music starts (after its count-down bar), also the ports
+    // queued after port 1 has grown its own offset by the first bar.
+    const double musicStart = Port(1).TimeOffset;
     for (int n = 1; n <= PortCount; ++n) {
-        if (!PortPlays(n))
-            continue;
-        Port(n).TimeOffset = Port(1).TimeOffset;
-        Port(n).QueueBarRange(song, *CurrentBar, cursorStart, CurrentBar->Duration, false);
-        Port(n).MergeQueues();
+        if (PortPlays(n)) {
+            Port(n).TimeOffset = musicStart;
+            Port(n).QueueBarRange(song, *CurrentBar, cursorStart, CurrentBar->Duration, false);
+            Port(n).MergeQueues();
+        } else if (PortKeepsTempoOnly(n)) {
+            Port(n).TimeOffset = musicStart;
+            Port(n).QueueTempoRange(song, *CurrentBar, cursorStart, CurrentBar->Duration);
+        }
     }
     UpdateSoloMute(song);
     BarsPlayed = 0;
@@ -259,9 +270,12 @@ bool cMidi::QueueNextBar()
     if (!chosen)
         return false;
     CurrentBar = const_cast<cMesure*>(chosen);
-    for (int p = 1; p <= PortCount; ++p)
+    for (int p = 1; p <= PortCount; ++p) {
         if (PortPlays(p))
             Port(p).QueueBarRange(*song, *CurrentBar, 0, CurrentBar->Duration, false);
+        else if (PortKeepsTempoOnly(p))
+            Port(p).QueueTempoRange(*song, *CurrentBar, 0, CurrentBar->Duration);
+    }
     for (int p = 1; p <= PortCount; ++p)
         if (PortPlays(p))
             Port(p).MergeQueues();

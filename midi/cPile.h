@@ -67,6 +67,11 @@ public:
     // + TimeOffset (nothing but the clicks with metronomeOnly); on port 1 adds the metronome's
     // clicks; then TimeOffset grows by to - from.
     void QueueBarRange(const cPartition& song, const cMesure& bar, double from, double to, bool metronomeOnly);
+    // A port that plays nothing although tracks are routed to it (no device, or it did not
+    // open): the tempo changes of its tracks' beats that start in [from, to) still go to the
+    // engine's tempo queue, at the times they would have on the port; then TimeOffset grows by
+    // to - from. A tempo is the song's, wherever its track is routed.
+    void QueueTempoRange(const cPartition& song, const cMesure& bar, double from, double to);
     // Renders one beat of a cell at time t into the queue.
     void QueueBeat(const cPartition& song, cAccord& beat, cMesurePiste& cell, double t, cBasePile& queue);
 
@@ -85,6 +90,8 @@ private:
     struct NoteSpot;
 
     void Hand(const cMyEvtMidiOut& record);
+    // A tempo change from the tempo `from` to `to` at tick `at` (in steps over the transition).
+    void QueueTempoChange(double at, int from, int to, double transition);
     bool Silenced(const cMyEvtMidiOut& record) const;
 
     // Generators.

@@ -278,6 +278,30 @@ void cPile::QueueBarRange(const cPartition& song, const cMesure& bar, double fro
     TimeOffset += to - from;
 }
 
+void cPile::QueueTempoRange(const cPartition& song, const cMesure& bar, double from, double to)
+{
+    for (const cMesurePiste* cell = bar.FirstCell; cell; cell = cell->NextInBar) {
+        if (!cell->Piste || cell->Piste->Port != Number)
+            continue;
+        double s = 0;
+        for (const cAccord* beat = cell->FirstBeat; beat; beat = beat->Next) {
+            const double start = s;
+            s += beat->Ticks;
+            if (start < from - kTimeTolerance)
+                continue;
+            if (start >= to - kTimeTolerance)
+                break;
+            const cTableMixEvent* mix = beat->MixEvent.get();
+            if (!mix || mix->Tempo <= 0)
+                continue;
+            const double at = std::nearbyint(TripletFeelOffset(song, *beat) + start - from + TimeOffset);
+            QueueTempoChange(at, Engine.QueuedTempo, mix->Tempo,
+                             mix->Transitions[std::size_t(cTableMixEvent::TempoTransition)]);
+        }
+    }
+    TimeOffset += to - from;
+}
+
 void cPile::QueueBeat(const cPartition& song, cAccord& beat, cMesurePiste& cell, double t, cBasePile& queue)
 {
     const cPiste* trackPtr = cell.Piste;
@@ -674,25 +698,30 @@ void cPile::QueueTremoloPicking(const NoteSpot& n, double t1, double d, cBasePil
 // ---------------------------------------------------------------------------------------------
 // Mix changes
 
+void cPile::QueueTempoChange(double at, int from, int to, double transition)
+{
+    if (to <= 0)
+        return;
+    auto push = [this](double time, int bpm) {
+        const long us = std::clamp<long>(long(std::nearbyint(60000000.0 / std::max(1, bpm))), 1, 0xFFFFFF);
+        Engine.TempoQueue->AddEvent(0, uint8_t(us >> 16), time, uint8_t(us >> 8), uint8_t(us));
+    };
+    if (transition > 0) {
+        const int steps = RoundInt(4 * transition);
+        for (int k = 1; k <= steps; ++k)
+            push(at + RoundInt(120.0 * k), RoundInt(from + k * (to - from) / (4 * transition)));
+    } else {
+        push(at, to);
+    }
+    Engine.QueuedTempo = to;
+}
+
 void cPile::QueueMixChange(double beatDelay, double t, cBasePile& queue, int kind, int from, int to, double transition,
                            const cPiste* track)
 {
     const double at = std::nearbyint(beatDelay + t);
     if (kind == MixTempo) {
-        if (to <= 0)
-            return;
-        auto push = [this](double time, int bpm) {
-            const long us = std::clamp<long>(long(std::nearbyint(60000000.0 / std::max(1, bpm))), 1, 0xFFFFFF);
-            Engine.TempoQueue->AddEvent(0, uint8_t(us >> 16), time, uint8_t(us >> 8), uint8_t(us));
-        };
-        if (transition > 0) {
-            const int steps = RoundInt(4 * transition);
-            for (int k = 1; k <= steps; ++k)
-                push(at + RoundInt(120.0 * k), RoundInt(from + k * (to - from) / (4 * transition)));
-        } else {
-            push(at, to);
-        }
-        Engine.QueuedTempo = to;
+        QueueTempoChange(at, from, to, transition);
         return;
     }
     if (!track)

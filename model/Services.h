@@ -51,6 +51,8 @@ public:
     // MidiTimer and AffichageTimer are to run (true) or stop; their ticks call the engine.
     virtual void SetPlaybackTimers(bool /*midiTimer*/, bool /*displayTimer*/) {}
     virtual void FinishWaveExport() {}
+    // A passing word to the user in the status bar (e.g. that the playback is not heard).
+    virtual void ShowStatusNotice(const QString& /*text*/) {}
     virtual void SetMixerCanChangePort(bool /*allowed*/) {}              // TableMixage.CanChangePort
     // The four marker submenus: one item per marker (go-to items Tag k, play-from items Tag -k);
     // without markers each list holds the one disabled "(no marker)" item.

@@ -31,8 +31,7 @@ public:
         format.setSampleFormat(QAudioFormat::Int16);
         if (!device.isFormatSupported(format))
             format = device.preferredFormat();
-        format_ = format;
-        resampler_ = StreamResampler(format_.sampleRate(), rate_);
+        decoder_ = std::make_unique<AudioInputDecoder>(format, rate_);
         source_ = std::make_unique<QAudioSource>(device, format);
         io_ = source_->start();
         if (!io_) {
@@ -53,30 +52,15 @@ public:
 
     void Read(std::vector<float>& out) override
     {
-        if (!io_)
-            return;
-        const QByteArray bytes = io_->readAll();
-        const int channels = std::max(1, format_.channelCount());
-        const int size = format_.bytesPerSample();
-        if (size <= 0)
-            return;
-        const qsizetype frames = bytes.size() / (size * channels);
-        std::vector<float> mono(std::size_t(frames), 0.0f);
-        for (qsizetype f = 0; f < frames; ++f) {
-            float sum = 0;
-            for (int c = 0; c < channels; ++c)
-                sum += format_.normalizedSampleValue(bytes.constData() + (f * channels + c) * size);
-            mono[std::size_t(f)] = sum / float(channels);
-        }
-        resampler_.Process(mono.data(), mono.size(), out);
+        if (io_ && decoder_)
+            decoder_->Process(io_->readAll(), out);
     }
 
     int SampleRate() const override { return rate_; }
 
 private:
     int rate_;
-    QAudioFormat format_;
-    StreamResampler resampler_{0, 0};
+    std::unique_ptr<AudioInputDecoder> decoder_;
     std::unique_ptr<QAudioSource> source_;
     QIODevice* io_ = nullptr;
 };
@@ -92,6 +76,33 @@ uint16_t U16(const uint8_t* p)
 }
 
 } // namespace
+
+AudioInputDecoder::AudioInputDecoder(const QAudioFormat& format, int toRate)
+    : format_(format)
+    , resampler_(format.sampleRate(), toRate)
+{
+}
+
+void AudioInputDecoder::Process(const QByteArray& bytes, std::vector<float>& out)
+{
+    const int channels = std::max(1, format_.channelCount());
+    const int size = format_.bytesPerSample();
+    if (size <= 0)
+        return;
+    const qsizetype frameBytes = qsizetype(size) * channels;
+    partial_.append(bytes);
+    const qsizetype frames = partial_.size() / frameBytes;
+    mono_.assign(std::size_t(frames), 0.0f);
+    const char* data = partial_.constData();
+    for (qsizetype f = 0; f < frames; ++f) {
+        float sum = 0;
+        for (int c = 0; c < channels; ++c)
+            sum += format_.normalizedSampleValue(data + f * frameBytes + qsizetype(c) * size);
+        mono_[std::size_t(f)] = sum / float(channels);
+    }
+    partial_.remove(0, frames * frameBytes);
+    resampler_.Process(mono_.data(), mono_.size(), out);
+}
 
 std::unique_ptr<AudioInputSource> MakeDefaultAudioInput(int sampleRate)
 {

@@ -4,6 +4,7 @@
 // samples or a WAVE file a tenth of a second at each read, for tests and machines without a
 // sound card.
 
+#include <QAudioFormat>
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -77,4 +78,20 @@ private:
     std::int64_t produced_ = 0;   // output samples so far
     std::int64_t consumed_ = 0;   // input samples so far
     float last_ = 0.0f;           // input sample consumed_ - 1
+};
+
+// What an input device delivers, as the tuner takes it: bytes in the device's format (any
+// channel count, mixed to mono; any sample format) become samples (-1..1) at the asked rate. A
+// frame that one read cuts in two is completed by the next.
+class AudioInputDecoder {
+public:
+    AudioInputDecoder(const QAudioFormat& format, int toRate);
+    // Appends the samples that the bytes complete.
+    void Process(const QByteArray& bytes, std::vector<float>& out);
+
+private:
+    QAudioFormat format_;
+    QByteArray partial_;          // the start of a frame cut by the last read
+    StreamResampler resampler_;
+    std::vector<float> mono_;
 };

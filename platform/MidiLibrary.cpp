@@ -87,6 +87,15 @@ MidiOutputDevice* MidiLibrary::OutputDevice(int device) const
     return devices_[static_cast<std::size_t>(device)].get();
 }
 
+bool MidiLibrary::PortPlaysSilently(MidiHandle port) const
+{
+    auto it = std::find_if(ports_.begin(), ports_.end(), [port](const auto& p) { return p.first == port; });
+    if (it == ports_.end())
+        return false;
+    const MidiOutputDevice* d = OutputDevice(it->second.device);
+    return d && d->PlaysSilently();
+}
+
 SynthDevice* MidiLibrary::Synthesizer() const
 {
     return synth_;

@@ -85,6 +85,9 @@ public:
     // Adds a device at the end of the list; returns its number.
     int AddOutputDevice(std::unique_ptr<MidiOutputDevice> device);
     MidiOutputDevice* OutputDevice(int device) const;
+    // The port's device plays silently (see MidiOutputDevice::PlaysSilently); false for a port
+    // that is not open.
+    bool PortPlaysSilently(MidiHandle port) const;
     // The built-in synthesizer, or nullptr when the library was made without it.
     SynthDevice* Synthesizer() const;
     MidiTimeMode TimeMode() const;

@@ -33,4 +33,8 @@ public:
     // Virtual time only: the clock has run up to this instant (a synthesizer renders its
     // samples up to it before the next message). Called on the dispatching thread.
     virtual void AdvanceTo(std::int64_t /*timeNs*/) {}
+
+    // Open, it plays what it is sent but nobody hears it: the built-in synthesizer when no audio
+    // output could be opened for it.
+    virtual bool PlaysSilently() const { return false; }
 };

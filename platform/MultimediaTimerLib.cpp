@@ -104,8 +104,9 @@ struct TimerObject : std::enable_shared_from_this<TimerObject> {
             if (wake.wait_until(lock, due, [&] { return !alive || epoch != e || !enabled; }))
                 continue;
             // Due: one tick, then the next one on the grid still ahead.
-            const Clock::time_point now = Clock::now();
-            ticksDue = std::max<std::int64_t>(ticksDue + 1, (now - start) / period);
+            const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start);
+            ticksDue = MultimediaTimerGrid::TicksCounted(
+                ticksDue, elapsed.count(), std::chrono::duration_cast<std::chrono::nanoseconds>(period).count());
             const bool post = pendingEpoch != e;
             if (post)
                 pendingEpoch = e;
@@ -153,6 +154,13 @@ std::shared_ptr<TimerObject> Find(MtHandle handle)
 }
 
 } // namespace
+
+std::int64_t MultimediaTimerGrid::TicksCounted(std::int64_t counted, std::int64_t elapsedNs, std::int64_t periodNs)
+{
+    if (periodNs <= 0)
+        return counted + 1;
+    return std::max<std::int64_t>(counted + 1, elapsedNs / periodNs);
+}
 
 MtHandle mt_CreateIF(int32_t)
 {

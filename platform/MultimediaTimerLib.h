@@ -35,3 +35,15 @@ void mt_SetInterval(MtHandle handle, int32_t milliseconds);
 void mt_SetTimerMode(MtHandle handle, int32_t mode);
 // The method each tick calls, and the data pointer it is given; a null code calls nothing.
 void mt_SetOnTimer(MtHandle handle, MtMethod code, void* data);
+
+namespace MultimediaTimerGrid {
+
+// The rule of a timer's grid, as its timing thread keeps it. `counted` ticks of the current
+// enable have been handed over or skipped, and the thread woke for the next one `elapsedNs`
+// after the enable (never before it was due). Answers the count once that tick is handed over:
+// one more; and when the thread woke so late that later ticks are due as well, those are
+// skipped (counted without being handed over). The next tick is due (answer + 1) periods after
+// the enable: always a whole number of periods, and always still ahead.
+std::int64_t TicksCounted(std::int64_t counted, std::int64_t elapsedNs, std::int64_t periodNs);
+
+} // namespace MultimediaTimerGrid

@@ -65,6 +65,22 @@ QStringList AudioDriverCandidates(fluid_settings_t* settings)
     return candidates;
 }
 
+// The machine's audio output: a FluidSynth audio driver that calls back for each block.
+class FluidAudioOutput : public SynthAudioOutput {
+public:
+    FluidAudioOutput(fluid_audio_driver_t* driver, QString name)
+        : driver_(driver)
+        , name_(std::move(name))
+    {
+    }
+    ~FluidAudioOutput() override { delete_fluid_audio_driver(driver_); }
+    QString Name() const override { return name_; }
+
+private:
+    fluid_audio_driver_t* driver_;
+    QString name_;
+};
+
 } // namespace
 
 QString SynthDevice::DefaultSoundFont()
@@ -155,15 +171,22 @@ void SynthDevice::Close()
 void SynthDevice::StartAudio()
 {
     if (options_.audioOutput) {
-        for (const QString& name : AudioDriverCandidates(settings_)) {
-            fluid_settings_setstr(settings_, "audio.driver", name.toLatin1().constData());
-            driver_ = new_fluid_audio_driver2(settings_, &SynthDevice::AudioCallback, this);
-            if (driver_) {
-                driverName_ = name;
-                return;
+        if (options_.openAudioOutput) {
+            output_ = options_.openAudioOutput(*this);
+        } else {
+            for (const QString& name : AudioDriverCandidates(settings_)) {
+                fluid_settings_setstr(settings_, "audio.driver", name.toLatin1().constData());
+                if (fluid_audio_driver_t* driver = new_fluid_audio_driver2(settings_, &SynthDevice::AudioCallback, this)) {
+                    output_ = std::make_unique<FluidAudioOutput>(driver, name);
+                    break;
+                }
             }
+            TakeFluidError();
         }
-        TakeFluidError();
+        if (output_) {
+            driverName_ = output_->Name();
+            return;
+        }
     }
     // No audio output: keep the synthesizer running in real time all the same.
     {
@@ -175,9 +198,8 @@ void SynthDevice::StartAudio()
 
 void SynthDevice::StopAudio()
 {
-    if (driver_) {
-        delete_fluid_audio_driver(driver_);
-        driver_ = nullptr;
+    if (output_) {
+        output_.reset();
         driverName_.clear();
     }
     if (silent_.joinable()) {
@@ -188,6 +210,11 @@ void SynthDevice::StopAudio()
         silentWake_.notify_all();
         silent_.join();
     }
+}
+
+bool SynthDevice::PlaysSilently() const
+{
+    return mode_ == Mode::Live && open_ && !output_;
 }
 
 void SynthDevice::SilentLoop()

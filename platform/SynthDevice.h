@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -21,16 +22,32 @@
 
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
-struct _fluid_audio_driver_t;
+
+class SynthDevice;
+
+// What the live synthesizer plays through: while it exists it takes the synthesizer's blocks
+// (SynthDevice::RenderOutputBlock) at the pace of its sound card or sound server; destroying it
+// ends that.
+class SynthAudioOutput {
+public:
+    virtual ~SynthAudioOutput() = default;
+    // The driver's name ("pulseaudio", "alsa", ...).
+    virtual QString Name() const = 0;
+};
 
 class SynthDevice : public MidiOutputDevice {
 public:
     enum class Mode { Live, Offline };
 
+    // Opens an audio output for the synthesizer; nullptr when none can be opened.
+    using AudioOutputOpener = std::function<std::unique_ptr<SynthAudioOutput>(SynthDevice& synth)>;
+
     struct Options {
         QString soundFont = DefaultSoundFont();
         int sampleRate = 44100;
         bool audioOutput = true;  // live: try the machine's audio output
+        // How the audio output is opened; empty: the machine's, through FluidSynth's drivers.
+        AudioOutputOpener openAudioOutput;
     };
 
     // Interleaved stereo samples (left, right, left, ...), frames pairs of them.
@@ -68,6 +85,8 @@ public:
     // The audio output playing the synthesizer ("pulseaudio", "alsa", ...); empty while it plays
     // silently, offline, or closed.
     QString AudioDriver() const { return driverName_; }
+    // Live and open without an audio output: it runs, and nobody hears it.
+    bool PlaysSilently() const override;
     QString LastError() const { return lastError_; }
 
     // One block of the audio output, in its own layout: len frames added to nout buffers (one
@@ -89,7 +108,7 @@ private:
     const Options options_;
     _fluid_hashtable_t* settings_ = nullptr;
     _fluid_synth_t* synth_ = nullptr;
-    _fluid_audio_driver_t* driver_ = nullptr;
+    std::unique_ptr<SynthAudioOutput> output_;
     QString driverName_;
     QString lastError_;
     bool open_ = false;

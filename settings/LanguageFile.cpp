@@ -129,6 +129,7 @@ const MessageTableEntry Entries[] = {
     {"GENE_EXPORT_000", 2, "Gene-WAVEExportFailed", 0},
     {"GENE_EXPORT_000", 3, "Gene-WAVEExportExternal", 0},
     {"GENE_EXPORT_000", 4, "Gene-BMPExportFailed", 0},
+    {"GENE_EXPORT_000", 5, "Gene-NoSoundOutput", 0},
 };
 
 } // namespace

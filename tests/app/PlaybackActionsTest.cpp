@@ -232,16 +232,29 @@ TEST_F(PlaybackActionsTest, TheRealTimersDriveTheEngine)
     recorder->Clear();
     Trigger("Lecture_JouerPosEC");
     ASSERT_TRUE(Engine().Playing());
-    // The clock runs 100 ms at a time while the window's event loop runs a little longer.
     auto runEvents = [](int ms) {
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < ms)
             QApplication::processEvents(QEventLoop::AllEvents, 20);
     };
+    // The output timer has pumped at the clock's position: nothing is left to hand over up to
+    // a quarter note ahead of it.
+    auto pumped = [this] {
+        const cMyHMidiOut& out = Engine().Port(1).Out;
+        return out.Empty() || out.Front().Time > double(lib.GetPosition(Engine().Sync)) + cPile::LookAheadTicks;
+    };
+    // The clock runs 100 ms at a time, each step once the window's event loop has run a little
+    // longer than a tick and the output timer has pumped (however long a busy machine makes
+    // the window wait for its timers).
     for (int i = 0; i < 25; ++i) {
         lib.AdvanceClock(100 * kMs);
         runEvents(150);
+        QElapsedTimer waited;
+        waited.start();
+        while (!pumped() && waited.elapsed() < 10000)
+            runEvents(20);
+        ASSERT_TRUE(pumped()) << "step " << i + 1;
     }
     QElapsedTimer waited;
     waited.start();

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <cmath>
 #include <set>
 
 #include "EngineTestUtil.h"
 #include "MidiFileTestUtil.h"
 #include "midi/TFEvtRecipient.h"
 #include "model/Globals.h"
+#include "settings/AppMessageBox.h"
 #include "settings/LanguageFile.h"
 
 using namespace enginetest;
@@ -135,6 +137,91 @@ TEST(Playback, TempoChangesOfTheSongApplyWhenTheClockReachesThem)
     EXPECT_EQ(rig.lib.Tempo(rig.engine->Sync), 1000000u);
     EXPECT_TRUE(rig.window.titles.back().endsWith(QStringLiteral(" - t=60")));
     rig.engine->StopPlayback();
+}
+
+namespace {
+
+// The tempo heard between two neighbouring quarter notes of the recording: the clock's instants
+// of their note-ons, a quarter note apart.
+int TempoBetween(const MidiRecordingDevice::Entry& a, const MidiRecordingDevice::Entry& b)
+{
+    return int(std::nearbyint(60e9 / double(b.delivery.dueNs - a.delivery.dueNs)));
+}
+
+std::vector<MidiRecordingDevice::Entry> NoteOnEntries(const MidiRecordingDevice& device, int status)
+{
+    std::vector<MidiRecordingDevice::Entry> out;
+    for (const auto& e : device.Entries())
+        if (e.message.Status() == status && e.message.Data2() > 0)
+            out.push_back(e);
+    return out;
+}
+
+} // namespace
+
+TEST(Playback, ATempoChangeTakesEffectWhereverItsTrackIsRouted)
+{
+    // Track 1 plays on port 1 (the recording port); track 2, routed to another port, carries
+    // the song's change from 140 to 100 at bar 2. What the recording port heard gives the tempo.
+    struct Case {
+        const char* name;
+        int port;         // track 2's port
+        int device;       // its device: -1 none, 1 the second recorder, 2 one that will not open
+        bool heard;       // track 2's notes reach the second recorder
+    } cases[] = {
+        {"port 4 without a device", 4, -1, false},
+        {"port 2 whose device did not open", 2, 2, false},
+        {"port 3 that opened", 3, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineRig rig;
+        miditest::EnglishTexts texts;
+        MessageBoxScript boxes;
+        auto refusing = std::make_unique<MidiRecordingDevice>(QStringLiteral("Busy"));
+        refusing->SetOpenFails(true);
+        ASSERT_EQ(rig.lib.AddOutputDevice(std::move(refusing)), 2);
+        for (int n = 2; n <= cMidi::PortCount; ++n)
+            rig.engine->PortConfig[std::size_t(n)].DeviceIndex = -1;
+        rig.engine->PortConfig[std::size_t(c.port)].DeviceIndex = c.device;
+
+        auto song = MakeSong(3, 2);
+        song->Tempo = 140;
+        cPiste& second = *song->TrackAt(2);
+        second.Port = c.port;
+        for (int b = 1; b <= 3; ++b)
+            for (int t = 1; t <= 2; ++t)
+                for (int k = 1; k <= 4; ++k)
+                    Put(AddBeat(*song->CellAt(b, t)), 1, 4 * (b - 1) + k - 1);
+        cAccord& change = *song->CellAt(2, 2)->Beat(1);
+        change.MixEvent = std::make_unique<cTableMixEvent>();
+        change.MixEvent->Tempo = 100;
+        song->ResetCursor();
+
+        rig.engine->StartPlayback(*song);
+        ASSERT_TRUE(rig.engine->Playing());
+        rig.RunUntilStopped();
+        EXPECT_FALSE(rig.engine->Playing());
+
+        const auto heard = NoteOnEntries(*rig.recorder, 0x90);
+        ASSERT_EQ(heard.size(), 12u) << "track 1's twelve quarter notes";
+        for (int k = 1; k < 4; ++k)
+            EXPECT_EQ(TempoBetween(heard[std::size_t(k - 1)], heard[std::size_t(k)]), 140) << "bar 1, beat " << k;
+        for (int k = 9; k < 12; ++k)
+            EXPECT_EQ(TempoBetween(heard[std::size_t(k - 1)], heard[std::size_t(k)]), 100) << "bar 3, beat " << k - 7;
+        EXPECT_EQ(rig.engine->EffectiveTempo, 100);
+
+        // Track 2's notes: on the port that opened, with track 1's; nowhere else.
+        const auto other = NoteOnEntries(*rig.recorder2, 0x92);
+        if (c.heard) {
+            ASSERT_EQ(other.size(), 12u);
+            for (std::size_t i = 0; i < other.size(); ++i)
+                EXPECT_EQ(other[i].delivery.tick, heard[i].delivery.tick) << "note " << i + 1 << " of track 2";
+        } else {
+            EXPECT_TRUE(other.empty());
+        }
+        EXPECT_EQ(boxes.Shown().size(), c.device == 2 ? 1u : 0u) << "the device that did not open is named";
+    }
 }
 
 TEST(Playback, CountDownBarPrecedesTheMusicAndTheMetronomeClicksEachBeat)

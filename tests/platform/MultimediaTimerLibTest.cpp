@@ -1,5 +1,6 @@
 // The timing library of the older build's timer component: its own timing thread hands each
-// tick to the creating thread, on a grid of whole periods from the enable; single shot; enable,
+// tick to the creating thread, never before it is due, on a grid of whole periods from the
+// enable (the grid's rule is checked without the clock); single shot; enable,
 // disable and a new period drop the ticks handed over before; a held-up window thread gets no
 // backlog; destroying a timer while a tick is queued or its method runs is safe; the window
 // thread runs with a short time slice while one of its timers is enabled.
@@ -103,13 +104,50 @@ TEST(MultimediaTimerLib, TicksComeOnTheCreatingThreadOnAGridOfWholePeriods)
         ASSERT_GE(p.Count(), c.ticks);
         const std::set<Qt::HANDLE> threads(p.threads.begin(), p.threads.end());
         EXPECT_EQ(threads, std::set<Qt::HANDLE>{QThread::currentThreadId()});
-        // The n-th tick is never before n periods from the enable (a millisecond allowed for
-        // the clocks' rounding), and no two ticks share a period of the grid.
+        // The n-th tick is never taken before n periods from the enable (a millisecond allowed
+        // for the clocks' rounding): none comes early and none twice. When the event loop took
+        // them is the machine's business (the TimerJitter benchmark measures it); where they are
+        // due is the grid's, below.
         for (int n = 0; n < p.Count(); ++n)
             EXPECT_GE(p.at[n], qint64(n + 1) * c.interval * 1000000 - 1000000) << "tick " << n + 1;
-        for (int n = 1; n < p.Count(); ++n)
-            EXPECT_NE(p.at[n] / (c.interval * 1000000), p.at[n - 1] / (c.interval * 1000000)) << "tick " << n + 1;
     }
+}
+
+TEST(MultimediaTimerLib, TheGridDuesEveryTickOnceAndSkipsOnlyThoseAlreadyPast)
+{
+    using MultimediaTimerGrid::TicksCounted;
+    const std::int64_t ms = 1000000;
+    const std::int64_t period = 10 * ms;
+    struct Case {
+        const char* name;
+        std::int64_t counted;
+        std::int64_t woke;      // ns after the enable
+        std::int64_t expected;  // ticks counted after this one; the next is due one period later
+    } cases[] = {
+        {"first tick on time", 0, 10 * ms, 1},
+        {"a little late: the next stays on the grid", 0, 13 * ms, 1},
+        {"late by almost a period", 4, 59 * ms + ms / 2, 5},
+        {"a period late: the tick due now is skipped", 0, 20 * ms, 2},
+        {"three and a half periods late", 4, 85 * ms, 8},
+        {"woken before its time", 3, 20 * ms, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TicksCounted(c.counted, c.woke, period), c.expected);
+    }
+    // Whenever the thread wakes for the next tick: that tick counts (never twice), the next is
+    // due a whole number of periods after the enable and still ahead (never at once), and no
+    // tick is skipped unless the next one was already due.
+    for (std::int64_t counted = 0; counted < 20; ++counted)
+        for (std::int64_t woke = (counted + 1) * period; woke < (counted + 6) * period; woke += ms / 4) {
+            const std::int64_t after = TicksCounted(counted, woke, period);
+            ASSERT_GT(after, counted) << counted << " " << woke;
+            ASSERT_GT((after + 1) * period, woke) << counted << " " << woke;
+            if (woke < (counted + 2) * period)
+                ASSERT_EQ(after, counted + 1) << counted << " " << woke;
+            else
+                ASSERT_EQ(after, woke / period) << "only the ticks already past are skipped";
+        }
 }
 
 TEST(MultimediaTimerLib, SingleShotTicksOnceAndDisablesItself)
@@ -141,8 +179,8 @@ TEST(MultimediaTimerLib, DisableAndNewPeriodDropTheTickAlreadyHandedOver)
     struct Case {
         const char* name;
         bool disable;      // else a new period is set
-        int leastAtOnce;   // ticks taken right after the thread was held up
-        int mostAtOnce;
+        int least;         // ticks taken in the end
+        int mostAtOnce;    // ticks taken right after the thread was held up
     } cases[] = {
         {"kept running", false, 1, 2},
         {"disabled", true, 0, 0},
@@ -162,11 +200,15 @@ TEST(MultimediaTimerLib, DisableAndNewPeriodDropTheTickAlreadyHandedOver)
         QCoreApplication::processEvents();
         // Only the one waiting tick (and at most the next one, due meanwhile), never a backlog
         // of the thirty periods that passed.
-        EXPECT_GE(p.Count(), c.leastAtOnce);
         EXPECT_LE(p.Count(), c.mostAtOnce);
         if (c.disable) {
             RunFor(50);
             EXPECT_EQ(p.Count(), 0);
+        } else {
+            // Kept running, it goes on ticking (the waiting tick may not even have been handed
+            // over yet when the timing thread got no processor during the hold-up).
+            RunUntil([&] { return p.Count() >= c.least; }, 5000);
+            EXPECT_GE(p.Count(), c.least);
         }
     }
     // A new period: the waiting tick of the old one is dropped, the next comes a new period

@@ -151,6 +151,54 @@ TEST(SynthDevice, LiveSynthesizerOpensWhateverTheMachineHas)
     EXPECT_FALSE(lib.Synthesizer()->IsOpen());
 }
 
+TEST(SynthDevice, APortOnTheLiveSynthesizerIsSilentOnlyWithoutAnAudioOutput)
+{
+    // The audio output is opened with the synthesizer (each time it opens); one that opens
+    // plays it, one that does not leaves it playing silently, which the library tells of the
+    // port. Offline and closed, it is never said to play silently.
+    struct Output : SynthAudioOutput {
+        QString Name() const override { return QStringLiteral("stand-in"); }
+    };
+    struct Case {
+        const char* name;
+        bool opens;
+        bool silent;
+    } cases[] = {{"an output that opens", true, false}, {"an output that does not open", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int attempts = 0;
+        SynthDevice::Options options{SynthDevice::DefaultSoundFont(), kRate, true};
+        options.openAudioOutput = [&](SynthDevice&) -> std::unique_ptr<SynthAudioOutput> {
+            ++attempts;
+            return c.opens ? std::make_unique<Output>() : nullptr;
+        };
+        MidiLibrary lib(VirtualOptions());
+        auto device = std::make_unique<SynthDevice>(SynthDevice::Mode::Live, options);
+        SynthDevice* synth = device.get();
+        const int number = lib.AddOutputDevice(std::move(device));
+        EXPECT_FALSE(synth->PlaysSilently()) << "closed";
+        const MidiHandle sync = lib.OpenSync();
+        const MidiHandle port = lib.OpenMidiOut(number, sync);
+        ASSERT_NE(port, 0u) << "the port opens either way";
+        EXPECT_EQ(attempts, 1);
+        EXPECT_EQ(synth->PlaysSilently(), c.silent);
+        EXPECT_EQ(lib.PortPlaysSilently(port), c.silent);
+        EXPECT_EQ(synth->AudioDriver(), c.opens ? QStringLiteral("stand-in") : QString());
+        lib.CloseMidiOut(port);
+        EXPECT_FALSE(synth->PlaysSilently());
+        EXPECT_FALSE(lib.PortPlaysSilently(port)) << "a closed port";
+        const MidiHandle again = lib.OpenMidiOut(number, sync);
+        EXPECT_EQ(attempts, 2) << "tried again at the next opening";
+        lib.CloseMidiOut(again);
+    }
+    // The offline synthesizer is heard through what it renders.
+    MidiLibrary offline(OfflineRig::Options());
+    const MidiHandle sync = offline.OpenSync();
+    const MidiHandle port = offline.OpenMidiOut(0, sync);
+    ASSERT_NE(port, 0u);
+    EXPECT_FALSE(offline.PortPlaysSilently(port));
+}
+
 namespace {
 
 // A piano note drenched in reverb: played for 4096 frames, then left to ring out.

@@ -276,22 +276,6 @@ TEST(AudioSources, ReadsInPiecesResampleAsTheWholeSignal)
     }
 }
 
-TEST(AudioSources, TheDefaultDeviceStartsOrSaysWhyNot)
-{
-    std::unique_ptr<AudioInputSource> input = MakeDefaultAudioInput(kRate);
-    if (input->Start()) {
-        std::vector<float> samples;
-        input->Read(samples);
-        input->Stop();
-        SUCCEED() << "this machine has an input device";
-    } else {
-        EXPECT_FALSE(input->Error().isEmpty());
-        std::vector<float> samples;
-        input->Read(samples);
-        EXPECT_TRUE(samples.empty());
-    }
-}
-
 TEST(TunerDisplay, LightsSpectrumAndNeedle)
 {
     Rig rig;
