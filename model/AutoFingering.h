@@ -17,6 +17,9 @@ class cPiste;
 // the ties that continued them (a beat left with nothing becomes a rest).
 int OptimiseFingerPlacement(cPiste* track, int firstBar, int lastBar);
 
+// Tells the user how many notes a placement had to leave out; nothing when there were none.
+void ReportUnplacedNotes(int dropped);
+
 // The beat loop over bars firstBar..lastBar with the progress window (steps 0..28). The work
 // areas of the beats must have been filled (FillFingeringWork). Returns the notes dropped.
 int OptimiseFingerPlacementWithProgress(cPiste* track, int firstBar, int lastBar);

@@ -3,6 +3,7 @@
 // change; and the two bar switches that need none (repeat open, double bar).
 #include <algorithm>
 
+#include "model/AutoFingering.h"
 #include "model/BarTrackDialogs.h"
 #include "model/Globals.h"
 #include "model/Services.h"
@@ -306,7 +307,7 @@ void cPartition::EditTrackProperties()
                 const int answer = AppMessageBox(TranslateKey(QStringLiteral("Dlg-Confirmation")),
                                                  TuningChangeQuestion(), MI_Confirmation, MB_Yes | MB_No, MD_No);
                 if (answer == MR_Yes) {
-                    track->ApplyTuningChange();
+                    ReportUnplacedNotes(track->ApplyTuningChange());
                 } else {
                     MainWindow().ExecuteStop();
                     track->SetStringCount(track->PrevStringCount);

@@ -404,8 +404,6 @@ void cPartition::MoveNoteToAdjacentString(int direction)
 // ---------------------------------------------------------------------------------------------
 // Transposition and automatic fingering
 
-namespace {
-
 void ReportUnplacedNotes(int dropped)
 {
     if (dropped <= 0)
@@ -414,8 +412,6 @@ void ReportUnplacedNotes(int dropped)
                   FormatParam1(TranslateKey(QStringLiteral("Transpo-NotesNonPlacees")), QString::number(dropped)),
                   MI_Warning, MB_OK, MD_OK);
 }
-
-} // namespace
 
 int cPartition::TransposeTracks(int semitones, bool allTracks)
 {

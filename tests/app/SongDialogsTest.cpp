@@ -927,6 +927,48 @@ TEST_F(TrackDialog, RetuneToDropDThroughTheCommand)
     EXPECT_EQ(track.Tuning[0], 64);
 }
 
+// A retune that keeps the pitches tells how many notes no string can carry any more; one that
+// keeps the frets, or places every note, says nothing after its question.
+TEST_F(TrackDialog, ARetuneTellsOfTheNotesItCouldNotPlace)
+{
+    struct Case {
+        const char* name;
+        int lowNote;   // pitch on string 6 (open E is 40)
+        int answer;
+        bool told;
+    } cases[] = {
+        {"below the raised sixth string, pitches kept", 40, MR_Yes, true},
+        {"below the raised sixth string, frets kept", 40, MR_No, false},
+        {"still within reach, pitches kept", 43, MR_Yes, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cPiste& track = *Song().TrackAt(1);
+        track.Tuning[5] = 40;
+        cAccord& beat = *Song().CellAt(1, 1)->FirstBeat;
+        Song().CellAt(1, 1)->ResetBeat(beat, track.StringCount);
+        beat.Notes[5].Type = NoteNormal;
+        beat.Notes[5].Fret = uint8_t(c.lowNote - 40);
+        beat.Status = BeatNormal;
+        Song().PlaceCursor(1, 1, 1);
+        boxes.reset();   // the old script puts back the handler it found before the new one takes over
+        boxes = std::make_unique<MessageBoxScript>(std::vector<int>{c.answer, MR_OK});
+        play = [](QDialog& dialog) {
+            auto& d = As<TFPisteProprietes>(dialog);
+            d.BT_CUp[6]->click();
+            d.BT_CUp[6]->click();   // E up to F#
+            return OkResult(d, d.BT_OK);
+        };
+        Song().EditTrackProperties();
+        ASSERT_EQ(track.Tuning[5], 42);
+        ASSERT_GE(boxes->Shown().size(), 1u);
+        EXPECT_EQ(boxes->Shown().size(), c.told ? 2u : 1u);
+        if (c.told)
+            EXPECT_EQ(boxes->Shown().back().text,
+                      FormatParam1(TranslateKey(QStringLiteral("Transpo-NotesNonPlacees")), QStringLiteral("1")));
+    }
+}
+
 namespace {
 
 // Track 1 of the song with n strings tuned from 67 down in fourths, a note on every string.
