@@ -40,6 +40,23 @@ bool Is(double ticks, double value)
 // in which the sums were made.
 constexpr double kTimeTolerance = 1e-6;
 
+// Calls visit(beat, start) for every beat of the cell that starts within [from, to), its start
+// counted in ticks from the bar's beginning.
+template <class Cell, class Visit>
+void ForBeatsStartingIn(Cell& cell, double from, double to, Visit visit)
+{
+    double s = 0;
+    for (auto* beat = cell.FirstBeat; beat; beat = beat->Next) {
+        const double start = s;
+        s += beat->Ticks;
+        if (start < from - kTimeTolerance)
+            continue;
+        if (start >= to - kTimeTolerance)
+            break;
+        visit(*beat, start);
+    }
+}
+
 int StringTuning(const cPiste& track, int string)
 {
     return string >= 1 && string <= cPiste::MaxStrings ? track.Tuning[std::size_t(string - 1)] : 0;
@@ -245,16 +262,9 @@ void cPile::QueueBarRange(const cPartition& song, const cMesure& bar, double fro
                 queue = QueueOfTrack(track);
             if (!queue)
                 continue;
-            double s = 0;
-            for (cAccord* beat = cell->FirstBeat; beat; beat = beat->Next) {
-                const double start = s;
-                s += beat->Ticks;
-                if (start < from - kTimeTolerance)
-                    continue;
-                if (start >= to - kTimeTolerance)
-                    break;
-                QueueBeat(song, *beat, *cell, start - from + TimeOffset, *queue);
-            }
+            ForBeatsStartingIn(*cell, from, to, [&](cAccord& beat, double start) {
+                QueueBeat(song, beat, *cell, start - from + TimeOffset, *queue);
+            });
         }
     }
 
@@ -283,21 +293,14 @@ void cPile::QueueTempoRange(const cPartition& song, const cMesure& bar, double f
     for (const cMesurePiste* cell = bar.FirstCell; cell; cell = cell->NextInBar) {
         if (!cell->Piste || cell->Piste->Port != Number)
             continue;
-        double s = 0;
-        for (const cAccord* beat = cell->FirstBeat; beat; beat = beat->Next) {
-            const double start = s;
-            s += beat->Ticks;
-            if (start < from - kTimeTolerance)
-                continue;
-            if (start >= to - kTimeTolerance)
-                break;
-            const cTableMixEvent* mix = beat->MixEvent.get();
+        ForBeatsStartingIn(*cell, from, to, [&](const cAccord& beat, double start) {
+            const cTableMixEvent* mix = beat.MixEvent.get();
             if (!mix || mix->Tempo <= 0)
-                continue;
-            const double at = std::nearbyint(TripletFeelOffset(song, *beat) + start - from + TimeOffset);
+                return;
+            const double at = std::nearbyint(TripletFeelOffset(song, beat) + start - from + TimeOffset);
             QueueTempoChange(at, Engine.QueuedTempo, mix->Tempo,
                              mix->Transitions[std::size_t(cTableMixEvent::TempoTransition)]);
-        }
+        });
     }
     TimeOffset += to - from;
 }
