@@ -562,6 +562,16 @@ void FillFingeringWork(const cPiste& track, cAccord& beat)
     }
 }
 
+void FillFingeringWorkMoved(const cPiste& track, cAccord& beat, int semitones)
+{
+    FillFingeringWork(track, beat);
+    if (beat.Status != BeatNormal)
+        return;
+    TFingeringWork& w = beat.Fingering;
+    for (int k = 0; k < w.PitchCount; ++k)
+        w.Pitches[std::size_t(k)] = int8_t(uint8_t(int(uint8_t(w.Pitches[std::size_t(k)])) + semitones));
+}
+
 int CountPlayableNotes(const cPiste& track, const cAccord& beat, const int* strings)
 {
     const TFingeringWork& w = beat.Fingering;

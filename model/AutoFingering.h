@@ -28,6 +28,10 @@ int OptimiseFingerPlacementWithProgress(cPiste* track, int firstBar, int lastBar
 // the strings they lie on, and the strings locked by ties and dead notes.
 void FillFingeringWork(const cPiste& track, cAccord& beat);
 
+// The same, with every pitch moved by the given number of semitones (a byte, as the pitches
+// are): what a transposition or a retune keeping the sound hands to the placement.
+void FillFingeringWorkMoved(const cPiste& track, cAccord& beat, int semitones);
+
 // Chooses the strings of beat beatNo of the cell (bar barNo) from its work area; false when no
 // way places any note. The ties of its notes in the beats after move with them.
 bool OptimizeBeatFingering(cMesurePiste* cell, int barNo, int beatNo);

@@ -423,14 +423,7 @@ int cPartition::TransposeTracks(int semitones, bool allTracks)
             continue;
         // The pitches move by the interval; the placement then finds their strings and frets.
         // Working on pitches keeps the banjo's fifth string right, whose frets start at 5.
-        ForEachTrackBeat(*track, [&](cMesurePiste&, cAccord& beat) {
-            FillFingeringWork(*track, beat);
-            if (beat.Status != BeatNormal)
-                return;
-            TFingeringWork& w = beat.Fingering;
-            for (int k = 0; k < w.PitchCount; ++k)
-                w.Pitches[std::size_t(k)] = int8_t(uint8_t(int(uint8_t(w.Pitches[std::size_t(k)])) + semitones));
-        });
+        ForEachTrackBeat(*track, [&](cMesurePiste&, cAccord& beat) { FillFingeringWorkMoved(*track, beat, semitones); });
         dropped += OptimiseFingerPlacementWithProgress(track, 1, BarCount);
     }
     return dropped;

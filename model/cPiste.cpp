@@ -92,14 +92,8 @@ int cPiste::ApplyTuningChange()
     before.Banjo = PrevBanjo;
     const int capoShift = PrevCapo - Capo;
     for (cMesurePiste* c = FirstCell; c; c = c->NextInTrack)
-        for (cAccord* b = c->FirstBeat; b; b = b->Next) {
-            FillFingeringWork(before, *b);
-            TFingeringWork& w = b->Fingering;
-            if (b->Status == BeatRest)
-                continue;
-            for (int k = 0; k < w.PitchCount; ++k)
-                w.Pitches[std::size_t(k)] = int8_t(uint8_t(int(uint8_t(w.Pitches[std::size_t(k)])) + capoShift));
-        }
+        for (cAccord* b = c->FirstBeat; b; b = b->Next)
+            FillFingeringWorkMoved(before, *b, capoShift);
 
     // Notes of removed strings move, with their ties, to a string that is free in their beat
     // and in every beat the ties reach, searching from the last remaining string towards
