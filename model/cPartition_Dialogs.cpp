@@ -256,6 +256,7 @@ void cPartition::EditTrackProperties()
     const int trackNo = Cursor.TrackNo;
     StoreCursorForUndo();
     const uint32_t oldColour = track->Colour;
+    int unplaced = 0;   // notes a retune keeping the pitches could not place, told once all is redrawn
 
     if (track->Percussion) {
         QString name;
@@ -307,7 +308,7 @@ void cPartition::EditTrackProperties()
                 const int answer = AppMessageBox(TranslateKey(QStringLiteral("Dlg-Confirmation")),
                                                  TuningChangeQuestion(), MI_Confirmation, MB_Yes | MB_No, MD_No);
                 if (answer == MR_Yes) {
-                    ReportUnplacedNotes(track->ApplyTuningChange());
+                    unplaced = track->ApplyTuningChange();
                 } else {
                     MainWindow().ExecuteStop();
                     track->SetStringCount(track->PrevStringCount);
@@ -334,6 +335,7 @@ void cPartition::EditTrackProperties()
     Midi().MixTableFill();
     MainWindow().RefreshOrchestreGridRow(track, trackNo, true);
     PushUndoSnapshot();
+    ReportUnplacedNotes(unplaced);
 }
 
 // ---------------------------------------------------------------------------------------------
