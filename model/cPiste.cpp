@@ -6,6 +6,28 @@
 #include "model/BusyCursor.h"
 #include "model/cMesurePiste.h"
 
+int cPiste::SoundingFret(int string, int fret) const
+{
+    if (Banjo && string == 5 && fret > 0)
+        return fret - 5;
+    return fret;
+}
+
+int cPiste::StringPitch(int string, int fret) const
+{
+    const int open = string >= 1 && string <= MaxStrings ? Tuning[std::size_t(string - 1)] : 0;
+    return open + SoundingFret(string, fret);
+}
+
+int cPiste::FretForPitch(int string, int pitch) const
+{
+    const int open = string >= 1 && string <= MaxStrings ? Tuning[std::size_t(string - 1)] : 0;
+    const int fret = pitch - open;
+    if (Banjo && string == 5 && fret > 0)
+        return fret + 5;
+    return fret;
+}
+
 int cPiste::CellCount() const
 {
     int n = 0;

@@ -47,6 +47,15 @@ public:
     cPiste* Next = nullptr;
     cMesurePiste* FirstCell = nullptr;
 
+    // The pitch rules of the instrument, the one place they are written. A fret as it sounds:
+    // the banjo's short fifth string has its frets counted on the neck, from 5.
+    int SoundingFret(int string, int fret) const;
+    // The pitch a fret of a string sounds, without the capo (string 1..MaxStrings).
+    int StringPitch(int string, int fret) const;
+    // The fret of a string that sounds a pitch (without the capo); below 0, or on the banjo's
+    // fifth string 1..5, when the string cannot sound it.
+    int FretForPitch(int string, int pitch) const;
+
     int CellCount() const;
     void EmptyAllCells();
     void ClearAllCells();
