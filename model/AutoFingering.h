@@ -2,7 +2,9 @@
 // Automatic choice of the strings on which the notes of a track are played. Every pitch is
 // kept; each beat tries every way of giving its notes different strings, keeps the ways that
 // place the most notes within frets 0..30 and takes the cheapest of them: small stretches, low
-// positions, no frets beyond the neck and little movement from the beats before.
+// positions, no frets beyond the neck and little movement from the beats before. A note's ties
+// go with it, so beats linked by ties count as one: a way is kept when it leaves the most notes
+// placeable over every beat the ties reach, not only in its own beat.
 
 #include <array>
 
@@ -55,8 +57,5 @@ struct TFingeringRunState {
     bool FirstCandidate = true;
     bool StartOfSong = false;
     int Dropped = 0;          // notes no string could carry in the current placement
-    // Last cell of the bars being placed, while a placement runs: the work areas of the beats up
-    // to it are filled and follow their notes when ties move them.
-    const cMesurePiste* RangeLast = nullptr;
 };
 TFingeringRunState& FingeringRunState();

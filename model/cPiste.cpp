@@ -69,15 +69,22 @@ cAccord* NextBeatInTrack(cMesurePiste*& cell, cAccord* beat)
     return nullptr;
 }
 
-// Calls visit(beat) for each beat after the given one whose slot on the string ties on.
+// Calls visit(beat) for each beat after the given one whose slot on the string ties on, as long
+// as visit returns true.
 template <class Visit>
 void ForEachTie(cMesurePiste* cell, cAccord* beat, int string, Visit&& visit)
 {
     for (cAccord* b = NextBeatInTrack(cell, beat); b; b = NextBeatInTrack(cell, b)) {
         if (b->Status != BeatNormal || string > b->NoteCount || b->Notes[std::size_t(string - 1)].Type != NoteTie)
             return;
-        visit(*b);
+        if (!visit(*b))
+            return;
     }
+}
+
+bool SlotFree(const cAccord& b, int s)
+{
+    return s <= b.NoteCount && b.Notes[std::size_t(s - 1)].Type == NoteNone;
 }
 
 void RemoveWorkNote(TFingeringWork& w, int k)
@@ -117,9 +124,11 @@ int cPiste::ApplyTuningChange()
         for (cAccord* b = c->FirstBeat; b; b = b->Next)
             FillFingeringWorkMoved(before, *b, capoShift);
 
-    // Notes of removed strings move, with their ties, to a string that is free in their beat
-    // and in every beat the ties reach, searching from the last remaining string towards
-    // string 1. A note with no such string is dropped with its ties.
+    // A note of a removed string moves to an empty slot of its beat, searching from the last
+    // remaining string towards string 1: the first string that is free also in every beat its
+    // ties reach, so that they go with it, else the first one free in its beat, its ties going
+    // along as long as that string is free (the rest of them are lost, the note still sounds).
+    // A note whose beat has no empty slot is lost with its ties.
     int dropped = 0;
     for (cMesurePiste* c = FirstCell; c; c = c->NextInTrack) {
         for (cAccord* b = c->FirstBeat; b; b = b->Next) {
@@ -135,13 +144,14 @@ int cPiste::ApplyTuningChange()
                 }
                 int target = 0;
                 for (int r = remaining; r >= 1 && target == 0; --r) {
-                    bool free = b->Notes[std::size_t(r - 1)].Type == NoteNone;
-                    ForEachTie(c, b, o, [&](cAccord& t) {
-                        free = free && r <= t.NoteCount && t.Notes[std::size_t(r - 1)].Type == NoteNone;
-                    });
+                    bool free = SlotFree(*b, r);
+                    ForEachTie(c, b, o, [&](cAccord& t) { return free = free && SlotFree(t, r); });
                     if (free)
                         target = r;
                 }
+                for (int r = remaining; r >= 1 && target == 0; --r)
+                    if (SlotFree(*b, r))
+                        target = r;
                 if (target == 0) {
                     // Its slot and the slots of its ties go with the string.
                     RemoveWorkNote(w, k);
@@ -149,8 +159,11 @@ int cPiste::ApplyTuningChange()
                     continue;
                 }
                 ForEachTie(c, b, o, [&](cAccord& t) {
+                    if (!SlotFree(t, target))
+                        return false;
                     MoveSlot(t, o, target);
                     t.Fingering.Locked[std::size_t(target - 1)] = true;
+                    return true;
                 });
                 MoveSlot(*b, o, target);
                 w.Strings[std::size_t(k)] = int8_t(target);

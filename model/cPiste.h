@@ -63,9 +63,10 @@ public:
     bool IsEmpty() const;
 
     // Keeps every note's pitch after a change of tuning, capo, string count or banjo flag (the
-    // previous values are in the Prev fields): moves the notes of removed strings, with their
-    // ties, to free strings, adjusts the slots and re-places the fingering over the track.
-    // Returns the number of notes that no string could carry (gone with their ties).
+    // previous values are in the Prev fields): moves the notes of removed strings to empty slots
+    // of their beats (their ties along where the string is free), adjusts the slots and re-places
+    // the fingering over the track. Returns the number of notes that no string could carry (gone
+    // with their ties).
     int ApplyTuningChange();
 
     // Gives every beat of the track StringCount slots (previous: the count they hold now);
