@@ -8,7 +8,9 @@
 //   songtool dump-clipboard IN                    a clipboard file's bounds and song as text
 //   songtool midi-import IN.mid OUT [--version ..] the quick import of every entry of a MIDI file
 //                                                 (default grids) into a new song
-//   songtool midi-export IN OUT.mid               the song as a MIDI file, with the default settings
+//   songtool midi-export IN OUT.mid [--repeats]   the song as a MIDI file, with the default settings;
+//                                                 --repeats writes repeated bars out in full, as
+//                                                 the export does with its repeats setting on
 //   songtool ascii-import IN.txt OUT [--strings N] [--mode fixed|variable] [--n N]
 //       text tablature into the first track (N strings, default 6) of a new song; variable:
 //       durations from the dash gaps, N dashes to the quarter note (1..8, default 1); fixed:
@@ -30,6 +32,8 @@
 // a write failure exits with 3; a wrong command line with 1. A text tablature whose staff does
 // not have the track's string count is refused with the import's message and exit code 2. A
 // MIDI file the import refuses prints the message the program would show and exits with 2.
+// A MIDI export whose repeats play more bars than the longest play order writes the bars up to
+// there, prints the export's message and exits with 4.
 
 #include <QCoreApplication>
 #include <QFile>
@@ -67,6 +71,7 @@ namespace {
 constexpr int kExitUsage = 1;
 constexpr int kExitRefused = 2;
 constexpr int kExitWriteFailed = 3;
+constexpr int kExitIncomplete = 4;
 
 int Usage()
 {
@@ -79,7 +84,7 @@ int Usage()
                "       songtool ascii-import IN.txt OUT [--strings N] [--mode fixed|variable] [--n N]\n"
                "       songtool ascii-export IN OUT.tab [--columns N] [--track N]\n"
                "       songtool midi-import IN.mid OUT [--version 406|300]\n"
-               "       songtool midi-export IN OUT.mid\n"
+               "       songtool midi-export IN OUT.mid [--repeats]\n"
                "       songtool chord-names FRETS [--tuning P6,P5,...]\n"
                "       songtool chord-search ROOT TYPE [--ext N --alt N --add --bass N --filter N]\n"
                "       songtool wav IN OUT.wav [--quality N]\n",
@@ -387,15 +392,21 @@ int main(int argc, char** argv)
             return kExitRefused;
         return Write(args[1], WriteSongFileBytes(song, version, chords));
     }
-    if (command == QLatin1String("midi-export") && args.size() == 2) {
+    if (command == QLatin1String("midi-export")) {
+        const bool repeats = args.removeAll(QStringLiteral("--repeats")) > 0;
+        if (args.size() != 2)
+            return Usage();
         ShowMessagesOnStandardError();
         Config = std::make_unique<cConfig>();
+        Config->ExportRepeats = repeats;
         if (const int refused = Load(args[0], song, chords))
             return refused;
         // A MIDI library without devices: the export renders and writes, nothing sounds.
         MidiLibrary library(MidiLibrary::Offline(false));
         cMidi engine(library);
-        return ExportMidiFile(engine, song, args[1]) ? 0 : kExitWriteFailed;
+        if (!ExportMidiFile(engine, song, args[1]))
+            return kExitWriteFailed;
+        return engine.PlayOrderCut ? kExitIncomplete : 0;
     }
     return Usage();
 }

@@ -211,8 +211,14 @@ QByteArray RenderMidiFile(cMidi& engine, cPartition& song)
 bool ExportMidiFile(cMidi& engine, cPartition& song, const QString& path)
 {
     const QByteArray bytes = RenderMidiFile(engine, song);
-    if (WriteFileSafely(path, bytes))
+    if (WriteFileSafely(path, bytes)) {
+        if (engine.PlayOrderCut)
+            AppMessageBox(TranslateKey(QStringLiteral("MidiExp-ExportationMIDI")),
+                          FormatParam1(TranslateKey(QStringLiteral("MidiExp-RepetitionsTropLongues")),
+                                       QString::number(cMidi::MaxPlayOrder)),
+                          MI_Warning, MB_OK, MD_OK);
         return true;
+    }
     AppMessageBox(TranslateKey(QStringLiteral("MidiExp-ExportationMIDI")),
                   TranslateKey(QStringLiteral("MidiExp-EcritureFichierImpossibleEnregAb")), MI_Error, MB_OK, MD_OK);
     return false;

@@ -19,10 +19,12 @@ std::array<uint8_t, 3> TempoToBytes(int bpm);
 int BytesToTempo(uint8_t b1, uint8_t b2, uint8_t b3);
 
 // The song as the bytes of a MIDI file. Every track is rendered, whatever the state of its
-// port; the engine is left stopped.
+// port; the engine is left stopped. A song whose repeats play more bars than the longest play
+// order is written up to there, and the engine's PlayOrderCut tells so.
 QByteArray RenderMidiFile(cMidi& engine, cPartition& song);
 
 // Writes the song to path through a temporary file that replaces the target only once
 // complete. A file that cannot be written shows "MidiExp-EcritureFichierImpossibleEnregAb"
-// and gives false, leaving whatever was at path as it was.
+// and gives false, leaving whatever was at path as it was. A file written without the end of
+// a song whose repeats are too long shows "MidiExp-RepetitionsTropLongues" (true: written).
 bool ExportMidiFile(cMidi& engine, cPartition& song, const QString& path);

@@ -53,7 +53,10 @@ struct cPortSortieConfig {
 class cMidi : public MidiServices {
 public:
     static constexpr int PortCount = 4;
-    static constexpr int MaxPlayOrder = 1000;
+    // The longest play order: every bar of the largest song four times over, so that a song
+    // without repeats always plays and exports whole. Longer orders (repeats, or marks that never
+    // end) stop there, with PlayOrderCut set.
+    static constexpr int MaxPlayOrder = 4 * cPartition::MaxBars;
     static constexpr int MaxPatchLines = 128;
 
     // Creates the engine on a library (the program's by default) and installs it as the MIDI
@@ -125,6 +128,8 @@ public:
     bool Streaming = false;         // the MIDI-import preview streams events
     std::array<int32_t, MaxPlayOrder + 1> PlayOrder{};   // [1..PlayOrderCount]
     int32_t PlayOrderCount = 0;
+    // The order stopped at MaxPlayOrder entries before the end of the song.
+    bool PlayOrderCut = false;
     int32_t PlayOrderIndex = 0;
     int32_t SmfHandle = 0;
     int32_t SmfTrack = 0;

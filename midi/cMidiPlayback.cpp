@@ -40,6 +40,7 @@ void cMidi::BuildPlayOrder(const cPartition& song, bool followRepeats)
         for (int b = 1; b <= song.BarCount && count < MaxPlayOrder; ++b)
             PlayOrder[std::size_t(++count)] = b;
         PlayOrderCount = count;
+        PlayOrderCut = count < song.BarCount;
         return;
     }
     int b = 1;
@@ -90,6 +91,8 @@ void cMidi::BuildPlayOrder(const cPartition& song, bool followRepeats)
         ++b;
     }
     PlayOrderCount = count;
+    // Stopped before going past the last bar: the rest of the song is not in the order.
+    PlayOrderCut = b >= 1 && b <= song.BarCount;
 }
 
 int cMidi::PlayOrderPosition(int bar) const

@@ -79,6 +79,7 @@ const MessageTableEntry Entries[] = {
 
     {"DLG_EXPM_000", 1, "MidiExp-ExportationMIDI", 0},
     {"DLG_EXPM_000", 2, "MidiExp-EcritureFichierImpossibleEnregAb", 0},
+    {"DLG_EXPM_000", 3, "MidiExp-RepetitionsTropLongues", 1},
 
     {"DLG_IMPA_000", 2, "ASCIIImp-AccesFicImpossibleImportationAb", 0},
 

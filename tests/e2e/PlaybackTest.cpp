@@ -1,6 +1,6 @@
 // Playback as a user starts and stops it: Space plays the song from the cursor, the window
 // title shows the tempo while it plays and the cursor walks along the song; Esc stops it and
-// the title drops the tempo.
+// the title drops the tempo. Played near the end of the largest song, it ends after its last bar.
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -68,5 +68,33 @@ TEST(E2EPlayback, SpacePlaysWithTheTempoInTheTitleAndEscStops)
     EXPECT_TRUE(WaitUntil([&] { return WindowTitle(main) == playing; }, 10000));
     SendKeys(main, {QStringLiteral("space")});
     EXPECT_TRUE(WaitUntil([&] { return WindowTitle(main) == title; }, 10000));
+    program.Kill();
+}
+
+TEST(E2EPlayback, PlayingTheLastBarsOfTheLargestSongStopsAfterItsLastBar)
+{
+    E2EProgram program;
+    ASSERT_TRUE(program.Valid());
+    program.PutFile(QStringLiteral("data/Lyra400.ini"), EnglishSettings());
+    program.PutFile(QStringLiteral("Largest.lb4"), MakeSongFile(1, 1024));
+    program.Start({program.Path(QStringLiteral("Largest.lb4"))});
+    const QString title = QStringLiteral("Lyrabellum 4.0 - Largest.lb4");
+    const QString main = WaitForWindow(QRegularExpression::escape(title), kStart);
+    ASSERT_FALSE(main.isEmpty()) << program.Output().toStdString();
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("Lyrabellum"), 15000));
+
+    // Ctrl+End goes to the last bar; eight beats back is the third bar from the end: about six
+    // seconds of music at 120 a minute, after which the playback ends by itself.
+    QStringList keys{QStringLiteral("ctrl+End")};
+    for (int i = 0; i < 8; ++i)
+        keys << QStringLiteral("Left");
+    SendKeys(main, keys << QStringLiteral("space"));
+    const QString playing = title + QStringLiteral(" - t=120");
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main) == playing; }, 10000))
+        << "title: " << WindowTitle(main).toStdString() << "\n" << program.Output().toStdString();
+    Screenshot(QStringLiteral("1-playing-the-last-bars"));
+    EXPECT_TRUE(WaitUntil([&] { return WindowTitle(main) == title; }, 30000))
+        << "still playing past the last bar: " << WindowTitle(main).toStdString();
+    Screenshot(QStringLiteral("2-stopped-after-the-last-bar"));
     program.Kill();
 }

@@ -1,13 +1,17 @@
 // MIDI files as a new user meets them: File > Import > MIDI File opens the import window on a
 // three-track file, its tracks are played and stopped, the quick import makes a new song of
 // them (saved and read back with songtool), and File > Export > MIDI File writes the song out
-// again as a file that is read back here.
+// again as a file that is read back here. A song of the largest size is exported whole, and one
+// whose repeats play past the longest play order says where its file stops.
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
 #include <gtest/gtest.h>
 
+#include "model/SongFile.h"
+#include "model/cPartition.h"
 #include "platform/SmfFile.h"
 #include "tests/e2e/e2e_keys_support.h"
 
@@ -138,7 +142,77 @@ int NoteOns(const SmfFile& file)
     return n;
 }
 
+// The note-on ticks of a file, in time order.
+std::vector<uint64_t> NoteOnTicks(const SmfFile& file)
+{
+    std::vector<uint64_t> ticks;
+    for (const SmfTrack& t : file.Tracks)
+        for (const SmfChannelEvent& e : t.Events)
+            if ((e.Status & 0xF0) == 0x90 && e.Data2 > 0)
+                ticks.push_back(e.Tick);
+    std::sort(ticks.begin(), ticks.end());
+    return ticks;
+}
+
+// The note-on ticks of a one-track song of MakeSongFile played `entries` bars: bar b of the
+// order is bar (b - 1) mod bars + 1 of the song, whose odd bars hold four quarter notes.
+std::vector<uint64_t> ExpectedTicks(int bars, int entries)
+{
+    std::vector<uint64_t> ticks;
+    for (int k = 0; k < entries; ++k)
+        if ((k % bars + 1) % 2 == 1)
+            for (int q = 0; q < 4; ++q)
+                ticks.push_back(uint64_t(k) * 1920 + uint64_t(q) * 480);
+    return ticks;
+}
+
 } // namespace
+
+TEST(E2EMidiFiles, ALongSongExportsWholeAndRepeatsPastTheLimitAreTold)
+{
+    E2EProgram program;
+    ASSERT_TRUE(program.Valid());
+    program.PutFile(QStringLiteral("data/Lyra400.ini"), EnglishSettings());   // repeats exported
+    program.PutFile(QStringLiteral("long.lb4"), MakeSongFile(1, 1024));
+    {
+        // 750 bars played ten times: more than the longest play order of 4096 bars.
+        cPartition song;
+        song.InitNewSong();
+        std::vector<TDiagramme> chords;
+        ASSERT_EQ(ReadSongFileBytes(MakeSongFile(1, 750), song, chords), SongFileStatus::Ok);
+        song.BarAt(750)->RepeatClose = 9;
+        program.PutFile(QStringLiteral("repeats.lb4"), WriteSongFileBytes(song, 406, chords));
+    }
+    const QString main = StartAndWait(program, QStringLiteral("Lyrabellum 4\\.0 - long\\.lb4"),
+                                      {program.Path(QStringLiteral("long.lb4"))});
+    ASSERT_FALSE(main.isEmpty()) << program.Output().toStdString();
+
+    // File > Export > MIDI File...: every one of the 1024 bars is written.
+    SendKeys(main, {QStringLiteral("alt+f"), QStringLiteral("e"), QStringLiteral("m")});
+    ASSERT_TRUE(FillFileDialog(program.Path(QStringLiteral("long.mid")), kExportDialog)) << Titles();
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(program.Path(QStringLiteral("long.mid"))); }, 20000));
+    SmfFile whole;
+    ASSERT_EQ(ReadSmf(program.ReadFile(QStringLiteral("long.mid")), whole), SmfError::None);
+    EXPECT_EQ(NoteOnTicks(whole), ExpectedTicks(1024, 1024));
+
+    // The song whose repeats run past the limit: written up to there, and the user is told.
+    SendKeys(main, {QStringLiteral("ctrl+o")});
+    ASSERT_TRUE(FillFileDialog(program.Path(QStringLiteral("repeats.lb4")), kOpenDialog)) << Titles();
+    ASSERT_FALSE(WaitForWindow(QStringLiteral("Lyrabellum 4\\.0 - repeats\\.lb4"), 20000).isEmpty()) << Titles();
+    SendKeys(main, {QStringLiteral("alt+f"), QStringLiteral("e"), QStringLiteral("m")});
+    ASSERT_TRUE(FillFileDialog(program.Path(QStringLiteral("repeats.mid")), kExportDialog)) << Titles();
+    const QString box = WaitForWindow(QStringLiteral("^MIDI Export$"), 20000);
+    ASSERT_FALSE(box.isEmpty()) << Titles();
+    Screenshot(QStringLiteral("7-export-stops-at-the-longest-play-order"));
+    SendKeys(box, {QStringLiteral("Return")});
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("^MIDI Export$"), 10000)) << Titles();
+    SmfFile cut;
+    ASSERT_EQ(ReadSmf(program.ReadFile(QStringLiteral("repeats.mid")), cut), SmfError::None);
+    EXPECT_EQ(NoteOnTicks(cut), ExpectedTicks(750, 4096));
+
+    ExitProgram(main);
+    EXPECT_TRUE(program.WaitForExit(15000)) << Titles();
+}
 
 TEST(E2EMidiFiles, ImportPreviewQuickImportAndExport)
 {

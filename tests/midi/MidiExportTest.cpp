@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <string>
 
 #include "MidiFileTestUtil.h"
 #include "settings/AppMessageBox.h"
@@ -200,6 +201,69 @@ TEST(MidiExport, RepeatsWrittenOutInFullOrOnce)
         EXPECT_EQ(got, repeats ? full : once) << repeats;
     }
 }
+
+// A song of many bars, a quarter note at the start of each (pitch 64 + (b - 1) mod 20), with
+// repeats of the whole song followed or not: what the file holds and what the user is told.
+struct LongExport {
+    std::string name;
+    int bars;
+    int close;          // extra passes of the whole song (repeat close on its last bar)
+    bool repeats;       // the setting "ExportRepeats"
+    int notes;          // note-ons written
+    bool told;          // the export says that the file stops before the end
+    friend void PrintTo(const LongExport& c, std::ostream* os) { *os << c.name; }
+};
+
+class LongSongExport : public ::testing::TestWithParam<LongExport> {};
+
+TEST_P(LongSongExport, EveryBarUpToTheLongestPlayOrder)
+{
+    const LongExport& c = GetParam();
+    EnglishTexts english;
+    EngineRig rig;
+    Config->ExportRepeats = c.repeats;
+    auto song = MakeSong(c.bars);
+    for (int b = 1; b <= c.bars; ++b) {
+        cMesurePiste& cell = *song->CellAt(b, 1);
+        Fill(cell, {DurQuarter, DurQuarter, DurHalf});
+        Put(*cell.Beat(1), 1, (b - 1) % 20);
+    }
+    song->BarAt(c.bars)->RepeatClose = uint8_t(c.close);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.mid"));
+    MessageBoxScript boxes;
+    ASSERT_TRUE(ExportMidiFile(*rig.engine, *song, path));
+
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    SmfFile file;
+    ASSERT_EQ(ReadSmf(f.readAll(), file), SmfError::None);
+    const auto ons = NoteOns(TracksOf(file)[1]);
+    ASSERT_EQ(int(ons.size()), c.notes);
+    for (int k = 0; k < c.notes; ++k) {
+        const int bar = k % c.bars + 1;
+        ASSERT_EQ(ons[std::size_t(k)].tick, uint64_t(k) * 1920) << "entry " << k + 1;
+        ASSERT_EQ(ons[std::size_t(k)].d1, 64 + (bar - 1) % 20) << "entry " << k + 1;
+    }
+    if (c.told) {
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].title, QStringLiteral("MIDI Export"));
+        EXPECT_EQ(boxes.Shown()[0].text,
+                  QStringLiteral("With its repeats, this song plays more than 4096 bars: the MIDI file stops there. "
+                                 "Turn off the repeats of the MIDI export in the preferences to write every bar once."));
+        EXPECT_EQ(boxes.Shown()[0].icon, MI_Warning);
+    } else {
+        EXPECT_TRUE(boxes.Shown().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MidiExport, LongSongExport,
+    ::testing::Values(LongExport{"LargestSong", cPartition::MaxBars, 0, true, cPartition::MaxBars, false},
+                      LongExport{"LargestSongRepeatsOff", cPartition::MaxBars, 5, false, cPartition::MaxBars, false},
+                      LongExport{"RepeatsUpToTheLongestOrder", cPartition::MaxBars, 3, true, cMidi::MaxPlayOrder, false},
+                      LongExport{"RepeatsBeyondTheLongestOrder", 750, 9, true, cMidi::MaxPlayOrder, true}),
+    [](const ::testing::TestParamInfo<LongExport>& info) { return info.param.name; });
 
 TEST(MidiExport, TwoTracksOfOnePortAreTwoFileTracks)
 {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <string>
 
 #include "MidiImportTestUtil.h"
 #include "model/SongFile.h"
@@ -107,6 +108,73 @@ TEST(MidiSongtool, ExportThenImportBack)
         tracksWithNotes += !Onsets(imported, t).empty();
     EXPECT_EQ(tracksWithNotes, imported.TrackCount);
 }
+
+// A song file of many bars with a quarter note at the start of each (pitch 64 + (b - 1) mod
+// 20), the whole song repeated `close` more times.
+void WriteLongSong(const QString& path, int bars, int close)
+{
+    EngineRig rig;   // the model's neighbours while the song is built
+    auto song = MakeSong(bars);
+    for (int b = 1; b <= bars; ++b) {
+        cMesurePiste& cell = *song->CellAt(b, 1);
+        Fill(cell, {DurQuarter, DurQuarter, DurHalf});
+        Put(*cell.Beat(1), 1, (b - 1) % 20);
+    }
+    song->BarAt(bars)->RepeatClose = uint8_t(close);
+    std::vector<TDiagramme> chords;
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(WriteSongFileBytes(*song, SongFileFormat::CurrentVersion, chords));
+}
+
+struct LongExportRun {
+    std::string name;
+    int bars;
+    int close;
+    bool repeats;        // --repeats
+    int status;
+    int notes;           // note-ons in the file's first song track
+    QString err;
+    friend void PrintTo(const LongExportRun& c, std::ostream* os) { *os << c.name; }
+};
+
+class MidiSongtoolLongSong : public ::testing::TestWithParam<LongExportRun> {};
+
+TEST_P(MidiSongtoolLongSong, ExportsEveryBarOrSaysWhereItStops)
+{
+    const LongExportRun& c = GetParam();
+    QTemporaryDir dir;
+    const QString song = dir.filePath(QStringLiteral("long.lb4"));
+    const QString mid = dir.filePath(QStringLiteral("long.mid"));
+    WriteLongSong(song, c.bars, c.close);
+    QStringList args{QStringLiteral("midi-export"), song, mid};
+    if (c.repeats)
+        args << QStringLiteral("--repeats");
+    const ToolRun run = SongTool(args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+
+    SmfFile file;
+    ASSERT_EQ(ReadSmf(Read(mid), file), SmfError::None);
+    const auto ons = NoteOns(TracksOf(file)[1]);
+    ASSERT_EQ(int(ons.size()), c.notes);
+    for (int k = 0; k < c.notes; ++k) {
+        ASSERT_EQ(ons[std::size_t(k)].tick, uint64_t(k) * 1920) << "entry " << k + 1;
+        ASSERT_EQ(ons[std::size_t(k)].d1, 64 + k % c.bars % 20) << "entry " << k + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MidiSongtool, MidiSongtoolLongSong,
+    ::testing::Values(
+        LongExportRun{"LargestSong", cPartition::MaxBars, 0, false, 0, cPartition::MaxBars, QString()},
+        LongExportRun{"LargestSongWithRepeatsOff", cPartition::MaxBars, 5, false, 0, cPartition::MaxBars, QString()},
+        LongExportRun{"RepeatsFillingTheLongestOrder", cPartition::MaxBars, 3, true, 0, cMidi::MaxPlayOrder, QString()},
+        LongExportRun{"RepeatsBeyondTheLongestOrder", 750, 9, true, 4, cMidi::MaxPlayOrder,
+                      QStringLiteral("MIDI Export: With its repeats, this song plays more than 4096 bars: the MIDI file "
+                                     "stops there. Turn off the repeats of the MIDI export in the preferences to write "
+                                     "every bar once.")}),
+    [](const ::testing::TestParamInfo<LongExportRun>& info) { return info.param.name; });
 
 TEST(MidiSongtool, ImportedCellsHoldTheirBarsExactly)
 {

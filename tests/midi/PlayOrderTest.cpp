@@ -79,17 +79,46 @@ TEST(PlayOrder, FollowsRepeatsAndAlternateEndings)
     }
 }
 
-TEST(PlayOrder, StopsAtAThousandEntries)
+// How long the order is for a song of many bars, with repeats followed or not.
+struct LongOrder {
+    std::string name;
+    int bars;
+    int close;           // extra passes of the whole song (repeat close on the last bar)
+    bool followRepeats;
+    int count;           // entries of the order
+    bool cut;            // the order stops before the end of the song
+    friend void PrintTo(const LongOrder& c, std::ostream* os) { *os << c.name; }
+};
+
+class PlayOrderLength : public ::testing::TestWithParam<LongOrder> {};
+
+TEST_P(PlayOrderLength, EveryBarUpToTheLongestOrder)
 {
+    const LongOrder& c = GetParam();
     EngineRig rig;
-    auto song = MakeSong(600);
-    song->BarAt(600)->RepeatClose = 1;   // 1200 bars in all
-    rig.engine->BuildPlayOrder(*song, true);
-    ASSERT_EQ(rig.engine->PlayOrderCount, cMidi::MaxPlayOrder);
-    EXPECT_EQ(rig.engine->PlayOrder[600], 600);
-    EXPECT_EQ(rig.engine->PlayOrder[601], 1);
-    EXPECT_EQ(rig.engine->PlayOrder[1000], 400);
+    auto song = MakeSong(c.bars);
+    song->BarAt(c.bars)->RepeatClose = uint8_t(c.close);
+    rig.engine->BuildPlayOrder(*song, c.followRepeats);
+    ASSERT_EQ(rig.engine->PlayOrderCount, c.count);
+    EXPECT_EQ(rig.engine->PlayOrderCut, c.cut);
+    // Entry k holds bar (k - 1) mod bars + 1: pass after pass of the whole song.
+    std::vector<int> expected;
+    for (int k = 1; k <= c.count; ++k)
+        expected.push_back((k - 1) % c.bars + 1);
+    EXPECT_EQ(Order(*rig.engine), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    PlayOrder, PlayOrderLength,
+    ::testing::Values(
+        LongOrder{"ThousandBars", 1000, 0, true, 1000, false},
+        LongOrder{"ThousandAndOneBars", 1001, 0, true, 1001, false},
+        LongOrder{"LargestSong", cPartition::MaxBars, 0, true, cPartition::MaxBars, false},
+        LongOrder{"LargestSongRepeatsNotFollowed", cPartition::MaxBars, 4, false, cPartition::MaxBars, false},
+        LongOrder{"RepeatsFillingTheLongestOrderExactly", cPartition::MaxBars, 3, true, cMidi::MaxPlayOrder, false},
+        LongOrder{"RepeatsBeyondTheLongestOrder", cPartition::MaxBars, 4, true, cMidi::MaxPlayOrder, true},
+        LongOrder{"ShortSongRepeatedBeyondTheLongestOrder", 600, 7, true, cMidi::MaxPlayOrder, true}),
+    [](const ::testing::TestParamInfo<LongOrder>& info) { return info.param.name; });
 
 TEST(PlayOrder, OddMarksNeverHang)
 {

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <cmath>
 #include <set>
+#include <string>
 
 #include "EngineTestUtil.h"
 #include "MidiFileTestUtil.h"
@@ -474,6 +475,98 @@ TEST(Playback, SpeedTrainerRaisesTheTempoEachPass)
     e.StopPlayback();
     EXPECT_EQ(tempos, (std::vector<int>{80, 90, 100}));
 }
+
+namespace {
+
+// A long song played from a bar near its end, in each mode that follows the play order.
+struct LongSongPlay {
+    std::string name;
+    int startBar;
+    bool loop = false;
+    int trainerEndBar = 0;      // speed trainer from the start bar to this bar; 0 off
+    bool browser = false;       // song browser, jumping after the score
+    std::vector<int> bars;      // the bars the cursor goes through, in order
+    bool stops = true;          // the playback ends after them
+    friend void PrintTo(const LongSongPlay& c, std::ostream* os) { *os << c.name; }
+};
+
+// The bars from `from` to `to`, in order.
+std::vector<int> BarRun(int from, int to)
+{
+    std::vector<int> out;
+    for (int b = from; b <= to; ++b)
+        out.push_back(b);
+    return out;
+}
+
+std::vector<int> Joined(std::vector<int> a, const std::vector<int>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+class LongSongPlayback : public ::testing::TestWithParam<LongSongPlay> {};
+
+} // namespace
+
+TEST_P(LongSongPlayback, TheCursorFollowsThePlayOrderToItsEnd)
+{
+    const LongSongPlay& c = GetParam();
+    EngineRig rig;
+    // The largest song, a whole note a bar at 240 a minute (one second a bar); the note of bar
+    // b sounds pitch 64 + (b - 1) mod 20.
+    auto song = MakeSong(cPartition::MaxBars);
+    song->Tempo = 240;
+    for (int b = 1; b <= song->BarCount; ++b)
+        Put(AddBeat(*song->CellAt(b, 1), DurWhole), 1, (b - 1) % 20);
+    CursorTo(*song, c.startBar, 1);
+    cMidi& e = *rig.engine;
+    e.Loop = c.loop;
+    rig.window.browser = c.browser;
+    rig.window.jumpAfter = 6;   // after the score
+    if (c.trainerEndBar > 0) {
+        e.TrainerOn = true;
+        e.TrainerStartBar = c.startBar;
+        e.TrainerEndBar = c.trainerEndBar;
+        e.TrainerStartTempo = e.TrainerEndTempo = e.TrainerPassTempo = 240;
+        e.TrainerStep = 10;
+    }
+    e.StartPlayback(*song);
+    ASSERT_TRUE(e.Playing());
+
+    std::vector<int> bars{song->Cursor.BarNo};
+    // Ten steps a bar; a few bars more than expected show what comes after them.
+    const int limit = 10 * (int(c.bars.size()) + 3);
+    for (int i = 0; i < limit && e.Playing(); ++i) {
+        rig.Step();
+        if (song->Cursor.BarNo != bars.back())
+            bars.push_back(song->Cursor.BarNo);
+        if (!c.stops && bars.size() >= c.bars.size())
+            break;
+    }
+    EXPECT_EQ(bars, c.bars);
+    EXPECT_EQ(!e.Playing(), c.stops);
+    if (c.stops) {
+        // Every bar gone through was heard, and nothing else.
+        std::vector<int> expected;
+        for (int b : c.bars)
+            expected.push_back(64 + (b - 1) % 20);
+        EXPECT_EQ(PitchesHeard(*rig.recorder), expected);
+    }
+    EXPECT_EQ(rig.window.nextFiles, c.browser ? 1 : 0);
+    e.StopPlayback();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Playback, LongSongPlayback,
+    ::testing::Values(
+        LongSongPlay{"FromTheFirstBarToTheLast", 1, false, 0, false, BarRun(1, cPartition::MaxBars)},
+        LongSongPlay{"FromABarPastTheThousandth", 1001, false, 0, false, BarRun(1001, cPartition::MaxBars)},
+        LongSongPlay{"LoopingBackToTheFirstBar", 1022, true, 0, false, Joined(BarRun(1022, 1024), {1, 2}), false},
+        LongSongPlay{"SpeedTrainerOverTheLastBars", 1020, false, 1022, false,
+                     Joined(BarRun(1020, 1022), BarRun(1020, 1022)), false},
+        LongSongPlay{"BrowserJumpingAfterTheScore", 1015, false, 0, true, BarRun(1015, 1024)}),
+    [](const ::testing::TestParamInfo<LongSongPlay>& info) { return info.param.name; });
 
 TEST(Playback, SeekInBarRepointsTheCurrentBeat)
 {
