@@ -264,13 +264,29 @@ bool FocusWindow(const QString& id, int timeoutMs)
 void SendKeys(const QString& id, const QStringList& keys)
 {
     FocusWindow(id);
-    if (keys.isEmpty())
-        return;
-    // One xdotool call: the keys reach the X server as one run, so that what a key starts
-    // (a menu, a list's type-ahead) sees the next one as a user's quick typing.
-    Xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("--delay"),
-                        QStringLiteral("20")} + keys,
-            5000 + 200 * int(keys.size()));
+    // The keys go out in runs, each in one xdotool call: the X server hands them to the program
+    // in order. A run ends after an Alt chord that more keys follow: a mnemonic clicks its button
+    // through a short animation (the click comes when it ends) or opens a menu, so the next key
+    // waits until the display has shown it and come to rest.
+    QStringList run;
+    auto send = [&run] {
+        if (run.isEmpty())
+            return;
+        Xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("--delay"),
+                            QStringLiteral("20")} + run,
+                5000 + 200 * int(run.size()));
+        run.clear();
+    };
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        run << keys[i];
+        if (!keys[i].startsWith(QStringLiteral("alt+"), Qt::CaseInsensitive) || i + 1 == keys.size())
+            continue;
+        const QImage before = GrabScreen();
+        send();
+        // More than a text cursor's blink.
+        WaitForScreenChange(before, before.rect(), 40, 3000);
+    }
+    send();
 }
 
 void TypeInto(const QString& id, const QString& text)

@@ -73,8 +73,9 @@ QString FocusedWindow();
 bool FocusWindow(const QString& id, int timeoutMs = 10000);
 // Gives the window the keyboard focus, then types key names as xdotool knows them. The keys
 // follow each other at once: the X server hands them to the program in order (a menu opened by
-// one key gets the next), but a key meant for a window that opens only after an earlier key
-// must wait for that window first.
+// one key gets the next); after an Alt chord that more keys follow, the next waits until the
+// display has shown what it did. A key meant for a window that opens only after an earlier key
+// must wait for that window first (a separate call).
 void SendKeys(const QString& id, const QStringList& keys);
 // Gives the window the keyboard focus and types the text in one burst, so that a list's
 // type-ahead (which starts over after a short pause between keys) takes it as one word.

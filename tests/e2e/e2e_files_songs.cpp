@@ -104,7 +104,8 @@ TEST(E2EFilesSongs, OpenAndTheRecentFilesOfTheLastRun)
     // An older format opens as modified: closing asks to save it in the current format.
     SendKeys(main, {QStringLiteral("ctrl+o")});
     ASSERT_TRUE(FillFileDialog(program.Path(QStringLiteral("old.lb3")), kOpenDialog)) << Titles();
-    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).contains(QStringLiteral("old.lb3")); }, 10000)) << Titles();
+    // It takes the current format's name.
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).contains(QStringLiteral(" - old.lb")); }, 10000)) << Titles();
     ExitProgram(main);
     const QString question = WaitForWindow(kConfirmation, 10000);
     ASSERT_FALSE(question.isEmpty()) << Titles();
