@@ -57,14 +57,19 @@ inline std::string Titles()
 // name. False when no dialog came.
 inline bool FillFileDialog(const QString& path, const QString& titleRegex = QStringLiteral("Save As|Save|Open|Save File|Open File"))
 {
-    const QString dialog = WaitForDrawnWindow(titleRegex, 10000);
+    const QString dialog = WaitForDrawnWindow(titleRegex, 30000);
     if (dialog.isEmpty())
         return false;
     // The file name field has the focus: replace what it proposes.
     SendKeys(dialog, {QStringLiteral("ctrl+a")});
     TypeText(path);
     SendKeys(dialog, {QStringLiteral("Return")});
-    return WaitForNoWindow(titleRegex, 10000);
+    // A busy machine may take long over the dialog's check of the folder: the time only bounds
+    // the wait.
+    if (WaitForNoWindow(titleRegex, 30000))
+        return true;
+    Screenshot(QStringLiteral("file-dialog-left-open"));
+    return false;
 }
 
 // The songtool dump of a song file (empty when it cannot be read).
