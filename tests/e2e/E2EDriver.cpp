@@ -265,9 +265,10 @@ void SendKeys(const QString& id, const QStringList& keys)
 {
     FocusWindow(id);
     // The keys go out in runs, each in one xdotool call: the X server hands them to the program
-    // in order. A run ends after an Alt chord that more keys follow: a mnemonic clicks its button
-    // through a short animation (the click comes when it ends) or opens a menu, so the next key
-    // waits until the display has shown it and come to rest.
+    // in order. A run ends after an Alt chord (or Alt alone) that more keys follow: a mnemonic
+    // clicks its button through a short animation (the click comes when it ends) or opens a menu,
+    // Alt alone puts the menu bar in front, so the next key waits until the display has shown it
+    // and come to rest.
     QStringList run;
     auto send = [&run] {
         if (run.isEmpty())
@@ -279,7 +280,9 @@ void SendKeys(const QString& id, const QStringList& keys)
     };
     for (qsizetype i = 0; i < keys.size(); ++i) {
         run << keys[i];
-        if (!keys[i].startsWith(QStringLiteral("alt+"), Qt::CaseInsensitive) || i + 1 == keys.size())
+        const bool alt = keys[i].compare(QStringLiteral("alt"), Qt::CaseInsensitive) == 0
+                         || keys[i].startsWith(QStringLiteral("alt+"), Qt::CaseInsensitive);
+        if (!alt || i + 1 == keys.size())
             continue;
         const QImage before = GrabScreen();
         send();
