@@ -241,31 +241,76 @@ bool WindowMapped(const QString& id)
     return visible.split(QLatin1Char('\n'), Qt::SkipEmptyParts).contains(id);
 }
 
+QString FocusedWindow()
+{
+    return Xdotool({QStringLiteral("getwindowfocus")}).trimmed();
+}
+
+bool FocusWindow(const QString& id, int timeoutMs)
+{
+    // Under a window manager the focus may sit on the frame's client or be reported through
+    // the active window; either names the window.
+    auto focused = [&] { return FocusedWindow() == id || ActiveWindow() == id; };
+    if (focused())
+        return true;
+    Xdotool({QStringLiteral("windowfocus"), id});
+    if (WaitUntil(focused, timeoutMs))
+        return true;
+    ADD_FAILURE() << "window " << id.toStdString() << " (" << WindowTitle(id).toStdString()
+                  << ") did not take the keyboard focus; it is on " << FocusedWindow().toStdString();
+    return false;
+}
+
 void SendKeys(const QString& id, const QStringList& keys)
 {
-    Xdotool({QStringLiteral("windowfocus"), id});
-    Pause(150);
-    for (const QString& key : keys) {
-        Xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key});
-        Pause(250);
+    FocusWindow(id);
+    // The keys go out in runs, each in one xdotool call: the X server hands them to the program
+    // in order. A run ends after an Alt chord (or Alt alone) that more keys follow: a mnemonic
+    // clicks its button through a short animation (the click comes when it ends) or opens a menu,
+    // Alt alone puts the menu bar in front, so the next key waits until the display has shown it
+    // and come to rest.
+    QStringList run;
+    auto send = [&run] {
+        if (run.isEmpty())
+            return;
+        Xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("--delay"),
+                            QStringLiteral("20")} + run,
+                5000 + 200 * int(run.size()));
+        run.clear();
+    };
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        run << keys[i];
+        const bool alt = keys[i].compare(QStringLiteral("alt"), Qt::CaseInsensitive) == 0
+                         || keys[i].startsWith(QStringLiteral("alt+"), Qt::CaseInsensitive);
+        if (!alt || i + 1 == keys.size())
+            continue;
+        const QImage before = GrabScreen();
+        send();
+        // More than a text cursor's blink.
+        WaitForScreenChange(before, before.rect(), 40, 3000);
     }
+    send();
+}
+
+void TypeInto(const QString& id, const QString& text)
+{
+    FocusWindow(id);
+    Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("1"), text});
 }
 
 void ClickAt(int x, int y, int button)
 {
-    Xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
-    Pause(100);
+    // The X server hands the pointer's move and the click to the program in this order.
+    Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(x), QString::number(y)});
     Xdotool({QStringLiteral("click"), QString::number(button)});
-    Pause(200);
 }
 
 void DoubleClickAt(int x, int y)
 {
-    Xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
-    Pause(100);
+    Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(x), QString::number(y)});
+    // One xdotool call, so that the two clicks come well within the double-click time.
     Xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
              QStringLiteral("80"), QStringLiteral("1")});
-    Pause(200);
 }
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
@@ -303,10 +348,126 @@ QString ArtefactDir()
 
 QImage Screenshot(const QString& name)
 {
-    Pause(300);
-    const QImage image = GrabScreen();
+    const QImage image = WaitForStillScreen(QRect(), 3000);
     image.save(ArtefactDir() + name + QStringLiteral(".png"));
     return image;
+}
+
+QImage WaitForStillScreen(const QRect& area, int timeoutMs, bool* still)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QImage last = GrabScreen();
+    const QRect r = area.isEmpty() ? last.rect() : area;
+    bool rested = false;
+    while (!rested && timer.elapsed() < timeoutMs) {
+        QThread::msleep(100);
+        const QImage next = GrabScreen();
+        rested = ChangedPixels(last, next, r) == 0;
+        last = next;
+    }
+    if (still)
+        *still = rested;
+    return last;
+}
+
+QImage WaitForScreenChange(const QImage& before, const QRect& area, int pixels, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QImage now;
+    if (!WaitUntil(
+            [&] {
+                now = GrabScreen();
+                return ChangedPixels(before, now, area) >= pixels;
+            },
+            timeoutMs))
+        return QImage();
+    const int left = int(qMax<qint64>(1000, timeoutMs - timer.elapsed()));
+    return WaitForStillScreen(area, left);
+}
+
+bool WaitForDrawn(const QString& id, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (!WaitUntil([&] { return WindowMapped(id); }, timeoutMs))
+        return false;
+    const QRect area = WindowGeometry(id);
+    if (area.isEmpty())
+        return false;
+    bool still = false;
+    while (timer.elapsed() < timeoutMs) {
+        const QImage screen = WaitForStillScreen(area, int(qMax<qint64>(200, timeoutMs - timer.elapsed())), &still);
+        const QRect r = area.intersected(screen.rect());
+        if (still && !r.isEmpty()) {
+            // Not one flat colour: the program has painted its widgets.
+            const QRgb first = screen.pixel(r.topLeft());
+            for (int y = r.top(); y <= r.bottom(); y += 3)
+                for (int x = r.left(); x <= r.right(); x += 3)
+                    if (screen.pixel(x, y) != first)
+                        return true;
+        }
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+QStringList OpenMenus()
+{
+    QStringList menus;
+    const QString visible = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                                     QStringLiteral(".")});
+    for (const QString& id : visible.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_WINDOW_TYPE")});
+        if (!xprop.waitForFinished(5000)) {
+            xprop.kill();
+            xprop.waitForFinished();
+            continue;
+        }
+        const QString type = QString::fromLocal8Bit(xprop.readAllStandardOutput());
+        if (type.contains(QStringLiteral("_MENU")) || type.contains(QStringLiteral("_COMBO")))
+            menus << id;
+    }
+    return menus;
+}
+
+bool WaitForMenusClosed(int timeoutMs)
+{
+    return WaitUntil([] { return OpenMenus().isEmpty(); }, timeoutMs);
+}
+
+QString WaitForDrawnWindow(const QString& titleRegex, int timeoutMs, const QStringList& except)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QString id = WaitForWindow(titleRegex, timeoutMs, except);
+    if (id.isEmpty() || !WaitForDrawn(id, int(qMax<qint64>(1000, timeoutMs - timer.elapsed()))))
+        return QString();
+    return id;
+}
+
+QDateTime AgeFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.exists())
+        return QDateTime();
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+    if (!f.open(QIODevice::ReadWrite) || !f.setFileTime(old, QFileDevice::FileModificationTime))
+        return QFileInfo(path).lastModified();
+    f.close();
+    return QFileInfo(path).lastModified();
+}
+
+bool WaitForFileWritten(const QString& path, const QDateTime& after, int timeoutMs)
+{
+    return WaitUntil(
+        [&] {
+            const QFileInfo info(path);
+            return info.exists() && (!after.isValid() || info.lastModified() > after);
+        },
+        timeoutMs);
 }
 
 QList<QPoint> FindBlackSquares(const QImage& image, const QRect& area, int size)

@@ -8,6 +8,7 @@
 // platform, so that this process can take screenshots of the display.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QImage>
 #include <QProcess>
 #include <QRect>
@@ -65,22 +66,68 @@ bool WaitForNoWindow(const QString& titleRegex, int timeoutMs);
 QString WindowTitle(const QString& id);
 QRect WindowGeometry(const QString& id);
 bool WindowMapped(const QString& id);
-// Gives the window the keyboard focus and types key names as xdotool knows them.
+// The window that has the keyboard focus (empty without one).
+QString FocusedWindow();
+// Gives the window the keyboard focus and waits until the X server reports it there; false
+// (with a test failure that says so) when it never gets it.
+bool FocusWindow(const QString& id, int timeoutMs = 10000);
+// Gives the window the keyboard focus, then types key names as xdotool knows them. The keys
+// follow each other at once: the X server hands them to the program in order (a menu opened by
+// one key gets the next); after an Alt chord that more keys follow, the next waits until the
+// display has shown what it did. A key meant for a window that opens only after an earlier key
+// must wait for that window first (a separate call).
 void SendKeys(const QString& id, const QStringList& keys);
+// Gives the window the keyboard focus and types the text in one burst, so that a list's
+// type-ahead (which starts over after a short pause between keys) takes it as one word.
+void TypeInto(const QString& id, const QString& text);
 void ClickAt(int x, int y, int button = 1);
 // A double click of the left button.
 void DoubleClickAt(int x, int y);
 // Waits until the condition holds, polling; false on timeout.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs);
+// A fixed pause: only for what nothing on the display or on disk shows (say why where used).
 void Pause(int ms);
 
 // The number of pixels of a rectangle that differ between two screenshots.
 int ChangedPixels(const QImage& a, const QImage& b, const QRect& area);
 
-// The whole display, and a copy saved as artefacts/<test>/<name>.png under build/bin.
+// The whole display, and a copy saved as artefacts/<test>/<name>.png under build/bin once the
+// display has stopped changing (see WaitForStillScreen; during playback it never does, and the
+// copy is taken after a few seconds).
 QImage GrabScreen();
 QImage Screenshot(const QString& name);
 QString ArtefactDir();
+
+// --- waiting for what the program shows ---
+
+// Waits until an area of the display (the whole display when empty) looks the same in two
+// grabs in a row; the last grab (taken also on timeout, so that the caller can look at it).
+// `still` tells whether it came to rest.
+QImage WaitForStillScreen(const QRect& area = QRect(), int timeoutMs = 5000, bool* still = nullptr);
+// Waits until at least `pixels` pixels of the area differ from `before` and the area has come
+// to rest; the display then, or a null image on timeout.
+QImage WaitForScreenChange(const QImage& before, const QRect& area, int pixels, int timeoutMs = 10000);
+// Waits until the window is mapped and drawn: its area of the display is not one flat colour
+// and has come to rest. False on timeout.
+bool WaitForDrawn(const QString& id, int timeoutMs = 10000);
+// The program's menus and drop-down lists open on the display (their window ids).
+QStringList OpenMenus();
+// Waits until no menu or drop-down list is open (a menu command has run); false on timeout.
+bool WaitForMenusClosed(int timeoutMs = 10000);
+// WaitForWindow, then WaitForDrawn: the window the test can look at and type into. Empty on
+// timeout.
+QString WaitForDrawnWindow(const QString& titleRegex, int timeoutMs, const QStringList& except = {});
+
+// --- waiting for files ---
+
+// Sets the file's modification time an hour back, so that the next write shows as a newer time
+// at once (file times may count whole seconds only); the time set, or an invalid time when there
+// is no such file.
+QDateTime AgeFile(const QString& path);
+// Waits until the file exists and, when `after` is valid, was modified after it. The program
+// writes songs and exports through a temporary file renamed into place, so the file is whole
+// once it shows. False on timeout.
+bool WaitForFileWritten(const QString& path, const QDateTime& after, int timeoutMs);
 
 // The top-left corner of every size x size black square with a lighter pixel right around it
 // in an area of the image, in reading order.

@@ -20,9 +20,10 @@ QString StartAndWait(E2EProgram& program, const QString& title, const QStringLis
 {
     program.Start(arguments);
     const QString main = WaitForWindow(title, kStart);
-    if (!main.isEmpty())
+    if (!main.isEmpty()) {
         WaitForNoWindow(QStringLiteral("Lyrabellum"), 15000);
-    Pause(500);
+        WaitForDrawn(main);
+    }
     return main;
 }
 
@@ -120,9 +121,9 @@ TEST(E2EMainWindow, StatusBarAndOverviewGridFollowTheCursor)
 
     // A click on the cell of bar 3, track 2 moves the cursor there.
     ClickAt(box.x() + 2 * 20 + 5, box.y() + 20 + 5);
-    Pause(500);
-    const QImage after = Screenshot(QStringLiteral("2-after-grid-click"));
-    const QList<QPoint> moved = FindCursorBoxes(after, lower);
+    QList<QPoint> moved;
+    WaitUntil([&] { return (moved = FindCursorBoxes(GrabScreen(), lower)) != boxes; }, 10000);
+    Screenshot(QStringLiteral("2-after-grid-click"));
     ASSERT_EQ(moved.size(), 1);
     EXPECT_EQ(moved.first(), box + QPoint(40, 20));
     program.Kill();

@@ -107,6 +107,24 @@ std::set<int> NoteChannels(const std::vector<Played>& log, std::size_t from)
     return out;
 }
 
+// The index just after the last event of the log with these bytes (0 when there is none).
+std::size_t After(const std::vector<Played>& log, int status, int d1, int d2)
+{
+    for (std::size_t i = log.size(); i > 0; --i)
+        if (log[i - 1].status == status && log[i - 1].d1 == d1 && log[i - 1].d2 == d2)
+            return i;
+    return 0;
+}
+
+// The number of notes started among the events from `from` on.
+int NotesFrom(const std::vector<Played>& log, std::size_t from)
+{
+    int n = 0;
+    for (std::size_t i = from; i < log.size(); ++i)
+        n += (log[i].status & 0xF0) == 0x90 && log[i].d2 > 0;
+    return n;
+}
+
 bool Contains(const std::vector<Played>& log, std::size_t from, int status, int d1, int d2)
 {
     for (std::size_t i = from; i < log.size(); ++i)
@@ -137,10 +155,11 @@ QList<QPoint> MuteBoxes(const QImage& screen, const QRect& area)
     return out;
 }
 
+// One xdotool command; the X server hands the pointer's moves and buttons to the program in
+// the order they are sent.
 void Xdo(const QStringList& args)
 {
     QProcess::execute(QStringLiteral("xdotool"), args);
-    Pause(120);
 }
 
 } // namespace
@@ -159,13 +178,13 @@ TEST(E2EMixer, MuteSoloVolumeAndInstrumentWhileTheSongPlays)
     const QString main = WaitForWindow(QRegularExpression::escape(title), kStart);
     ASSERT_FALSE(main.isEmpty()) << program.Output().toStdString();
     WaitForNoWindow(QStringLiteral("Lyrabellum"), 15000);
-    Pause(800);
-    Screenshot(QStringLiteral("1-mixer-beside-the-grid"));
 
     // One row per track, found by its mute box in the lower half of the window.
     const QRect g = WindowGeometry(main);
     const QRect lower(g.x(), g.y() + g.height() / 2, g.width() / 2, g.height() / 2);
-    const QList<QPoint> mutes = MuteBoxes(GrabScreen(), lower);
+    QList<QPoint> mutes;
+    WaitUntil([&] { return (mutes = MuteBoxes(GrabScreen(), lower)).size() == 3; }, 15000);
+    Screenshot(QStringLiteral("1-mixer-beside-the-grid"));
     ASSERT_EQ(mutes.size(), 3) << "mixer rows found: " << mutes.size();
     EXPECT_EQ(mutes[1].y() - mutes[0].y(), 20);
     EXPECT_EQ(mutes[0].x(), mutes[2].x());
@@ -191,19 +210,24 @@ TEST(E2EMixer, MuteSoloVolumeAndInstrumentWhileTheSongPlays)
     ASSERT_TRUE(WaitUntil([&] { return NoteChannels(ReadLog(log), 0) == std::set<int>{1, 3, 5}; }, 15000))
         << "played: " << ReadLog(log).size() << " events\n" << program.Output().toStdString();
 
-    // Mute track 1 and solo track 2: soon only track 2 is heard.
+    // Mute track 1 and solo track 2: the other tracks' notes are cut when the buttons are
+    // pressed, and from then on only track 2 is heard.
     ClickAt(mutes[0].x() + 5, mutes[0].y() + 5);
     ClickAt(cellX(mSolo) + 5, mutes[1].y() + 5);
-    Pause(1500);
-    const std::size_t settled = ReadLog(log).size();
-    Pause(2500);
-    Screenshot(QStringLiteral("2-track-1-muted-track-2-soloed"));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::vector<Played> now = ReadLog(log);
+            return Contains(now, 0, 0xB0, 123, 0) && Contains(now, 0, 0xB4, 123, 0);
+        },
+        10000))
+        << "the muted tracks' notes were not cut";
     std::vector<Played> played = ReadLog(log);
-    ASSERT_GT(played.size(), settled);
+    const std::size_t settled = std::max(After(played, 0xB0, 123, 0), After(played, 0xB4, 123, 0));
+    // A bar of track 2's quarter notes.
+    EXPECT_TRUE(WaitUntil([&] { return NotesFrom(ReadLog(log), settled) >= 4; }, 15000));
+    Screenshot(QStringLiteral("2-track-1-muted-track-2-soloed"));
+    played = ReadLog(log);
     EXPECT_EQ(NoteChannels(played, settled), std::set<int>{3});
-    // The other tracks' notes were cut when the buttons were pressed.
-    EXPECT_TRUE(Contains(played, 0, 0xB0, 123, 0));
-    EXPECT_TRUE(Contains(played, 0, 0xB4, 123, 0));
 
     // Drag track 2's volume from 13 (position 39) to the right end: controller 7 with 127 on
     // its main and effects channels.
@@ -229,7 +253,6 @@ TEST(E2EMixer, MuteSoloVolumeAndInstrumentWhileTheSongPlays)
     SendKeys(picker, {QStringLiteral("Down"), QStringLiteral("Return")});
     EXPECT_TRUE(WaitForNoWindow(QStringLiteral("^Instruments$"), 5000));
     EXPECT_TRUE(WaitUntil([&] { return Contains(ReadLog(log), before, 0xC2, 25, 0); }, 5000));
-    Pause(300);
     Screenshot(QStringLiteral("5-instrument-chosen"));
 
     SendKeys(main, {QStringLiteral("Escape")});
@@ -237,15 +260,15 @@ TEST(E2EMixer, MuteSoloVolumeAndInstrumentWhileTheSongPlays)
 
     // Stopped, the port cell opens the port menu; its last item runs the port setup, whose
     // test button plays on the recording port and whose Cancel changes nothing.
-    Pause(500);
+    const QImage stopped = WaitForStillScreen();
     ClickAt(cellX(mPort) + 10, mutes[2].y() + 5);
-    Pause(500);
+    EXPECT_FALSE(WaitForScreenChange(stopped, QRect(g.x(), mutes[2].y() - 300, g.width(), 600), 200).isNull())
+        << "no port menu";
     Screenshot(QStringLiteral("6-port-menu"));
     Xdo({QStringLiteral("key"), QStringLiteral("Up")});
     Xdo({QStringLiteral("key"), QStringLiteral("Return")});
-    const QString setup = WaitForWindow(QStringLiteral("^MIDI Setup$"), 10000);
+    const QString setup = WaitForDrawnWindow(QStringLiteral("^MIDI Setup$"), 10000);
     ASSERT_FALSE(setup.isEmpty()) << "the port menu did not lead to the port setup";
-    Pause(500);
     Screenshot(QStringLiteral("7-port-setup"));
     SendKeys(setup, {QStringLiteral("Escape")});
     EXPECT_TRUE(WaitForNoWindow(QStringLiteral("^MIDI Setup$"), 10000));

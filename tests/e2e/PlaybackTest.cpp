@@ -40,9 +40,10 @@ TEST(E2EPlayback, SpacePlaysWithTheTempoInTheTitleAndEscStops)
     const QString main = WaitForWindow(QRegularExpression::escape(title), kStart);
     ASSERT_FALSE(main.isEmpty()) << program.Output().toStdString();
     WaitForNoWindow(QStringLiteral("Lyrabellum"), 15000);
-    Pause(700);
+    ASSERT_TRUE(WaitForDrawn(main));
+    QList<QPoint> before;
+    EXPECT_TRUE(WaitUntil([&] { return (before = GridCursor(main)).size() == 1; }, 10000)) << "the grid's cursor box";
     Screenshot(QStringLiteral("1-before-playing"));
-    const QList<QPoint> before = GridCursor(main);
 
     SendKeys(main, {QStringLiteral("space")});
     const QString playing = title + QStringLiteral(" - t=120");
@@ -57,10 +58,12 @@ TEST(E2EPlayback, SpacePlaysWithTheTempoInTheTitleAndEscStops)
     SendKeys(main, {QStringLiteral("Escape")});
     EXPECT_TRUE(WaitUntil([&] { return WindowTitle(main) == title; }, 10000))
         << "title: " << WindowTitle(main).toStdString();
-    Pause(500);
+    // Stopped, the display comes to rest (no cursor walks on) and the title stays without the
+    // tempo.
+    bool still = false;
+    WaitForStillScreen(QRect(), 10000, &still);
+    EXPECT_TRUE(still) << "the display still changes after the stop";
     Screenshot(QStringLiteral("3-stopped"));
-    // Stopped, the title stays without the tempo.
-    Pause(1500);
     EXPECT_EQ(WindowTitle(main), title);
 
     // Space again plays from where the playback stopped; Space stops it too.

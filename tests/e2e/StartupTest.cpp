@@ -22,13 +22,11 @@ QByteArray EnglishSettings(const QByteArray& extraConfig = QByteArray(), const Q
 }
 
 // Closes the main window through its File menu: Alt alone puts the menu bar's first menu (File)
-// in front, Down opens it, X is Exit's accelerator.
+// in front, Down opens it, X is Exit's accelerator. The caller waits for what follows (the end
+// of the program, or its question).
 void ExitThroughMenu(const QString& window)
 {
     SendKeys(window, {QStringLiteral("alt"), QStringLiteral("Down"), QStringLiteral("x")});
-    Pause(1000);
-    if (!FindWindows(QStringLiteral("Lyrabellum 4\\.0.*")).isEmpty())
-        Screenshot(QStringLiteral("exit-pending"));
 }
 
 } // namespace
@@ -176,8 +174,19 @@ TEST(E2EStartup, KilledRunOffersTheBackupButNotToASecondInstance)
 
     // A second instance, started while this one runs (and the flag is set), is not asked.
     program.Start();
-    EXPECT_TRUE(WaitUntil([] { return FindWindows(QRegularExpression::escape(kUntitled)).size() >= 2; }, kStart));
-    Pause(2000);
+    QString second;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const QStringList windows = FindWindows(QRegularExpression::escape(kUntitled));
+            for (const QString& id : windows)
+                if (id != recovered && WindowMapped(id))
+                    second = id;
+            return !second.isEmpty();
+        },
+        kStart));
+    // The offer would come before the start's last step, which fills the screen with the
+    // window: once it does, the start is through without asking.
+    EXPECT_TRUE(WaitUntil([&] { return WindowGeometry(second).width() >= 1200; }, kStart));
     EXPECT_TRUE(FindWindows(QStringLiteral("Warning.*")).isEmpty());
     Screenshot(QStringLiteral("3-second-instance"));
     program.Kill(2);

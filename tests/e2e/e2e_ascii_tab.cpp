@@ -27,13 +27,21 @@ const char* const kTab =
     "A|---------------|---3-----------|\n"
     "E|---------------|---------------|\n";
 
-// Lets this process answer the program's request for the clipboard it owns.
-void ServeClipboard(int ms)
+// Lets this process answer the program's request for the clipboard it owns, until the area of
+// the display shows the pasted text (or the time is up); false on timeout.
+bool ServeClipboard(const QImage& before, const QRect& area, int timeoutMs)
 {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    while (timer.elapsed() < timeoutMs) {
+        QElapsedTimer slice;
+        slice.start();
+        while (slice.elapsed() < 200)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (ChangedPixels(before, GrabScreen(), area) > 100)
+            return true;
+    }
+    return false;
 }
 
 // A version 1.00 song file from the legacy reader's seed (its first byte chooses the version).
@@ -63,21 +71,20 @@ TEST(E2EAsciiTab, PasteImportExportAndAnOldSong)
     // The tab is on the clipboard; the import dialog takes it with Ctrl+V.
     QGuiApplication::clipboard()->setText(QString::fromUtf8(kTab));
     SendKeys(main, {QStringLiteral("alt+f"), QStringLiteral("i"), QStringLiteral("a")});
-    const QString import = WaitForWindow(QStringLiteral("ASCII Tablature Import"), 10000);
+    const QString import = WaitForDrawnWindow(QStringLiteral("ASCII Tablature Import"), 10000);
     ASSERT_FALSE(import.isEmpty()) << Titles();
+    const QImage empty = GrabScreen();
     SendKeys(import, {QStringLiteral("ctrl+v")});
-    ServeClipboard(2500);
+    EXPECT_TRUE(ServeClipboard(empty, WindowGeometry(import), 15000)) << "the pasted tab does not show";
     Screenshot(QStringLiteral("1-tab-pasted"));
     // Enter imports (eighth notes, the rhythm chosen in the settings).
     SendKeys(import, {QStringLiteral("Return")});
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("ASCII Tablature Import"), 10000)) << Titles();
-    Pause(800);
     Screenshot(QStringLiteral("2-tab-imported"));
 
     SendKeys(main, {QStringLiteral("ctrl+s")});
     ASSERT_TRUE(FillFileDialog(program.Path(QStringLiteral("riff.lb4")))) << Titles();
-    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(program.Path(QStringLiteral("riff.lb4"))); }, 10000));
-    Pause(500);
+    ASSERT_TRUE(WaitForFileWritten(program.Path(QStringLiteral("riff.lb4")), QDateTime(), 10000));
     const QString song = Dump(program.Path(QStringLiteral("riff.lb4")));
     const QStringList bar1 = CellLines(song, 1, 1);
     const QStringList bar2 = CellLines(song, 2, 1);
@@ -88,19 +95,16 @@ TEST(E2EAsciiTab, PasteImportExportAndAnOldSong)
 
     // Export the track to a ".tab" file: the save dialog proposes the song's name.
     SendKeys(main, {QStringLiteral("alt+f"), QStringLiteral("e"), QStringLiteral("a")});
-    const QString exportDialog = WaitForWindow(QStringLiteral("ASCII Tablature Export"), 10000);
+    const QString exportDialog = WaitForDrawnWindow(QStringLiteral("ASCII Tablature Export"), 10000);
     ASSERT_FALSE(exportDialog.isEmpty()) << Titles();
-    Pause(500);
     Screenshot(QStringLiteral("3-export-dialog"));
     SendKeys(exportDialog, {QStringLiteral("alt+s")});
-    const QString save = WaitForWindow(QStringLiteral("Export as an ASCII Tablature"), 10000);
+    const QString save = WaitForDrawnWindow(QStringLiteral("Export as an ASCII Tablature"), 10000);
     ASSERT_FALSE(save.isEmpty()) << Titles();
-    Pause(400);
     SendKeys(save, {QStringLiteral("Return")});
     const QString tabPath = program.Path(QStringLiteral("riff.tab"));
-    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(tabPath); }, 10000)) << Titles();
+    ASSERT_TRUE(WaitForFileWritten(tabPath, QDateTime(), 10000)) << Titles();
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("ASCII Tablature Export"), 10000)) << Titles();
-    Pause(300);
     const QString text = QString::fromLatin1(program.ReadFile(QStringLiteral("riff.tab")));
     const QStringList lines = text.split(QStringLiteral("\r\n"));
     ASSERT_GE(lines.size(), 8) << text.toStdString();
@@ -112,7 +116,6 @@ TEST(E2EAsciiTab, PasteImportExportAndAnOldSong)
     SendKeys(main, {QStringLiteral("ctrl+o")});
     ASSERT_TRUE(FillFileDialog(program.Path(QStringLiteral("old.lb4")), QStringLiteral("Open|Open File"))) << Titles();
     ASSERT_FALSE(WaitForWindow(QStringLiteral("Lyrabellum 4\\.0 - old\\.lb4"), 10000).isEmpty()) << Titles();
-    Pause(800);
     Screenshot(QStringLiteral("4-old-song"));
 
     ExitProgram(main);

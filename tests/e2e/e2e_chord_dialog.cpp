@@ -63,6 +63,21 @@ bool EditorOrigin(const QImage& screen, const QRect& area, QPoint& origin)
     return false;
 }
 
+// The box around the red pixels of the band above the staff (the chord diagram of a bar that
+// is not full); null when there are none.
+QRect RedDiagram(const QImage& screen, const QRect& score)
+{
+    QRect red;
+    for (int y = score.top(); y < score.top() + 50 && y < screen.height(); ++y) {
+        for (int x = score.left(); x < score.left() + 400 && x < screen.width(); ++x) {
+            const QColor c = screen.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
+                red |= QRect(x, y, 1, 1);
+        }
+    }
+    return red;
+}
+
 // Where a click puts string n (1 highest) on fret row r (0 above the grid) of the editor.
 QPoint Cell(const QPoint& origin, int string, int row)
 {
@@ -80,71 +95,64 @@ TEST(E2EChordDialog, G7FromTheListsAndAShapeDrawnByHand)
 
     // Bar 2's empty beat: four beats to the right.
     SendKeys(main, {"Right", "Right", "Right", "Right", "a"});
-    QString dialog = WaitForWindow(kChord, 10000);
+    QString dialog = WaitForDrawnWindow(kChord, 10000);
     ASSERT_FALSE(dialog.isEmpty());
-    Pause(500);
     Screenshot(QStringLiteral("1-chord-dialog-on-an-empty-beat"));
 
-    // The root list: from "User" up to G; the type list: "7".
+    // The root list: from "User" up to G; the type list: "7". The solutions are listed once
+    // the dialog has taken every key and come to rest.
     SendKeys(dialog, {"Tab", "Up", "Up", "Up", "Up", "Up", "Tab", "Down"});
-    Pause(500);
-    QImage screen = Screenshot(QStringLiteral("2-g7-solutions"));
     const QRect window = WindowGeometry(dialog);
+    QImage screen;
     QPoint first;
-    ASSERT_TRUE(SelectedBox(screen, window, first)) << "the first solution is marked";
+    ASSERT_TRUE(WaitUntil([&] { return SelectedBox(screen = WaitForStillScreen(window), window, first); }, 10000))
+        << "the first solution is marked";
+    Screenshot(QStringLiteral("2-g7-solutions"));
     // The third solution, two columns to the right.
     ClickAt(first.x() + 100 + 10, first.y() + 12);
-    Pause(500);
-    screen = Screenshot(QStringLiteral("3-third-solution-picked"));
     QPoint third;
-    ASSERT_TRUE(SelectedBox(screen, window, third));
+    EXPECT_TRUE(WaitUntil([&] { return SelectedBox(GrabScreen(), window, third) && third != first; }, 10000));
+    Screenshot(QStringLiteral("3-third-solution-picked"));
     EXPECT_EQ(third, first + QPoint(100, 0));
     SendKeys(dialog, {"alt+o"});
     ASSERT_TRUE(WaitForNoWindow(kChord, 10000));
-    Pause(500);
     Screenshot(QStringLiteral("4-g7-above-the-staff"));
 
     // A rest (bar 1, beat 3): draw x-3-2-0-1-0 by hand.
     SendKeys(main, {"ctrl+Home", "Right", "Right", "a"});
-    dialog = WaitForWindow(kChord, 10000);
+    dialog = WaitForDrawnWindow(kChord, 10000);
     ASSERT_FALSE(dialog.isEmpty());
-    Pause(500);
-    screen = GrabScreen();
     QPoint origin;
-    ASSERT_TRUE(EditorOrigin(screen, WindowGeometry(dialog), origin)) << "the editor's grid is on the screen";
+    ASSERT_TRUE(WaitUntil([&] { return EditorOrigin(GrabScreen(), WindowGeometry(dialog), origin); }, 10000))
+        << "the editor's grid is on the screen";
+    // The cells lie on different strings, far apart: no two clicks make a double click.
+    const QImage undrawn = GrabScreen();
     for (auto [string, row] : std::vector<std::pair<int, int>>{{5, 3}, {4, 2}, {3, 0}, {2, 1}, {1, 0}}) {
         const QPoint p = Cell(origin, string, row);
         ClickAt(p.x(), p.y());
-        Pause(150);
     }
-    Pause(300);
+    // The names list stands right of the editor, below the solutions: once it shows the shape's
+    // names, its first name.
+    const QRect names(origin.x() + 200, origin.y() + 190, 200, 60);
+    EXPECT_FALSE(WaitForScreenChange(undrawn, names, 20).isNull()) << "the drawn shape got no names";
     Screenshot(QStringLiteral("5-drawn-shape-named"));
-    // The names list stands right of the editor, below the solutions: its first name.
     ClickAt(origin.x() + 260, origin.y() + 210);
-    Pause(500);
     Screenshot(QStringLiteral("6-first-name-taken"));
     SendKeys(dialog, {"alt+o"});
     ASSERT_TRUE(WaitForNoWindow(kChord, 10000));
-    Pause(500);
-    screen = Screenshot(QStringLiteral("7-drawn-chord-on-the-rest"));
 
     // A double click on the diagram of bar 2 (drawn in red above the staff, as its bar is not
     // full) opens the dialog on it again; Escape leaves it. The band searched lies between the
     // toolbars and the bar numbers.
     QRect red;
     const QRect score = WindowGeometry(main).adjusted(0, 120, 0, 0);
-    for (int y = score.top(); y < score.top() + 50 && y < screen.height(); ++y) {
-        for (int x = score.left(); x < score.left() + 400 && x < screen.width(); ++x) {
-            const QColor c = screen.pixelColor(x, y);
-            if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
-                red |= QRect(x, y, 1, 1);
-        }
-    }
+    EXPECT_TRUE(WaitUntil([&] { return !(red = RedDiagram(GrabScreen(), score)).isNull(); }, 10000));
+    screen = Screenshot(QStringLiteral("7-drawn-chord-on-the-rest"));
+    red = RedDiagram(screen, score);
     ASSERT_FALSE(red.isNull()) << "the chord diagram of the cursor beat is on the screen";
     DoubleClickAt(red.center().x(), red.top() + 10);
-    dialog = WaitForWindow(kChord, 10000);
+    dialog = WaitForDrawnWindow(kChord, 10000);
     ASSERT_FALSE(dialog.isEmpty()) << "a double click on the diagram opens the chord dialog";
-    Pause(500);
     Screenshot(QStringLiteral("8-double-click-opens-the-chord"));
     SendKeys(dialog, {"Escape"});
     ASSERT_TRUE(WaitForNoWindow(kChord, 10000));

@@ -44,19 +44,15 @@ TEST(E2EDialogActivation, LetRingKeepsItsRangeAcrossAnotherProgram)
         WaitForWindow(QStringLiteral("Lyrabellum 4\\.0 - ") + QRegularExpression::escape(kRingSong), kStart);
     ASSERT_FALSE(main.isEmpty()) << program.Output().toStdString();
     WaitForNoWindow(QStringLiteral("^Lyrabellum$"), 15000);
-    Pause(800);
+    ASSERT_TRUE(WaitForDrawn(main));
 
     // Tools > Let Ring Selector: bars 1 to 1, string 1 (row 2 of a six-string track) on Yes.
-    SendKeys(main, {QStringLiteral("alt+l")});
-    Pause(400);
-    SendKeys(main, {QStringLiteral("l")});
-    const QString dialog = WaitForWindow(QStringLiteral("^Let Ring Selector$"), 10000);
+    SendKeys(main, {QStringLiteral("alt+l"), QStringLiteral("l")});
+    const QString dialog = WaitForDrawnWindow(QStringLiteral("^Let Ring Selector$"), 10000);
     ASSERT_FALSE(dialog.isEmpty());
     ASSERT_TRUE(WaitForActiveWindow(dialog, 10000));
-    Pause(300);
     SendKeys(dialog, {QStringLiteral("ctrl+a"), QStringLiteral("1"), QStringLiteral("Tab"), QStringLiteral("ctrl+a"),
                       QStringLiteral("1"), QStringLiteral("Tab"), QStringLiteral("space")});
-    Pause(300);
     Screenshot(QStringLiteral("1-range-1-to-1"));
 
     // Another program's window, clicked; then back to the dialog by its title bar.
@@ -69,18 +65,15 @@ TEST(E2EDialogActivation, LetRingKeepsItsRangeAcrossAnotherProgram)
     const QPoint back = TitleBar(dialog);
     ClickAt(back.x(), back.y());
     ASSERT_TRUE(WaitForActiveWindow(dialog, 10000)) << "the dialog is active again";
-    Pause(500);
     Screenshot(QStringLiteral("3-back-in-the-dialog"));
 
     SendKeys(dialog, {QStringLiteral("Return")});
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("^Let Ring Selector$"), 10000));
-    Pause(800);
 
     const QString path = program.Path(kRingSong);
-    const QDateTime before = QFileInfo(path).lastModified();
-    Pause(1100);
+    const QDateTime before = AgeFile(path);
     SendKeys(main, {QStringLiteral("ctrl+s")});
-    ASSERT_TRUE(WaitUntil([&] { return QFileInfo(path).lastModified() != before; }, 10000));
+    ASSERT_TRUE(WaitForFileWritten(path, before, 10000));
     const QString dump = Dump(path);
     ASSERT_FALSE(dump.isEmpty());
     const QString bar1 = BeatOf(dump, 1, 1, 1);

@@ -47,11 +47,10 @@ TEST(E2EEffectDialogs, BendDrawnWithTheMouseIsStoredOnOKAndCancelLeavesIt)
     ASSERT_FALSE(main.isEmpty()) << program.Output().toStdString();
 
     SendKeys(main, {QStringLiteral("b")});
-    const QString bend = WaitForWindow(QStringLiteral("^Bend Type$"), 10000);
+    const QString bend = WaitForDrawnWindow(QStringLiteral("^Bend Type$"), 10000);
     ASSERT_FALSE(bend.isEmpty());
-    Pause(500);
     QPoint origin;
-    ASSERT_TRUE(GridOrigin(bend, origin)) << "the new bend's template is drawn";
+    ASSERT_TRUE(WaitUntil([&] { return GridOrigin(bend, origin); }, 10000)) << "the new bend's template is drawn";
     Screenshot(QStringLiteral("1-new-bend"));
 
     // A point at position 45 and two tones; the middle point raised to two tones.
@@ -74,9 +73,8 @@ TEST(E2EEffectDialogs, BendDrawnWithTheMouseIsStoredOnOKAndCancelLeavesIt)
 
     // Opened again and changed, then cancelled: the bend stays as it was.
     SendKeys(main, {QStringLiteral("b")});
-    const QString again = WaitForWindow(QStringLiteral("^Bend Type$"), 10000);
+    const QString again = WaitForDrawnWindow(QStringLiteral("^Bend Type$"), 10000);
     ASSERT_FALSE(again.isEmpty());
-    Pause(500);
     Screenshot(QStringLiteral("5-stored-bend"));
     SendKeys(again, {QStringLiteral("alt+l"), QStringLiteral("Escape")});
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("^Bend Type$"), 10000));
@@ -89,9 +87,8 @@ TEST(E2EEffectDialogs, BendDrawnWithTheMouseIsStoredOnOKAndCancelLeavesIt)
 
     // Clear and OK remove the bend.
     SendKeys(main, {QStringLiteral("b")});
-    const QString third = WaitForWindow(QStringLiteral("^Bend Type$"), 10000);
+    const QString third = WaitForDrawnWindow(QStringLiteral("^Bend Type$"), 10000);
     ASSERT_FALSE(third.isEmpty());
-    Pause(500);
     SendKeys(third, {QStringLiteral("alt+l"), QStringLiteral("alt+o")});
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("^Bend Type$"), 10000));
     ASSERT_TRUE(SaveAndWait(program, main));
@@ -108,9 +105,8 @@ TEST(E2EEffectDialogs, GraceNoteDialogRefusesAFretBeyondTheTrackAndCancelRemoves
 
     // Beat 1, string 1 (fret 5): the dialog opens on the note's fret, selected for typing.
     SendKeys(main, {QStringLiteral("g")});
-    const QString grace = WaitForWindow(QStringLiteral("^Grace Note$"), 10000);
+    const QString grace = WaitForDrawnWindow(QStringLiteral("^Grace Note$"), 10000);
     ASSERT_FALSE(grace.isEmpty());
-    Pause(500);
     Screenshot(QStringLiteral("1-new-grace-note"));
     // 30 is beyond the track's 24 frets: OK is refused with the invalid-entry message.
     SendKeys(grace, {QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("alt+o")});
@@ -127,9 +123,8 @@ TEST(E2EEffectDialogs, GraceNoteDialogRefusesAFretBeyondTheTrackAndCancelRemoves
 
     // Beat 4, string 1: a new grace note cancelled goes again.
     SendKeys(main, {QStringLiteral("End"), QStringLiteral("g")});
-    const QString second = WaitForWindow(QStringLiteral("^Grace Note$"), 10000);
+    const QString second = WaitForDrawnWindow(QStringLiteral("^Grace Note$"), 10000);
     ASSERT_FALSE(second.isEmpty());
-    Pause(500);
     SendKeys(second, {QStringLiteral("Escape")});
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("^Grace Note$"), 10000));
 
@@ -150,9 +145,8 @@ TEST(E2EEffectDialogs, StrokeDialogsAddADownStrokeAndACancelledUpStrokeLeavesIt)
 
     // Ctrl+D: the down stroke, on the duration chosen last (3 at start), with rasgueado ticked.
     SendKeys(main, {QStringLiteral("ctrl+d")});
-    const QString brush = WaitForWindow(QStringLiteral("^Brush$"), 10000);
+    const QString brush = WaitForDrawnWindow(QStringLiteral("^Brush$"), 10000);
     ASSERT_FALSE(brush.isEmpty());
-    Pause(500);
     Screenshot(QStringLiteral("1-brush-dialog"));
     // The focus starts on the chosen duration; Tab reaches the rasgueado box.
     SendKeys(brush, {QStringLiteral("Tab"), QStringLiteral("space")});
@@ -162,18 +156,16 @@ TEST(E2EEffectDialogs, StrokeDialogsAddADownStrokeAndACancelledUpStrokeLeavesIt)
 
     // Ctrl+U on the same beat: the up stroke's dialog, cancelled.
     SendKeys(main, {QStringLiteral("ctrl+u")});
-    const QString up = WaitForWindow(QStringLiteral("^Brush$"), 10000);
+    const QString up = WaitForDrawnWindow(QStringLiteral("^Brush$"), 10000);
     ASSERT_FALSE(up.isEmpty());
-    Pause(500);
     SendKeys(up, {QStringLiteral("Escape")});
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("^Brush$"), 10000));
     Screenshot(QStringLiteral("3-down-stroke-on-the-score"));
 
     // On beat 2 a new up stroke cancelled leaves nothing.
     SendKeys(main, {QStringLiteral("Right"), QStringLiteral("ctrl+u")});
-    const QString third = WaitForWindow(QStringLiteral("^Brush$"), 10000);
+    const QString third = WaitForDrawnWindow(QStringLiteral("^Brush$"), 10000);
     ASSERT_FALSE(third.isEmpty());
-    Pause(500);
     SendKeys(third, {QStringLiteral("Escape")});
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("^Brush$"), 10000));
 
@@ -198,9 +190,8 @@ TEST(E2EEffectDialogs, TremoloBarAndTrillFromTheEffectsMenu)
     SendKeys(main, keys);
     Screenshot(QStringLiteral("1-effects-menu"));
     SendKeys(main, {QStringLiteral("Return")});
-    const QString bar = WaitForWindow(QStringLiteral("^Tremolo Bar$"), 10000);
+    const QString bar = WaitForDrawnWindow(QStringLiteral("^Tremolo Bar$"), 10000);
     ASSERT_FALSE(bar.isEmpty());
-    Pause(500);
     Screenshot(QStringLiteral("2-tremolo-bar-dialog"));
     SendKeys(bar, {QStringLiteral("alt+o")});
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("^Tremolo Bar$"), 10000));
@@ -211,9 +202,8 @@ TEST(E2EEffectDialogs, TremoloBarAndTrillFromTheEffectsMenu)
         keys << QStringLiteral("Down");
     keys << QStringLiteral("Return");
     SendKeys(main, keys);
-    const QString trill = WaitForWindow(QStringLiteral("^Trill$"), 10000);
+    const QString trill = WaitForDrawnWindow(QStringLiteral("^Trill$"), 10000);
     ASSERT_FALSE(trill.isEmpty());
-    Pause(500);
     Screenshot(QStringLiteral("3-trill-dialog"));
     SendKeys(trill, {QStringLiteral("2"), QStringLiteral("alt+o")});
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("^Trill$"), 10000));

@@ -98,7 +98,7 @@ inline QString StartWithSong(E2EProgram& program, const QByteArray& extraConfig 
     if (main.isEmpty())
         return main;
     WaitForNoWindow(QStringLiteral("^Lyrabellum$"), 15000);
-    Pause(500);
+    WaitForDrawn(main);
     return main;
 }
 
@@ -106,16 +106,9 @@ inline QString StartWithSong(E2EProgram& program, const QByteArray& extraConfig 
 inline bool SaveAndWait(E2EProgram& program, const QString& main)
 {
     const QString path = program.Path(kSongName);
-    const QDateTime before = QFileInfo(path).lastModified();
-    const qint64 sizeBefore = QFileInfo(path).size();
-    Pause(1100);   // file times have a resolution of a second on some systems
+    const QDateTime before = AgeFile(path);
     SendKeys(main, {QStringLiteral("ctrl+s")});
-    return WaitUntil(
-        [&] {
-            const QFileInfo now(path);
-            return now.lastModified() != before || now.size() != sizeBefore;
-        },
-        10000);
+    return WaitForFileWritten(path, before, 10000);
 }
 
 // The saved song's content as songtool dumps it; a copy goes to the test's artefacts.

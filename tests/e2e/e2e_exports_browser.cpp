@@ -51,9 +51,8 @@ TEST(E2EExportsBrowser, BitmapWaveAndBrowsing)
 
     // --- the score as a picture ---
     SendKeys(main, {QStringLiteral("alt+f"), QStringLiteral("e"), QStringLiteral("b")});
-    const QString bmp = WaitForWindow(QStringLiteral("^BMP Export$"), 10000);
+    const QString bmp = WaitForDrawnWindow(QStringLiteral("^BMP Export$"), 10000);
     ASSERT_FALSE(bmp.isEmpty()) << Titles();
-    Pause(500);
     Screenshot(QStringLiteral("1-bitmap-dialog"));
     SendKeys(bmp, {QStringLiteral("alt+e")});
     ASSERT_TRUE(FillFileDialog(program.Path(QStringLiteral("score.bmp")))) << Titles();
@@ -86,7 +85,8 @@ TEST(E2EExportsBrowser, BitmapWaveAndBrowsing)
     Screenshot(QStringLiteral("4-wave-recorded"));
     SendKeys(box, {QStringLiteral("Return")});
     ASSERT_TRUE(WaitForNoWindow(kInformation, 10000));
-    // Stopping afterwards shows nothing more.
+    // Stopping afterwards shows nothing more. A message that does not come has no sign to wait
+    // for: the check looks for a while (a message coming later still fails the next steps).
     SendKeys(main, {QStringLiteral("Escape")});
     EXPECT_TRUE(WaitForWindow(kInformation, 1500).isEmpty()) << "one message";
 
@@ -105,16 +105,17 @@ TEST(E2EExportsBrowser, BitmapWaveAndBrowsing)
 
     // --- browsing a folder and listening through two songs ---
     SendKeys(main, {QStringLiteral("ctrl+b")});
-    const QString browser = WaitForWindow(QStringLiteral("^Browser$"), 10000);
+    const QString browser = WaitForDrawnWindow(QStringLiteral("^Browser$"), 10000);
     ASSERT_FALSE(browser.isEmpty()) << Titles();
-    Pause(800);
     Screenshot(QStringLiteral("5-browser"));
 
     // The listen button (second in the button row), then the first file: it loads and plays,
     // and after one bar the next file follows; after the last one playback ends.
     const QRect g = WindowGeometry(browser);
+    const QImage unpressed = GrabScreen();
     ClickAt(g.x() + 72, g.y() + 12);
-    Pause(500);
+    // The button shows itself pressed.
+    EXPECT_FALSE(WaitForScreenChange(unpressed, QRect(g.x() + 56, g.y(), 32, 26), 10).isNull());
     ClickAt(g.x() + 290, g.y() + 56);
     EXPECT_TRUE(WaitUntil([&] { return WindowTitle(main).startsWith(QLatin1String("Lyrabellum 4.0 - first.lb4 - t=")); },
                           10000))

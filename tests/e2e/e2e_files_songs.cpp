@@ -75,8 +75,7 @@ TEST(E2EFilesSongs, SaveSaveAsAndExportToVersion3)
     ASSERT_FALSE(dialog.isEmpty()) << Titles();
     Screenshot(QStringLiteral("2-export-version-3"));
     SendKeys(dialog, {QStringLiteral("Return")});
-    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(program.Path(QStringLiteral("other.lb3"))); }, 10000));
-    Pause(500);
+    ASSERT_TRUE(WaitForFileWritten(program.Path(QStringLiteral("other.lb3")), QDateTime(), 10000));
     const QString v3 = Dump(program.Path(QStringLiteral("other.lb3")));
     EXPECT_TRUE(v3.startsWith(QStringLiteral("version 300"))) << v3.left(200).toStdString();
     EXPECT_TRUE(v3.contains(QStringLiteral("s1 normal fret 5 ")));
@@ -105,7 +104,8 @@ TEST(E2EFilesSongs, OpenAndTheRecentFilesOfTheLastRun)
     // An older format opens as modified: closing asks to save it in the current format.
     SendKeys(main, {QStringLiteral("ctrl+o")});
     ASSERT_TRUE(FillFileDialog(program.Path(QStringLiteral("old.lb3")), kOpenDialog)) << Titles();
-    Pause(1000);
+    // It takes the current format's name.
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).contains(QStringLiteral(" - old.lb")); }, 10000)) << Titles();
     ExitProgram(main);
     const QString question = WaitForWindow(kConfirmation, 10000);
     ASSERT_FALSE(question.isEmpty()) << Titles();
@@ -150,9 +150,19 @@ TEST(E2EFilesSongs, SaveChangesQuestionOnNewOpenAndExit)
     // The buttons take their underlined letters without Alt.
     SendKeys(question, {QStringLiteral("y")});
     ASSERT_TRUE(FillFileDialog(program.Path(QStringLiteral("kept.lb4")))) << Titles();
-    Pause(1000);
-    // The new song's information dialog may come up: close it.
-    for (const QString& id : FindWindows(QStringLiteral("Score Information.*|Song Information.*")))
+    ASSERT_TRUE(WaitForFileWritten(program.Path(QStringLiteral("kept.lb4")), QDateTime(), 10000));
+    // The new song comes, and its information dialog may come up with it: close it.
+    const QString information = QStringLiteral("Score Information.*|Song Information.*");
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            for (const QString& id : FindWindows(information + QLatin1Char('|') + Untitled()))
+                if (WindowMapped(id))
+                    return true;
+            return false;
+        },
+        10000))
+        << Titles();
+    for (const QString& id : FindWindows(information))
         if (WindowMapped(id))
             SendKeys(id, {QStringLiteral("Escape")});
     EXPECT_TRUE(Dump(program.Path(QStringLiteral("kept.lb4"))).contains(QStringLiteral("s1 normal fret 7 ")));
@@ -173,7 +183,8 @@ TEST(E2EFilesSongs, SaveChangesQuestionOnNewOpenAndExit)
     question = WaitForWindow(kConfirmation, 10000);
     ASSERT_FALSE(question.isEmpty()) << Titles();
     SendKeys(question, {QStringLiteral("Escape")});
-    Pause(1500);
+    ASSERT_TRUE(WaitForNoWindow(kConfirmation, 10000));
+    // An exit that went on anyway would fail the next question too.
     EXPECT_TRUE(program.Running());
     ExitProgram(main);
     question = WaitForWindow(kConfirmation, 10000);
@@ -208,10 +219,10 @@ TEST(E2EFilesSongs, AFailedOpenKeepsTheSongThatWasOpen)
         Screenshot(QStringLiteral("2-error-over-") + file);
         SendKeys(error, {QStringLiteral("Return")});
         ASSERT_TRUE(WaitForNoWindow(QStringLiteral("^Error$"), 10000));
-        Pause(500);
         EXPECT_EQ(WindowTitle(main), QStringLiteral("Lyrabellum 4.0 - a.lb4"));
     }
     // The score shows what it showed (the song, its cursor and its grid).
+    EXPECT_TRUE(WaitUntil([&] { return GrabScreen().copy(WindowGeometry(main)) == before; }, 10000));
     const QImage after = Screenshot(QStringLiteral("3-a-still-open")).copy(WindowGeometry(main));
     EXPECT_TRUE(before == after);
 

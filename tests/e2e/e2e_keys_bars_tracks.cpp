@@ -62,10 +62,9 @@ QByteArray FullSong()
 
 QString SaveAndDump(const QString& window, const QString& path)
 {
-    const QDateTime before = QFileInfo(path).lastModified();
+    const QDateTime before = AgeFile(path);
     SendKeys(window, {QStringLiteral("ctrl+s")});
-    WaitUntil([&] { return QFileInfo(path).lastModified() != before; }, 10000);
-    Pause(500);
+    EXPECT_TRUE(WaitForFileWritten(path, before, 10000)) << path.toStdString();
     return Dump(path);
 }
 
@@ -232,7 +231,6 @@ TEST(E2EKeysBarsTracks, ClipboardKeptForTheNextRunAndRefusedOnOtherTracks)
     ASSERT_FALSE(dialog.isEmpty()) << Titles();
     SendKeys(dialog, {QStringLiteral("Return")});
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("Properties of the track"), 10000));
-    Pause(800);
     SendKeys(main, {QStringLiteral("ctrl+Home"), QStringLiteral("ctrl+v")});
     dialog = WaitForWindow(QStringLiteral("Paste"), 10000);
     ASSERT_FALSE(dialog.isEmpty()) << Titles();
@@ -270,6 +268,7 @@ TEST(E2EKeysBarsTracks, TracksAddedWhereChosenDeletedAndLimited)
     dialog = WaitForWindow(QStringLiteral("Properties of the track"), 10000);
     ASSERT_FALSE(dialog.isEmpty()) << Titles();
     Screenshot(QStringLiteral("2-percussion-track-properties"));
+    FocusWindow(dialog);
     TypeText(QStringLiteral("Drums"));
     SendKeys(dialog, {QStringLiteral("Return")});
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("Properties of the track"), 10000));
@@ -286,11 +285,10 @@ TEST(E2EKeysBarsTracks, TracksAddedWhereChosenDeletedAndLimited)
     Screenshot(QStringLiteral("3-new-guitar-properties"));
     SendKeys(dialog, {QStringLiteral("Return")});
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("Properties of the track"), 10000));
-    Pause(800);
     Screenshot(QStringLiteral("3-three-tracks"));
     SendKeys(main, {QStringLiteral("ctrl+s")});
     ASSERT_TRUE(FillFileDialog(program.Path(QStringLiteral("tracks.lb4")))) << Titles();
-    Pause(800);
+    ASSERT_TRUE(WaitForFileWritten(program.Path(QStringLiteral("tracks.lb4")), QDateTime(), 10000));
     QString dump = Dump(program.Path(QStringLiteral("tracks.lb4")));
     EXPECT_EQ(DumpCount(dump, "tracks"), 3);
     EXPECT_TRUE(dump.contains(QRegularExpression(QStringLiteral("\ntrack 1 \"Drums\" percussion strings 6 tuning 0 0 0 0 0 0 [-0-9]+ port 1 channel 10/10 frets 87 "))))

@@ -19,11 +19,11 @@ void Keys(const QString& window, const QStringList& keys)
 // Saves with Ctrl+S (the first time through the save dialog) and returns the dump.
 QString SaveAndDump(const QString& window, const QString& path, bool first)
 {
+    const QDateTime before = AgeFile(path);
     Keys(window, {QStringLiteral("ctrl+s")});
     if (first && !FillFileDialog(path))
         return QString();
-    WaitUntil([&] { return QFileInfo::exists(path); }, 10000);
-    Pause(500);
+    EXPECT_TRUE(WaitForFileWritten(path, before, 10000)) << path.toStdString();
     return Dump(path);
 }
 

@@ -25,9 +25,10 @@ inline QString StartAndWait(E2EProgram& program, const QString& titleRegex, cons
 {
     program.Start(arguments);
     const QString main = WaitForWindow(titleRegex, kStart);
-    if (!main.isEmpty())
+    if (!main.isEmpty()) {
         WaitForNoWindow(QStringLiteral("Lyrabellum"), 15000);
-    Pause(700);
+        WaitForDrawn(main);
+    }
     return main;
 }
 
@@ -40,7 +41,6 @@ inline QString Untitled()
 inline void TypeText(const QString& text)
 {
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
-    Pause(300);
 }
 
 // Every window title on the display (for failure messages).
@@ -57,15 +57,19 @@ inline std::string Titles()
 // name. False when no dialog came.
 inline bool FillFileDialog(const QString& path, const QString& titleRegex = QStringLiteral("Save As|Save|Open|Save File|Open File"))
 {
-    const QString dialog = WaitForWindow(titleRegex, 10000);
+    const QString dialog = WaitForDrawnWindow(titleRegex, 30000);
     if (dialog.isEmpty())
         return false;
-    Pause(400);
     // The file name field has the focus: replace what it proposes.
     SendKeys(dialog, {QStringLiteral("ctrl+a")});
     TypeText(path);
     SendKeys(dialog, {QStringLiteral("Return")});
-    return WaitForNoWindow(titleRegex, 10000);
+    // A busy machine may take long over the dialog's check of the folder: the time only bounds
+    // the wait.
+    if (WaitForNoWindow(titleRegex, 30000))
+        return true;
+    Screenshot(QStringLiteral("file-dialog-left-open"));
+    return false;
 }
 
 // The songtool dump of a song file (empty when it cannot be read).

@@ -130,7 +130,6 @@ private:
 void PressKey(const QString& key)
 {
     Run(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
-    Pause(250);
 }
 
 int NoteOns(const SmfFile& file)
@@ -229,18 +228,19 @@ TEST(E2EMidiFiles, ImportPreviewQuickImportAndExport)
     // File > Import > MIDI File...: the import window lists the file's three tracks.
     SendKeys(main, {QStringLiteral("alt+f"), QStringLiteral("i"), QStringLiteral("m")});
     ASSERT_TRUE(FillFileDialog(program.Path(QStringLiteral("band3.mid")), kOpenDialog)) << Titles();
-    const QString window = WaitForWindow(QStringLiteral("Import a MIDI File - .*band3\\.mid"), 10000);
+    const QString window = WaitForDrawnWindow(QStringLiteral("Import a MIDI File - .*band3\\.mid"), 10000);
     ASSERT_FALSE(window.isEmpty()) << Titles();
-    Pause(500);
-    Screenshot(QStringLiteral("1-import-window"));
+    const QImage listed = Screenshot(QStringLiteral("1-import-window"));
 
     // Play the checked tracks from the keyboard (the list has the focus; play is the third
-    // button after it), then stop.
+    // button after it), then stop: the window shows each step (the focus moving on, the play
+    // cursor), and neither brings an error.
     SendKeys(window, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
-    Pause(1500);
+    const QImage playing = WaitForScreenChange(listed, WindowGeometry(window), 20);
+    EXPECT_FALSE(playing.isNull()) << "the import window did not change when play was pressed";
     Screenshot(QStringLiteral("2-preview-playing"));
     SendKeys(window, {QStringLiteral("Tab"), QStringLiteral("space")});
-    Pause(300);
+    EXPECT_FALSE(WaitForScreenChange(playing, WindowGeometry(window), 20).isNull());
     EXPECT_TRUE(FindWindows(QStringLiteral("^Error$")).isEmpty()) << Titles();
 
     // Every window the import window opens comes above it, although it stays on top of the
@@ -278,17 +278,14 @@ TEST(E2EMidiFiles, ImportPreviewQuickImportAndExport)
     EXPECT_TRUE(WaitActiveAbove(question, window)) << Titles();
     PressKey(QStringLiteral("n"));
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("Confirmation"), 10000)) << Titles();
-    Pause(1500);
     Screenshot(QStringLiteral("3-after-quick-import"));
     SendKeys(window, {QStringLiteral("alt+c")});
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("Import a MIDI File"), 10000)) << Titles();
-    Pause(500);
     Screenshot(QStringLiteral("4-tracks-in-the-score"));
 
     SendKeys(main, {QStringLiteral("ctrl+s")});
     ASSERT_TRUE(FillFileDialog(program.Path(QStringLiteral("band3.lb4")))) << Titles();
-    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(program.Path(QStringLiteral("band3.lb4"))); }, 10000));
-    Pause(500);
+    ASSERT_TRUE(WaitForFileWritten(program.Path(QStringLiteral("band3.lb4")), QDateTime(), 10000));
     const QString dump = Dump(program.Path(QStringLiteral("band3.lb4")));
     EXPECT_EQ(DumpCount(dump, "tracks"), 3) << dump.left(400).toStdString();
     EXPECT_EQ(DumpCount(dump, "bars"), 4);
@@ -300,8 +297,7 @@ TEST(E2EMidiFiles, ImportPreviewQuickImportAndExport)
     // File > Export > MIDI File...: the song written out again holds every note.
     SendKeys(main, {QStringLiteral("alt+f"), QStringLiteral("e"), QStringLiteral("m")});
     ASSERT_TRUE(FillFileDialog(program.Path(QStringLiteral("again.mid")), kExportDialog)) << Titles();
-    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(program.Path(QStringLiteral("again.mid"))); }, 10000));
-    Pause(500);
+    ASSERT_TRUE(WaitForFileWritten(program.Path(QStringLiteral("again.mid")), QDateTime(), 10000));
     SmfFile again;
     ASSERT_EQ(ReadSmf(program.ReadFile(QStringLiteral("again.mid")), again), SmfError::None);
     EXPECT_EQ(again.Format, 1);

@@ -26,7 +26,7 @@ TEST(E2EOlderBuild, SplashSaveAsVersion400AndFiveRecentFiles)
     ASSERT_FALSE(main.isEmpty()) << program.Output().toStdString();
     Screenshot(QStringLiteral("1-splash-v4.0.3"));
     WaitForNoWindow(QStringLiteral("Lyrabellum"), 15000);
-    Pause(700);
+    ASSERT_TRUE(WaitForDrawn(main));
 
     // Save writes version 4.00.
     SendKeys(main, {QStringLiteral("5"), QStringLiteral("ctrl+s")});
@@ -83,14 +83,12 @@ TEST(E2EOlderBuild, ToolbarTempoBoxCustomizingAndLookKeptForTheNextStart)
     Screenshot(QStringLiteral("3-xp-look"));
 
     // Sound > Tempo puts the focus into the toolbar's box; 500 typed becomes 300 on Enter, which
-    // gives the focus back to the score: Space plays at once.
+    // gives the focus back to the score: Space plays at once. The menus and the box are parts
+    // of the main window, which keeps the keyboard focus: its keys reach them in order.
     SendKeys(main, {QStringLiteral("alt+s")});
-    Pause(300);
     SendKeys(main, {QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return")});
-    Pause(300);
     TypeText(QStringLiteral("500"));
     SendKeys(main, {QStringLiteral("Return")});
-    Pause(300);
     Screenshot(QStringLiteral("4-tempo-typed"));
     SendKeys(main, {QStringLiteral("space")});
     const QString playing = title + QStringLiteral(" - t=300");
@@ -102,29 +100,21 @@ TEST(E2EOlderBuild, ToolbarTempoBoxCustomizingAndLookKeptForTheNextStart)
 
     // View > Menus && Toolbars > Customize: the play toolbar's metronome button unchecked.
     SendKeys(main, {QStringLiteral("alt+v")});
-    Pause(300);
     SendKeys(main, {QStringLiteral("Up"), QStringLiteral("Right")});
-    Pause(300);
     SendKeys(main, {QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return")});
-    const QString dialog = WaitForWindow(QStringLiteral("^Customize$"), 10000);
+    const QString dialog = WaitForDrawnWindow(QStringLiteral("^Customize$"), 10000);
     ASSERT_FALSE(dialog.isEmpty()) << Titles();
-    Pause(400);
     SendKeys(dialog, {QStringLiteral("P"), QStringLiteral("Tab")});
-    Pause(300);
-    TypeText(QStringLiteral("Me"));
+    TypeInto(dialog, QStringLiteral("Me"));
     SendKeys(dialog, {QStringLiteral("space")});
-    Pause(400);
     Screenshot(QStringLiteral("5-customize-dialog"));
     SendKeys(dialog, {QStringLiteral("Escape")});
     EXPECT_TRUE(WaitForNoWindow(QStringLiteral("^Customize$"), 10000));
 
     // View > Menus && Toolbars > XP Style: the plain look.
     SendKeys(main, {QStringLiteral("alt+v")});
-    Pause(300);
     SendKeys(main, {QStringLiteral("Up"), QStringLiteral("Right")});
-    Pause(300);
     SendKeys(main, {QStringLiteral("Up"), QStringLiteral("Return")});
-    Pause(500);
     Screenshot(QStringLiteral("6-plain-look-metronome-hidden"));
 
     // Quit without saving the tempo change.

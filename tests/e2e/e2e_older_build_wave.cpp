@@ -19,18 +19,16 @@ TEST(E2EOlderBuildWave, ExportDialogQualityPlayAndRecordedFile)
     const QString main = WaitForWindow(Untitled(), kStart);
     ASSERT_FALSE(main.isEmpty()) << program.Output().toStdString();
     WaitForNoWindow(QStringLiteral("Lyrabellum"), 15000);
-    Pause(700);
+    ASSERT_TRUE(WaitForDrawn(main));
     // A note on the first beat: a bar of music to record.
     SendKeys(main, {QStringLiteral("5")});
 
     SendKeys(main, {QStringLiteral("alt+f"), QStringLiteral("e"), QStringLiteral("w")});
-    const QString dialog = WaitForWindow(QStringLiteral("^WAVE Export$"), 10000);
+    const QString dialog = WaitForDrawnWindow(QStringLiteral("^WAVE Export$"), 10000);
     ASSERT_FALSE(dialog.isEmpty()) << Titles();
-    Pause(500);
     // The list starts at the first quality; five steps down: 22,050 kHz, 8 bit, stereo.
     SendKeys(dialog, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
                       QStringLiteral("Down")});
-    Pause(300);
     Screenshot(QStringLiteral("1-wave-export-dialog"));
     SendKeys(dialog, {QStringLiteral("alt+e")});
     ASSERT_TRUE(FillFileDialog(program.Path(QStringLiteral("take.wav")))) << Titles();

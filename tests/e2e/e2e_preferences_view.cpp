@@ -55,7 +55,11 @@ TEST(E2EPreferencesView, DisplayPreferencesLookOkRestartAndTheLinearView)
     SendKeys(main, {QStringLiteral("F7")});
     const QString prefs = WaitForWindow(QStringLiteral("Preferences"), 10000);
     ASSERT_FALSE(prefs.isEmpty());
+    ASSERT_TRUE(WaitForDrawn(prefs));
+    const QImage general = GrabScreen();
     SendKeys(prefs, {QStringLiteral("ctrl+Tab")});
+    // The Display tab's page replaces the first one.
+    ASSERT_FALSE(WaitForScreenChange(general, WindowGeometry(prefs), 500).isNull());
     const QImage opened = Screenshot(QStringLiteral("2-display-tab"));
     // The part of the score the preferences leave uncovered, on their left.
     const QRect dialog = WindowGeometry(prefs);
@@ -67,21 +71,21 @@ TEST(E2EPreferencesView, DisplayPreferencesLookOkRestartAndTheLinearView)
     // Four more fields, then the notes' font button.
     SendKeys(prefs, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"),
                      QStringLiteral("Tab"), QStringLiteral("space")});
-    const QString fonts = WaitForWindow(QStringLiteral("Select Font|Font"), 10000, {prefs, main});
+    const QString fonts = WaitForDrawnWindow(QStringLiteral("Select Font|Font"), 10000, {prefs, main});
     ASSERT_FALSE(fonts.isEmpty());
-    // The family field takes the keys only once the dialog has given it the focus; on a busy
-    // machine that comes well after the window is mapped, and keys sent before it go to the
-    // family list, whose type-ahead picks another family.
-    Pause(1500);
-    SendKeys(fonts, {QStringLiteral("ctrl+a")});
-    SendKeys(fonts, Typed(QStringLiteral("DejaVu Serif")));
+    // The family is picked by the family list's type-ahead, which starts a new word after a
+    // short pause between two keys: the name goes in one burst, once the dialog has the focus.
+    const QImage fontsOpened = GrabScreen();
+    TypeInto(fonts, QStringLiteral("DejaVu Serif"));
+    // The sample and the family field show the family picked.
+    ASSERT_FALSE(WaitForScreenChange(fontsOpened, WindowGeometry(fonts), 50).isNull());
     Screenshot(QStringLiteral("3-font-dialog"));
     SendKeys(fonts, {QStringLiteral("Return")});
     ASSERT_TRUE(WaitUntil([&] { return FindWindows(QStringLiteral("Select Font")).isEmpty(); }, 5000));
 
     // Look: the score changes while the preferences stay open.
     SendKeys(prefs, {QStringLiteral("alt+l")});
-    Pause(800);
+    EXPECT_TRUE(WaitUntil([&] { return Difference(opened, GrabScreen(), uncovered) > 0.002; }, 10000));
     const QImage looked = Screenshot(QStringLiteral("4-look"));
     EXPECT_TRUE(WindowMapped(prefs));
     EXPECT_GT(Difference(opened, looked, uncovered), 0.002);
@@ -89,7 +93,6 @@ TEST(E2EPreferencesView, DisplayPreferencesLookOkRestartAndTheLinearView)
     // OK keeps the values.
     SendKeys(prefs, {QStringLiteral("alt+o")});
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("Preferences"), 5000));
-    Pause(500);
     Screenshot(QStringLiteral("5-after-ok"));
     Exit(program, main);
     EXPECT_EQ(program.Setting(QStringLiteral("ParamEcran"), QStringLiteral("EspPortees")), QStringLiteral("160"));
@@ -98,16 +101,17 @@ TEST(E2EPreferencesView, DisplayPreferencesLookOkRestartAndTheLinearView)
     // The next start draws the score with them.
     main = e2ekeys::StartAndWait(program, QStringLiteral("Lyrabellum 4\\.0 - .*"), song);
     ASSERT_FALSE(main.isEmpty());
+    EXPECT_TRUE(WaitUntil([&] { return Difference(before, GrabScreen(), score) > 0.002; }, 10000));
     const QImage restarted = Screenshot(QStringLiteral("6-restarted"));
     EXPECT_GT(Difference(before, restarted, score), 0.002);
 
     // View > Horizontal Scrolling: the track on one line; View > Vertical Scrolling: the pages.
     SendKeys(main, {QStringLiteral("alt+v"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
-    Pause(800);
+    EXPECT_TRUE(WaitUntil([&] { return WaitForMenusClosed() && Difference(restarted, GrabScreen(), score) > 0.002; }, 10000));
     const QImage linear = Screenshot(QStringLiteral("7-linear-view"));
     EXPECT_GT(Difference(restarted, linear, score), 0.002);
     SendKeys(main, {QStringLiteral("alt+v"), QStringLiteral("Down"), QStringLiteral("Return")});
-    Pause(800);
+    EXPECT_TRUE(WaitUntil([&] { return WaitForMenusClosed() && Difference(restarted, GrabScreen(), score) < 0.002; }, 10000));
     const QImage paged = Screenshot(QStringLiteral("8-page-view"));
     EXPECT_LT(Difference(restarted, paged, score), 0.002);
     Exit(program, main);

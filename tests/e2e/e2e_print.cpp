@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e_keys_support.h"
@@ -42,9 +43,8 @@ TEST(E2EPrint, WithoutAPrinterFilePrintWritesAPdfOfTheSong)
     // Its set-up is the system's print dialog (a second window titled "Print", whose printers
     // include a PDF file); closed with Esc, it changes nothing.
     SendKeys(dialog, {QStringLiteral("alt+s")});
-    const QString setup = WaitForWindow(QStringLiteral("^Print$"), 10000, {dialog});
+    const QString setup = WaitForDrawnWindow(QStringLiteral("^Print$"), 10000, {dialog});
     ASSERT_FALSE(setup.isEmpty()) << Titles();
-    Pause(500);
     Screenshot(QStringLiteral("2-system-print-dialog"));
     SendKeys(setup, {QStringLiteral("Escape")});
     ASSERT_TRUE(WaitUntil([&] { return !WindowMapped(setup); }, 10000)) << Titles();
@@ -57,9 +57,17 @@ TEST(E2EPrint, WithoutAPrinterFilePrintWritesAPdfOfTheSong)
     Screenshot(QStringLiteral("3-pdf-file-dialog"));
     ASSERT_TRUE(FillFileDialog(program.Path(QStringLiteral("printed")), QStringLiteral("Print to a PDF File")))
         << Titles();
-    ASSERT_TRUE(WaitUntil([&] { return QFileInfo(pdf).size() > 0; }, 15000)) << Titles();
-    Pause(1000);
-    // No message: neither an error nor "nothing printed".
+    // The PDF file is written as the pages are printed; its end mark comes last.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            QFile f(pdf);
+            return f.open(QIODevice::ReadOnly) && f.readAll().trimmed().endsWith("%%EOF");
+        },
+        15000))
+        << Titles();
+    // No message: neither an error nor "nothing printed" (either would come as the print ends,
+    // with the print dialog gone).
+    EXPECT_TRUE(WaitForNoWindow(QStringLiteral("^Print$"), 10000)) << Titles();
     EXPECT_TRUE(FindWindows(QStringLiteral("^Error$|^Information$")).isEmpty()) << Titles();
 
     const QString text = PdfText(pdf);

@@ -26,13 +26,12 @@ void BarMenu(const QString& main, int fromEnd)
     SendKeys(main, keys);
 }
 
-// Waits for a dialog, lets it settle, types the keys and waits for it to close.
+// Waits for a dialog to be drawn, types the keys and waits for it to close.
 bool Dialog(const QString& title, const QStringList& keys, const QString& shot)
 {
-    const QString id = WaitForWindow(title, 10000);
+    const QString id = WaitForDrawnWindow(title, 10000);
     if (id.isEmpty())
         return false;
-    Pause(400);
     if (!keys.isEmpty())
         SendKeys(id, keys);
     Screenshot(shot);
@@ -60,7 +59,6 @@ TEST(E2ESongDialogs, BarSongTrackTextMarkerAndMixDialogsAreSavedAndReopened)
 
     // A repeat from bar 1 to bar 2, bar 2 the first ending, bar 3 the second.
     BarMenu(main, 4);
-    Pause(300);
     SendKeys(main, {QStringLiteral("ctrl+Right")});
     BarMenu(main, 2);
     ASSERT_TRUE(Dialog(QStringLiteral("^Repeat Close$"), {}, QStringLiteral("3-repeat-close"))) << Titles();
@@ -91,9 +89,8 @@ TEST(E2ESongDialogs, BarSongTrackTextMarkerAndMixDialogsAreSavedAndReopened)
 
     // The track retuned to drop D through the preset list; the notes keep their pitches.
     SendKeys(main, {QStringLiteral("F6")});
-    const QString track = WaitForWindow(QStringLiteral("^Properties of the track$"), 10000);
+    const QString track = WaitForDrawnWindow(QStringLiteral("^Properties of the track$"), 10000);
     ASSERT_FALSE(track.isEmpty()) << Titles();
-    Pause(400);
     SendKeys(track, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Down")});
     Screenshot(QStringLiteral("9-drop-d"));
     SendKeys(track, {QStringLiteral("Return")});
@@ -105,16 +102,14 @@ TEST(E2ESongDialogs, BarSongTrackTextMarkerAndMixDialogsAreSavedAndReopened)
 
     // A title, and lyrics on track 1.
     SendKeys(main, {QStringLiteral("F5")});
-    const QString info = WaitForWindow(QStringLiteral("^Score Information$"), 10000);
+    const QString info = WaitForDrawnWindow(QStringLiteral("^Score Information$"), 10000);
     ASSERT_FALSE(info.isEmpty()) << Titles();
-    Pause(400);
     SendKeys(info, {QStringLiteral("N"), QStringLiteral("i"), QStringLiteral("g"), QStringLiteral("h"),
                     QStringLiteral("t")});
     // The lyrics page opens on its track list; then the line tabs, the start bar, the first line.
     SendKeys(info, {QStringLiteral("ctrl+Tab"), QStringLiteral("Down"), QStringLiteral("Tab"),
                     QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("l"), QStringLiteral("a"),
                     QStringLiteral("space"), QStringLiteral("l"), QStringLiteral("a"), QStringLiteral("space")});
-    Pause(300);
     Screenshot(QStringLiteral("11-lyrics"));
     SendKeys(info, {QStringLiteral("alt+o")});
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("^Score Information$"), 10000)) << Titles();
@@ -143,7 +138,7 @@ TEST(E2ESongDialogs, BarSongTrackTextMarkerAndMixDialogsAreSavedAndReopened)
         WaitForWindow(QStringLiteral("Lyrabellum 4\\.0 - ") + QRegularExpression::escape(kSongName), kStart);
     ASSERT_FALSE(again.isEmpty()) << program.Output(1).toStdString();
     WaitForNoWindow(QStringLiteral("^Lyrabellum$"), 15000);
-    Pause(500);
+    ASSERT_TRUE(WaitForDrawn(again));
     Screenshot(QStringLiteral("13-reopened"));
     SendKeys(again, {QStringLiteral("F5")});
     ASSERT_TRUE(Dialog(QStringLiteral("^Score Information$"), {}, QStringLiteral("14-reopened-information")));

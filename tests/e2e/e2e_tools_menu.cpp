@@ -104,22 +104,19 @@ TEST(E2EToolsMenu, TransposeATiedRiffUpATone)
     const QImage before = Screenshot(QStringLiteral("1-riff"));
 
     // Tools > Transpose..., two steps up the list from "0" to "+2", OK.
-    SendKeys(main, {QStringLiteral("alt+l")});
-    Pause(400);
-    SendKeys(main, {QStringLiteral("t")});
-    const QString dialog = WaitForWindow(QStringLiteral("^Transpose$"), 10000);
+    SendKeys(main, {QStringLiteral("alt+l"), QStringLiteral("t")});
+    const QString dialog = WaitForDrawnWindow(QStringLiteral("^Transpose$"), 10000);
     ASSERT_FALSE(dialog.isEmpty());
-    Pause(300);
     SendKeys(dialog, {QStringLiteral("Up"), QStringLiteral("Up")});
     Screenshot(QStringLiteral("2-plus-two-chosen"));
     SendKeys(dialog, {QStringLiteral("Return")});
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("^Transpose$"), 10000));
-    Pause(800);
-    const QImage after = Screenshot(QStringLiteral("3-transposed"));
 
     // The score shows other frets.
     const QRect window = WindowGeometry(main);
     const QRect score(window.left() + 40, window.top() + 150, window.width() / 2, window.height() / 3);
+    EXPECT_FALSE(WaitForScreenChange(before, score.intersected(before.rect()), 21).isNull());
+    const QImage after = Screenshot(QStringLiteral("3-transposed"));
     EXPECT_GT(ChangedPixels(before, after, score.intersected(before.rect())), 20) << "the frets on the screen change";
 
     ASSERT_TRUE(SaveAndWait(program, main));
@@ -155,21 +152,16 @@ TEST(E2EToolsMenu, LetRingAssistantOnTwoStrings)
 
     // Tools > Let Ring Selector...: bars 1 to the end, strings 1 and 3 (rows 2 and 4 of a
     // six-string track), Yes on both.
-    SendKeys(main, {QStringLiteral("alt+l")});
-    Pause(400);
-    SendKeys(main, {QStringLiteral("l")});
-    const QString dialog = WaitForWindow(QStringLiteral("^Let Ring Selector$"), 10000);
+    SendKeys(main, {QStringLiteral("alt+l"), QStringLiteral("l")});
+    const QString dialog = WaitForDrawnWindow(QStringLiteral("^Let Ring Selector$"), 10000);
     ASSERT_FALSE(dialog.isEmpty());
-    Pause(300);
     Screenshot(QStringLiteral("1-assistant"));
     // From the start field: the end field, then string 1's box; its Yes; string 2; string 3.
     SendKeys(dialog, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space"), QStringLiteral("Tab"),
                       QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
-    Pause(300);
     Screenshot(QStringLiteral("2-two-strings-chosen"));
     SendKeys(dialog, {QStringLiteral("Return")});
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("^Let Ring Selector$"), 10000));
-    Pause(800);
     Screenshot(QStringLiteral("3-let-ring-on-the-score"));
 
     ASSERT_TRUE(SaveAndWait(program, main));

@@ -62,14 +62,20 @@ TEST(E2EToolViews, FretboardAndKeyboardFollowTheCursorTakeClicksAndShowAScale)
     SendKeys(main, {QStringLiteral("0"), QStringLiteral("Right"), QStringLiteral("3"), QStringLiteral("Right"),
                     QStringLiteral("5"), QStringLiteral("Right"), QStringLiteral("7"), QStringLiteral("Left"),
                     QStringLiteral("Left")});
-    Pause(600);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const QImage now = GrabScreen();
+            return FindRed(now, fretArea).count > 20 && FindRed(now, keyArea).count > 10;
+        },
+        10000));
     QImage shot = Screenshot(QStringLiteral("1-riff-second-beat"));
     const RedMarks onThree = FindRed(shot, fretArea);
     const RedMarks keyThree = FindRed(shot, keyArea);
     ASSERT_GT(onThree.count, 20) << "the fret-3 mark";
     ASSERT_GT(keyThree.count, 10) << "the G key's mark";
     SendKeys(main, {QStringLiteral("Right")});
-    Pause(600);
+    EXPECT_TRUE(WaitUntil([&] { return std::abs(FindRed(GrabScreen(), fretArea).centre.x() - onThree.centre.x()) > 30; },
+                          10000));
     shot = Screenshot(QStringLiteral("2-riff-third-beat"));
     const RedMarks onFive = FindRed(shot, fretArea);
     const RedMarks keyFive = FindRed(shot, keyArea);
@@ -81,25 +87,23 @@ TEST(E2EToolViews, FretboardAndKeyboardFollowTheCursorTakeClicksAndShowAScale)
     // A click at fret 7 of string 2 puts an F# (66) on the third beat's second string.
     const QPoint neck = onThree.centre - QPoint(120 + 5, 5);
     ClickAt(neck.x() + 256 + 5 - 2, neck.y() + 5 + 14);
-    Pause(600);
+    EXPECT_TRUE(WaitUntil([&] { return FindRed(GrabScreen(), fretArea).count > onFive.count + 20; }, 10000));
     shot = Screenshot(QStringLiteral("3-clicked-string-2-fret-7"));
     EXPECT_GT(FindRed(shot, fretArea).count, onFive.count + 20) << "a second mark";
     const QString path = program.Path(QStringLiteral("riff.lb4"));
     SendKeys(main, {QStringLiteral("ctrl+s")});
     ASSERT_TRUE(FillFileDialog(path)) << Titles();
-    WaitUntil([&] { return !Dump(path).isEmpty(); }, 10000);
+    ASSERT_TRUE(WaitForFileWritten(path, QDateTime(), 10000));
     const QString cell = CellLines(Dump(path), 1, 1).join(QLatin1Char('\n'));
     EXPECT_TRUE(cell.contains(QRegularExpression(QStringLiteral("beat 3 normal [^\n]*\ns1 normal fret 5 [^\n]*\ns2 normal fret 7 "))))
         << cell.toStdString();
 
     // Tools > Scales: A (tenth tonic) and the minor pentatonic (sixth scale of the file).
     SendKeys(main, {QStringLiteral("alt+l")});
-    Pause(400);
     Screenshot(QStringLiteral("4-tools-menu"));
     SendKeys(main, {QStringLiteral("Down"), QStringLiteral("Return")});
-    const QString scales = WaitForWindow(QStringLiteral("^Scales$"), 10000);
+    const QString scales = WaitForDrawnWindow(QStringLiteral("^Scales$"), 10000);
     ASSERT_FALSE(scales.isEmpty()) << Titles();
-    Pause(500);
     QStringList move;
     for (int i = 0; i < 9; ++i)
         move << QStringLiteral("Down");
@@ -108,7 +112,7 @@ TEST(E2EToolViews, FretboardAndKeyboardFollowTheCursorTakeClicksAndShowAScale)
     for (int i = 0; i < 5; ++i)
         move << QStringLiteral("Down");
     SendKeys(scales, move);
-    Pause(800);
+    EXPECT_TRUE(WaitUntil([&] { return FindRed(GrabScreen(), fretArea).count > 1500; }, 10000));
     shot = Screenshot(QStringLiteral("5-a-minor-pentatonic"));
     // Five notes of twelve on six strings over 25 frets: dozens of marks.
     EXPECT_GT(FindRed(shot, fretArea).count, 1500) << "the scale's marks on the neck";

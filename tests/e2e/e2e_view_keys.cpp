@@ -4,6 +4,7 @@
 // at once at the new height, as a full relayout does.
 #include <QDateTime>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e_keys_support.h"
@@ -17,21 +18,33 @@ const QString kSong = QStringLiteral("view.lb4");
 QString SaveAndDump(E2EProgram& program, const QString& window)
 {
     const QString path = program.Path(kSong);
-    const QDateTime before = QFileInfo(path).lastModified();
-    Pause(1100);   // file times may have a resolution of a second
+    const QDateTime before = AgeFile(path);
     SendKeys(window, {QStringLiteral("ctrl+s")});
-    WaitUntil([&] { return QFileInfo(path).lastModified() != before; }, 10000);
-    Pause(500);
+    EXPECT_TRUE(WaitForFileWritten(path, before, 10000));
     return Dump(path);
 }
 
 // The upper four fifths of the main window as it shows now: menus, toolbars and the score
 // without the scroll bar below it (which switching the scrolling mode enables and disables).
-QImage WindowImage(const QString& window, const QString& name)
+QRect WindowArea(const QString& window)
 {
     QRect area = WindowGeometry(window);
     area.setHeight(area.height() * 4 / 5);
-    return Screenshot(name).copy(area);
+    return area;
+}
+
+QImage WindowImage(const QString& window, const QString& name)
+{
+    return Screenshot(name).copy(WindowArea(window));
+}
+
+// Waits, after a View menu command, until the menu has closed and the window area shows what
+// `wanted` tells; false on timeout.
+bool WaitForWindowImage(const QString& window, const std::function<bool(const QImage&)>& wanted)
+{
+    return WaitUntil(
+        [&] { return WaitForMenusClosed(2000) && wanted(WaitForStillScreen(WindowArea(window), 2000).copy(WindowArea(window))); },
+        10000);
 }
 
 // The smallest rectangle holding every pixel in which two images of one size differ (empty
@@ -93,13 +106,14 @@ TEST(E2EViewKeys, KeypadSlashesAndTheNotationStaffToggle)
         toggle << QStringLiteral("Down");
     toggle << QStringLiteral("Return");
     SendKeys(main, toggle);
-    Pause(800);
+    EXPECT_TRUE(WaitForWindowImage(main, [&](const QImage& now) { return !Differences(shown, now).isEmpty(); }));
     const QImage hidden = WindowImage(main, QStringLiteral("4-staff-hidden"));
     // Horizontal Scrolling and Vertical Scrolling are the third and second items.
     SendKeys(main, {QStringLiteral("alt+v"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
-    Pause(500);
+    EXPECT_TRUE(WaitForWindowImage(main, [&](const QImage& now) { return !Differences(hidden, now).isEmpty(); }))
+        << "the horizontal scrolling";
     SendKeys(main, {QStringLiteral("alt+v"), QStringLiteral("Down"), QStringLiteral("Return")});
-    Pause(800);
+    WaitForWindowImage(main, [&](const QImage& now) { return Differences(hidden, now).isEmpty(); });
     const QImage relaid = WindowImage(main, QStringLiteral("5-laid-out-again"));
     EXPECT_FALSE(Differences(shown, hidden).isEmpty()) << "the staff was hidden";
     EXPECT_TRUE(Differences(hidden, relaid).isEmpty())
@@ -108,7 +122,7 @@ TEST(E2EViewKeys, KeypadSlashesAndTheNotationStaffToggle)
 
     // And shown again.
     SendKeys(main, toggle);
-    Pause(800);
+    WaitForWindowImage(main, [&](const QImage& now) { return Differences(now, shown).isEmpty(); });
     const QImage again = WindowImage(main, QStringLiteral("6-staff-shown-again"));
     EXPECT_TRUE(Differences(again, shown).isEmpty()) << Describe(Differences(again, shown));
 
