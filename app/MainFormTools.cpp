@@ -3,8 +3,10 @@
 #include "app/MainForm.h"
 
 #include <QAction>
+#include <QScreen>
 #include <QToolBar>
 
+#include "app/MainFormPanels.h"
 #include "app/ProgramBlock.h"
 #include "midi/cMidi.h"
 #include "model/Globals.h"
@@ -115,6 +117,11 @@ void TMainForm::UpdatePercussionAssistant()
                     KeyField()->setFocus();
             };
             PercussionAssistantWindow = picker;
+            // It opens beside the score, off the menus and toolbars.
+            picker->adjustSize();
+            const QRect score(ScorePaintBox()->mapToGlobal(QPoint(0, 0)), ScorePaintBox()->size());
+            const QRect screen = this->screen() ? this->screen()->availableGeometry() : score;
+            picker->move(TFBatterie::PlaceBeside(score, picker->frameGeometry().size(), screen));
         }
         if (PercussionAssistantWindow->isHidden())
             PercussionAssistantWindow->show();

@@ -228,7 +228,14 @@ bool TMainWindowServices::OpenPreferencesPrintTab()
 
 void TMainWindowServices::ShowHelpTopic(int helpContext)
 {
-    ::ShowHelpTopic(helpContext, MainForm);
+    // The help comes above the window it was asked from (a dialog running modally, a tool
+    // window such as the percussion picker, or the main window), and goes with it.
+    QWidget* over = QApplication::activeModalWidget();
+    if (!over)
+        over = QApplication::activeWindow();
+    if (!over)
+        over = MainForm;
+    ::ShowHelpTopic(helpContext, over);
 }
 
 void TMainWindowServices::UpdateActionStates()

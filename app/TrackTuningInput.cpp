@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/cPiste.h"
 #include "settings/DigitField.h"
 #include "settings/TuningPresets.h"
 #include "tools/NoteNames.h"
@@ -20,10 +21,9 @@ QString NoteName(int note, bool withOctave, bool flats)
 
 void FillMissingPitches(Tuning& tuning, int stringCount)
 {
-    static constexpr int32_t kStandard[Rows] = {64, 59, 55, 50, 45, 40, 35};
     for (int s = 1; s <= std::min(stringCount, Rows); ++s)
         if (tuning[std::size_t(s)] < 0 || tuning[std::size_t(s)] > 127)
-            tuning[std::size_t(s)] = kStandard[s - 1];
+            tuning[std::size_t(s)] = cPiste::StandardTuning[std::size_t(s - 1)];
 }
 
 int FindTuningPreset(const Tuning& tuning, int stringCount)

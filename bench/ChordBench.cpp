@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr std::array<int, 7> kSevenStrings{64, 59, 55, 50, 45, 40, 35};
+constexpr std::array<int, 7> kSevenStrings = cPiste::StandardTuning;
 
 ChordSearchRequest SevenStringRequest(int tones)
 {
@@ -70,7 +70,7 @@ void BM_DrawnDiagramStep(benchmark::State& state)
         SetDiagramBarres(d, false);
         ReadDiagramFingering(d, 6);
         std::array<int, 7> pitches{};
-        const std::array<int, 7> tuning{64, 59, 55, 50, 45, 40, -1};
+        const std::array<int, 7> tuning = cPiste::StandardTuningOf(6);
         for (int s = 0; s < 7; ++s)
             pitches[size_t(s)] = d.Frets[size_t(s)] >= 0 ? tuning[size_t(s)] + d.Frets[size_t(s)] : -1;
         benchmark::DoNotOptimize(FindChordNames(pitches, true, false));

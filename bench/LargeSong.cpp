@@ -72,7 +72,7 @@ void Configure(cPartition& song, cPiste& t, int index, Rng& rng)
     } else if (kind == 5) {   // seven-string
         t.Name = QStringLiteral("Seven %1").arg(index + 1);
         t.StringCount = 7;
-        t.Tuning = {64, 59, 55, 50, 45, 40, 35};
+        t.Tuning = cPiste::StandardTuning;
     } else {
         t.Name = QStringLiteral("Guitar %1").arg(index + 1);
         t.Capo = kind == 2 ? 2 : 0;

@@ -167,14 +167,8 @@ std::array<int32_t, 7> TuningFor(int strings)
         return {43, 38, 33, 28, -1, -1, -1};
     case 5:
         return {43, 38, 33, 28, 23, -1, -1};
-    case 7:
-        return {64, 59, 55, 50, 45, 40, 35};
-    default: {
-        std::array<int32_t, 7> tuning{64, 59, 55, 50, 45, 40, -1};
-        for (int s = strings; s < 7; ++s)
-            tuning[size_t(s)] = -1;
-        return tuning;
-    }
+    default:
+        return cPiste::StandardTuningOf(strings);
     }
 }
 

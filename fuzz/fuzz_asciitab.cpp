@@ -26,9 +26,7 @@ void SetStrings(cPiste& track, int strings)
 {
     const int previous = track.StringCount;
     track.StringCount = strings;
-    track.Tuning = {64, 59, 55, 50, 45, 40, 35};
-    for (int s = strings; s < 7; ++s)
-        track.Tuning[size_t(s)] = -1;
+    track.Tuning = cPiste::StandardTuningOf(strings);
     track.SetStringCount(previous);
 }
 

@@ -209,10 +209,16 @@ bool cMidi::PortPlays(int n) const
 
 bool cMidi::PlaysSilently() const
 {
-    for (int n = 1; n <= PortCount; ++n)
-        if (PortPlays(n) && lib_.PortPlaysSilently(Port(n).Handle))
+    bool anyPort = false;
+    for (int n = 1; n <= PortCount; ++n) {
+        if (!PortPlays(n))
+            continue;
+        if (lib_.PortPlaysSilently(Port(n).Handle))
             return true;
-    return false;
+        anyPort = true;
+    }
+    // No port plays (no device chosen for the song's ports, or none opened): nothing is heard.
+    return !anyPort;
 }
 
 bool cMidi::PortKeepsTempoOnly(int n) const

@@ -235,7 +235,8 @@ private:
     // A port that plays nothing although tracks of the played song are routed to it: only the
     // tempo changes of its tracks are queued.
     bool PortKeepsTempoOnly(int n) const;
-    // Some port of the playback plays on a device that nobody hears.
+    // The playback is not heard: no port plays (every port of the song's tracks is without a
+    // device or did not open), or some port plays on a device that nobody hears.
     bool PlaysSilently() const;
 
     MidiLibrary& lib_;

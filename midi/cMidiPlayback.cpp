@@ -123,7 +123,8 @@ void cMidi::StartPlayback(cPartition& song)
 
     InitChannels(song, true);
     song_ = &song;
-    // Without a sound output the playback runs unheard: the user is told so, once.
+    // Without a sound output, or with no port to play on, the playback runs unheard: the user is
+    // told so, once.
     if (!SilenceReported && PlaysSilently()) {
         SilenceReported = true;
         MainWindow().ShowStatusNotice(TranslateKey(QStringLiteral("Gene-NoSoundOutput")));

@@ -13,9 +13,9 @@
 #include <memory>
 
 #include "model/cInformations.h"
+#include "model/cPiste.h"
 
 class cPartition;
-class cPiste;
 class cTableMixEvent;
 
 // Where the paste dialog puts the clipboard's bars (its radio buttons OpAtSel, OpInsert, OpEnd).
@@ -49,7 +49,7 @@ inline bool PasteFits(const TPasteRequest& request, int mode, int count, int max
 struct TNewTrackValues {
     QString Name;
     int32_t StringCount = 6;
-    std::array<int32_t, 7> Tuning{64, 59, 55, 50, 45, 40, -1};
+    std::array<int32_t, cPiste::MaxStrings> Tuning = cPiste::StandardTuningOf(6);
     int32_t FretCount = 24;
     int32_t Capo = 0;
     bool TwelveString = false;

@@ -490,7 +490,7 @@ void cPartition::ResetTrack(cPiste* track, bool keepSettings)
         track->Name = (TranslateKey(QStringLiteral("Gene-Piste")) + QLatin1Char(' ')
                        + QString::number(position)).left(cPiste::MaxNameLength);
         track->StringCount = 6;
-        track->Tuning = {64, 59, 55, 50, 45, 40, -1};
+        track->Tuning = cPiste::StandardTuningOf(track->StringCount);
         track->FretCount = 24;
         track->Capo = 0;
         track->TwelveString = false;

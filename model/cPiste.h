@@ -14,6 +14,19 @@ public:
     static constexpr int MaxStrings = 7;
     static constexpr int MaxNameLength = 40;
 
+    // The standard tuning, string 1 first: the guitar's E B G D A E, then the low B of a
+    // seven-string guitar.
+    static constexpr std::array<int32_t, MaxStrings> StandardTuning{64, 59, 55, 50, 45, 40, 35};
+    // The standard tuning of an instrument of stringCount strings: -1 for the strings beyond.
+    // A new track is StandardTuningOf(6).
+    static constexpr std::array<int32_t, MaxStrings> StandardTuningOf(int stringCount)
+    {
+        std::array<int32_t, MaxStrings> tuning = StandardTuning;
+        for (int s = stringCount < 0 ? 0 : stringCount; s < MaxStrings; ++s)
+            tuning[std::size_t(s)] = -1;
+        return tuning;
+    }
+
     cPiste() = default;
     cPiste(const cPiste&) = delete;
     cPiste& operator=(const cPiste&) = delete;

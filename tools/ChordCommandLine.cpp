@@ -39,7 +39,7 @@ bool TakeNumber(QStringList& args, const QString& name, int low, int high, int& 
 
 bool TakeTuning(QStringList& args, std::array<int, kStrings>& tuning, int& strings, QString& error)
 {
-    tuning = StandardGuitarTuning;
+    tuning = cPiste::StandardTuningOf(6);
     strings = 6;
     QString text;
     bool present = false;

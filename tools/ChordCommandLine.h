@@ -12,9 +12,6 @@
 #include <QStringList>
 #include <array>
 
-// Standard six-string guitar tuning, string 1 first.
-inline constexpr std::array<int, TDiagramme::StringCount> StandardGuitarTuning{64, 59, 55, 50, 45, 40, -1};
-
 // "P6,P5,...,P1" into a tuning (string 1 first) and its string count (1..7); false when a note
 // is not a number from 0 to 127 or the count is out of range.
 bool ParseTuningText(const QString& text, std::array<int, TDiagramme::StringCount>& tuning, int& stringCount);

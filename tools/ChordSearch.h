@@ -9,6 +9,7 @@
 // Strings are numbered 1 (highest) to 7; a fret is -1 for a string not played, 0 open.
 
 #include "model/cDiagramme.h"
+#include "model/cPiste.h"
 #include "render/ChordDiagramPainter.h"
 #include "tools/ChordTones.h"
 
@@ -33,7 +34,7 @@ struct ChordSearchRequest {
     QString Name;                   // given to every diagram found (fitted to 20 characters)
     bool Sharp = true;              // spelling flag of the diagrams found
     int StringCount = 6;            // 1..7
-    std::array<int, TDiagramme::StringCount> Tuning{64, 59, 55, 50, 45, 40, -1};   // string 1 first
+    std::array<int, TDiagramme::StringCount> Tuning = cPiste::StandardTuningOf(6);   // string 1 first
 };
 
 struct ChordSearchOutcome {

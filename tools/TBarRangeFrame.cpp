@@ -52,6 +52,35 @@ QIcon HelpPicture()
 
 } // namespace
 
+namespace {
+
+void CollectTabStops(const QLayout* layout, QList<QWidget*>& stops)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (const QLayout* inner = item->layout()) {
+            CollectTabStops(inner, stops);
+        } else if (QWidget* widget = item->widget()) {
+            if (widget->focusPolicy() & Qt::TabFocus)
+                stops.push_back(widget);
+            if (const QLayout* inside = widget->layout())
+                CollectTabStops(inside, stops);
+        }
+    }
+}
+
+} // namespace
+
+void OrderTabsByLayout(QWidget* window)
+{
+    if (!window || !window->layout())
+        return;
+    QList<QWidget*> stops;
+    CollectTabStops(window->layout(), stops);
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i - 1], stops[i]);
+}
+
 QToolButton* MakeToolHelpButton(QWidget* parent, int helpContext)
 {
     auto* help = new QToolButton(parent);
@@ -281,6 +310,9 @@ void TBarRangeFrame::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     // The window system's own showings (a minimised dialog restored) keep what was typed.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        // Every dialog of the family has built its controls by now.
+        OrderTabsByLayout(this);
         FormActivate();
+    }
 }

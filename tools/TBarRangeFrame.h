@@ -115,6 +115,10 @@ private:
 // the help topic of the context.
 QToolButton* MakeToolHelpButton(QWidget* parent, int helpContext);
 
+// Tab goes through the window's controls as its layout places them: the fields from top to
+// bottom (left to right in a row), then the buttons at its foot.
+void OrderTabsByLayout(QWidget* window);
+
 // The OK (default) and Cancel buttons of a tool dialog, accepting and rejecting it, and its
 // help button; returns the row of OK and Cancel at the right, for the foot of the dialog.
 QHBoxLayout* MakeToolDialogButtons(QDialog* dialog, int helpContext, QPushButton*& ok, QPushButton*& cancel,

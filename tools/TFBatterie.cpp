@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "model/Globals.h"
 #include "model/cPartition.h"
@@ -15,7 +16,7 @@
 #include "tools/TBarRangeFrame.h"
 
 TFBatterie::TFBatterie(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("PercussionAssistantWindow"));
     setWindowTitle(QStringLiteral("Assistant percussions"));
@@ -138,6 +139,18 @@ void TFBatterie::closeEvent(QCloseEvent* event)
     if (Closed)
         Closed();
     deleteLater();
+}
+
+QPoint TFBatterie::PlaceBeside(const QRect& score, const QSize& frame, const QRect& screen)
+{
+    constexpr int Margin = 8;
+    int x = score.right() + 1 - Margin - frame.width();
+    int y = score.top() + Margin;
+    x = std::max(x, score.left());
+    // On the screen: the right and bottom edges first, then the left and top ones.
+    x = std::max(std::min(x, screen.right() + 1 - frame.width()), screen.left());
+    y = std::max(std::min(y, screen.bottom() + 1 - frame.height()), screen.top());
+    return {x, y};
 }
 
 QImage TFBatterie::PartPicture(int part)

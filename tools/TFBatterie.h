@@ -1,6 +1,7 @@
 #pragma once
-// The percussion picker TFBatterie: a window on top of the main window listing the percussion
-// keys by name above a strip of eighteen drum-kit pictures. A click on a name sounds the key; a
+// The percussion picker TFBatterie: a tool window above the main window (not above other
+// programs, nor above the windows it opens) listing the percussion keys by name above a strip
+// of eighteen drum-kit pictures. A click on a name sounds the key; a
 // double click, Enter or a picture enters it on the cursor string of the current beat.
 
 #include <QWidget>
@@ -38,6 +39,11 @@ public:
 
     // The program's own picture of drum part 1..18.
     static QImage PartPicture(int part);
+
+    // Where a window of the given frame size opens beside the score (all in screen
+    // coordinates): at the score's top right corner, a little inside it, kept on the screen's
+    // available area and never above the score's top while the screen has room below.
+    static QPoint PlaceBeside(const QRect& score, const QSize& frame, const QRect& screen);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

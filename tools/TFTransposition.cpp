@@ -42,6 +42,7 @@ TFTransposition::TFTransposition(QWidget* parent) : QDialog(parent)
     main->addWidget(CB_AllTracks);
     main->addLayout(buttons);
     main->setSizeConstraint(QLayout::SetFixedSize);
+    OrderTabsByLayout(this);
     ApplyLanguage();
     FormActivate();
 }

@@ -135,21 +135,6 @@ bool TStringAssistantFrame::AnyRowChecked() const
 
 void TStringAssistantFrame::LayOutRows()
 {
-    // Tab goes from the range to each row's box and options, then to OK and Cancel.
-    QWidget* previous = MesFin;
-    setTabOrder(MesDeb, MesFin);
-    for (int k = 1; k <= Rows; ++k) {
-        const std::size_t i = std::size_t(k - 1);
-        setTabOrder(previous, CB[i]);
-        previous = CB[i];
-        for (QWidget* option : Panel[i]->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            setTabOrder(previous, option);
-            previous = option;
-        }
-    }
-    setTabOrder(previous, BT_OK);
-    setTabOrder(BT_OK, BT_Annuler);
-
     for (int k = 1; k <= Rows; ++k) {
         const int s = AssistantRowString(k, stringCount_);
         const std::size_t i = std::size_t(k - 1);

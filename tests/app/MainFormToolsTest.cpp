@@ -4,20 +4,25 @@
 // progress window.
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "app/MainForm.h"
+#include "app/HelpWindow.h"
 #include "app/MainFormPanels.h"
 #include "model/Globals.h"
 #include "model/ToolDialogs.h"
 #include "model/cPartition.h"
+#include "settings/HelpFile.h"
 #include "settings/TextLookup.h"
 #include "tests/app/AppFixture.h"
+#include "tests/common/WindowActivation.h"
 #include "tools/TFAttenteJauge.h"
 #include "tools/TFBatterie.h"
 #include "tools/TFFretBoard.h"
@@ -92,6 +97,37 @@ TEST_F(MainFormToolsTest, PercussionAssistantFollowsItsActionAndTheTrack)
     QApplication::sendEvent(picker->Liste(), &esc);
     EXPECT_TRUE(f.PercussionAssistantWindow.isNull());
     EXPECT_FALSE(action->isChecked()) << "closing the picker unchecks its action";
+}
+
+// The picker opens beside the score, below the menus and toolbars, as a tool window of the main
+// window rather than above every window; the help it opens comes above it.
+TEST_F(MainFormToolsTest, PercussionPickerOpensBesideTheScoreAndItsHelpAboveIt)
+{
+    QFile shipped(QStringLiteral(LB_BIN_DIR "/hlp/LB_en.hlp"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    PutFile(QStringLiteral("hlp/LB_en.hlp"), shipped.readAll());
+    HelpLanguage = 2;
+    SelectHelpFile();
+    TMainForm& f = Make();
+    CurrentSong->FirstTrack->Percussion = true;
+    f.Action(QStringLiteral("Tools_PercussionAssistant"))->setChecked(true);
+    f.UpdatePercussionAssistant();
+    auto* picker = qobject_cast<TFBatterie*>(f.PercussionAssistantWindow.data());
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(picker->isVisible());
+    EXPECT_EQ(picker->parentWidget(), &f);
+    EXPECT_FALSE(picker->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "not above other windows";
+    const QRect score(f.ScorePaintBox()->mapToGlobal(QPoint(0, 0)), f.ScorePaintBox()->size());
+    ASSERT_GT(score.top(), f.frameGeometry().top()) << "the menus and toolbars are above the score";
+    EXPECT_GE(picker->frameGeometry().top(), score.top()) << "not over the menus and toolbars";
+    EXPECT_GE(picker->frameGeometry().left(), score.left());
+
+    ASSERT_TRUE(Activate(*picker));
+    picker->HelpButton()->click();
+    auto* viewer = picker->findChild<TFHelpViewer*>();
+    ASSERT_NE(viewer, nullptr) << "the help window is the picker's own, above it";
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(f.findChild<TFHelpViewer*>(QString(), Qt::FindDirectChildrenOnly), nullptr);
 }
 
 namespace {

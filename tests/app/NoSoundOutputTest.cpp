@@ -1,7 +1,8 @@
 // The word to the user when a playback is not heard: the built-in synthesizer (device 0, port 1)
 // plays live, once with an audio output that does not open and once with a working stand-in for
 // the sound card. The window's status bar tells the first at the first playback only, and says
-// nothing about the second.
+// nothing about the second. With a working sound card but every port set to "none" in the MIDI
+// setup nothing is heard either, and the same word is said.
 #include <QAction>
 #include <QApplication>
 #include <QStatusBar>
@@ -12,6 +13,7 @@
 
 #include "app/MainForm.h"
 #include "app/SongSteps.h"
+#include "midi/MidiSetup.h"
 #include "midi/cMidi.h"
 #include "model/Globals.h"
 #include "model/cPartition.h"
@@ -140,6 +142,28 @@ TEST_F(NoSoundOutputTest, AWorkingSoundOutputIsNotMentioned)
     Stop();
     Play("Lecture_JouerDebut");
     EXPECT_TRUE(Shown().isEmpty());
+    Stop();
+}
+
+TEST_F(NoSoundOutputTest, EveryPortSetToNoneIsMentionedOnce)
+{
+    ASSERT_TRUE(QFileInfo(SynthDevice::DefaultSoundFont()).isFile());
+    MakeWindow([](SynthDevice& s) -> std::unique_ptr<SynthAudioOutput> { return std::make_unique<FakeCardOutput>(s); });
+    // The MIDI setup with "-None-" chosen for the four ports, then OK.
+    MidiEngine->RunSetupDialog = [](MidiSetupModel&, MidiSetupChoice& choice) {
+        choice.Device.fill(0);
+        return true;
+    };
+    MidiEngine->ShowMidiSetup();
+    ASSERT_EQ(MidiEngine->OutputPortDevice(1), -1);
+    EXPECT_TRUE(Shown().isEmpty());
+
+    Play("Lecture_JouerPosEC");
+    EXPECT_EQ(Shown(), TranslateKey(QStringLiteral("Gene-NoSoundOutput")));
+    Stop();
+    form->statusBar()->clearMessage();
+    Play("Lecture_JouerDebut");
+    EXPECT_TRUE(Shown().isEmpty()) << "said once";
     Stop();
 }
 

@@ -28,11 +28,9 @@ namespace asciitest {
 
 inline void SetStrings(cPiste& track, int strings)
 {
-    static const int kTuning[7] = {64, 59, 55, 50, 45, 40, 35};
     const int previous = track.StringCount;
     track.StringCount = strings;
-    for (int s = 0; s < 7; ++s)
-        track.Tuning[size_t(s)] = s < strings ? kTuning[s] : -1;
+    track.Tuning = cPiste::StandardTuningOf(strings);
     track.SetStringCount(previous);
 }
 

@@ -171,9 +171,7 @@ protected:
         cPiste* track = song.InsertTrackBefore(nullptr);
         song.ResetTrack(track, false);
         track->StringCount = strings;
-        static const int tuning[7] = {64, 59, 55, 50, 45, 40, 35};
-        for (int s = 0; s < 7; ++s)
-            track->Tuning[size_t(s)] = s < strings ? tuning[s] : -1;
+        track->Tuning = cPiste::StandardTuningOf(strings);
         cMesure* bar = nullptr;
         for (int i = 0; i < bars; ++i) {
             bar = song.InsertBarAfter(bar);

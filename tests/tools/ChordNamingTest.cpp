@@ -30,7 +30,7 @@ QStringList Named(const char* diagram, bool alwaysAddBass)
     DiagramFrets frets{};
     EXPECT_TRUE(ParseDiagramText(QString::fromLatin1(diagram), 6, frets));
     QStringList out;
-    for (const ChordNameCandidate& c : FindChordNames(Pitches(frets, StandardGuitarTuning, 6), true, alwaysAddBass))
+    for (const ChordNameCandidate& c : FindChordNames(Pitches(frets, cPiste::StandardTuningOf(6), 6), true, alwaysAddBass))
         out << QStringLiteral("%1 (%2)").arg(c.Name).arg(c.Score);
     return out;
 }
@@ -86,7 +86,7 @@ TEST(ChordNaming, SpecialSetsAndSelections)
         SCOPED_TRACE(c.diagram);
         DiagramFrets frets{};
         ASSERT_TRUE(ParseDiagramText(QString::fromLatin1(c.diagram), 6, frets));
-        const auto names = FindChordNames(Pitches(frets, StandardGuitarTuning, 6), true, false);
+        const auto names = FindChordNames(Pitches(frets, cPiste::StandardTuningOf(6), 6), true, false);
         ASSERT_FALSE(names.empty());
         EXPECT_EQ(names[0].Name, c.first);
         EXPECT_EQ(names[0].Type, c.type);
@@ -137,8 +137,8 @@ TEST(ChordNaming, Complexity)
 TEST(ChordNaming, NamesSearchBackToTheirDiagram)
 {
     std::mt19937 rng(20261214);
-    const std::array<int, 7> tunings[] = {StandardGuitarTuning, {62, 57, 55, 50, 45, 38, -1},
-                                          {64, 59, 55, 50, 45, 40, 35}};
+    const std::array<int, 7> tunings[] = {cPiste::StandardTuningOf(6), {62, 57, 55, 50, 45, 38, -1},
+                                          cPiste::StandardTuning};
     const int stringCounts[] = {6, 6, 7};
     int diagrams = 0;
     int names = 0;

@@ -25,7 +25,7 @@ ChordSearchRequest Request(int root, int type, int bass, int filter = FilterMedi
     r.Bass = t.Selection.Bass;
     r.Type = t.Selection.Type;
     r.Filter = filter;
-    r.Tuning = StandardGuitarTuning;
+    r.Tuning = cPiste::StandardTuningOf(6);
     r.StringCount = 6;
     return r;
 }
@@ -190,7 +190,7 @@ TEST(ChordSearch, BassOutsideTheChord)
     EXPECT_EQ(DiagramText(out.Diagrams[1].Frets, 6), "x-2-2-0-1-3");
     for (const TDiagramme& d : out.Diagrams) {
         const int sb = BassString(d);
-        EXPECT_EQ((StandardGuitarTuning[size_t(sb - 1)] + d.Frets[size_t(sb - 1)]) % 12, 11);
+        EXPECT_EQ((cPiste::StandardTuningOf(6)[size_t(sb - 1)] + d.Frets[size_t(sb - 1)]) % 12, 11);
     }
 }
 
@@ -282,7 +282,7 @@ TEST(ChordSearch, SevenStringTrack)
 {
     ChordSearchRequest r = Request(0, CT_Major, 0, FilterAll);
     r.StringCount = 7;
-    r.Tuning = {64, 59, 55, 50, 45, 40, 35};
+    r.Tuning = cPiste::StandardTuning;
     const ChordSearchOutcome out = SearchChordDiagrams(r);
     ASSERT_FALSE(out.Diagrams.empty());
     bool seventhBass = false;

@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QToolButton>
+#include <ostream>
+#include <string>
 
 #include "../midi/EngineTestUtil.h"
 #include "model/Globals.h"
@@ -178,5 +180,41 @@ TEST_F(PickerWindow, TheHelpButtonOpensThePickersTopic)
     help->click();
     EXPECT_EQ(window.topics, (std::vector<int>{30}));
 }
+
+// Where the picker opens: at the score's top right corner, kept on the screen.
+struct PlacementCase {
+    const char* name;
+    QRect score;
+    QRect screen;
+    QPoint expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const PlacementCase& c)
+{
+    return out << c.name;
+}
+
+class PickerPlacement : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(PickerPlacement, BesideTheScore)
+{
+    const PlacementCase& c = GetParam();
+    EXPECT_EQ(TFBatterie::PlaceBeside(c.score, QSize(600, 400), c.screen), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PickerPlacement,
+    ::testing::Values(
+        // A maximised window: the top right of the score, below the menus and toolbars.
+        PlacementCase{"RoomyScore", QRect(0, 100, 1280, 700), QRect(0, 0, 1280, 1024), QPoint(672, 108)},
+        // A score narrower than the picker: from the score's left edge.
+        PlacementCase{"NarrowScore", QRect(20, 100, 400, 700), QRect(0, 0, 1280, 1024), QPoint(20, 108)},
+        // A window reaching past the screen's right edge: the picker stays on the screen.
+        PlacementCase{"PastTheRightEdge", QRect(900, 100, 1000, 700), QRect(0, 0, 1280, 1024), QPoint(680, 108)},
+        // A score low on the screen: the picker rises until its foot is on the screen.
+        PlacementCase{"LowScore", QRect(0, 700, 1280, 300), QRect(0, 0, 1280, 1024), QPoint(672, 624)},
+        // A second screen to the right of the first.
+        PlacementCase{"SecondScreen", QRect(1300, 120, 900, 600), QRect(1280, 0, 1920, 1080), QPoint(1592, 128)}),
+    [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
 
 } // namespace

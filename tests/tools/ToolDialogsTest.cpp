@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -14,6 +15,9 @@
 #include <QToolButton>
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "model/cPartition.h"
 #include "settings/AppMessageBox.h"
@@ -691,4 +695,124 @@ TEST(DialogActivation, WhatWasTypedSurvivesAnotherWindowAndComingBack)
         });
     }
     Config = std::move(savedConfig);
+}
+
+// --- tab order ---------------------------------------------------------------------------------------
+
+namespace {
+
+// A key as the user presses it on the focused control of the window.
+void PressKey(QWidget& window, int key, const QString& text = QString())
+{
+    QWidget* target = window.focusWidget() ? window.focusWidget() : &window;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(window.focusWidget() ? window.focusWidget() : &window, &release);
+}
+
+// Types words separated by blanks, "Tab" standing for the Tab key.
+void TypeKeys(QWidget& window, const QString& keys)
+{
+    for (const QString& word : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (word == QLatin1String("Tab")) {
+            PressKey(window, Qt::Key_Tab);
+            continue;
+        }
+        for (const QChar c : word)
+            PressKey(window, Qt::Key_0 + c.digitValue(), QString(c));
+    }
+}
+
+struct TabOrderCase {
+    const char* name;
+    std::function<std::unique_ptr<QDialog>(cPartition*)> make;
+    std::vector<const char*> order;   // from the control that has the focus at the opening
+};
+
+std::ostream& operator<<(std::ostream& out, const TabOrderCase& c)
+{
+    return out << c.name;
+}
+
+template <class Dialog>
+std::unique_ptr<QDialog> RangeDialog(cPartition* song)
+{
+    auto dialog = std::make_unique<Dialog>();
+    dialog->SetSong(song);
+    return dialog;
+}
+
+class ToolDialogTabOrder : public ::testing::TestWithParam<TabOrderCase> {};
+
+} // namespace
+
+// The Tab key goes through the fields from top to bottom, then to OK and Cancel, and back.
+TEST_P(ToolDialogTabOrder, FieldsTopToBottomThenTheButtons)
+{
+    English english;
+    const TabOrderCase& c = GetParam();
+    auto song = Song(10, 6, 2);
+    std::unique_ptr<QDialog> dialog = c.make(song.get());
+    dialog->show();
+    ASSERT_TRUE(Activate(*dialog));
+    ASSERT_NE(dialog->focusWidget(), nullptr);
+    std::vector<std::string> visited{dialog->focusWidget()->objectName().toStdString()};
+    for (std::size_t i = 0; i < c.order.size(); ++i) {
+        PressKey(*dialog, Qt::Key_Tab);
+        visited.push_back(dialog->focusWidget()->objectName().toStdString());
+    }
+    std::vector<std::string> expected(c.order.begin(), c.order.end());
+    expected.push_back(expected.front());   // round to the start again
+    EXPECT_EQ(visited, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, ToolDialogTabOrder,
+    ::testing::Values(
+        TabOrderCase{"SpeedTrainer", RangeDialog<TFSpeedTrainer>,
+                     {"MesDeb", "MesFin", "TempoDeb", "TempoFin", "Variation", "BT_OK", "BT_Annuler"}},
+        TabOrderCase{"AutomaticFingering", RangeDialog<TFAssistantDoigte>, {"MesDeb", "MesFin", "BT_OK", "BT_Annuler"}},
+        TabOrderCase{"LetRing", RangeDialog<TFAssistantLetRing>,
+                     {"MesDeb", "MesFin", "CB2", "CB3", "CB4", "CB5", "CB6", "CB7", "BT_OK", "BT_Annuler"}},
+        TabOrderCase{"PalmMute", RangeDialog<TFAssistantPalmMute>,
+                     {"MesDeb", "MesFin", "CB2", "CB3", "CB4", "CB5", "CB6", "CB7", "BT_OK", "BT_Annuler"}},
+        TabOrderCase{"Dynamics", RangeDialog<TFAssistantDynamic>,
+                     {"MesDeb", "MesFin", "CB2", "CB3", "CB4", "CB5", "CB6", "CB7", "BT_OK", "BT_Annuler"}},
+        TabOrderCase{"Transposition", [](cPartition*) -> std::unique_ptr<QDialog> { return std::make_unique<TFTransposition>(); },
+                     {"Valeur", "CB_AllTracks", "BT_OK", "BT_Annuler"}}),
+    [](const ::testing::TestParamInfo<TabOrderCase>& info) { return std::string(info.param.name); });
+
+// A checked string row: Tab goes from its box to its options before the next row.
+TEST(StringAssistants, TabGoesFromACheckedRowsBoxToItsOptions)
+{
+    English english;
+    auto song = Song(10, 6, 2);
+    TFAssistantLetRing dialog;
+    dialog.SetSong(song.get());
+    dialog.show();
+    ASSERT_TRUE(Activate(dialog));
+    dialog.CB[5]->click();   // row 6
+    dialog.CB[5]->setFocus();
+    PressKey(dialog, Qt::Key_Tab);
+    EXPECT_EQ(dialog.focusWidget(), dialog.RY[5]);
+}
+
+// "2 Tab 3 Tab 60 Tab 100 Tab 5" fills the bars 2 to 3, the tempos 60 to 100 and the step 5.
+TEST(SpeedTrainerDialog, TypingWithTabFillsTheFieldsInTheirOrder)
+{
+    English english;
+    auto song = Song(10, 6, 7);
+    TFSpeedTrainer dialog;
+    dialog.SetSong(song.get());
+    dialog.show();
+    ASSERT_TRUE(Activate(dialog));
+    ASSERT_EQ(dialog.focusWidget(), dialog.MesDeb);
+    TypeKeys(dialog, QStringLiteral("2 Tab 3 Tab 60 Tab 100 Tab 5"));
+    const TSpeedTrainerValues v = dialog.Values();
+    EXPECT_EQ(v.FirstBar, 2);
+    EXPECT_EQ(v.LastBar, 3);
+    EXPECT_EQ(v.StartTempo, 60);
+    EXPECT_EQ(v.EndTempo, 100);
+    EXPECT_EQ(v.Step, 5);
 }
