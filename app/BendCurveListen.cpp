@@ -50,14 +50,6 @@ int BeatHarmonicOffset(const cAccord& beat, int fret)
     return h;
 }
 
-// A fret as it sounds: a banjo's fifth string counts its frets from 5.
-int SoundingFret(const cPiste& track, int string, int fret)
-{
-    if (track.Banjo && string == 5 && fret > 0)
-        return fret - 5;
-    return fret;
-}
-
 double SoundingLengthAt(const cPartition& song, const TCurseur& cursor, cAccord& beat, int string)
 {
     cNote* slot = beat.Note(string);
@@ -77,8 +69,8 @@ void AddNote(std::vector<CurveListenEvent>& events, const cPiste& track, const c
 {
     const int channel = track.EffectsChannel;
     const int fret = note.Fret;
-    const int pitch = track.Tuning[std::size_t(std::clamp(string, 1, cPiste::MaxStrings) - 1)]
-        + SoundingFret(track, string, fret) + track.Capo + BeatHarmonicOffset(beat, fret);
+    const int pitch = track.StringPitch(std::clamp(string, 1, cPiste::MaxStrings), fret) + track.Capo
+        + BeatHarmonicOffset(beat, fret);
     const int velocity = std::clamp(int(note.Dynamic) * 16 - 1, 1, 127);
     const double off = length > 0 ? length : 1;
     events.push_back({0, ChannelStatus(0x90, channel), Byte(pitch), uint8_t(velocity)});

@@ -573,6 +573,62 @@ void CompleteTrackEnd(cPartition& song, cPiste& track)
     }
 }
 
+// Puts the notes of a beat on strings that sound them, each on its own slot's string where
+// it can, as many as the strings can carry (a drum key is no pitch and stays where it is).
+// The notes no string is left for are taken out; returns how many.
+int PlaceOnSoundingStrings(const cPiste& track, WorkBeat& beat, int strings, int shift)
+{
+    if (track.Percussion)
+        return 0;
+    struct Matching {
+        std::array<std::array<bool, cAccord::MaxStrings>, cAccord::MaxStrings> Sounds{};
+        std::array<int, cAccord::MaxStrings> Holder{};   // the note on each string, -1 none
+        std::array<bool, cAccord::MaxStrings> Seen{};
+        int Strings = 0;
+
+        // A string for note k, moving the notes in its way to other strings that sound them.
+        bool Take(int k)
+        {
+            for (int i = 0; i <= Strings; ++i) {
+                const int s = i == 0 ? k : i - 1;   // its own slot's string first
+                if (s >= Strings || !Sounds[std::size_t(k)][std::size_t(s)] || Seen[std::size_t(s)])
+                    continue;
+                Seen[std::size_t(s)] = true;
+                if (Holder[std::size_t(s)] < 0 || Take(Holder[std::size_t(s)])) {
+                    Holder[std::size_t(s)] = k;
+                    return true;
+                }
+            }
+            return false;
+        }
+    } m;
+    m.Strings = strings;
+    m.Holder.fill(-1);
+    int used = 0;
+    for (int k = 0; k < strings; ++k) {
+        const WorkNote& n = beat.Notes[std::size_t(k)];
+        if (!n.Used)
+            continue;
+        ++used;
+        for (int s = 0; s < strings; ++s)
+            m.Sounds[std::size_t(k)][std::size_t(s)] = track.CanSound(s + 1, n.Key - shift, FingeringHighestFret);
+        m.Seen.fill(false);
+        m.Take(k);
+    }
+    std::array<WorkNote, cAccord::MaxStrings> placed{};
+    int kept = 0;
+    for (int s = 0; s < strings; ++s) {
+        if (m.Holder[std::size_t(s)] >= 0) {
+            placed[std::size_t(s)] = beat.Notes[std::size_t(m.Holder[std::size_t(s)])];
+            ++kept;
+        }
+    }
+    beat.Notes = placed;
+    if (kept == 0)
+        beat.Status = BeatRest;
+    return used - kept;
+}
+
 } // namespace
 
 int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
@@ -619,9 +675,8 @@ int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
     for (cMesurePiste* cell = track->FirstCell; cell; cell = cell->NextInTrack)
         ClearCell(*cell);
 
-    std::array<int, cAccord::MaxStrings> open{};
-    for (int s = 0; s < strings; ++s)
-        open[std::size_t(s)] = track->Tuning[std::size_t(s)] + track->Capo + transpose;
+    // What the capo and the lower octave add to a string's pitch.
+    const int shift = track->Capo + transpose;
 
     // 5. Beats from the events.
     std::vector<WorkBeat> beats(1);
@@ -955,6 +1010,8 @@ int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
                     beat = AppendBeat(*cell, track->StringCount);
                 firstBeat = false;
                 SetBeatLength(*beat, b.Length);
+                if (b.Normal())
+                    droppedForStrings += PlaceOnSoundingStrings(*track, b, strings, shift);
                 beat->Status = b.Status;
                 beat->MixEvent = std::move(b.Mix);
                 for (int s = 1; s <= beat->NoteCount; ++s) {
@@ -964,10 +1021,7 @@ int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
                     if (!n.Used || b.Status != BeatNormal)
                         continue;
                     slot.Type = NoteNormal;
-                    int fret = n.Key - open[std::size_t(s - 1)];
-                    if (track->Banjo && s == 5 && fret > 0)
-                        fret += 5;   // the fifth string's frets are counted on the neck
-                    slot.Fret = uint8_t(fret);
+                    slot.Fret = int8_t(track->FretForPitch(s, n.Key - shift));
                     slot.Dynamic = uint8_t(n.Dynamic);
                     slot.Ticks = n.Length;
                 }

@@ -57,22 +57,9 @@ void ForBeatsStartingIn(Cell& cell, double from, double to, Visit visit)
     }
 }
 
-int StringTuning(const cPiste& track, int string)
-{
-    return string >= 1 && string <= cPiste::MaxStrings ? track.Tuning[std::size_t(string - 1)] : 0;
-}
-
-// A fret as it sounds: on a banjo the fifth string is short and its frets count from 5.
-int SoundingFret(const cPiste& track, int string, int fret)
-{
-    if (track.Banjo && string == 5 && fret > 0)
-        return fret - 5;
-    return fret;
-}
-
 int FretPitch(const cPiste& track, int string, int fret, int harmonic)
 {
-    return StringTuning(track, string) + SoundingFret(track, string, fret) + track.Capo + harmonic;
+    return track.StringPitch(string, fret) + track.Capo + harmonic;
 }
 
 // Semitones a harmonic sounds above its fretted pitch.
@@ -487,7 +474,7 @@ void cPile::QueueNote(const NoteSpot& n, double t1, double strokeOffset, double 
 
 void cPile::QueueDeadNote(const NoteSpot& n, double t1, double d, cBasePile& queue, int h)
 {
-    const int pitch = StringTuning(n.Track, n.String) + n.Track.Capo + h;
+    const int pitch = n.Track.StringPitch(n.String, 0) + n.Track.Capo + h;
     const double on = d + t1;
     AddNoteOn(queue, n.Track.Channel, pitch, int(n.Note.Dynamic) * 16 - 1, on);
     AddNoteOff(queue, n.Track.Channel, pitch, on + 20);
@@ -499,8 +486,8 @@ void cPile::QueueGraceNote(const NoteSpot& n, double t1, double d, cBasePile& qu
     static constexpr double kLengths[] = {30, 60, 120};
     const double length = kLengths[std::clamp<int>(g.Duration, 1, 3) - 1];
     int fret = g.Fret == cEffet_Appogiature::DeadNote ? 0 : g.Fret;
-    fret = SoundingFret(n.Track, n.String, fret);
-    const int pitch = StringTuning(n.Track, n.String) + fret + n.Track.Capo + h;
+    fret = n.Track.SoundingFret(n.String, fret);
+    const int pitch = n.Track.StringPitch(n.String, 0) + fret + n.Track.Capo + h;
     const double on = d + t1 - length;
     AddNoteOn(queue, n.Track.Channel, pitch, int(g.Dynamic) * 16 - 1, on);
     AddNoteOff(queue, n.Track.Channel, pitch, fret < 0 ? on + 20 : d + t1 - 1);
@@ -581,20 +568,20 @@ void cPile::QueueSlide(const NoteSpot& n, double t1, double d, cBasePile& queue)
     const int8_t type = SlideOf(&n.Note);
     const double l1 = n.Length + TripletFeelNoteDelay(n.Song, n.Beat, n.Note);
     const double l2 = type == SlideLegato ? l1 + LegatoChainLength(n.Song, n.Pos, n.End) : l1;
-    const int fret = SoundingFret(n.Track, n.String, n.Note.Fret);
+    const int fret = n.Track.SoundingFret(n.String, n.Note.Fret);
     int target = 0;
     switch (type) {
     case SlideShift:
     case SlideLegato:
         if (!n.End.Note || n.End.Note->Type != NoteNormal)
             return;   // no note to slide to
-        target = SoundingFret(n.Track, n.String, n.End.Note->Fret);
+        target = n.Track.SoundingFret(n.String, n.End.Note->Fret);
         break;
     case SlideOutDown:
-        target = SoundingFret(n.Track, n.String, std::max(int(n.Note.Fret) - 4, -1));
+        target = n.Track.SoundingFret(n.String, std::max(int(n.Note.Fret) - 4, -1));
         break;
     case SlideOutUp:
-        target = SoundingFret(n.Track, n.String, int(n.Note.Fret) + 4);
+        target = n.Track.SoundingFret(n.String, int(n.Note.Fret) + 4);
         break;
     default:
         return;

@@ -286,7 +286,7 @@ private:
                         behind = c + 2;
                     }
                     note->Type = NoteNormal;
-                    note->Fret = uint8_t(fret);
+                    note->Fret = int8_t(fret);
                     beat_->Status = BeatNormal;
                     if (behind <= width)
                         ApplyEffectLetter(*note, At(line, behind));

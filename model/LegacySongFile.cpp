@@ -607,10 +607,10 @@ private:
                 }
                 if (fret == 100) {
                     slot->Type = NoteDead;
-                    slot->Fret = 255;
+                    slot->Fret = -1;
                 } else if (fret != 255) {
                     slot->Type = NoteNormal;
-                    slot->Fret = fret;
+                    slot->Fret = int8_t(fret);
                 }
                 if (slot->Type == NoteNormal || slot->Type == NoteDead)
                     beat.Status = BeatNormal;

@@ -449,7 +449,7 @@ void WriteToFile(const cNote& n, SongWriter& w)
     if (n.Dynamic != cNote::DefaultDynamic)
         w.U8(n.Dynamic);
     if (n.Type != NoteNone)
-        w.U8(n.Fret);
+        w.I8(n.Fret);
     if (fingering) {
         w.I8(n.LeftFinger);
         w.I8(n.RightFinger);
@@ -479,7 +479,7 @@ bool ReadFromFile(cNote& n, SongReader& r)
             return r.Fail();
     }
     if (Bit(flags, 5))
-        n.Fret = r.U8();
+        n.Fret = r.I8();
     if (Bit(flags, 7)) {
         n.LeftFinger = r.I8();
         n.RightFinger = r.I8();

@@ -39,7 +39,7 @@ cNote& Play(cAccord& beat, int string, int fret, uint8_t type = NoteNormal)
 {
     cNote& n = *beat.Note(string);
     n.Type = type;
-    n.Fret = uint8_t(fret);
+    n.Fret = int8_t(fret);
     beat.Status = BeatNormal;
     return n;
 }

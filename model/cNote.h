@@ -36,7 +36,7 @@ public:
     int8_t LeftFinger = 0;         // -1 none
     int8_t RightFinger = 0;        // -1 none
     uint8_t PercussionVariant = 0;
-    uint8_t Fret = 0;              // on percussion tracks fret + tuning is the drum key
+    int8_t Fret = 0;               // signed; on percussion tracks fret + tuning is the drum key
     uint8_t String = 0;            // slot number 1..7
     double Ticks = 0;              // the note's length: its own duration, or the beat's
     std::unique_ptr<cEffets_Note> Effects;

@@ -47,7 +47,7 @@ bool cPartition::EditChordDiagram()
             if (note.Type == NoteNone)
                 note.Dynamic = uint8_t(DefaultDynamicSetting());
             note.Type = NoteNormal;
-            note.Fret = uint8_t(fret);
+            note.Fret = int8_t(fret);
             any = true;
         }
         if (any)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "model/AutoFingering.h"
 #include "model/Globals.h"
 #include "model/Services.h"
 #include "model/cPartition.h"
@@ -50,15 +51,22 @@ void cPartition::EnterFretDigit(int digit, bool clearPending)
         note.Dynamic = uint8_t(DefaultDynamicSetting());
     note.Type = NoteNormal;
 
-    const bool banjoFifth = track->Banjo && Cursor.StringNo == 5;
-    int fret = int(int8_t(note.Fret));
+    // The banjo's short fifth string lacks frets 1..5: a typed fret it lacks is read as that
+    // many semitones over the open string, and becomes the fret on the neck that sounds it.
+    const int string = Cursor.StringNo;
+    const bool shortString = !track->HasFret(string, 1, FingeringHighestFret);
+    auto onTheNeck = [&](int typed) {
+        return track->HasFret(string, typed, FingeringHighestFret)
+                   ? typed
+                   : track->FretForPitch(string, track->StringPitch(string, 0) + typed);
+    };
+    int fret = note.Fret;
     if (PendingSecondDigit) {
-        if (banjoFifth) {
-            fret = (fret - 5) * 10 + digit;
+        if (shortString) {
+            fret = track->SoundingFret(string, fret) * 10 + digit;   // the first digit as typed
             if (fret > 30)
                 fret = digit;
-            if (fret >= 1 && fret <= 5)
-                fret += 5;
+            fret = onTheNeck(fret);
         } else if (fret == 3 && digit > 0 && !track->Percussion) {
             // Frets stop at 30: "3" then "1".."9" starts a new single digit.
             fret = digit;
@@ -69,12 +77,12 @@ void cPartition::EnterFretDigit(int digit, bool clearPending)
     } else {
         fret = digit;
         PendingSecondDigit = (digit >= 1 && digit <= 3) || track->Percussion;
-        if (banjoFifth && digit >= 1 && digit <= 5) {
-            fret = digit + 5;
+        if (shortString && fret != onTheNeck(fret)) {
+            fret = onTheNeck(fret);
             PendingSecondDigit = digit <= 3;
         }
     }
-    note.Fret = uint8_t(int8_t(fret));
+    note.Fret = int8_t(fret);
     if (clearPending)
         PendingSecondDigit = false;
 
@@ -114,7 +122,7 @@ void cPartition::EnterOrDeleteStaffNote(int mode)
         StoreCursorForUndo();
         beat->Status = BeatNormal;
         note->Type = NoteNormal;
-        note->Fret = uint8_t(int8_t(fret));
+        note->Fret = int8_t(fret);
         Selection.Active = false;
         RetakeStaffNote();
     } else {
@@ -135,7 +143,7 @@ void cPartition::EnterPercussionNote(int key, int part)
     StoreCursorForUndo();
     Cursor.Beat->Status = BeatNormal;
     Cursor.Note->Type = NoteNormal;
-    Cursor.Note->Fret = uint8_t(key);
+    Cursor.Note->Fret = int8_t(key);
     Cursor.Note->PercussionVariant = uint8_t(part);
     ClearCursorFlags();
     NotifyCursorCellChanged();
@@ -212,14 +220,14 @@ void cPartition::MoveNoteString(int direction)
     if (!CursorOnRealNote())
         return;
     cNote& note = *Cursor.Note;
-    const int fret = int(int8_t(note.Fret));
+    const int fret = note.Fret;
     const bool up = direction == 1;
     if (note.Type != NoteNormal || (up && fret >= 30) || (!up && fret <= 0) ||
         (direction != 1 && direction != 2))
         return;
 
     StoreCursorForUndo();
-    note.Fret = uint8_t(int8_t(fret + (up ? 1 : -1)));
+    note.Fret = int8_t(fret + (up ? 1 : -1));
     SetCursorString(note.String);
     ComputeStaffPositions(Cursor.Cell);
     ToggleStaffRow();

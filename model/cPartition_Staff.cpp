@@ -13,7 +13,7 @@
 
 namespace {
 
-// Frets are signed bytes in the song (a dead grace note is -1); pitches follow that reading.
+// A grace note's fret byte read as signed, like a note's (a dead grace note is -1).
 int SignedFret(uint8_t fret)
 {
     return int(int8_t(fret));
@@ -148,7 +148,7 @@ void cPartition::ComputeStaffPositions(cMesurePiste* cell)
                 continue;
             TNotePortee& r = staff.Notes[staff.Count++];
 
-            int base = SignedFret(n.Fret);
+            int base = n.Fret;
             if (n.Type == NoteDead) {
                 base = 0;
             } else if (n.Type == NoteTie) {
@@ -158,7 +158,7 @@ void cPartition::ComputeStaffPositions(cMesurePiste* cell)
                 p.Note = &beat->Notes[s - 1];
                 const TCurseur struck = PrevStruckNoteOnString(p);
                 if (struck.Note)
-                    base = SignedFret(struck.Note->Fret);
+                    base = struck.Note->Fret;
             }
             const int pitch = base + track.Tuning[s - 1] + track.Capo;
 

@@ -353,40 +353,28 @@ void cPartition::MoveNoteToAdjacentString(int direction)
     if (source < 1)
         return;
     const int step = direction == 1 ? -1 : 1;
-    const int fret = note.Fret;
+    // The same pitch on the next free string that has a fret for it (a drum key keeps its sum
+    // of tuning and fret).
+    const int pitch = track->StringPitch(source, note.Fret);
     int target = 0;
-    int d = 0;
+    int fret = 0;
     for (int i = source + step; i >= 1 && i <= strings; i += step) {
         if (beat->Notes[std::size_t(i - 1)].Type != NoteNone)
             continue;
-        d = track->Tuning[std::size_t(i - 1)] - track->Tuning[std::size_t(source - 1)];
-        if (track->Banjo && i == 5)
-            d -= 5;
-        if (track->Banjo && source == 5)
-            d += 5;
-        const int f = fret - d;
-        bool playable = f >= 0 && f <= FingeringHighestFret;
-        if (track->Percussion)
-            playable = true;
-        else if (track->Banjo && i == 5 && f < 5)
-            playable = false;
-        if (playable) {
+        fret = track->FretForPitch(i, pitch);
+        if (track->Percussion || track->HasFret(i, fret, FingeringHighestFret)) {
             target = i;
             break;
         }
     }
     if (target == 0)
         return;
-    if (track->Banjo && target == 5 && fret - d == 5)
-        d += 5;                    // the open fifth string
-    if (track->Banjo && source == 5 && fret == 0)
-        d -= 5;
 
     StoreCursorForUndo();
     cNote& to = beat->Notes[std::size_t(target - 1)];
     beat->ClearNoteSlot(to);
     CopyNoteSlot(note, to);
-    to.Fret = uint8_t(fret - d);
+    to.Fret = int8_t(fret);
     beat->ClearNoteSlot(note);
     if (Cursor.StringNo > 0) {
         SetCursorString(target);

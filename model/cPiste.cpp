@@ -6,10 +6,17 @@
 #include "model/BusyCursor.h"
 #include "model/cMesurePiste.h"
 
+namespace {
+
+// The banjo's fifth string begins at this fret of the neck.
+constexpr int kShortStringStart = 5;
+
+} // namespace
+
 int cPiste::SoundingFret(int string, int fret) const
 {
     if (Banjo && string == 5 && fret > 0)
-        return fret - 5;
+        return fret - kShortStringStart;
     return fret;
 }
 
@@ -24,8 +31,20 @@ int cPiste::FretForPitch(int string, int pitch) const
     const int open = string >= 1 && string <= MaxStrings ? Tuning[std::size_t(string - 1)] : 0;
     const int fret = pitch - open;
     if (Banjo && string == 5 && fret > 0)
-        return fret + 5;
+        return fret + kShortStringStart;
     return fret;
+}
+
+bool cPiste::HasFret(int string, int fret, int highestFret) const
+{
+    if (string < 1 || string > MaxStrings || fret < 0 || fret > highestFret)
+        return false;
+    return !(Banjo && string == 5 && fret >= 1 && fret <= kShortStringStart);
+}
+
+bool cPiste::CanSound(int string, int pitch, int highestFret) const
+{
+    return HasFret(string, FretForPitch(string, pitch), highestFret);
 }
 
 int cPiste::CellCount() const

@@ -60,14 +60,22 @@ public:
     cPiste* Next = nullptr;
     cMesurePiste* FirstCell = nullptr;
 
-    // The pitch rules of the instrument, the one place they are written. A fret as it sounds:
-    // the banjo's short fifth string has its frets counted on the neck, from 5.
+    // The pitch rules of the instrument, the one place they are written. Frets count from the
+    // open string, except on the banjo's short fifth string: it starts at the neck's fifth fret,
+    // so its frets are counted on the neck (6 is the first stopped note) and 1..5 do not exist.
+    // Strings are 1..MaxStrings; the capo is never included.
+    //
+    // Semitones a fret sounds above its open string.
     int SoundingFret(int string, int fret) const;
-    // The pitch a fret of a string sounds, without the capo (string 1..MaxStrings).
+    // The pitch a fret of a string sounds.
     int StringPitch(int string, int fret) const;
-    // The fret of a string that sounds a pitch (without the capo); below 0, or on the banjo's
-    // fifth string 1..5, when the string cannot sound it.
+    // The fret of a string that sounds a pitch; below 0 when the pitch lies under the open
+    // string (never one of the short string's missing frets).
     int FretForPitch(int string, int pitch) const;
+    // True when the string has the fret: 0..highestFret, and not a fret the short string lacks.
+    bool HasFret(int string, int fret, int highestFret) const;
+    // True when the string sounds the pitch at one of its frets 0..highestFret.
+    bool CanSound(int string, int pitch, int highestFret) const;
 
     int CellCount() const;
     void EmptyAllCells();

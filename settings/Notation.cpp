@@ -276,7 +276,7 @@ QString NoteFretText(const cNote& note)
         text = QStringLiteral("x");
         break;
     default:
-        text = QString::number(int(int8_t(note.Fret)));
+        text = QString::number(int(note.Fret));
         break;
     }
     if (note.Ghost)

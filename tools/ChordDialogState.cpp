@@ -33,7 +33,7 @@ TDiagramme DiagramFromBeat(const cAccord& beat, const cPiste& track)
         const cNote* note = beat.Note(s);
         if (!note || note->Type != NoteNormal)
             continue;
-        const int fret = int(int8_t(note->Fret));
+        const int fret = int(note->Fret);
         if (fret < 0)
             continue;
         d.Frets[size_t(s - 1)] = fret;

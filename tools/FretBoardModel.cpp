@@ -180,7 +180,7 @@ void TFretBoardModel::UpdateBeat(const cPartition& song)
                     const cNote* note = beat->Note(s);
                     if (!note)
                         continue;
-                    if (note->Type == NoteNormal && note->Fret <= MaxFret)
+                    if (note->Type == NoteNormal && note->Fret >= 0 && note->Fret <= MaxFret)
                         BarMarks[std::size_t(s - 1)][note->Fret] = 1;
                     else if (note->Type == NoteDead && BarMarks[std::size_t(s - 1)][0] == 0)
                         BarMarks[std::size_t(s - 1)][0] = DeadNote;

@@ -203,7 +203,7 @@ bool TKeyBoardModel::Click(cPartition& song, int x, int y)
     if (note.Dynamic == 0)
         note.Dynamic = cNote::DefaultDynamic;
     note.Type = NoteNormal;
-    note.Fret = uint8_t(fret);
+    note.Fret = int8_t(fret);
     song.ClearCursorFlags();
     song.SetCursorString(string);
     song.FinishCellEdit(true);

@@ -142,7 +142,7 @@ inline cNote& Put(cAccord& beat, int string, int fret, int dynamic = 8, uint8_t 
 {
     cNote& n = *beat.Note(string);
     n.Type = type;
-    n.Fret = uint8_t(fret);
+    n.Fret = int8_t(fret);
     n.Dynamic = uint8_t(dynamic);
     beat.Status = BeatNormal;
     return n;

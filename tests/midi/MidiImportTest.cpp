@@ -11,6 +11,7 @@
 #include <random>
 
 #include "MidiImportTestUtil.h"
+#include "model/AutoFingering.h"
 #include "settings/AppMessageBox.h"
 
 using namespace enginetest;
@@ -885,6 +886,60 @@ TEST(MidiQuickImport, BanjoChordKeepsItsFivePitches)
         EXPECT_EQ(OnsetsOfFile(RenderMidiFile(*engine.engine, *rig.song), 1), Onsets(*rig.song, 1)) << top;
     }
 }
+
+// A banjo chord, its notes in any order: each note lands on a string that sounds it, and a
+// pitch that no string of the banjo can sound is left out and counted, never written as
+// something else.
+struct BanjoChordCase {
+    const char* name;
+    std::vector<int> keys;   // in the order the file sends them
+    std::vector<int> kept;   // the pitches in the song, low to high
+    int dropped;
+};
+
+class MidiBanjoChord : public ::testing::TestWithParam<BanjoChordCase> {};
+
+TEST_P(MidiBanjoChord, EveryNoteOnAStringThatSoundsIt)
+{
+    const BanjoChordCase& c = GetParam();
+    FileBuilder b(1, 480, 2);
+    b.Name(1, QStringLiteral("Banjo")).Event(1, 0, 0xC0, 105);
+    for (int key : c.keys)
+        b.Note(1, 1, 0, 960, key);
+    ImportRig rig;
+    ASSERT_EQ(QuickImport(rig, b.Build()), 1);
+    const cPiste& track = *rig.song->FirstTrack;
+    ASSERT_TRUE(track.Banjo);
+    std::vector<std::pair<double, int>> expected;
+    for (int key : c.kept)
+        expected.emplace_back(0, key);
+    EXPECT_EQ(Onsets(*rig.song, 1), expected);
+    EXPECT_EQ(rig.import.DroppedNotes, c.dropped);
+    for (const cMesurePiste* cell = track.FirstCell; cell; cell = cell->NextInTrack)
+        for (const cAccord* beat = cell->FirstBeat; beat; beat = beat->Next)
+            for (int s = 1; s <= beat->NoteCount; ++s)
+                if (beat->Note(s)->Type == NoteNormal) {
+                    EXPECT_TRUE(track.HasFret(s, beat->Note(s)->Fret, FingeringHighestFret))
+                        << "string " << s << " fret " << int(beat->Note(s)->Fret);
+                }
+    // The export plays what the song holds.
+    EngineRig engine;
+    EXPECT_EQ(OnsetsOfFile(RenderMidiFile(*engine.engine, *rig.song), 1), expected);
+}
+
+const BanjoChordCase kBanjoChords[] = {
+    {"LowestNoteLast", {62, 59, 55, 71, 57}, {55, 57, 59, 62, 71}, 0},
+    {"LowestNoteFirst", {57, 62, 59, 55, 71}, {55, 57, 59, 62, 71}, 0},
+    {"UnderTheFifthStringOnIt", {62, 59, 55, 69, 50}, {50, 55, 59, 62, 69}, 0},
+    {"UnderEveryString", {62, 59, 55, 71, 45}, {55, 59, 62, 71}, 1},
+    {"OverEveryFret", {62, 59, 55, 50, 100}, {50, 55, 59, 62}, 1},
+    {"OnlyNoteUnderEveryString", {40}, {}, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Import, MidiBanjoChord, ::testing::ValuesIn(kBanjoChords),
+                         [](const ::testing::TestParamInfo<BanjoChordCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // "Transpose to the lower octave" moves what the strings play; a drum key names an instrument,
 // not a pitch, and stays as it is.

@@ -34,14 +34,12 @@ private:
     QString path_;
 };
 
-// Pitch of a slot of a beat: the open string plus the fret, as a byte sum (a banjo's fifth
-// string counts its frets from the neck's fifth).
+// Pitch of a slot of a beat (a drum key on a percussion track).
 inline int Pitch(const cPiste& track, int slot, const cNote& n)
 {
     if (track.Percussion)
         return n.Fret;
-    const int neck = track.Banjo && slot == 5 && n.Fret > 0 ? 5 : 0;
-    return (track.Tuning[std::size_t(slot - 1)] + n.Fret - neck) & 0xFF;
+    return track.StringPitch(slot, n.Fret);
 }
 
 // A band of six tracks over 100 bars of 4/4 at 480 ticks a quarter, played with uneven timing:

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "EngineTestUtil.h"
+#include "model/SongFile.h"
 
 using namespace enginetest;
 
@@ -644,6 +645,34 @@ TEST(Render, PitchesAreHeldToTheMidiRange)
     const std::vector<Ev> ons = OfKind(rig.Render(*bar.song), 0x90);
     ASSERT_EQ(ons.size(), 1u);
     EXPECT_EQ(ons[0].d1, 127);
+}
+
+// A fret below 0 (a pitch under the open string) is kept by the song file as the signed byte
+// it is, and plays at its pitch, on the banjo's short fifth string too.
+TEST(Render, FretsBelowZeroPlayUnderTheOpenStringAfterASaveAndLoad)
+{
+    Bar bar({DurQuarter, DurQuarter, DurHalf});
+    cPiste& banjo = bar.Track();
+    banjo.Banjo = true;
+    banjo.StringCount = 5;
+    banjo.Tuning = {62, 59, 55, 50, 67, -1, -1};
+    banjo.SetStringCount(6);
+    Put(bar.Beat(1), 1, -2);    // 60
+    Put(bar.Beat(1), 5, -10);   // 57, under the open fifth string
+    std::vector<TDiagramme> chords;
+    const QByteArray saved = WriteSongFileBytes(*bar.song, SongFileFormat::SaveVersion(), chords);
+    auto loaded = std::make_unique<cPartition>();
+    loaded->InitNewSong();
+    ASSERT_EQ(ReadSongFileBytes(saved, *loaded, chords), SongFileStatus::Ok);
+    const cAccord& beat = *loaded->CellAt(1, 1)->Beat(1);
+    EXPECT_EQ(beat.Note(1)->Fret, -2);
+    EXPECT_EQ(beat.Note(5)->Fret, -10);
+    EXPECT_EQ(WriteSongFileBytes(*loaded, SongFileFormat::SaveVersion(), chords), saved);
+    EngineRig rig;
+    std::vector<int> pitches;
+    for (const Ev& e : OfKind(rig.Render(*loaded), 0x90))
+        pitches.push_back(e.d1);
+    EXPECT_EQ(pitches, (std::vector<int>{60, 57}));
 }
 
 // --- triplet feel -----------------------------------------------------------------------------

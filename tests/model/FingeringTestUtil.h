@@ -56,10 +56,7 @@ struct FingerSong {
 
     int Pitch(const cAccord& beat, int s) const
     {
-        int p = beat.Note(s)->Fret + track->Tuning[std::size_t(s - 1)];
-        if (track->Banjo && s == 5 && beat.Note(s)->Fret > 0)
-            p -= 5;
-        return p;
+        return track->StringPitch(s, beat.Note(s)->Fret);
     }
 
     // (string, fret) of every normal note of a beat, string order.

@@ -27,10 +27,7 @@ struct Sound {
 
 int SoundingPitch(const cPiste& track, const cNote& note, int s)
 {
-    int p = track.Tuning[std::size_t(s - 1)] + track.Capo + note.Fret;
-    if (track.Banjo && s == 5 && note.Fret > 0)
-        p -= 5;
-    return p;
+    return track.StringPitch(s, note.Fret) + track.Capo;
 }
 
 std::vector<Sound> Listen(const cPiste& track)
@@ -631,8 +628,8 @@ TEST(FingeringTies, RandomSongsWithTiesAndChords)
                         tiesOverBarLines += i == 0 ? 1 : 0;
                     } else if (notes < 5 && chance(0.3)) {
                         int fret = pick(0, 24);
-                        if (kind.banjo && s == 5 && fret > 0 && fret < 6)
-                            fret += 5;
+                        if (!t.track->HasFret(s, fret, FingeringHighestFret))
+                            fret += 5;   // the banjo's fifth string has no frets 1..5
                         PutNote(b, s, fret);
                         now[std::size_t(s)] = true;
                         ++notes;

@@ -539,7 +539,7 @@ TEST_F(ToolsTest, TransposeKeepsTheBanjosFifthStringRight)
     int pitch = -1;
     for (int s = 1; s <= 5; ++s)
         if (b.Note(s)->Type == NoteNormal)
-            pitch = Track().Tuning[std::size_t(s - 1)] + b.Note(s)->Fret - (s == 5 && b.Note(s)->Fret > 0 ? 5 : 0);
+            pitch = Track().StringPitch(s, b.Note(s)->Fret);
     EXPECT_EQ(pitch, 69);
 }
 
