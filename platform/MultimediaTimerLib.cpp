@@ -16,6 +16,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The tick whose method runs on this thread.
+thread_local MultimediaTimerGrid::Tick tTickInProgress;
+
 // The threads that own an enabled timer ask for a short slice; the count per thread says when
 // to give the ordinary slice back.
 std::mutex gSliceMutex;
@@ -107,6 +110,7 @@ struct TimerObject : std::enable_shared_from_this<TimerObject> {
             const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start);
             ticksDue = MultimediaTimerGrid::TicksCounted(
                 ticksDue, elapsed.count(), std::chrono::duration_cast<std::chrono::nanoseconds>(period).count());
+            const MultimediaTimerGrid::Tick tick{ticksDue, elapsed.count()};
             const bool post = pendingEpoch != e;
             if (post)
                 pendingEpoch = e;
@@ -114,13 +118,14 @@ struct TimerObject : std::enable_shared_from_this<TimerObject> {
                 SetEnabledLocked(false);   // the epoch stays: this tick still counts
             if (post) {
                 std::weak_ptr<TimerObject> self = weak_from_this();
-                QMetaObject::invokeMethod(receiver, [self, e] { Deliver(self, e); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    receiver, [self, e, tick] { Deliver(self, e, tick); }, Qt::QueuedConnection);
             }
         }
     }
 
     // On the creating thread: the tick of epoch e.
-    static void Deliver(const std::weak_ptr<TimerObject>& weak, std::uint64_t e)
+    static void Deliver(const std::weak_ptr<TimerObject>& weak, std::uint64_t e, MultimediaTimerGrid::Tick tick)
     {
         const std::shared_ptr<TimerObject> t = weak.lock();
         if (!t)
@@ -135,7 +140,10 @@ struct TimerObject : std::enable_shared_from_this<TimerObject> {
         ++t->delivering;
         t->deliveringThread = std::this_thread::get_id();
         lock.unlock();
+        const MultimediaTimerGrid::Tick outer = tTickInProgress;   // a nested event loop may run another's
+        tTickInProgress = tick;
         code(data);
+        tTickInProgress = outer;
         lock.lock();
         if (--t->delivering == 0)
             t->delivered.notify_all();
@@ -160,6 +168,11 @@ std::int64_t MultimediaTimerGrid::TicksCounted(std::int64_t counted, std::int64_
     if (periodNs <= 0)
         return counted + 1;
     return std::max<std::int64_t>(counted + 1, elapsedNs / periodNs);
+}
+
+MultimediaTimerGrid::Tick MultimediaTimerGrid::TickInProgress()
+{
+    return tTickInProgress;
 }
 
 MtHandle mt_CreateIF(int32_t)

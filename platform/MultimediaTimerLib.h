@@ -46,4 +46,15 @@ namespace MultimediaTimerGrid {
 // the enable: always a whole number of periods, and always still ahead.
 std::int64_t TicksCounted(std::int64_t counted, std::int64_t elapsedNs, std::int64_t periodNs);
 
+// A tick as its timing thread handed it over: its place on the grid of its enable (n for the
+// tick due n periods after it; the answer of TicksCounted) and when the thread handed it over
+// (ns after the enable).
+struct Tick {
+    std::int64_t place = 0;
+    std::int64_t handedOverNs = 0;
+};
+// While a timer's method runs: the tick it runs for; place 0 on a thread that runs no tick
+// method. For tests and measurements.
+Tick TickInProgress();
+
 } // namespace MultimediaTimerGrid

@@ -9,6 +9,7 @@
 
 #include "app/BendCurveEditor.h"
 #include "model/cEffets.h"
+#include "tests/common/CaseNames.h"
 
 namespace {
 
@@ -103,7 +104,10 @@ INSTANTIATE_TEST_SUITE_P(Table, ListIndexOfValue, ::testing::Values(
     ListCase{Kind::Bend, 300, 0}, ListCase{Kind::Bend, 100, 8}, ListCase{Kind::Bend, 25, 11},
     ListCase{Kind::Bend, 150, 6}, ListCase{Kind::Bend, 0, -1}, ListCase{Kind::Bend, 325, -1},
     ListCase{Kind::Bend, 37, -1}, ListCase{Kind::TremoloBar, 600, 0}, ListCase{Kind::TremoloBar, 50, 11},
-    ListCase{Kind::TremoloBar, 100, 10}, ListCase{Kind::TremoloBar, 75, -1}));
+    ListCase{Kind::TremoloBar, 100, 10}, ListCase{Kind::TremoloBar, 75, -1}),
+    [](const auto& row) {
+        return CaseName(row.index, row.param.kind == Kind::Bend ? "bend" : "tremolo_bar", row.param.value);
+    });
 
 TEST(BendCurveEditor, AStoredCurveIsShownAsItIs)
 {
@@ -170,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(EveryType, Templates, ::testing::Values(
     TemplateCase{8, {{0, -200}, {45, -200}, {60, 0}}},
     TemplateCase{9, {{0, 0}, {30, 200}, {60, 0}}},
     TemplateCase{10, {{0, 0}, {45, 200}, {60, 200}}},
-    TemplateCase{11, {{0, 200}, {45, 200}, {60, 0}}}));
+    TemplateCase{11, {{0, 200}, {45, 200}, {60, 0}}}),
+    [](const auto& row) { return CaseName("type", row.param.type); });
 
 TEST(BendCurveEditor, AListClickThrowsTheEditsAwayAndRedrawsTheTemplate)
 {
@@ -258,7 +263,8 @@ INSTANTIATE_TEST_SUITE_P(Table, MouseOnBend, ::testing::Values(
     MouseCase{"further out is ignored", X(-2), BendY(50), Button::Left,
               P{{0, {0, 0}}, {30, {100, 0}}, {60, {100, 0}}}, false},
     MouseCase{"half a position rounds to the even one (12.5 -> 12)", X(12) + 2, BendY(50) + 3, Button::Left,
-              P{{0, {0, 0}}, {12, {50, 0}}, {30, {100, 0}}, {60, {100, 0}}}, true}));
+              P{{0, {0, 0}}, {12, {50, 0}}, {30, {100, 0}}, {60, {100, 0}}}, true}),
+    [](const auto& row) { return CaseName(row.param.what); });
 
 TEST(BendCurveEditor, VibratoStepsThroughFourLevelsAndTheLastPointOnlyReachesOne)
 {

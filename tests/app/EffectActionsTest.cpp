@@ -15,6 +15,7 @@
 #include "model/cUndoRedo.h"
 #include "settings/AppMessageBox.h"
 #include "settings/cConfig.h"
+#include "tests/common/CaseNames.h"
 #include "tests/common/ServiceGuard.h"
 
 namespace {
@@ -186,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(Table, EffectAction, ::testing::Values(
     EffectActionCase{"EffetAccord_Slap", [](const cNote&, const cAccord& b) { return b.Effets && b.Effets->TapSlapPop == 2; }},
     EffectActionCase{"EffetAccord_PickStroke_Down",
                      [](const cNote&, const cAccord& b) { return b.Effets && b.Effets->PickStroke == 2; }},
-    EffectActionCase{"EffetAccord_TremoloBar", [](const cNote&, const cAccord& b) { return b.Effets && b.Effets->TremoloBar; }}));
+    EffectActionCase{"EffetAccord_TremoloBar", [](const cNote&, const cAccord& b) { return b.Effets && b.Effets->TremoloBar; }}),
+    [](const auto& row) { return CaseName(row.param.action); });
 
 TEST_F(EditActions, TheTwoBrushActionsOpenTheDownAndTheUpStroke)
 {

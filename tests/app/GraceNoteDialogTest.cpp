@@ -12,6 +12,7 @@
 #include "settings/AppMessageBox.h"
 #include "settings/TextLookup.h"
 #include "tests/app/KeySend.h"
+#include "tests/common/CaseNames.h"
 
 using namespace effecttest;
 
@@ -118,7 +119,10 @@ TEST_P(GraceNoteFretCheck, OKAcceptsOnlyAFretOfTheTrackOrADeadNote)
 
 INSTANTIATE_TEST_SUITE_P(Table, GraceNoteFretCheck, ::testing::Values(
     FretCheck{"24", false, true}, FretCheck{"0", false, true}, FretCheck{"25", false, false},
-    FretCheck{"", false, false}, FretCheck{"", true, true}, FretCheck{"99", true, true}));
+    FretCheck{"", false, false}, FretCheck{"", true, true}, FretCheck{"99", true, true}),
+    [](const auto& row) {
+        return CaseName(row.index, *row.param.text ? row.param.text : "empty", row.param.dead ? "dead" : "");
+    });
 
 TEST_F(GraceNoteDialog, AnExistingDeadGraceNoteShowsAnEmptyFretAndCancelRestoresEveryValue)
 {
@@ -264,7 +268,11 @@ INSTANTIATE_TEST_SUITE_P(Table, FretStep, ::testing::Values(
     StepCase{"0", -1, false, "0"}, StepCase{"", 1, false, ""}, StepCase{"", -1, true, ""},
     StepCase{"4", -1, true, "3"}, StepCase{"3", -1, true, "3"}, StepCase{"5", -3, true, "3"},
     StepCase{"2", -1, true, "2"}, StepCase{"22", 3, true, "24"}, StepCase{"30", 1, false, "30"},
-    StepCase{"30", -1, false, "29"}));
+    StepCase{"30", -1, false, "29"}),
+    [](const auto& row) {
+        return CaseName(row.index, *row.param.text ? row.param.text : "empty", "by", row.param.step,
+                        row.param.repeat ? "repeated" : "");
+    });
 
 TEST(FretRepeat, HoldingDownFromTenStopsAtThreeWhileClicksReachZero)
 {

@@ -963,9 +963,10 @@ TEST_F(TrackDialog, ARetuneTellsOfTheNotesItCouldNotPlace)
         ASSERT_EQ(track.Tuning[5], 42);
         ASSERT_GE(boxes->Shown().size(), 1u);
         EXPECT_EQ(boxes->Shown().size(), c.told ? 2u : 1u);
-        if (c.told)
+        if (c.told) {
             EXPECT_EQ(boxes->Shown().back().text,
                       FormatParam1(TranslateKey(QStringLiteral("Transpo-NotesNonPlacees")), QStringLiteral("1")));
+        }
     }
 }
 
@@ -1045,8 +1046,9 @@ TEST_F(TrackDialog, NoSoundingStringIsLeftWithoutAPitch)
             d.NbCordes->setCurrentIndex(c.toIndex);
             count = d.NbCordes->currentText().toInt();
             for (int r = 1; r <= TFPisteProprietes::Rows; ++r)
-                if (d.NoteCorde[size_t(r - 1)]->isVisible())
+                if (d.NoteCorde[size_t(r - 1)]->isVisible()) {
                     EXPECT_FALSE(d.NoteCorde[size_t(r - 1)]->text().isEmpty()) << "row " << r;
+                }
             TNewTrackValues read;
             d.Read(read);
             EXPECT_EQ(read.StringCount, count);

@@ -14,11 +14,6 @@
 #include "platform/SmfFile.h"
 #include "settings/LanguageFile.h"
 
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace miditest {
 
 // The English texts for the life of a test.

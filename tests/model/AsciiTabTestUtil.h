@@ -15,15 +15,6 @@
 #include "model/cPartition.h"
 #include "settings/cConfig.h"
 
-// Readable failures: texts and lines of text as quoted strings.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << "\n";
-    for (const QString& s : l)
-        *os << "  \"" << s.toStdString() << "\"\n";
-}
-
 namespace asciitest {
 
 inline void SetStrings(cPiste& track, int strings)

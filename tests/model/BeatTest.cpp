@@ -7,6 +7,7 @@
 #include "ModelTestUtil.h"
 #include "platform/BlockPool.h"
 #include "model/cPartition.h"
+#include "tests/common/CaseNames.h"
 
 using namespace modeltest;
 
@@ -36,6 +37,19 @@ TEST_P(TicksFromDuration, BeatAndNoteAgree)
     EXPECT_DOUBLE_EQ(note.Ticks, c.ticks);
 }
 
+// Row names: the duration's word, and the tuplet when there is one.
+static const char* DurationWord(int duration)
+{
+    static const char* const words[] = {"whole", "half", "quarter", "eighth", "sixteenth", "thirtysecond",
+                                        "sixtyfourth"};
+    return duration >= DurWhole && duration <= DurSixtyFourth ? words[duration - DurWhole] : "duration";
+}
+
+static std::string TupletWord(int tuplet)
+{
+    return tuplet == 1 ? std::string() : "tuplet" + std::to_string(tuplet);
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, TicksFromDuration, ::testing::Values(
     TicksCase{DurWhole, false, 1, 1920}, TicksCase{DurHalf, false, 1, 960},
     TicksCase{DurQuarter, false, 1, 480}, TicksCase{DurEighth, false, 1, 240},
@@ -47,7 +61,11 @@ INSTANTIATE_TEST_SUITE_P(Table, TicksFromDuration, ::testing::Values(
     TicksCase{DurSixteenth, false, 10, 96}, TicksCase{DurHalf, false, 7, 960.0 * 4 / 7},
     TicksCase{DurQuarter, false, 9, 480.0 * 8 / 9}, TicksCase{DurQuarter, false, 11, 480.0 * 8 / 11},
     TicksCase{DurQuarter, false, 13, 480.0 * 8 / 13}, TicksCase{DurQuarter, false, 4, 480},
-    TicksCase{DurQuarter, false, 0, 480}, TicksCase{DurQuarter, false, 2, 480}));
+    TicksCase{DurQuarter, false, 0, 480}, TicksCase{DurQuarter, false, 2, 480}),
+    [](const auto& row) {
+        return CaseName(row.index, row.param.dotted ? "dotted" : "", DurationWord(row.param.duration),
+                        TupletWord(row.param.tuplet));
+    });
 
 TEST(Ticks, IgnoringTheTupletGivesTheUnscaledLength)
 {
@@ -107,7 +125,10 @@ INSTANTIATE_TEST_SUITE_P(Table, TicksToDuration, ::testing::Values(
     FromTicksCase{45, true, DurSixtyFourth, true, 1},
     FromTicksCase{720, true, DurQuarter, true, 1},
     FromTicksCase{1440, true, DurHalf, true, 1},
-    FromTicksCase{37.5, true, DurSixtyFourth, false, 1}));   // u = nearest(2.5) = 2: halves to even
+    FromTicksCase{37.5, true, DurSixtyFourth, false, 1}),   // u = nearest(2.5) = 2: halves to even
+    [](const auto& row) {
+        return CaseName(row.index, row.param.ticks, "ticks", row.param.allowTuplets ? "" : "no_tuplets");
+    });
 
 TEST(BeatList, InsertDeleteAndNumbering)
 {
@@ -279,7 +300,10 @@ INSTANTIATE_TEST_SUITE_P(Table, CellDuration, ::testing::Values(
     FillCase{1, 4, true}, FillCase{1, 3, false}, FillCase{1, 5, false},
     FillCase{3, 6, true},     // 6 x 320
     FillCase{7, 7, true},     // 7 x 274.2857..., equal once rounded
-    FillCase{5, 5, true}, FillCase{7, 6, false}));
+    FillCase{5, 5, true}, FillCase{7, 6, false}),
+    [](const auto& row) {
+        return CaseName(row.index, row.param.count, "quarters", TupletWord(row.param.tuplet));
+    });
 
 TEST(CellContent, EmptyCellAndEmptyFirstBeatHaveNoNotes)
 {

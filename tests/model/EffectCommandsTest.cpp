@@ -10,6 +10,7 @@
 
 #include "EditFrameFixture.h"
 #include "model/cPartition_Effects.h"
+#include "tests/common/CaseNames.h"
 
 using namespace edittest;
 
@@ -225,8 +226,8 @@ std::vector<PreconditionCase> AllPreconditionCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryIdOnEverySpot, EffectPrecondition, ::testing::ValuesIn(AllPreconditionCases()),
-                         [](const ::testing::TestParamInfo<PreconditionCase>& info) {
-                             return "Id" + std::to_string(info.param.id) + "_" + SpotName(info.param.spot);
+                         [](const auto& row) {
+                             return CaseName("Id" + std::to_string(row.param.id), SpotName(row.param.spot));
                          });
 
 TEST_F(EffectCommands, UnknownIdsAndTheStaffScratchNoteAreRefused)
@@ -314,7 +315,8 @@ INSTANTIATE_TEST_SUITE_P(Table, EffectSwitch, ::testing::Values(
     SwitchCase{35, "tremolo1", false}, SwitchCase{36, "tremolo2", false}, SwitchCase{37, "tremolo3", false},
     SwitchCase{13, "widevibrato", true}, SwitchCase{16, "fadein", true}, SwitchCase{17, "tsp1", true},
     SwitchCase{18, "tsp2", true}, SwitchCase{19, "tsp3", true}, SwitchCase{23, "pick1", true},
-    SwitchCase{24, "pick2", true}));
+    SwitchCase{24, "pick2", true}),
+    RowNames());
 
 TEST_F(EffectCommands, FlagSwitchesDropTheRecordTheyLeaveEmptyButHarmonicsAndTremoloPickingKeepIt)
 {
@@ -453,7 +455,8 @@ INSTANTIATE_TEST_SUITE_P(Table, NoteConflict, ::testing::Values(
     NoteConflictCase{29, Names({"harmonic"}), "harmonic15", Names({"hammer", "slide", "trill", "tremolo"})},
     NoteConflictCase{36, Names({"tremolo"}), "tremolo2",
                      Names({"bend", "hammer", "slide", "letring", "staccato", "palmmute", "vibrato", "harmonic",
-                            "trill"})}));
+                            "trill"})}),
+    [](const auto& row) { return CaseName("Id" + std::to_string(row.param.id), row.param.ownName); });
 
 TEST_F(EffectCommands, PalmMuteRemovesLetRingAndBendWhileAHarmonicKeepsTheBend)
 {
@@ -519,7 +522,8 @@ INSTANTIATE_TEST_SUITE_P(Table, BeatConflict, ::testing::Values(
     BeatConflictCase{21, "down", Names({"up"})},
     BeatConflictCase{22, "up", Names({"down"})},
     BeatConflictCase{23, "pick1", Names({})},
-    BeatConflictCase{25, "tremolobar", Names({"widevibrato", "fadein", "tsp"})}));
+    BeatConflictCase{25, "tremolobar", Names({"widevibrato", "fadein", "tsp"})}),
+    [](const auto& row) { return CaseName("Id" + std::to_string(row.param.id), row.param.ownName); });
 
 // --- bend and tremolo bar ----------------------------------------------------------------------
 

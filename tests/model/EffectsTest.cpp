@@ -5,6 +5,7 @@
 #include "model/Globals.h"
 #include "model/cAccord.h"
 #include "settings/cConfig.h"
+#include "tests/common/CaseNames.h"
 
 namespace {
 
@@ -53,7 +54,10 @@ INSTANTIATE_TEST_SUITE_P(Table, CurveValue, ::testing::Values(
     ValueCase{{{0, 0, 0}, {4, 10, 0}}, 1, false, 2, 0},                  // 2.5 rounds to 2 (half to even)
     ValueCase{{{0, 0, 0}, {4, 10, 0}}, 3, false, 8, 0},                  // 7.5 rounds to 8
     ValueCase{{{0, 0, 0}, {30, -100, 0}, {60, 0, 0}}, 45, false, -50, 0},
-    ValueCase{{{20, 10, 0}, {20, 90, 0}}, 20, false, 0, 0}));            // positions not increasing
+    ValueCase{{{20, 10, 0}, {20, 90, 0}}, 20, false, 0, 0}),   // positions not increasing
+    [](const auto& row) {
+        return CaseName(row.index, "at", row.param.position, row.param.noteVibrato ? "vibrato_note" : "");
+    });
 
 TEST(Curve, MaxValueIsTheHighestPointAndNeverBelowZero)
 {
@@ -153,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(Table, NoteConflicts, ::testing::Values(
     ConflictCase{EffectId::PalmMute, "GPVN"},
     ConflictCase{EffectId::Trill, "GR"},
     ConflictCase{28, "BGLTPVN"}, ConflictCase{31, "BGLTPVN"}, ConflictCase{34, "BGLTPVN"},
-    ConflictCase{35, "GQ"}, ConflictCase{37, "GQ"}));
+    ConflictCase{35, "GQ"}, ConflictCase{37, "GQ"}),
+    [](const auto& row) { return CaseName("Id" + std::to_string(row.param.id), row.param.remaining); });
 
 TEST(NoteConflict, PalmMuteRemovesLetRingAndBendButAHarmonicKeepsTheBend)
 {
@@ -228,7 +233,8 @@ INSTANTIATE_TEST_SUITE_P(Table, BeatConflicts, ::testing::Values(
     ConflictCase{EffectId::StrokeUp, "BWNAVFTURK"},
     ConflictCase{EffectId::PickStrokeUp, "BWNAVFTDURK"},
     ConflictCase{EffectId::PickStrokeDown, "BWNAVFTDURK"},
-    ConflictCase{EffectId::Bend, "BWNAVFTDURK"}));
+    ConflictCase{EffectId::Bend, "BWNAVFTDURK"}),
+    [](const auto& row) { return CaseName("Id" + std::to_string(row.param.id), row.param.remaining); });
 
 TEST(DropEmpty, NoteEffectsGoOnlyWhenNothingIsLeft)
 {

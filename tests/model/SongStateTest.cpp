@@ -6,6 +6,7 @@
 #include "model/Globals.h"
 #include "model/cPartition.h"
 #include "settings/LanguageFile.h"
+#include "tests/common/CaseNames.h"
 #include "tests/common/ServiceGuard.h"
 
 using namespace modeltest;
@@ -105,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Table, StatusTitle, ::testing::Values(
     TitleCase{"Song", "", "Writer", "Song - Writer"},
     TitleCase{"Song", "", "", "Song"},
     TitleCase{"", "Band", "", " - Band"},
-    TitleCase{"", "", "", " "}));
+    TitleCase{"", "", "", " "}),
+    [](const auto& row) { return CaseName(row.index, "shows", row.param.shown); });
 
 TEST(Cursor, ResetSaveRestoreAndClampedString)
 {

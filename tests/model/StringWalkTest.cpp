@@ -4,6 +4,7 @@
 
 #include "ModelTestUtil.h"
 #include "model/cPartition.h"
+#include "tests/common/CaseNames.h"
 
 using namespace modeltest;
 
@@ -145,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(Table, SoundingLength, ::testing::Values(
     SoundCase{"let ring eighth", "N---N---", "----", true, true, 960},
     SoundCase{"let ring stops at a rest", "N-R-", "----", false, true, 960},
     SoundCase{"let ring at most a bar", "N---", "----", false, true, 1920},
-    SoundCase{"let ring stops at a dead note", "N-D-", "----", false, true, 960}));
+    SoundCase{"let ring stops at a dead note", "N-D-", "----", false, true, 960}),
+    RowNames());
 
 TEST(SoundingLengthFlags, PitchEffectsAndTheEndPosition)
 {
@@ -354,4 +356,8 @@ INSTANTIATE_TEST_SUITE_P(Table, HeaderWidth, ::testing::Values(
     HeaderCase{4, 4, 0, 3, 4, 0, true, 20, 20, 6.5, 3.5},           // signature change only
     HeaderCase{4, 4, -7, 4, 4, -7, true, 62, 0, 14 + 4.5 + 2, 0},  // same key: nothing to show
     HeaderCase{4, 4, 1, 6, 8, 5, true, 26, 30, 2 + 4.5 + 2, 12},    // new key wins over the signature
-    HeaderCase{4, 4, -3, 4, 4, 1, true, 38, 18, 6 + 4.5 + 2, 8}));  // cancelling three flats
+    HeaderCase{4, 4, -3, 4, 4, 1, true, 38, 18, 6 + 4.5 + 2, 8}),   // cancelling three flats
+    [](const auto& row) {
+        return CaseName(row.index, "key", row.param.key1, "to", row.param.key2,
+                        row.param.notation ? "staff" : "no_staff");
+    });

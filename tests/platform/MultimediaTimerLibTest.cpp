@@ -1,6 +1,7 @@
 // The timing library of the older build's timer component: its own timing thread hands each
 // tick to the creating thread, never before it is due, on a grid of whole periods from the
-// enable (the grid's rule is checked without the clock); single shot; enable,
+// enable, never two on one place of the grid (the grid's rule is also checked without the
+// clock, on cases worked out by hand); single shot; enable,
 // disable and a new period drop the ticks handed over before; a held-up window thread gets no
 // backlog; destroying a timer while a tick is queued or its method runs is safe; the window
 // thread runs with a short time slice while one of its timers is enabled.
@@ -19,6 +20,7 @@
 
 #include "platform/MultimediaTimerLib.h"
 #include "platform/ThreadTiming.h"
+#include "tests/common/CaseNames.h"
 #include "tests/common/EventLoopWait.h"
 
 #include <sched.h>
@@ -28,12 +30,14 @@ namespace {
 struct Probe {
     QElapsedTimer clock;
     std::vector<qint64> at;          // ns since the clock started
+    std::vector<MultimediaTimerGrid::Tick> ticks;   // as the timer handed them over
     std::vector<Qt::HANDLE> threads;
     int Count() const { return int(at.size()); }
     static void Tick(void* data)
     {
         auto* p = static_cast<Probe*>(data);
         p->at.push_back(p->clock.nsecsElapsed());
+        p->ticks.push_back(MultimediaTimerGrid::TickInProgress());
         p->threads.push_back(QThread::currentThreadId());
     }
 };
@@ -104,49 +108,86 @@ TEST(MultimediaTimerLib, TicksComeOnTheCreatingThreadOnAGridOfWholePeriods)
         ASSERT_GE(p.Count(), c.ticks);
         const std::set<Qt::HANDLE> threads(p.threads.begin(), p.threads.end());
         EXPECT_EQ(threads, std::set<Qt::HANDLE>{QThread::currentThreadId()});
-        // The n-th tick is never taken before n periods from the enable (a millisecond allowed
-        // for the clocks' rounding): none comes early and none twice. When the event loop took
-        // them is the machine's business (the TimerJitter benchmark measures it); where they are
-        // due is the grid's, below.
-        for (int n = 0; n < p.Count(); ++n)
-            EXPECT_GE(p.at[n], qint64(n + 1) * c.interval * 1000000 - 1000000) << "tick " << n + 1;
+        // What the timer did with each tick, on its own clock, holds however late a busy machine
+        // let the timing thread or this one run: no two ticks handed over in one period (a late
+        // thread skips the ticks already past, never catches up with a burst), each on a place
+        // of the grid of its own, never handed over before that place was due. When the event
+        // loop took them is the machine's business (the TimerJitter benchmark measures it), but
+        // never before they were due (a millisecond allowed for the two clocks).
+        const std::int64_t period = c.interval * 1000000LL;
+        EXPECT_GE(p.ticks.front().place, 1);
+        for (int n = 0; n < p.Count(); ++n) {
+            const MultimediaTimerGrid::Tick& t = p.ticks[n];
+            SCOPED_TRACE("tick " + std::to_string(n + 1) + ": place " + std::to_string(t.place) + ", handed over at "
+                         + std::to_string(t.handedOverNs) + " ns");
+            EXPECT_LE(t.place * period, t.handedOverNs) << "handed over before it was due";
+            EXPECT_GE(p.at[n], t.place * period - 1000000) << "taken before it was due";
+            if (n > 0) {
+                const MultimediaTimerGrid::Tick& before = p.ticks[n - 1];
+                EXPECT_GT(t.place, before.place) << "the same place twice";
+                EXPECT_GT(t.handedOverNs / period, before.handedOverNs / period) << "two in one period";
+            }
+        }
     }
+    EXPECT_EQ(MultimediaTimerGrid::TickInProgress().place, 0) << "outside a tick";
 }
 
-TEST(MultimediaTimerLib, TheGridDuesEveryTickOnceAndSkipsOnlyThoseAlreadyPast)
+namespace {
+
+constexpr std::int64_t kMs = 1000000;
+constexpr std::int64_t kUs = 1000;
+
+// The timing thread wakes for tick counted + 1 (due (counted + 1) periods after the enable),
+// `woke` ns after the enable. Worked out by hand: the tick handed over is the last one due by
+// then, those due before it are skipped, and the next is due one period after it.
+struct GridCase {
+    const char* name;
+    std::int64_t period;
+    std::int64_t counted;
+    std::int64_t woke;
+    std::int64_t handedOver;   // its place on the grid: ticks counted after it
+};
+
+class TheGrid : public ::testing::TestWithParam<GridCase> {};
+
+} // namespace
+
+TEST_P(TheGrid, HandsOverTheLastTickDueAndKeepsTheNextOnTheGrid)
 {
+    const GridCase& c = GetParam();
+    EXPECT_EQ(MultimediaTimerGrid::TicksCounted(c.counted, c.woke, c.period), c.handedOver);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TheGrid, ::testing::Values(
+    // 10 ms: ticks due at 10, 20, 30 ... ms.
+    GridCase{"first tick on time", 10 * kMs, 0, 10 * kMs, 1},
+    GridCase{"a little late: the next stays due at 20 ms", 10 * kMs, 0, 13 * kMs, 1},
+    GridCase{"a microsecond before the next is due", 10 * kMs, 0, 20 * kMs - kUs, 1},
+    GridCase{"just as the next is due: tick 1 skipped, tick 2 handed over", 10 * kMs, 0, 20 * kMs, 2},
+    GridCase{"tick 5 late by almost a period", 10 * kMs, 4, 59 * kMs + 500 * kUs, 5},
+    GridCase{"tick 5 at 85 ms: 5 to 7 skipped, 8 handed over, 9 due at 90 ms", 10 * kMs, 4, 85 * kMs, 8},
+    GridCase{"stalled for a second: tick 100, the next due at 1010 ms", 10 * kMs, 0, 1005 * kMs, 100},
+    GridCase{"tick 1000 on time after ten seconds", 10 * kMs, 999, 10 * 1000 * kMs, 1000},
+    GridCase{"woken before its time it still counts one", 10 * kMs, 3, 20 * kMs, 4},
+    // 1 ms, and a period that is no whole number of milliseconds.
+    GridCase{"1 ms period, 2.5 ms in: tick 2", 1 * kMs, 0, 2500 * kUs, 2},
+    GridCase{"1 ms period, tick 3 on time", 1 * kMs, 2, 3 * kMs, 3},
+    GridCase{"7.5 ms period, 31 ms in: tick 4 (due at 30 ms)", 7500 * kUs, 1, 31 * kMs, 4}),
+    RowNames());
+
+TEST(MultimediaTimerLib, WhenEverItWakesTheTickHandedOverIsDueAndTheNextStillAhead)
+{
+    // The contract the timing thread relies on, wherever it wakes in the five periods after
+    // the tick it waited for: one tick at least counts (never the same twice), the one handed
+    // over is due by then (never early), and the next is still ahead (never one at once).
     using MultimediaTimerGrid::TicksCounted;
-    const std::int64_t ms = 1000000;
-    const std::int64_t period = 10 * ms;
-    struct Case {
-        const char* name;
-        std::int64_t counted;
-        std::int64_t woke;      // ns after the enable
-        std::int64_t expected;  // ticks counted after this one; the next is due one period later
-    } cases[] = {
-        {"first tick on time", 0, 10 * ms, 1},
-        {"a little late: the next stays on the grid", 0, 13 * ms, 1},
-        {"late by almost a period", 4, 59 * ms + ms / 2, 5},
-        {"a period late: the tick due now is skipped", 0, 20 * ms, 2},
-        {"three and a half periods late", 4, 85 * ms, 8},
-        {"woken before its time", 3, 20 * ms, 4},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(TicksCounted(c.counted, c.woke, period), c.expected);
-    }
-    // Whenever the thread wakes for the next tick: that tick counts (never twice), the next is
-    // due a whole number of periods after the enable and still ahead (never at once), and no
-    // tick is skipped unless the next one was already due.
+    const std::int64_t period = 10 * kMs;
     for (std::int64_t counted = 0; counted < 20; ++counted)
-        for (std::int64_t woke = (counted + 1) * period; woke < (counted + 6) * period; woke += ms / 4) {
+        for (std::int64_t woke = (counted + 1) * period; woke < (counted + 6) * period; woke += kMs / 4) {
             const std::int64_t after = TicksCounted(counted, woke, period);
             ASSERT_GT(after, counted) << counted << " " << woke;
+            ASSERT_LE(after * period, woke) << counted << " " << woke;
             ASSERT_GT((after + 1) * period, woke) << counted << " " << woke;
-            if (woke < (counted + 2) * period)
-                ASSERT_EQ(after, counted + 1) << counted << " " << woke;
-            else
-                ASSERT_EQ(after, woke / period) << "only the ticks already past are skipped";
         }
 }
 

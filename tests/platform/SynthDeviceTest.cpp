@@ -114,7 +114,7 @@ TEST(SynthDevice, MissingSoundFontRefusesToOpen)
 TEST(SynthDevice, LiveSynthesizerRunsWithoutAnAudioDevice)
 {
     // Here the audio output is left out on purpose: the synthesizer must run all the same.
-    SynthDevice synth(SynthDevice::Mode::Live, {SynthDevice::DefaultSoundFont(), kRate, false});
+    SynthDevice synth(SynthDevice::Mode::Live, {SynthDevice::DefaultSoundFont(), kRate, false, {}});
     ASSERT_TRUE(synth.Open()) << synth.LastError().toStdString();
     EXPECT_TRUE(synth.AudioDriver().isEmpty());
     synth.Send(MidiMessage{{0x90, 60, 100}, 3}, {});
@@ -167,7 +167,7 @@ TEST(SynthDevice, APortOnTheLiveSynthesizerIsSilentOnlyWithoutAnAudioOutput)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int attempts = 0;
-        SynthDevice::Options options{SynthDevice::DefaultSoundFont(), kRate, true};
+        SynthDevice::Options options{SynthDevice::DefaultSoundFont(), kRate, true, {}};
         options.openAudioOutput = [&](SynthDevice&) -> std::unique_ptr<SynthAudioOutput> {
             ++attempts;
             return c.opens ? std::make_unique<Output>() : nullptr;
@@ -219,7 +219,7 @@ TEST(SynthDevice, AudioOutputBlocksCarryTheEffectsOfTheOfflineRender)
 {
     // The audio output gives no effect buffers; its blocks (and the recording tapping them) must
     // sound as the offline render does, reverb and chorus included.
-    const SynthDevice::Options options{soundonsets::TestSoundFont(), kRate, false};
+    const SynthDevice::Options options{soundonsets::TestSoundFont(), kRate, false, {}};
 
     SynthDevice offline(SynthDevice::Mode::Offline, options);
     ASSERT_TRUE(offline.Open()) << offline.LastError().toStdString();

@@ -9,6 +9,7 @@
 #include "model/cMesure.h"
 #include "model/cMesurePiste.h"
 #include "render/BeamGrouping.h"
+#include "tests/common/CaseNames.h"
 #include "tests/render/LayoutFixture.h"
 
 namespace {
@@ -67,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         PatternCase{16, 8, Twos(8), 2}, PatternCase{32, 32, Twos(4), 2},
         PatternCase{5, 32, {3, 2}, 8},
         PatternCase{4, 4, Twos(4), 2}, PatternCase{6, 4, Twos(6), 2}, PatternCase{3, 2, Twos(6), 2},
-        PatternCase{4, 1, Twos(16), 2}, PatternCase{32, 1, Twos(128), 2}));
+        PatternCase{4, 1, Twos(16), 2}, PatternCase{32, 1, Twos(128), 2}),
+    [](const auto& row) { return CaseName("time", row.param.numerator, row.param.denominator); });
 
 TEST(BeamPatternLimits, NeverWritesPastTheTable)
 {
@@ -188,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {0, 0, 1, 0, 0}, {2, 2, 2, 1, 2}},
         BeamCase{"overflowing beats beam by their durations", 2, 4,
                  {{E}, {E}, {E}, {E}, {E}, {E}}, {1, 0, 1, 0, 1, 0}, {2, 1, 2, 1, 2, 1}},
-        BeamCase{"single beat", 4, 4, {{E}}, {0}, {2}}));
+        BeamCase{"single beat", 4, 4, {{E}}, {0}, {2}}),
+    RowNames());
 
 TEST(CellBeamsTuplets, TripletEighthsBeamThroughTheirGroup)
 {

@@ -4,6 +4,7 @@
 #include "tests/render/LayoutFixture.h"
 
 #include "model/cDiagramme.h"
+#include "tests/common/CaseNames.h"
 
 using namespace layouttest;
 
@@ -100,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"48 above the top line: tablature", 114, 162, 0, 1, 3, 6},
         ClickCase{"second line", 63, 370, 0, 7, 2, 3},
         ClickCase{"second line, scrolled", 63, 90, 1, 7, 2, 3},
-        ClickCase{"last bar", 410, 370, 0, 10, 1, 3}));
+        ClickCase{"last bar", 410, 370, 0, 10, 1, 3}),
+    RowNames());
 
 TEST_F(Click, ClearsTheSelectionAndRelaysOut)
 {
@@ -258,7 +260,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultitrackRows,
                          ::testing::Values(RowCase{90, 0, 1, 1, 3}, RowCase{370, 0, 3, 1, 3},
                                            RowCase{650, 0, 1, 7, 3}, RowCase{930, 0, 3, 7, 3},
                                            RowCase{90, 1, 3, 1, 3}, RowCase{90, 2, 1, 7, 3},
-                                           RowCase{280 + 224, 0, 3, 1, -34}));
+                                           RowCase{280 + 224, 0, 3, 1, -34}),
+                         [](const auto& row) {
+                             return CaseName(row.index, "y", row.param.y, "scroll", row.param.scroll);
+                         });
 
 TEST_F(MultitrackClick, ChangingTrackRefreshesBothGridRows)
 {

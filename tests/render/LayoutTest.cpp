@@ -1,6 +1,7 @@
 // Layout of the score: track-block geometry, beat spacing, fixed widths, line breaking,
 // linear mode and the change notifications.
 
+#include "tests/common/CaseNames.h"
 #include "tests/render/LayoutFixture.h"
 
 using namespace layouttest;
@@ -51,7 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
         GeometryCase{100, true, 7, 70, 130, 150, 157, 210, 238, 343, 280},
         // Half of an odd spacing rounds to even: 101 / 2 = 50.5 -> 50, 103 / 2 = 51.5 -> 52.
         GeometryCase{101, true, 6, 70, 120, 140, 147, 211, 239, 344, 281},
-        GeometryCase{103, false, 6, 72, 122, 142, 149, 0, 28, 133, 173}));
+        GeometryCase{103, false, 6, 72, 122, 142, 149, 0, 28, 133, 173}),
+    [](const auto& row) {
+        return CaseName(row.index, "spacing", row.param.espPortees, row.param.strings, "strings",
+                        row.param.staff ? "staff" : "no_staff");
+    });
 
 // ------------------------------------------------------------------------------------------
 // Spacing unit
@@ -79,7 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
                       UnitCase{10, 60, 18}, UnitCase{10, 120, 22}, UnitCase{10, 240, 30},
                       UnitCase{10, 480, 38}, UnitCase{10, 960, 45},
                       // Coefficient 0: factor 0.5.
-                      UnitCase{0, 480, 12}));
+                      UnitCase{0, 480, 12}),
+    [](const auto& row) {
+        return CaseName(row.index, "coef", row.param.coefEspAff, "shortest", row.param.smallest);
+    });
 
 // ------------------------------------------------------------------------------------------
 // Beat positions inside a bar
@@ -125,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
         SpacingCase{"eighth and sixteenths", {1, 2, 2}, {0, 21, 36}, 15 * std::sqrt(2.0) + 30},
         // Shortest a 64th (30 ticks): unit 12.
         SpacingCase{"quarter and 64th", {0, 4}, {0, 48}, 12 * std::sqrt(16.0) + 12},
-        SpacingCase{"whole note", {-2}, {0}, 30}));
+        SpacingCase{"whole note", {-2}, {0}, 30}),
+    RowNames());
 
 TEST_F(ViewTest, ShortestBeatIsClampedTo15And2880Ticks)
 {
@@ -250,7 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
         FixedCase{"following bar with both repeats", 2, true, 3, 4, 0, true, 43},
         FixedCase{"following bar in 3/4", 2, false, 0, 3, 0, true, 43},
         FixedCase{"following bar changing key", 2, false, 0, 4, -3, true, 41},
-        FixedCase{"following bar changing key, staff hidden", 2, false, 0, 4, -3, false, 23}));
+        FixedCase{"following bar changing key, staff hidden", 2, false, 0, 4, -3, false, 23}),
+    RowNames());
 
 // ------------------------------------------------------------------------------------------
 // Line breaking
@@ -330,7 +340,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Fixed parts wider than the room: natural width, never a stretch of zero or below.
         // (Bar 2 still has 7 pixels for its beats: compressed, not reversed.)
         WidthCase{"narrower than the fixed part", 60, {1, 2}, {1, 0.07}},
-        WidthCase{"no room at all", 10, {1, 2, 3}, {1, 1, 1}}));
+        WidthCase{"no room at all", 10, {1, 2, 3}, {1, 1, 1}}),
+    RowNames());
 
 TEST_F(LineBreaking, BarChangedRebreaksFromTheLineBeforeAndStopsWhenUnchanged)
 {
@@ -499,7 +510,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, LinearRanges,
                                            LinearRangeCase{542, 0, 0, false, 0},
                                            LinearRangeCase{1000, 0, 0, false, 0},
                                            LinearRangeCase{400, 3, 142, true, 2},
-                                           LinearRangeCase{400, 2, 142, true, 1}));
+                                           LinearRangeCase{400, 2, 142, true, 1}),
+                         [](const auto& row) {
+                             return CaseName(row.index, "width", row.param.boxWidth, "tracks",
+                                             row.param.tracksShown);
+                         });
 
 // ------------------------------------------------------------------------------------------
 // Notifications and panel

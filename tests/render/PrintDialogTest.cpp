@@ -8,6 +8,7 @@
 #include "render/TFPrintDialog.h"
 #include "settings/AppMessageBox.h"
 #include "settings/TextLookup.h"
+#include "tests/common/CaseNames.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -84,11 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         RangeRuleCase{"last not a number", true, "2", "abc", PageFieldError::Last, {2, 2}},
         RangeRuleCase{"last negative", true, "2", "-1", PageFieldError::Last, {2, 2}},
         RangeRuleCase{"too long", true, "123456", "", PageFieldError::First, {0, 0}}),
-    [](const ::testing::TestParamInfo<RangeRuleCase>& info) {
-        std::string n = info.param.name;
-        std::replace(n.begin(), n.end(), ' ', '_');
-        return n;
-    });
+    RowNames());
 
 TEST_F(PrintDialogTest, TypingInAPageFieldChoosesThePageRange)
 {

@@ -10,6 +10,7 @@
 #include "render/PrintNotes.h"
 #include "render/PrintRhythm.h"
 #include "render/PrintSymbols.h"
+#include "tests/common/CaseNames.h"
 
 #include <algorithm>
 #include <functional>
@@ -85,11 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         TuningCase{"bass tuning on 5 strings", 5, {43, 38, 33, 28, 18},
                    {"G", "D", "A", "E", "F#"}},
         TuningCase{"open G", 6, {62, 59, 55, 50, 43, 38}, {"D", "B", "G", "D", "G", "D"}}),
-    [](const ::testing::TestParamInfo<TuningCase>& info) {
-        std::string n = info.param.name;
-        std::replace_if(n.begin(), n.end(), [](char ch) { return !std::isalnum(ch); }, '_');
-        return n;
-    });
+    RowNames());
 
 TEST_F(PrintDrawTest, PitchNamesUseSharpsWithoutOctave)
 {
@@ -244,11 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"bass: one sharp two lower", 0, 1, 28, false, {"D"}, {36}},
         KeyCase{"same key", 2, 2, 40, false, {}, {}},
         KeyCase{"percussion", 0, 2, 40, true, {}, {}}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) {
-        std::string n = info.param.name;
-        std::replace_if(n.begin(), n.end(), [](char ch) { return !std::isalnum(ch); }, '_');
-        return n;
-    });
+    RowNames());
 
 TEST_F(PrintDrawTest, ClefOnlyInATracksFirstBar)
 {
@@ -352,11 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
                      b.Note(1)->Accent = true;
                  },
                  QString()}),
-    [](const ::testing::TestParamInfo<MarkCase>& info) {
-        std::string n = info.param.name;
-        std::replace_if(n.begin(), n.end(), [](char ch) { return !std::isalnum(ch); }, '_');
-        return n;
-    });
+    RowNames());
 
 TEST_F(PrintDrawTest, NoteAndGraceTexts)
 {

@@ -6,6 +6,7 @@
 
 #include "render/PrintChords.h"
 #include "render/PrintFurniture.h"
+#include "tests/common/CaseNames.h"
 
 #include <algorithm>
 
@@ -68,7 +69,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrintScaleTest,
                                            ScaleCase{40, 300, 300, 3.0},
                                            ScaleCase{-40, 300, 300, 1.0 / 3.0},
                                            ScaleCase{10, 300, 600, 1.5},
-                                           ScaleCase{0, 1200, 600, 1.0}));
+                                           ScaleCase{0, 1200, 600, 1.0}),
+                         [](const auto& row) {
+                             return CaseName(row.index, "zoom", row.param.global, "dpi", row.param.dpiX,
+                                             row.param.dpiY);
+                         });
 
 struct SpacingCase {
     int coef;
@@ -99,7 +104,8 @@ TEST_P(PrintSpacingTest, MinimumWidthTable)
 INSTANTIATE_TEST_SUITE_P(Cases, PrintSpacingTest,
                          ::testing::Values(SpacingCase{5, 1.0}, SpacingCase{10, 2.25},
                                            SpacingCase{0, 0.5}, SpacingCase{3, 0.8},
-                                           SpacingCase{7, 1.44}));
+                                           SpacingCase{7, 1.44}),
+                         [](const auto& row) { return CaseName("coef", row.param.coef); });
 
 // ---------------------------------------------------------------------------------------------
 // Bar measurement
@@ -160,11 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                 false, {0, 5, 10, 15, 20, 25}, 30},
         // Multitrack: widths proportional to length (factor 2), then the quarter's minimum.
         BarCase{"multitrack half and quarters", {{DurHalf}, {}, {}}, true, {0, 14, 21}, 28}),
-    [](const ::testing::TestParamInfo<BarCase>& info) {
-        std::string n = info.param.name;
-        std::replace_if(n.begin(), n.end(), [](char ch) { return !std::isalnum(ch); }, '_');
-        return n;
-    });
+    RowNames());
 
 TEST_F(PrintTest, MultitrackBarTakesTheWidestCellAndSharedLongestBeat)
 {
@@ -220,7 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
         HeadTailCase{"middle", 2, false, 0, false, 0, 0},
         HeadTailCase{"middle repeats", 2, true, 2, false, 3.5, 3.5},
         HeadTailCase{"last", 3, false, 0, false, 0, 2},
-        HeadTailCase{"last closing repeat", 3, false, 1, false, 0, 3.5}));
+        HeadTailCase{"last closing repeat", 3, false, 1, false, 0, 3.5}),
+    RowNames());
 
 // ---------------------------------------------------------------------------------------------
 // Lines
@@ -312,7 +315,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrintForceBarsTest,
                          ::testing::Values(ForceCase{1, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
                                            ForceCase{4, {4, 8, 9}}, ForceCase{2, {2, 4, 6, 8, 9}},
                                            // By width: 58.5 + 53 + 53 = 164.5 fits, four not.
-                                           ForceCase{0, {3, 6, 9}}));
+                                           ForceCase{0, {3, 6, 9}}),
+                         [](const auto& row) {
+                             return row.param.force ? CaseName("force", row.param.force) : CaseName("by_width");
+                         });
 
 TEST_F(PrintTest, BarWiderThanTheLineStaysAloneOnItsLine)
 {
@@ -369,7 +375,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrintTrackHeightTest,
                                            HeightCase{6, 20, false, 53.75},
                                            HeightCase{6, 20, true, 93.75},
                                            HeightCase{4, 0, false, 38.25},
-                                           HeightCase{7, -40, true, 66.5}));
+                                           HeightCase{7, -40, true, 66.5}),
+                         [](const auto& row) {
+                             return CaseName(row.index, row.param.strings, "strings", "spacing",
+                                             row.param.espPortees, row.param.notation ? "staff" : "");
+                         });
 
 struct FirstLineCase {
     const char* name;
@@ -414,11 +424,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FirstLineCase{"symbols off", false, true, 2, false, 0, 0, 0, 62},
                       FirstLineCase{"one chord", true, false, 0, false, 1, 0, 0, 77},
                       FirstLineCase{"spacings", true, false, 0, false, 0, 10, 6, 70}),
-    [](const ::testing::TestParamInfo<FirstLineCase>& info) {
-        std::string n = info.param.name;
-        std::replace(n.begin(), n.end(), ' ', '_');
-        return n;
-    });
+    RowNames());
 
 struct PageCase {
     int bars;
@@ -441,7 +447,8 @@ TEST_P(PrintPageBreakTest, PageCount)
 INSTANTIATE_TEST_SUITE_P(Cases, PrintPageBreakTest,
                          ::testing::Values(PageCase{1, 1}, PageCase{25, 1}, PageCase{26, 2},
                                            PageCase{55, 2}, PageCase{56, 3}, PageCase{85, 3},
-                                           PageCase{86, 4}));
+                                           PageCase{86, 4}),
+                         [](const auto& row) { return CaseName(row.param.bars, "bars"); });
 
 TEST_F(PrintTest, MarginsArePutBackAfterTheLayout)
 {
@@ -640,7 +647,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrintRangeTest,
                                            RangeCase{2, 3, 2, 1, {2, 3}},
                                            RangeCase{2, 2, 1, 0, {2}},
                                            RangeCase{3, 9, 1, 0, {3}},
-                                           RangeCase{4, 9, 0, 0, {}}));
+                                           RangeCase{4, 9, 0, 0, {}}),
+                         [](const auto& row) {
+                             return CaseName(row.index, "pages", row.param.from, "to", row.param.to);
+                         });
 
 TEST_F(PrintTest, PagesBeforeTheRangeAreLaidOutAsInAFullPrint)
 {

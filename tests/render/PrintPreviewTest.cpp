@@ -12,6 +12,7 @@
 #include "render/TFPrintDialog.h"
 #include "render/TFPrintPreview.h"
 #include "settings/AppMessageBox.h"
+#include "tests/common/CaseNames.h"
 
 #include <QApplication>
 #include <QDir>
@@ -60,11 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PreviewZoomStepTest,
                                            ZoomCase{"near the bottom", 0.16, 0.208, 0.15},
                                            ZoomCase{"bottom", 0.15, 0.195, 0.15},
                                            ZoomCase{"beyond", 5.0, 2.0, 2.0}),
-                         [](const ::testing::TestParamInfo<ZoomCase>& info) {
-                             std::string n = info.param.name;
-                             std::replace(n.begin(), n.end(), ' ', '_');
-                             return n;
-                         });
+                         RowNames());
 
 struct FitCase {
     const char* name;
@@ -90,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{"tiny", 30, 20, 0.15, 0.15, 0.15},
                       FitCase{"negative", 5, 5, 0.15, 0.15, 0.15},
                       FitCase{"huge", 4000, 4000, 2.0, 2.0, 2.0}),
-    [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
+    RowNames());
 
 TEST(PreviewZoom, NotANumberGivesTheMinimum)
 {
@@ -134,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacementCase{"-4,0,640,480,0", true, {-4, 0, 640, 480, false}},
                       PlacementCase{"", false, {}}, PlacementCase{"10,20,700", false, {}},
                       PlacementCase{"a,20,700,500,1", false, {}},
-                      PlacementCase{"10,20,0,500,0", false, {}}));
+                      PlacementCase{"10,20,0,500,0", false, {}}),
+    [](const auto& row) { return CaseName(row.index, *row.param.value ? row.param.value : "empty"); });
 
 namespace {
 

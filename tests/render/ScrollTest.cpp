@@ -1,5 +1,6 @@
 // Scroll ranges and the automatic scrolling that keeps the edit cursor in view.
 
+#include "tests/common/CaseNames.h"
 #include "tests/render/LayoutFixture.h"
 
 using namespace layouttest;
@@ -73,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         VerticalCase{"staff per staff, editing", 7, 0, 600, false, 2, 0},
         // A view lower than one block shows the block's top.
         VerticalCase{"low view", 13, 0, 200, false, 1, 2},
-        VerticalCase{"low view above", 1, 3, 200, false, 1, 0}));
+        VerticalCase{"low view above", 1, 3, 200, false, 1, 0}),
+    RowNames());
 
 TEST_F(PageScroll, NothingWhenTheScoreFitsTheView)
 {
@@ -173,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
         HorizontalCase{"left of the view", 10, 3, 1200, false, 1220 - 70},
         HorizontalCase{"visible", 10, 3, 500, false, 500},
         // The first bar's beats: 15 + 0 + 23 + 10 + 20 (header) = 68, left of margin + h.
-        HorizontalCase{"first beat", 1, 1, 300, false, 0}));
+        HorizontalCase{"first beat", 1, 1, 300, false, 0}),
+    RowNames());
 
 TEST_F(LinearScroll, MultitrackAlsoScrollsToTheCursorTrack)
 {

@@ -118,8 +118,9 @@ TEST_F(TuningPresetsTest, NamesTheFileCannotHold)
         EXPECT_EQ(AddTuningPreset(6, name, pitches), c.fits);
         LoadTuningPresets(6);
         EXPECT_EQ(Names().contains(name.trimmed()), c.fits);
-        if (c.fits)
+        if (c.fits) {
             ASSERT_TRUE(DeleteTuningPreset(6, name));
+        }
     }
     LoadTuningPresets(6);
     EXPECT_EQ(Names(), QStringList{"Standard"});

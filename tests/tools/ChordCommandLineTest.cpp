@@ -1,8 +1,6 @@
 // songtool's chord commands: parsing of diagrams and tunings, and the commands' output.
 #include <gtest/gtest.h>
 
-#include "PrintQString.h"
-
 #include <QProcess>
 
 #include "tools/ChordCommandLine.h"

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "PrintQString.h"
 #include "model/Globals.h"
 #include "model/cPartition.h"
 #include "model/cPartition_Effects.h"

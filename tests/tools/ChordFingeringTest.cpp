@@ -1,8 +1,6 @@
 // The fingering file: shape keys, default fingerings, lookups by string count, writing.
 #include <gtest/gtest.h>
 
-#include "PrintQString.h"
-
 #include <QFile>
 #include <QTemporaryDir>
 

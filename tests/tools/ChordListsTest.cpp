@@ -1,13 +1,12 @@
 // The chord lists' buttons and the used list's comparison.
 #include <gtest/gtest.h>
 
-#include "PrintQString.h"
-
 #include <QStringList>
 
 #include "model/Globals.h"
 #include "settings/ChordLibrary.h"
 #include "tools/ChordLists.h"
+#include "tests/common/CaseNames.h"
 
 namespace {
 
@@ -119,7 +118,10 @@ TEST_P(ChordListsTest, DeleteUpdateAndMove)
     EXPECT_EQ(step.Selection, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, ChordListsTest, ::testing::Values(CL_Library, CL_Print, CL_Used));
+INSTANTIATE_TEST_SUITE_P(Lists, ChordListsTest, ::testing::Values(CL_Library, CL_Print, CL_Used),
+    [](const auto& row) {
+        return CaseName(row.param == CL_Library ? "library" : row.param == CL_Print ? "print" : "used");
+    });
 
 TEST(UsedChords, SameChordOnceDifferentFretsTwice)
 {

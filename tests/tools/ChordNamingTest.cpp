@@ -1,8 +1,6 @@
 // Naming a drawn diagram, and the round trip from names back to the search.
 #include <gtest/gtest.h>
 
-#include "PrintQString.h"
-
 #include <QStringList>
 #include <map>
 #include <random>

@@ -1,8 +1,6 @@
 // Chord diagram search: result lists, their order and the tests that reject combinations.
 #include <gtest/gtest.h>
 
-#include "PrintQString.h"
-
 #include <QStringList>
 #include <set>
 

@@ -1,8 +1,6 @@
 // Chord tone sets, consistency rules and chord names.
 #include <gtest/gtest.h>
 
-#include "PrintQString.h"
-
 #include "tools/ChordTones.h"
 
 namespace {
