@@ -209,6 +209,7 @@ struct BanjoStaffCase {
     int string, fret, graceFret;
     int pitch, position, gracePosition;
 };
+void PrintTo(const BanjoStaffCase& c, std::ostream* os) { *os << c.name; }
 
 class BanjoStaff : public StaffTest, public ::testing::WithParamInterface<BanjoStaffCase> {
 protected:

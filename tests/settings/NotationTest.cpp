@@ -163,6 +163,7 @@ struct BanjoEntryCase {
     int string;               // 0: refused
     int fret;
 };
+void PrintTo(const BanjoEntryCase& c, std::ostream* os) { *os << c.name; }
 
 class BanjoStaffEntry : public StaffEntryTest, public ::testing::WithParamInterface<BanjoEntryCase> {
 protected:

@@ -299,6 +299,7 @@ struct KeyboardStringCase {
     std::vector<int> marks;                    // pitches marked for the beat before the click
     std::vector<std::pair<int, int>> after;    // the beat's notes after the click
 };
+void PrintTo(const KeyboardStringCase& c, std::ostream* os) { *os << c.name; }
 
 struct KeyboardStrings : ::testing::TestWithParam<KeyboardStringCase> {
     std::unique_ptr<cPartition> song = MakeSong(1);

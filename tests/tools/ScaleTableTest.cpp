@@ -197,6 +197,7 @@ struct NeckCase {
     int string;
     std::vector<int> frets;
 };
+void PrintTo(const NeckCase& c, std::ostream* os) { *os << c.name; }
 
 class ScaleOnTheNeck : public ::testing::TestWithParam<NeckCase> {};
 
@@ -231,6 +232,7 @@ struct FinderNoteCase {
     int string, fret;
     int tonic;
 };
+void PrintTo(const FinderNoteCase& c, std::ostream* os) { *os << c.name; }
 
 class FinderHearsTheNote : public ::testing::TestWithParam<FinderNoteCase> {};
 
