@@ -160,7 +160,9 @@ void cPartition::ComputeStaffPositions(cMesurePiste* cell)
                 if (struck.Note)
                     base = struck.Note->Fret;
             }
-            const int pitch = base + track.Tuning[s - 1] + track.Capo;
+            // A drum key is the plain sum; an instrument's fret sounds as the string's rules say.
+            const int pitch =
+                (track.Percussion ? base + track.Tuning[s - 1] : track.StringPitch(s, base)) + track.Capo;
 
             if (track.Percussion) {
                 r.StaffPosition = DrumKeyStaffPosition(pitch, n.PercussionVariant);
@@ -178,7 +180,7 @@ void cPartition::ComputeStaffPositions(cMesurePiste* cell)
             r.String = s;
             r.Displaced = 0;
             if (n.Effects && n.Effects->GraceNote) {
-                const int gracePitch = SignedFret(n.Effects->GraceNote->Fret) + track.Tuning[s - 1];
+                const int gracePitch = track.StringPitch(s, SignedFret(n.Effects->GraceNote->Fret));
                 r.GraceStaffPosition = PitchToStaffStep(gracePitch, key).position;
             }
         }

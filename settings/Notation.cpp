@@ -220,8 +220,8 @@ bool StaffStepToFret(cPartition& song, int position, int capo, int& fret)
     int bestFret = 0;
     const int strings = std::min(track.StringCount, cPiste::MaxStrings);
     for (int s = 1; s <= strings; ++s) {
-        const int d = pitch - track.Tuning[s - 1];
-        if (d < 0 || d > 30)
+        const int d = track.FretForPitch(s, pitch);
+        if (!track.HasFret(s, d, 30))
             continue;
         const cNote* slot = beat->Note(s);
         if (slot && slot->Type == NoteNormal)

@@ -94,7 +94,7 @@ void TKeyBoardModel::ReadBeat(const cAccord* beat, const cPiste& track, std::vec
     for (int s = 1; s <= strings; ++s) {
         const cNote* note = beat->Note(s);
         if (note && (note->Type == NoteNormal || note->Type == NoteDead))
-            pitches.push_back(track.Tuning[std::size_t(s - 1)] + note->Fret + track.Capo);
+            pitches.push_back(track.StringPitch(s, note->Fret) + track.Capo);
     }
 }
 
@@ -173,8 +173,9 @@ bool TKeyBoardModel::Click(cPartition& song, int x, int y)
     if (beat->Status == BeatNormal) {
         for (int s = 1; s <= strings; ++s) {
             const cNote* note = beat->Note(s);
-            const int f = pitch - track->Tuning[std::size_t(s - 1)] - capo;
-            if (note && (note->Type == NoteNormal || note->Type == NoteDead) && f >= 0 && f <= 30 && note->Fret == f) {
+            const int f = track->FretForPitch(s, pitch - capo);
+            if (note && (note->Type == NoteNormal || note->Type == NoteDead) && track->HasFret(s, f, 30) &&
+                note->Fret == f) {
                 song.SetCursorString(s);
                 song.DeleteNoteAtCursor(false);
                 song.PlayCursorBeat();
@@ -186,8 +187,8 @@ bool TKeyBoardModel::Click(cPartition& song, int x, int y)
     int fret = 0;
     for (int s = 1; s <= strings; ++s) {
         const cNote* note = beat->Note(s);
-        const int f = pitch - track->Tuning[std::size_t(s - 1)] - capo;
-        if (note && note->Type == NoteNone && f >= 0 && f <= 30 && (string == 0 || f < fret)) {
+        const int f = track->FretForPitch(s, pitch - capo);
+        if (note && note->Type == NoteNone && track->HasFret(s, f, 30) && (string == 0 || f < fret)) {
             string = s;
             fret = f;
         }

@@ -137,7 +137,9 @@ std::vector<TNoteGamme> ScaleNotesOnNeck(const TGamme& scale, int tonic, const c
     const int lastFret = 30 - std::max(0, int(track.Capo));
     for (int s = 1; s <= strings; ++s) {
         for (int f = 0; f <= lastFret; ++f) {
-            const int cls = ((track.Tuning[std::size_t(s - 1)] + f) % 12 + 12) % 12;
+            if (!track.HasFret(s, f, lastFret))
+                continue;
+            const int cls = (track.StringPitch(s, f) % 12 + 12) % 12;
             for (int k = 1; k <= int(scale.Degrees.size()); ++k) {
                 if ((tonic + scale.Degrees[std::size_t(k - 1)] - 1) % 12 == cls) {
                     const QString label = k <= int(scale.Labels.size()) ? scale.Labels[std::size_t(k - 1)] : QString();
@@ -201,7 +203,7 @@ int CountOutside(const cPiste& track, int fromBar, int toBar, const bool (&inSca
                 const cNote* note = beat->Note(j);
                 if (!note || note->Type != NoteNormal)
                     continue;
-                const int cls = ((track.Tuning[std::size_t(j - 1)] + capo + int(note->Fret)) % 12 + 12) % 12;
+                const int cls = ((track.StringPitch(j, note->Fret) + capo) % 12 + 12) % 12;
                 if (!inScale[cls] && ++count > ScaleTable::MaxOutside)
                     break;
             }

@@ -200,6 +200,59 @@ TEST_F(StaffTest, StaffNoteAtCursorTakesTheFirstRecord)
     EXPECT_EQ(Song().StaffNoteAtCursor(), &Song().ScratchNote);
 }
 
+// Where the staff draws a note, its grace note and a tie after it, on a five-string banjo (D4 B3
+// G3 D3, short fifth string G4 whose frets are counted on the neck from 5) and on a guitar.
+struct BanjoStaffCase {
+    const char* name;
+    bool banjo;
+    int capo;
+    int string, fret, graceFret;
+    int pitch, position, gracePosition;
+};
+void PrintTo(const BanjoStaffCase& c, std::ostream* os) { *os << c.name; }
+
+class BanjoStaff : public StaffTest, public ::testing::WithParamInterface<BanjoStaffCase> {
+protected:
+    void UseBanjo()
+    {
+        cPiste& t = Track();
+        const int previous = t.StringCount;
+        t.StringCount = 5;
+        t.Tuning = {62, 59, 55, 50, 67, -1, -1};
+        t.Banjo = true;
+        t.SetStringCount(previous);
+    }
+};
+
+TEST_P(BanjoStaff, NotesSitWhereTheySound)
+{
+    const BanjoStaffCase& c = GetParam();
+    if (c.banjo)
+        UseBanjo();
+    Track().Capo = c.capo;
+    FillCell(1, 1, 0, {{{c.string, c.fret}}});
+    NoteAt(1, 1, c.string).EnsureEffects().GraceNote = std::make_unique<cEffet_Appogiature>();
+    NoteAt(1, 1, c.string).Effects->GraceNote->Fret = uint8_t(c.graceFret);
+    FillCell(2, 1, 0, {{{c.string, 0}}});
+    NoteAt(2, 1, c.string).Type = NoteTie;
+    Compute(1);
+    Compute(2);
+    ASSERT_EQ(BeatAt(1, 1).StaffNoteCount(), 1);
+    EXPECT_EQ(BeatAt(1, 1).StaffNote(1).Pitch, c.pitch);
+    EXPECT_EQ(BeatAt(1, 1).StaffNote(1).StaffPosition, c.position);
+    EXPECT_EQ(BeatAt(1, 1).StaffNote(1).GraceStaffPosition, c.gracePosition);
+    EXPECT_EQ(Field(2, 1, &TNotePortee::Pitch), (std::vector<int>{c.pitch})) << "the tie sounds the struck note";
+    EXPECT_EQ(Positions(2, 1), (std::vector<int>{c.position}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BanjoStaff, ::testing::Values(
+    BanjoStaffCase{"Banjo_FifthStringFret7", true, 0, 5, 7, 9, 69, 40, 41},        // A4, grace B4
+    BanjoStaffCase{"Banjo_FifthStringOpen", true, 0, 5, 0, 0, 67, 39, 39},         // G4
+    BanjoStaffCase{"Banjo_Capo2_FifthStringFret7", true, 2, 5, 7, 9, 71, 41, 41},  // B4; the grace ignores the capo
+    BanjoStaffCase{"Banjo_StringOneFret7", true, 0, 1, 7, 9, 69, 40, 41},          // A4, grace B4
+    BanjoStaffCase{"Guitar_StringFiveFret7", false, 0, 5, 7, 10, 52, 30, 32}),     // E3, grace G3
+    [](const ::testing::TestParamInfo<BanjoStaffCase>& info) { return std::string(info.param.name); });
+
 // Lyrics: the beats of bar 1 and 2 are rest, normal, tie-only, normal, normal / normal x 3.
 class LyricsTest : public StaffTest {
 protected:

@@ -152,6 +152,68 @@ TEST_F(StaffEntryTest, StaffStepToFretWithStandardTuning)
     }
 }
 
+// Staff entry on a five-string banjo (D4 B3 G3 D3, short fifth string G4 whose frets are counted
+// on the neck from 5) and, for comparison, on a standard guitar.
+struct BanjoEntryCase {
+    const char* name;
+    bool banjo;
+    int capo;
+    std::vector<int> taken;   // strings already holding a normal note
+    int position;
+    int string;               // 0: refused
+    int fret;
+};
+void PrintTo(const BanjoEntryCase& c, std::ostream* os) { *os << c.name; }
+
+class BanjoStaffEntry : public StaffEntryTest, public ::testing::WithParamInterface<BanjoEntryCase> {
+protected:
+    void UseBanjo()
+    {
+        cPiste& t = Track();
+        const int previous = t.StringCount;
+        t.StringCount = 5;
+        t.Tuning = {62, 59, 55, 50, 67, -1, -1};
+        t.Banjo = true;
+        t.SetStringCount(previous);
+    }
+};
+
+TEST_P(BanjoStaffEntry, WritesTheFretThatSoundsThePitch)
+{
+    const BanjoEntryCase& c = GetParam();
+    if (c.banjo)
+        UseBanjo();
+    song.FirstBar->Key = 0;
+    Track().Capo = c.capo;
+    for (int s : c.taken)
+        Beat().Note(s)->Type = NoteNormal;
+    song.SetCursorString(3);
+    int fret = -1;
+    const bool found = StaffStepToFret(song, c.position, c.capo, fret);
+    ASSERT_EQ(found, c.string != 0);
+    if (!found) {
+        EXPECT_EQ(song.Cursor.StringNo, 3) << "the cursor stays";
+        return;
+    }
+    EXPECT_EQ(song.Cursor.StringNo, c.string);
+    EXPECT_EQ(fret, c.fret);
+    EXPECT_EQ(Track().StringPitch(c.string, fret) + c.capo, StaffStepToPitch(c.position, 0)) << "sounds as written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BanjoStaffEntry, ::testing::Values(
+    // A4: string 1 fret 7 and the fifth string's neck fret 7 tie; the lower string number wins.
+    BanjoEntryCase{"A4_TiesWithStringOne", true, 0, {}, 40, 1, 7},
+    BanjoEntryCase{"A4_OnTheFifthString", true, 0, {1}, 40, 5, 7},
+    BanjoEntryCase{"G4_OpenFifthString", true, 0, {}, 39, 5, 0},
+    BanjoEntryCase{"B4_AboveCapo2_OnTheFifthString", true, 2, {1}, 41, 5, 7},
+    // A6 lies 26 semitones above the open fifth string: neck fret 31 is past the last fret.
+    BanjoEntryCase{"A6_BeyondTheFifthString", true, 0, {}, 54, 0, 0},
+    // E4 lies under the open fifth string: strings 1..4 taken, nothing can play it.
+    BanjoEntryCase{"E4_UnderTheFifthString", true, 0, {1, 2, 3, 4}, 37, 0, 0},
+    BanjoEntryCase{"Guitar_A4_OnStringOne", false, 0, {}, 40, 1, 5},
+    BanjoEntryCase{"Guitar_A4_StringOneTaken", false, 0, {1}, 40, 2, 10}),
+    [](const ::testing::TestParamInfo<BanjoEntryCase>& info) { return std::string(info.param.name); });
+
 TEST_F(StaffEntryTest, DrumKeyToStringFindsTheFirstRecordAtThePosition)
 {
     Beat().Status = BeatNormal;

@@ -287,6 +287,83 @@ TEST_F(Boards, KeyboardClicksChooseTheLowestFretOrDelete)
     EXPECT_FALSE(clickPitch(12));
 }
 
+// The keyboard on a five-string banjo (D4 B3 G3 D3, short fifth string G4 whose frets are counted
+// on the neck from 5) and on a guitar: the keys the cursor beat marks and what a click writes.
+struct KeyboardStringCase {
+    const char* name;
+    bool banjo;
+    int capo;
+    std::vector<std::pair<int, int>> notes;   // (string, fret) in the cursor beat
+    int click;                                 // the key clicked; 0: none
+    bool clicked;
+    std::vector<int> marks;                    // pitches marked for the beat before the click
+    std::vector<std::pair<int, int>> after;    // the beat's notes after the click
+};
+void PrintTo(const KeyboardStringCase& c, std::ostream* os) { *os << c.name; }
+
+struct KeyboardStrings : ::testing::TestWithParam<KeyboardStringCase> {
+    std::unique_ptr<cPartition> song = MakeSong(1);
+    FakeMidi midi;
+    MidiGuard guard{&midi};
+    cAccord* beat = nullptr;
+
+    void SetUp() override
+    {
+        const KeyboardStringCase& c = GetParam();
+        cPiste& t = *song->FirstTrack;
+        if (c.banjo) {
+            const int previous = t.StringCount;
+            t.StringCount = 5;
+            t.Tuning = {62, 59, 55, 50, 67, -1, -1};
+            t.Banjo = true;
+            t.SetStringCount(previous);
+        }
+        t.Capo = c.capo;
+        beat = &AddBeat(*song->CellAt(1, 1));
+        for (const auto& [s, f] : c.notes)
+            Put(*beat, s, f);
+        song->PlaceCursor(1, 1, 1);
+        song->SetCursorString(1);
+    }
+    std::vector<std::pair<int, int>> Notes() const
+    {
+        std::vector<std::pair<int, int>> out;
+        for (int s = 1; s <= song->FirstTrack->StringCount; ++s)
+            if (beat->Note(s)->Type == NoteNormal)
+                out.emplace_back(s, int(beat->Note(s)->Fret));
+        return out;
+    }
+};
+
+TEST_P(KeyboardStrings, MarksAndClicksFollowTheStringsPitches)
+{
+    const KeyboardStringCase& c = GetParam();
+    TKeyBoardModel kb;
+    kb.DisplayMode = 1;
+    kb.UpdateBeat(*song);
+    EXPECT_EQ(kb.BeatPitches, c.marks);
+    if (c.click == 0)
+        return;
+    const QPoint at = TKeyBoardModel::KeyMark(c.click);
+    EXPECT_EQ(kb.Click(*song, at.x(), at.y()), c.clicked);
+    EXPECT_EQ(Notes(), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KeyboardStrings, ::testing::Values(
+    KeyboardStringCase{"Banjo_FifthStringFret7Marks", true, 0, {{1, 0}, {5, 7}}, 0, false, {62, 69}, {}},
+    KeyboardStringCase{"Banjo_Capo2Marks", true, 2, {{1, 0}, {5, 7}}, 0, false, {64, 71}, {}},
+    KeyboardStringCase{"Banjo_OpenFifthStringMarks", true, 0, {{5, 0}}, 0, false, {67}, {}},
+    // A4 with string 1 taken: the fifth string's neck fret 7.
+    KeyboardStringCase{"Banjo_A4_GoesToFifthStringFret7", true, 0, {{1, 0}}, 69, true, {62}, {{1, 0}, {5, 7}}},
+    KeyboardStringCase{"Banjo_Capo2_B4_GoesToFifthStringFret7", true, 2, {{1, 0}}, 71, true, {64}, {{1, 0}, {5, 7}}},
+    // The key the fifth string's fret 7 sounds deletes that note.
+    KeyboardStringCase{"Banjo_A4_DeletesFifthStringFret7", true, 0, {{1, 0}, {5, 7}}, 69, true, {62, 69}, {{1, 0}}},
+    // A6 would be neck fret 31 of the fifth string: no string has it.
+    KeyboardStringCase{"Banjo_A6_NoStringHasIt", true, 0, {{1, 0}}, 93, false, {62}, {{1, 0}}},
+    KeyboardStringCase{"Guitar_StringFiveFret7Marks", false, 0, {{5, 7}}, 0, false, {52}, {}},
+    KeyboardStringCase{"Guitar_A4_StringOneTaken", false, 0, {{1, 0}}, 69, true, {64}, {{1, 0}, {2, 10}}}),
+    [](const ::testing::TestParamInfo<KeyboardStringCase>& info) { return std::string(info.param.name); });
+
 TEST_F(Boards, NothingOnPercussionTracks)
 {
     song->FirstTrack->Percussion = true;

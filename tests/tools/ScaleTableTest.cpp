@@ -171,6 +171,91 @@ TEST(ScaleOnViews, ThePentatonicOfAOnAStandardGuitarWithAndWithoutCapo)
     EXPECT_EQ(keys.back(), 93);
 }
 
+// A five-string banjo (D4 B3 G3 D3, short fifth string G4 whose frets are counted on the neck
+// from 5) or a guitar, with a capo.
+std::unique_ptr<cPartition> SongOn(bool banjo, int capo)
+{
+    auto song = MakeSong(1);
+    cPiste& t = *song->FirstTrack;
+    if (banjo) {
+        const int previous = t.StringCount;
+        t.StringCount = 5;
+        t.Tuning = {62, 59, 55, 50, 67, -1, -1};
+        t.Banjo = true;
+        t.SetStringCount(previous);
+    }
+    t.Capo = capo;
+    return song;
+}
+
+// The frets of one string where a one-note scale shows on the neck.
+struct NeckCase {
+    const char* name;
+    bool banjo;
+    int capo;
+    int tonic;
+    int string;
+    std::vector<int> frets;
+};
+void PrintTo(const NeckCase& c, std::ostream* os) { *os << c.name; }
+
+class ScaleOnTheNeck : public ::testing::TestWithParam<NeckCase> {};
+
+TEST_P(ScaleOnTheNeck, MarksTheFretsThatSoundTheScale)
+{
+    const NeckCase& c = GetParam();
+    auto song = SongOn(c.banjo, c.capo);
+    TGamme tonicOnly = Scale(QStringLiteral("Tonic"), {1});
+    FillLabels(tonicOnly, c.tonic, false);
+    std::vector<int> frets;
+    for (const TNoteGamme& n : ScaleNotesOnNeck(tonicOnly, c.tonic, *song->FirstTrack))
+        if (n.String == c.string)
+            frets.push_back(n.Fret);
+    EXPECT_EQ(frets, c.frets);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScaleOnTheNeck, ::testing::Values(
+    NeckCase{"Banjo_A_OnTheFifthString", true, 0, 9, 5, {7, 19}},
+    // G sounds at neck fret 5, which the short string lacks.
+    NeckCase{"Banjo_G_SkipsTheMissingFret5", true, 0, 7, 5, {0, 17, 29}},
+    NeckCase{"Banjo_Capo5_G_StopsAt25", true, 5, 7, 5, {0, 17}},
+    NeckCase{"Banjo_A_OnStringOne", true, 0, 9, 1, {7, 19}},
+    NeckCase{"Guitar_A_OnStringFive", false, 0, 9, 5, {0, 12, 24}}),
+    [](const ::testing::TestParamInfo<NeckCase>& info) { return std::string(info.param.name); });
+
+// The finder hears one note: the one-note scale on its pitch class is the only one with nothing
+// outside.
+struct FinderNoteCase {
+    const char* name;
+    bool banjo;
+    int capo;
+    int string, fret;
+    int tonic;
+};
+void PrintTo(const FinderNoteCase& c, std::ostream* os) { *os << c.name; }
+
+class FinderHearsTheNote : public ::testing::TestWithParam<FinderNoteCase> {};
+
+TEST_P(FinderHearsTheNote, TheScaleOnItsPitchClassFitsBest)
+{
+    const FinderNoteCase& c = GetParam();
+    auto song = SongOn(c.banjo, c.capo);
+    Put(AddBeat(*song->CellAt(1, 1)), c.string, c.fret);
+    ScaleTable one;
+    one.LoadLines({QStringLiteral("Single=1")});
+    const std::vector<TScaleFinder> r = FindScales(one, *song->FirstTrack, 1, 1);
+    ASSERT_EQ(r.size(), 12u);
+    EXPECT_EQ(r[0], (TScaleFinder{c.tonic, QStringLiteral("Single"), 1, 0}));
+    EXPECT_EQ(r[1].Outside, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FinderHearsTheNote, ::testing::Values(
+    FinderNoteCase{"Banjo_FifthStringFret7_IsA", true, 0, 5, 7, 9},
+    FinderNoteCase{"Banjo_Capo2_FifthStringFret7_IsB", true, 2, 5, 7, 11},
+    FinderNoteCase{"Banjo_OpenFifthString_IsG", true, 0, 5, 0, 7},
+    FinderNoteCase{"Guitar_StringFiveFret7_IsE", false, 0, 5, 7, 4}),
+    [](const ::testing::TestParamInfo<FinderNoteCase>& info) { return std::string(info.param.name); });
+
 TEST(ScaleListen, TheWholeScaleAndOneDegree)
 {
     const std::vector<TListenEvent> whole = ScaleListenEvents(kMajor, 0, 0, 3);
