@@ -900,16 +900,10 @@ std::vector<WorkBeat> InsertRestsAfterNotes(const cPartition& song, std::vector<
         bars.StartOf(at);
         std::optional<WorkBeat> rest;
         if (b.Normal()) {
-            // A note that ends within its beat is written as its note value (step 14): the
-            // rest after it starts where that value ends.
             double m = 0;
-            for (WorkNote& n : b.Notes) {
-                if (!n.Used)
-                    continue;
-                if (n.Length < b.Length)
-                    n.Length = ExactTicks(n.Length);
-                m = std::max(m, n.Length);
-            }
+            for (const WorkNote& n : b.Notes)
+                if (n.Used)
+                    m = std::max(m, n.Length);
             if (k + 1 == beats.size()) {
                 if (std::fmod(at, P) == 0) {
                     b.Length = std::max(P, Round(m / P) * P);
@@ -922,12 +916,25 @@ std::vector<WorkBeat> InsertRestsAfterNotes(const cPartition& song, std::vector<
                 }
                 b.Length = WritableEnd(bars, at, at + b.Length, P) - at;
             }
+            // A note that ends within the first note value of its beat is written as its own
+            // note value (step 14): the rest after it starts where that value ends.
+            m = 0;
+            const double firstValue = SplitIntoValues(b.Length).Pieces[0];
+            for (WorkNote& n : b.Notes) {
+                if (!n.Used)
+                    continue;
+                if (n.Length < b.Length && n.Length <= firstValue)
+                    n.Length = ExactTicks(n.Length);
+                m = std::max(m, n.Length);
+            }
             if (m < b.Length) {
                 // The notes and the rest each as note values (a beat off the grid after
-                // tuplets may need a shorter rest).
+                // tuplets may need a shorter rest), the notes within the first value of theirs.
                 double r = std::trunc((b.Length - m) / P) * P;
                 const double end = at + b.Length;
-                while (r > 0 && !(WritablePlace(bars, at, end - r) && WritablePlace(bars, end - r, end)))
+                while (r > 0
+                       && !(WritablePlace(bars, at, end - r) && WritablePlace(bars, end - r, end)
+                            && SplitIntoValues(end - r - at).Pieces[0] >= m))
                     r -= P;
                 if (r > 0) {
                     rest = RestBeat(r);
