@@ -233,8 +233,9 @@ double WritableLength(double wanted, double used, double bar, int after)
 {
     const double room = bar - used - kShortestValue * after;
     const double base = Round(wanted);
-    // Nearest first, over every length the bar leaves room for.
-    const double reach = std::max(base - kShortestValue, room - base);
+    // Nearest first, over the lengths the bar leaves room for, at most as far as the longest
+    // stretch of lengths that no row of note values fills: beyond it some length is writable.
+    const double reach = std::min<double>(std::max(base - kShortestValue, room - base), 2 * kAllWritableFrom);
     for (double d = 0; d <= reach; ++d) {
         for (double s : {base - d, base + d}) {
             if (s < kShortestValue || s > room || !Writable(s))
@@ -634,9 +635,11 @@ ReadBeats BeatsFromEvents(cPartition& song, const cPiste& track, int strings, co
 {
     ReadBeats read;
     std::vector<WorkBeat>& beats = read.Beats;
+    beats.reserve(events.size() / 2 + 1);   // a beat at most for each note start
     beats.resize(1);
     beats[0].Raw = TicksPerQuarter;
     std::vector<double> beatStart{0};
+    beatStart.reserve(beats.capacity());
     std::array<std::vector<int>, 128> beatsOfKey;
     double start = 0;
     int nextSlot = 1;
