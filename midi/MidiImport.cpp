@@ -120,15 +120,46 @@ uint8_t ChannelValue(int value)
     return uint8_t(std::clamp(int(Round(value / 8.0)), 0, 16));
 }
 
-double ExactTicks(double length)
+// The note value DurationFromTicks finds for a length: its exact ticks, and whether it is a
+// tuplet value.
+struct NearestValue {
+    double Ticks = 0;
+    bool Tuplet = false;
+};
+
+NearestValue NearestValueOf(double length)
 {
     const DurationCode c = DurationFromTicks(length, true);
-    return DurationTicks(c.Duration, c.Dotted, c.Tuplet);
+    return {DurationTicks(c.Duration, c.Dotted, c.Tuplet), c.Tuplet != 1};
+}
+
+// The same for every whole number of ticks up to a whole note, found once: an import asks for
+// the same few lengths hundreds of thousands of times.
+NearestValue NearestValueCached(double length)
+{
+    constexpr int limit = int(4 * TicksPerQuarter);
+    static const std::array<NearestValue, limit + 1> table = [] {
+        std::array<NearestValue, limit + 1> t{};
+        for (int i = 0; i <= limit; ++i)
+            t[std::size_t(i)] = NearestValueOf(i);
+        return t;
+    }();
+    if (length >= 0 && length <= limit) {
+        const int whole = int(length);
+        if (whole == length)
+            return table[std::size_t(whole)];
+    }
+    return NearestValueOf(length);
+}
+
+double ExactTicks(double length)
+{
+    return NearestValueCached(length).Ticks;
 }
 
 bool HasTuplet(double length)
 {
-    return DurationFromTicks(length, true).Tuplet != 1;
+    return NearestValueCached(length).Tuplet;
 }
 
 // Every length a beat can take, longest first: the plain values from the whole note down to the
