@@ -919,9 +919,57 @@ void GiveOpenNotesTheirBeat(std::vector<WorkBeat>& beats)
                     n.Length = b.Length;
 }
 
+// The length a note of `length` ticks sounds for when its beat of `beat` ticks is written as
+// note values (SplitIntoValues): the values up to the one it ends in, and in that one a tie of
+// the note value of what is left (step 14).
+double WrittenNoteLength(double length, double beat)
+{
+    double start = 0;
+    for (double piece : SplitIntoValues(beat)) {
+        if (length <= start + piece)
+            return start + ExactTicks(length - start);
+        start += piece;
+    }
+    return length;
+}
+
+// Whether step 7 gives a note length back as it is when it reads it again from an export: a
+// tuplet value is kept, any other length goes to the length grid D.
+bool NoteLengthReadsBack(double length, double D)
+{
+    return HasTuplet(length) || std::max(D, Round(length / D) * D) == length;
+}
+
+// A note that ends within its beat but after the beat's first note value continues as ties
+// (step 13). Its length becomes the nearest one that is written exactly that way and that a
+// second import reads back: the end of one of the beat's values, or a note value into one.
+double NoteLengthWrittenAsItIs(double length, double beat, double D)
+{
+    if (WrittenNoteLength(length, beat) == length && NoteLengthReadsBack(length, D))
+        return length;
+    double best = length;
+    double distance = -1;
+    double start = 0;
+    for (double piece : SplitIntoValues(beat)) {
+        for (double v : kNoteValues) {
+            const double w = start + v;
+            if (v > piece || w > beat || WrittenNoteLength(w, beat) != w || !NoteLengthReadsBack(w, D))
+                continue;
+            const double d = std::abs(w - length);
+            if (distance < 0 || d < distance || (d == distance && w < best)) {
+                best = w;
+                distance = d;
+            }
+        }
+        start += piece;
+    }
+    return best;
+}
+
 // Step 9: a rest after the notes of a beat where they stop before it ends; the last beat lasts
 // as long as its notes.
-std::vector<WorkBeat> InsertRestsAfterNotes(const cPartition& song, std::vector<WorkBeat>& beats, double P)
+std::vector<WorkBeat> InsertRestsAfterNotes(const cPartition& song, std::vector<WorkBeat>& beats, double P,
+                                            double D)
 {
     std::vector<WorkBeat> withRests;
     withRests.reserve(beats.size() * 2);
@@ -959,6 +1007,8 @@ std::vector<WorkBeat> InsertRestsAfterNotes(const cPartition& song, std::vector<
                     continue;
                 if (n.Length < b.Length && n.Length <= firstValue)
                     n.Length = ExactTicks(n.Length);
+                else if (n.Length < b.Length)
+                    n.Length = NoteLengthWrittenAsItIs(n.Length, b.Length, D);
                 m = std::max(m, n.Length);
             }
             if (m < b.Length) {
@@ -1308,7 +1358,7 @@ int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
     const double oneFileTick = std::max(1.0, SongTicks(1));
     std::vector<WorkBeat> beats = QuantisePositions(song, read.Beats, P, D, oneFileTick, strings, read.Dropped);
     GiveOpenNotesTheirBeat(beats);
-    beats = InsertRestsAfterNotes(song, beats, P);
+    beats = InsertRestsAfterNotes(song, beats, P, D);
     std::vector<std::vector<WorkBeat>> cells = SplitIntoBars(song, beats, P, read.LastNoteTime, BarLimitReached);
     WriteCellsAsNoteValues(track, cells, open);
 

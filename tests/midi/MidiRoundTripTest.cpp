@@ -18,9 +18,6 @@ struct RoundTripCase {
     QByteArray file;
     int positionGrid = 60;
     int durationGrid = 60;
-    // A tie after a tuplet whose written length is read back one value longer: the positions,
-    // pitches and bars come back, the tie's own length not yet.
-    bool tieLengthMayDiffer = false;
 };
 
 void PrintTo(const RoundTripCase& c, std::ostream* os)
@@ -105,7 +102,6 @@ std::vector<RoundTripCase> Cases()
         c.positionGrid = cMidiImport::GridTicks[seed % 4];
         c.durationGrid = cMidiImport::GridTicks[(seed / 4) % 4];
         c.name += "Grids" + std::to_string(c.positionGrid) + "And" + std::to_string(c.durationGrid);
-        c.tieLengthMayDiffer = seed == 11 || seed == 15;
         cases.push_back(std::move(c));
     }
     return cases;
@@ -137,9 +133,7 @@ TEST_P(MidiImportRoundTrip, ImportExportImportKeepsBeatsNotesAndBars)
     EXPECT_EQ(again.song->BarCount, first.song->BarCount);
     for (int t = 1; t <= tracks; ++t) {
         EXPECT_EQ(Onsets(*again.song, t), Onsets(*first.song, t)) << "track " << t;
-        if (!c.tieLengthMayDiffer) {
-            EXPECT_EQ(Layout(*again.song, t), Layout(*first.song, t)) << "track " << t;
-        }
+        EXPECT_EQ(Layout(*again.song, t), Layout(*first.song, t)) << "track " << t;
     }
 }
 
