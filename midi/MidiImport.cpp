@@ -43,19 +43,20 @@ void ErrorBox(const QString& text)
 // ---------------------------------------------------------------------------------------------
 // Working beats of one import
 
+// Kept small: an import moves each of a track's beats through every step.
 struct WorkNote {
-    bool Used = false;
-    int Key = 0;
     double Length = 0;
-    int Dynamic = 0;
+    int16_t Key = 0;
+    uint8_t Dynamic = 0;
+    bool Used = false;
 };
 
 struct WorkBeat {
-    uint8_t Status = BeatEmpty;
     double Raw = 0;        // length as read
     double Length = 0;     // quantised length
     std::array<WorkNote, cAccord::MaxStrings> Notes{};
     std::unique_ptr<cTableMixEvent> Mix;
+    uint8_t Status = BeatEmpty;
 
     bool Normal() const { return Status == BeatNormal; }
 };
@@ -711,9 +712,9 @@ ReadBeats BeatsFromEvents(cPartition& song, const cPiste& track, int strings, co
                 b.Status = BeatNormal;
                 WorkNote& n = b.Notes[std::size_t(nextSlot - 1)];
                 n.Used = true;
-                n.Key = key;
+                n.Key = int16_t(key);
                 n.Length = 0;
-                n.Dynamic = DynamicOfVelocity(e.Data2);
+                n.Dynamic = uint8_t(DynamicOfVelocity(e.Data2));
                 std::vector<int>& list = beatsOfKey[std::size_t(key)];
                 if (list.empty() || list.back() != int(beats.size() - 1))
                     list.push_back(int(beats.size() - 1));
@@ -841,17 +842,20 @@ double WritableEnd(const BarLines& bars, double q, double end, double P)
 // dropped). Every position is one that this step gives back when it reads its own result, as it
 // does when a song it imported is exported and imported again: a point of the grid, or a tuplet
 // length after a beat that starts where the file has it.
-std::vector<WorkBeat> QuantisePositions(const cPartition& song, std::vector<WorkBeat>& beats, double P, double D,
-                                        double oneFileTick, int strings, int& dropped)
+// The beats are quantised where they are: a beat that joins the one before it leaves the list.
+void QuantisePositions(const cPartition& song, std::vector<WorkBeat>& beats, double P, double D,
+                       double oneFileTick, int strings, int& dropped)
 {
-    std::vector<WorkBeat> quantised;
-    quantised.reserve(beats.size());
     BarLines bars(song);
     double rawEnd = 0;
     double q = 0;
     std::size_t j = 0;
+    std::size_t out = 0;   // the beats before it are quantised; it never passes j
     while (j < beats.size()) {
-        WorkBeat b = std::move(beats[j++]);
+        if (out != j)
+            beats[out] = std::move(beats[j]);
+        WorkBeat& b = beats[out];
+        ++j;
         double length = 0;
         for (;;) {
             const double rawStart = rawEnd;
@@ -904,9 +908,9 @@ std::vector<WorkBeat> QuantisePositions(const cPartition& song, std::vector<Work
             if (n.Length == 0)
                 n.Length = D;
         }
-        quantised.push_back(std::move(b));
+        ++out;
     }
-    return quantised;
+    beats.resize(out);
 }
 
 // Step 8: a note whose end was not found lasts its beat.
@@ -968,11 +972,11 @@ double NoteLengthWrittenAsItIs(double length, double beat, double D)
 
 // Step 9: a rest after the notes of a beat where they stop before it ends; the last beat lasts
 // as long as its notes.
-std::vector<WorkBeat> InsertRestsAfterNotes(const cPartition& song, std::vector<WorkBeat>& beats, double P,
-                                            double D)
+void InsertRestsAfterNotes(const cPartition& song, std::vector<WorkBeat>& beats, double P, double D)
 {
-    std::vector<WorkBeat> withRests;
-    withRests.reserve(beats.size() * 2);
+    // The rests' lengths first, then the beats moved back in place to make room for them.
+    std::vector<double> restAfter(beats.size(), 0.0);
+    std::size_t rests = 0;
     BarLines bars(song);
     double beatAt = 0;
     for (std::size_t k = 0; k < beats.size(); ++k) {
@@ -980,7 +984,6 @@ std::vector<WorkBeat> InsertRestsAfterNotes(const cPartition& song, std::vector<
         const double at = beatAt;
         beatAt += b.Length;
         bars.StartOf(at);
-        std::optional<WorkBeat> rest;
         if (b.Normal()) {
             double m = 0;
             for (const WorkNote& n : b.Notes)
@@ -1021,16 +1024,24 @@ std::vector<WorkBeat> InsertRestsAfterNotes(const cPartition& song, std::vector<
                             && SplitIntoValues(end - r - at).Pieces[0] >= m))
                     r -= P;
                 if (r > 0) {
-                    rest = RestBeat(r);
+                    restAfter[k] = r;
+                    ++rests;
                     b.Length -= r;
                 }
             }
         }
-        withRests.push_back(std::move(b));
-        if (rest)
-            withRests.push_back(std::move(*rest));
     }
-    return withRests;
+    if (rests == 0)
+        return;
+    const std::size_t count = beats.size();
+    beats.resize(count + rests);
+    std::size_t to = beats.size();
+    for (std::size_t k = count; k-- > 0 && to > k + 1;) {
+        if (restAfter[k] > 0)
+            beats[--to] = RestBeat(restAfter[k]);
+        if (--to != k)
+            beats[to] = std::move(beats[k]);
+    }
 }
 
 // Step 10: the beats split into the bars of the song, a beat that crosses a bar line cut there
@@ -1356,9 +1367,10 @@ int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
     const double P = std::max(1, PositionGrid);
     const double D = std::min<double>(std::max(1, DurationGrid), P);
     const double oneFileTick = std::max(1.0, SongTicks(1));
-    std::vector<WorkBeat> beats = QuantisePositions(song, read.Beats, P, D, oneFileTick, strings, read.Dropped);
+    std::vector<WorkBeat>& beats = read.Beats;
+    QuantisePositions(song, beats, P, D, oneFileTick, strings, read.Dropped);
     GiveOpenNotesTheirBeat(beats);
-    beats = InsertRestsAfterNotes(song, beats, P, D);
+    InsertRestsAfterNotes(song, beats, P, D);
     std::vector<std::vector<WorkBeat>> cells = SplitIntoBars(song, beats, P, read.LastNoteTime, BarLimitReached);
     WriteCellsAsNoteValues(track, cells, open);
 
