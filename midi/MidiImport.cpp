@@ -667,11 +667,9 @@ ReadBeats BeatsFromEvents(cPartition& song, const cPiste& track, int strings, co
 {
     ReadBeats read;
     std::vector<WorkBeat>& beats = read.Beats;
-    beats.reserve(events.size() / 2 + 1);   // a beat at most for each note start
     beats.resize(1);
     beats[0].Raw = TicksPerQuarter;
     std::vector<double> beatStart{0};
-    beatStart.reserve(beats.capacity());
     std::array<std::vector<int>, 128> beatsOfKey;
     double start = 0;
     int nextSlot = 1;
@@ -1128,6 +1126,7 @@ void WriteCellsAsNoteValues(cPiste* track, std::vector<std::vector<WorkBeat>>& c
                             const std::array<int, cAccord::MaxStrings>& open)
 {
     cMesurePiste* cell = track->FirstCell;
+    std::vector<WorkBeat> valued;   // one bar's beats and rests, the same room for every bar
     for (std::vector<WorkBeat>& list : cells) {
         if (!cell)
             break;
@@ -1140,8 +1139,7 @@ void WriteCellsAsNoteValues(cPiste* track, std::vector<std::vector<WorkBeat>>& c
         for (const WorkBeat& b : list)
             total += b.Length;
         const bool full = Round(total) == barTicks;
-        std::vector<WorkBeat> valued;
-        valued.reserve(list.size() + 4);
+        valued.clear();
         double end = 0;
         double written = 0;
         for (std::size_t i = 0; i < list.size(); ++i) {
