@@ -1279,6 +1279,10 @@ void SplitTripletQuarters(cPiste& track)
             if (!next || beat->Duration != DurQuarter || beat->Dotted || beat->Tuplet != 3
                 || next->Duration != DurEighth || next->Dotted || next->Tuplet != 3)
                 continue;
+            // What each note of the beat sounds for before the split.
+            std::array<double, cAccord::MaxStrings> sounds{};
+            for (int s = 1; s <= beat->NoteCount && s <= cAccord::MaxStrings; ++s)
+                sounds[std::size_t(s - 1)] = beat->Note(s)->OwnDuration ? beat->Note(s)->Ticks : beat->Ticks;
             cAccord* added = cell->InsertBeatAfter(beat);
             cell->ResetBeat(*added, track.StringCount);
             for (cAccord* b : {beat, added}) {
@@ -1290,13 +1294,31 @@ void SplitTripletQuarters(cPiste& track)
             }
             added->Status = beat->Status == BeatNormal ? BeatNormal : BeatRest;
             for (int s = 1; s <= beat->NoteCount && s <= added->NoteCount; ++s) {
-                const cNote& n = *beat->Note(s);
+                cNote& n = *beat->Note(s);
                 if (n.Type != NoteNormal)
+                    continue;
+                // A note that ends within the first half keeps its length and no tie; one that
+                // ends within the second lasts the first half and its tie the rest.
+                const double sound = sounds[std::size_t(s - 1)];
+                const double rest = sound - beat->Ticks;
+                if (n.OwnDuration && sound <= beat->Ticks)
                     continue;
                 cNote& tie = *added->Note(s);
                 tie.Type = NoteTie;
                 tie.Fret = n.Fret;
                 tie.Dynamic = n.Dynamic;
+                if (!n.OwnDuration || rest >= added->Ticks)
+                    continue;
+                tie.OwnDuration = true;
+                tie.Ticks = rest;
+                tie.DurationFromTicks();
+                tie.ComputeTicks();
+                if (tie.Ticks != rest || tie.Ticks == added->Ticks) {
+                    tie.OwnDuration = false;
+                    CopyBeatDurationToNote(*added, tie);
+                }
+                n.OwnDuration = false;
+                CopyBeatDurationToNote(*beat, n);
             }
             beat = added;
         }

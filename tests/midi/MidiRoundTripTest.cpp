@@ -104,6 +104,14 @@ std::vector<RoundTripCase> Cases()
         c.name += "Grids" + std::to_string(c.positionGrid) + "And" + std::to_string(c.durationGrid);
         cases.push_back(std::move(c));
     }
+    // A triplet quarter split into two tied triplet eighths while its note ends within the
+    // second: the note sounds as long after the split as before it.
+    RoundTripCase split;
+    split.name = "TripletQuarterSplitAroundANoteThatEndsWithinIt";
+    split.file = MixedGaps(144, 4, 2, 0);
+    split.positionGrid = cMidiImport::GridTicks[0];
+    split.durationGrid = cMidiImport::GridTicks[0];
+    cases.push_back(std::move(split));
     return cases;
 }
 
