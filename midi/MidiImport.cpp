@@ -43,19 +43,20 @@ void ErrorBox(const QString& text)
 // ---------------------------------------------------------------------------------------------
 // Working beats of one import
 
+// Kept small: an import moves each of a track's beats through every step.
 struct WorkNote {
-    bool Used = false;
-    int Key = 0;
     double Length = 0;
-    int Dynamic = 0;
+    int16_t Key = 0;
+    uint8_t Dynamic = 0;
+    bool Used = false;
 };
 
 struct WorkBeat {
-    uint8_t Status = BeatEmpty;
     double Raw = 0;        // length as read
     double Length = 0;     // quantised length
     std::array<WorkNote, cAccord::MaxStrings> Notes{};
     std::unique_ptr<cTableMixEvent> Mix;
+    uint8_t Status = BeatEmpty;
 
     bool Normal() const { return Status == BeatNormal; }
 };
@@ -120,42 +121,101 @@ uint8_t ChannelValue(int value)
     return uint8_t(std::clamp(int(Round(value / 8.0)), 0, 16));
 }
 
-double ExactTicks(double length)
+// The note value DurationFromTicks finds for a length: its exact ticks, and whether it is a
+// tuplet value.
+struct NearestValue {
+    double Ticks = 0;
+    bool Tuplet = false;
+};
+
+NearestValue NearestValueOf(double length)
 {
     const DurationCode c = DurationFromTicks(length, true);
-    return DurationTicks(c.Duration, c.Dotted, c.Tuplet);
+    return {DurationTicks(c.Duration, c.Dotted, c.Tuplet), c.Tuplet != 1};
+}
+
+// The same for every whole number of ticks up to a whole note, found once: an import asks for
+// the same few lengths hundreds of thousands of times.
+NearestValue NearestValueCached(double length)
+{
+    constexpr int limit = int(4 * TicksPerQuarter);
+    static const std::array<NearestValue, limit + 1> table = [] {
+        std::array<NearestValue, limit + 1> t{};
+        for (int i = 0; i <= limit; ++i)
+            t[std::size_t(i)] = NearestValueOf(i);
+        return t;
+    }();
+    if (length >= 0 && length <= limit) {
+        const int whole = int(length);
+        if (whole == length)
+            return table[std::size_t(whole)];
+    }
+    return NearestValueOf(length);
+}
+
+double ExactTicks(double length)
+{
+    return NearestValueCached(length).Ticks;
 }
 
 bool HasTuplet(double length)
 {
-    return DurationFromTicks(length, true).Tuplet != 1;
+    return NearestValueCached(length).Tuplet;
 }
 
-// Every length a beat can take, longest first: the plain and dotted values from the whole note
-// down to the 64th, and the triplet and quintuplet values (exactly what DurationFromTicks gives
-// back for them).
-constexpr std::array<double, 27> kNoteValues = {
-    1920, 1536, 1440, 1280, 960, 768, 720, 640, 480, 384, 360, 320, 240, 192,
-    180,  160,  120,  96,   90,  80,  60,  48,  45,  40,  30,  24,  20,
-};
-constexpr double kShortestValue = 20;
-// Every whole number of ticks from here on is a sum of note values.
-constexpr int kAllWritableFrom = 152;
+// Every length a beat can take, longest first: the plain values from the whole note down to the
+// 64th, their dotted values but the whole note's (a whole note is the longest value), and their
+// triplet and quintuplet values: exactly what DurationFromTicks gives back for them.
+constexpr std::array<double, 27> kNoteValues = [] {
+    std::array<double, 27> values{};
+    std::size_t n = 0;
+    for (int d = DurWhole; d <= DurSixtyFourth; ++d) {
+        const double plain = 4 * TicksPerQuarter / double(1 << (d - DurWhole));
+        values[n++] = plain;
+        if (d != DurWhole)
+            values[n++] = plain * 3 / 2;
+        values[n++] = plain * 2 / 3;
+        values[n++] = plain * 4 / 5;
+    }
+    std::sort(values.begin(), values.end(), [](double a, double b) { return a > b; });
+    return values;
+}();
+constexpr double kShortestValue = kNoteValues.back();
+
+// Whether each whole number of ticks below `limit` is a sum of note values (0 is: no beat).
+template <int limit>
+constexpr std::array<bool, limit> SumsOfNoteValues()
+{
+    std::array<bool, limit> w{};
+    w[0] = true;
+    for (int i = 1; i < limit; ++i)
+        for (double v : kNoteValues)
+            if (v <= i && w[std::size_t(i - int(v))]) {
+                w[std::size_t(i)] = true;
+                break;
+            }
+    return w;
+}
+
+// Every whole number of ticks from here on is a sum of note values: one past the last number
+// that is not, found below the whole note (a run of the shortest value's length of sums
+// after it makes every later number a sum too).
+constexpr int kAllWritableFrom = [] {
+    constexpr int limit = int(4 * TicksPerQuarter);
+    constexpr std::array<bool, limit> w = SumsOfNoteValues<limit>();
+    int from = 0;
+    for (int i = 0; i < limit; ++i)
+        if (!w[std::size_t(i)])
+            from = i + 1;
+    return from;
+}();
+static_assert(kAllWritableFrom + int(kShortestValue) < int(4 * TicksPerQuarter),
+              "no run of sums as long as the shortest value below the whole note");
 
 // True when a row of beats can fill exactly this many ticks (0 included).
 bool Writable(double ticks)
 {
-    static const std::array<bool, kAllWritableFrom> small = [] {
-        std::array<bool, kAllWritableFrom> w{};
-        w[0] = true;
-        for (int i = 1; i < kAllWritableFrom; ++i)
-            for (double v : kNoteValues)
-                if (v <= i && w[std::size_t(i - int(v))]) {
-                    w[std::size_t(i)] = true;
-                    break;
-                }
-        return w;
-    }();
+    static constexpr std::array<bool, kAllWritableFrom> small = SumsOfNoteValues<kAllWritableFrom>();
     if (ticks < 0 || ticks != std::floor(ticks))
         return false;
     return ticks >= kAllWritableFrom || small[std::size_t(ticks)];
@@ -205,7 +265,10 @@ double WritableLength(double wanted, double used, double bar, int after)
 {
     const double room = bar - used - kShortestValue * after;
     const double base = Round(wanted);
-    for (int d = 0; d <= 240; ++d) {
+    // Nearest first, over the lengths the bar leaves room for, at most as far as the longest
+    // stretch of lengths that no row of note values fills: beyond it some length is writable.
+    const double reach = std::min<double>(std::max(base - kShortestValue, room - base), 2 * kAllWritableFrom);
+    for (double d = 0; d <= reach; ++d) {
         for (double s : {base - d, base + d}) {
             if (s < kShortestValue || s > room || !Writable(s))
                 continue;
@@ -346,14 +409,6 @@ void cMidiImport::ReportBarLimit() const
                       MB_OK, MD_OK);
 }
 
-void cMidiImport::ReportDroppedNotes() const
-{
-    if (DroppedNotes > 0)
-        AppMessageBox(TranslateKey(QStringLiteral("Dlg-Attention")),
-                      FormatParam1(TranslateKey(QStringLiteral("Transpo-NotesNonPlacees")), QString::number(DroppedNotes)),
-                      MI_Warning, MB_OK, MD_OK);
-}
-
 void cMidiImport::ReportTrackLimit() const
 {
     if (TrackLimitReached)
@@ -383,6 +438,15 @@ bool cMidiImport::EntryHasNotes(std::size_t index) const
 bool cMidiImport::EntryIsDrumChannel(std::size_t index) const
 {
     return open_ && index < Entries.size() && NoteChannels(file_, Entries[index]) == 1u << (kDrumChannel - 1);
+}
+
+int cMidiImport::NotesOutsideEntries() const
+{
+    if (!open_ || file_.Format != 1 || file_.TrackCount() == 0)
+        return 0;
+    const std::vector<SmfChannelEvent>& events = file_.Tracks[0].Events;
+    return int(std::count_if(events.begin(), events.end(),
+                             [](const SmfChannelEvent& e) { return (e.Status & 0xF0) == 0x90 && e.Data2 > 0; }));
 }
 
 std::vector<cEvtPile> cMidiImport::EntryEvents(std::size_t index) const
@@ -573,6 +637,485 @@ void CompleteTrackEnd(cPartition& song, cPiste& track)
     }
 }
 
+} // namespace
+
+namespace {
+
+// Steps 4 and 5: what the events make of the track's beats before any quantisation.
+struct ReadBeats {
+    std::vector<WorkBeat> Beats;
+    int Notes = 0;              // note starts read
+    int Dropped = 0;            // notes left out for want of a free string
+    double LastNoteTime = 0;    // the last note start or end
+};
+
+// The track's cells emptied, and what the capo and the lower octave add to a string's pitch
+// as the events' keys are read.
+int ClearTrackForImport(cPiste& track, int transpose)
+{
+    for (cMesurePiste* cell = track.FirstCell; cell; cell = cell->NextInTrack)
+        ClearCell(*cell);
+    return track.Capo + transpose;
+}
+
+// Step 5: chords from simultaneous starts, lengths from note ends, the first program and
+// controller values into the song's channel table and the later ones as mix changes on beats.
+ReadBeats BeatsFromEvents(cPartition& song, const cPiste& track, int strings, const std::vector<cEvtPile>& events)
+{
+    ReadBeats read;
+    std::vector<WorkBeat>& beats = read.Beats;
+    beats.resize(1);
+    beats[0].Raw = TicksPerQuarter;
+    std::vector<double> beatStart{0};
+    std::array<std::vector<int>, 128> beatsOfKey;
+    double start = 0;
+    int nextSlot = 1;
+    bool firstNote = true;
+    std::array<double, 7> firstTime;
+    firstTime.fill(-1);
+    std::unique_ptr<cTableMixEvent> pending;
+    const int port = std::clamp<int>(track.Port, 1, cPartition::PortCount);
+    auto channelRecords = [&](auto&& apply) {
+        const int main = track.Channel;
+        const int effects = track.EffectsChannel;
+        if (main >= 1 && main <= cPartition::ChannelsPerPort)
+            apply(song.Canal(port, main));
+        if (effects >= 1 && effects <= cPartition::ChannelsPerPort && effects != main)
+            apply(song.Canal(port, effects));
+    };
+    for (const cEvtPile& e : events) {
+        const double t = e.Time;
+        const uint8_t kind = e.Status & 0xF0;
+        const int key = e.Data1 & 0x7F;
+        if (kind == 0x90 && e.Data2 > 0) {
+            ++read.Notes;
+            if (t != start) {
+                if (firstNote)
+                    beats.back().Status = BeatRest;
+                beats.back().Raw = t - start;
+                beats.emplace_back();
+                beats.back().Raw = TicksPerQuarter;
+                beatStart.push_back(t);
+                nextSlot = 1;
+                if (pending)
+                    beats.back().Mix = std::move(pending);
+                start = t;
+            }
+            firstNote = false;
+            if (nextSlot <= strings) {
+                WorkBeat& b = beats.back();
+                b.Status = BeatNormal;
+                WorkNote& n = b.Notes[std::size_t(nextSlot - 1)];
+                n.Used = true;
+                n.Key = int16_t(key);
+                n.Length = 0;
+                n.Dynamic = uint8_t(DynamicOfVelocity(e.Data2));
+                std::vector<int>& list = beatsOfKey[std::size_t(key)];
+                if (list.empty() || list.back() != int(beats.size() - 1))
+                    list.push_back(int(beats.size() - 1));
+                ++nextSlot;
+            } else {
+                ++read.Dropped;
+            }
+            read.LastNoteTime = std::max(read.LastNoteTime, t);
+        } else if (kind == 0x80 || kind == 0x90) {
+            read.LastNoteTime = std::max(read.LastNoteTime, t);
+            // The latest beat holding the key, from the current beat (or the one before it
+            // when the end falls on the current beat's start).
+            const int from = t != start ? int(beats.size()) - 1 : int(beats.size()) - 2;
+            const std::vector<int>& list = beatsOfKey[std::size_t(key)];
+            auto it = std::upper_bound(list.begin(), list.end(), from);
+            if (it == list.begin())
+                continue;
+            const int target = *(it - 1);
+            const double elapsed = t - beatStart[std::size_t(target)];
+            for (WorkNote& n : beats[std::size_t(target)].Notes)
+                if (n.Used && n.Key == key)
+                    n.Length = elapsed;
+        } else if (kind == 0xC0 || (kind == 0xB0 && ControllerKind(key) > 0)) {
+            const int k = kind == 0xC0 ? 0 : ControllerKind(key);
+            const int value = kind == 0xC0 ? key : e.Data2;
+            if (firstTime[std::size_t(k)] < 0 || firstTime[std::size_t(k)] == t) {
+                firstTime[std::size_t(k)] = t;
+                channelRecords([&](TCanalMidi& c) {
+                    switch (k) {
+                    case 0: c.Instrument = value; break;
+                    case 1: c.Volume = ChannelValue(value); break;
+                    case 2: c.Balance = ChannelValue(value); break;
+                    case 3: c.Chorus = ChannelValue(value); break;
+                    case 4: c.Reverb = ChannelValue(value); break;
+                    case 5: c.Phaser = ChannelValue(value); break;
+                    default: c.Tremolo = ChannelValue(value); break;
+                    }
+                });
+            } else {
+                cTableMixEvent& mix = t != start ? EnsureMix(pending) : EnsureMix(beats.back().Mix);
+                if (k == 0)
+                    mix.Instrument = int8_t(value);
+                else
+                    mix.Values[std::size_t(k - 1)] = int8_t(ChannelValue(value));
+            }
+        }
+    }
+    return read;
+}
+
+// The bar lines of the song at song ticks, read forward: the song's bars, and after its last
+// one more bars of the same length (bars the import adds take the signature of the one before).
+class BarLines {
+public:
+    explicit BarLines(const cPartition& song)
+        : bar_(song.FirstBar)
+        , length_(bar_ ? Round(bar_->Duration) : 4 * TicksPerQuarter)
+    {
+        if (length_ <= 0)
+            length_ = 4 * TicksPerQuarter;
+    }
+    // Start of the bar that holds x (x at a bar line: the bar it starts); x never goes back.
+    double StartOf(double x)
+    {
+        while (x >= start_ + length_) {
+            start_ += length_;
+            if (bar_)
+                bar_ = bar_->Next;
+            if (bar_ && Round(bar_->Duration) > 0)
+                length_ = Round(bar_->Duration);
+        }
+        return start_;
+    }
+    // Length of the bar StartOf last found.
+    double Length() const { return length_; }
+
+private:
+    const cMesure* bar_;
+    double length_;
+    double start_ = 0;
+};
+
+// Whether a beat from `from` to `to` can be written as it is: each part of it between bar lines
+// a sum of note values (whole bars in between are taken as they are), and what is left of the
+// bar it ends in too, so that the beats after it can close that bar.
+bool WritablePlace(BarLines bars, double from, double to)
+{
+    const double first = bars.StartOf(from);
+    const double firstEnd = first + bars.Length();
+    if (to <= firstEnd)
+        return Writable(Round(to - from)) && Writable(Round(firstEnd - to));
+    if (!Writable(Round(firstEnd - from)))
+        return false;
+    const double last = bars.StartOf(to);
+    return Writable(Round(to - last)) && Writable(Round(last + bars.Length() - to));
+}
+
+// The end of a beat that starts at q, nearest to `end` within one grid step, that can be written
+// (WritablePlace) and that this quantisation gives back when it reads its own result: a point
+// of the grid, or q and a tuplet value (a beat that starts where the file has it keeps a tuplet
+// length). `end` itself when it can be written or when no such end is found.
+double WritableEnd(const BarLines& bars, double q, double end, double P)
+{
+    if (WritablePlace(bars, q, end))
+        return end;
+    double best = end;
+    double distance = P + 1;
+    auto consider = [&](double e) {
+        const double d = std::abs(e - end);
+        if (e > q && (d < distance || (d == distance && e < best)) && WritablePlace(bars, q, e)) {
+            best = e;
+            distance = d;
+        }
+    };
+    for (double g = (std::floor(end / P) - 1) * P; g <= end + P; g += P)
+        consider(g);
+    for (double t : kNoteValues)
+        if (HasTuplet(t))
+            consider(q + t);
+    return best;
+}
+
+// Step 7: beat positions on the position grid P and note lengths on the length grid D. A beat
+// that lasts no time takes the next beat's notes (those that find no free slot are counted in
+// dropped). Every position is one that this step gives back when it reads its own result, as it
+// does when a song it imported is exported and imported again: a point of the grid, or a tuplet
+// length after a beat that starts where the file has it.
+// The beats are quantised where they are: a beat that joins the one before it leaves the list.
+void QuantisePositions(const cPartition& song, std::vector<WorkBeat>& beats, double P, double D,
+                       double oneFileTick, int strings, int& dropped)
+{
+    BarLines bars(song);
+    double rawEnd = 0;
+    double q = 0;
+    std::size_t j = 0;
+    std::size_t out = 0;   // the beats before it are quantised; it never passes j
+    while (j < beats.size()) {
+        if (out != j)
+            beats[out] = std::move(beats[j]);
+        WorkBeat& b = beats[out];
+        ++j;
+        double length = 0;
+        for (;;) {
+            const double rawStart = rawEnd;
+            rawEnd += b.Raw;
+            // A tuplet length is kept only where the file has the beat there too (give or
+            // take one tick of the file, as encoders start notes a tick late): in a file of
+            // uneven timing a gap that happens to match one is no tuplet, and kept it would
+            // throw every later beat off the grid (a chord on a downbeat would land before
+            // the bar line). A beat that starts off the grid, after true tuplets, ends on it
+            // again.
+            const bool tuplet = HasTuplet(b.Raw) && std::abs(q - rawStart) <= oneFileTick;
+            if (tuplet)
+                length = b.Raw;
+            else if (std::fmod(q, P) != 0)
+                length = std::max(0.0, Round(rawEnd / P) * P - q);
+            else
+                length = Round((rawEnd - q) / P) * P;
+            if (length != 0)
+                break;
+            if (j >= beats.size()) {
+                length = P;
+                break;
+            }
+            // An empty length: the next beat's notes join this one.
+            WorkBeat& n = beats[j++];
+            std::size_t slot = 0;
+            for (WorkNote& moved : n.Notes) {
+                if (!moved.Used)
+                    continue;
+                while (slot < std::size_t(strings) && b.Notes[slot].Used)
+                    ++slot;
+                if (slot >= std::size_t(strings)) {
+                    ++dropped;
+                    continue;
+                }
+                b.Notes[slot] = moved;
+                b.Status = BeatNormal;
+            }
+            b.Raw = n.Raw;
+            MergeMix(b.Mix, n.Mix);
+        }
+        bars.StartOf(q);
+        length = WritableEnd(bars, q, q + length, P) - q;
+        b.Length = length;
+        q += length;
+        for (WorkNote& n : b.Notes) {
+            if (!n.Used || n.Length <= 0 || HasTuplet(n.Length))
+                continue;
+            n.Length = Round(n.Length / D) * D;
+            if (n.Length == 0)
+                n.Length = D;
+        }
+        ++out;
+    }
+    beats.resize(out);
+}
+
+// Step 8: a note whose end was not found lasts its beat.
+void GiveOpenNotesTheirBeat(std::vector<WorkBeat>& beats)
+{
+    for (WorkBeat& b : beats)
+        if (b.Normal())
+            for (WorkNote& n : b.Notes)
+                if (n.Used && n.Length == 0)
+                    n.Length = b.Length;
+}
+
+// The length a note of `length` ticks sounds for when its beat of `beat` ticks is written as
+// note values (SplitIntoValues): the values up to the one it ends in, and in that one a tie of
+// the note value of what is left (step 14).
+double WrittenNoteLength(double length, double beat)
+{
+    double start = 0;
+    for (double piece : SplitIntoValues(beat)) {
+        if (length <= start + piece)
+            return start + ExactTicks(length - start);
+        start += piece;
+    }
+    return length;
+}
+
+// Whether step 7 gives a note length back as it is when it reads it again from an export: a
+// tuplet value is kept, any other length goes to the length grid D.
+bool NoteLengthReadsBack(double length, double D)
+{
+    return HasTuplet(length) || std::max(D, Round(length / D) * D) == length;
+}
+
+// A note that ends within its beat but after the beat's first note value continues as ties
+// (step 13). Its length becomes the nearest one that is written exactly that way and that a
+// second import reads back: the end of one of the beat's values, or a note value into one.
+double NoteLengthWrittenAsItIs(double length, double beat, double D)
+{
+    if (WrittenNoteLength(length, beat) == length && NoteLengthReadsBack(length, D))
+        return length;
+    double best = length;
+    double distance = -1;
+    double start = 0;
+    for (double piece : SplitIntoValues(beat)) {
+        for (double v : kNoteValues) {
+            const double w = start + v;
+            if (v > piece || w > beat || WrittenNoteLength(w, beat) != w || !NoteLengthReadsBack(w, D))
+                continue;
+            const double d = std::abs(w - length);
+            if (distance < 0 || d < distance || (d == distance && w < best)) {
+                best = w;
+                distance = d;
+            }
+        }
+        start += piece;
+    }
+    return best;
+}
+
+// Step 9: a rest after the notes of a beat where they stop before it ends; the last beat lasts
+// as long as its notes.
+void InsertRestsAfterNotes(const cPartition& song, std::vector<WorkBeat>& beats, double P, double D)
+{
+    // The rests' lengths first, then the beats moved back in place to make room for them.
+    std::vector<double> restAfter(beats.size(), 0.0);
+    std::size_t rests = 0;
+    BarLines bars(song);
+    double beatAt = 0;
+    for (std::size_t k = 0; k < beats.size(); ++k) {
+        WorkBeat& b = beats[k];
+        const double at = beatAt;
+        beatAt += b.Length;
+        bars.StartOf(at);
+        if (b.Normal()) {
+            double m = 0;
+            for (const WorkNote& n : b.Notes)
+                if (n.Used)
+                    m = std::max(m, n.Length);
+            if (k + 1 == beats.size()) {
+                if (std::fmod(at, P) == 0) {
+                    b.Length = std::max(P, Round(m / P) * P);
+                } else {
+                    // After tuplets, off the grid: the last beat ends on it.
+                    double end = Round((at + m) / P) * P;
+                    if (end <= at)
+                        end = (std::floor(at / P) + 1) * P;
+                    b.Length = end - at;
+                }
+                b.Length = WritableEnd(bars, at, at + b.Length, P) - at;
+            }
+            // A note that ends within the first note value of its beat is written as its own
+            // note value (step 14): the rest after it starts where that value ends.
+            m = 0;
+            const double firstValue = SplitIntoValues(b.Length).Pieces[0];
+            for (WorkNote& n : b.Notes) {
+                if (!n.Used)
+                    continue;
+                if (n.Length < b.Length && n.Length <= firstValue)
+                    n.Length = ExactTicks(n.Length);
+                else if (n.Length < b.Length)
+                    n.Length = NoteLengthWrittenAsItIs(n.Length, b.Length, D);
+                m = std::max(m, n.Length);
+            }
+            if (m < b.Length) {
+                // The notes and the rest each as note values (a beat off the grid after
+                // tuplets may need a shorter rest), the notes within the first value of theirs.
+                double r = std::trunc((b.Length - m) / P) * P;
+                const double end = at + b.Length;
+                while (r > 0
+                       && !(WritablePlace(bars, at, end - r) && WritablePlace(bars, end - r, end)
+                            && SplitIntoValues(end - r - at).Pieces[0] >= m))
+                    r -= P;
+                if (r > 0) {
+                    restAfter[k] = r;
+                    ++rests;
+                    b.Length -= r;
+                }
+            }
+        }
+    }
+    if (rests == 0)
+        return;
+    const std::size_t count = beats.size();
+    beats.resize(count + rests);
+    std::size_t to = beats.size();
+    for (std::size_t k = count; k-- > 0 && to > k + 1;) {
+        if (restAfter[k] > 0)
+            beats[--to] = RestBeat(restAfter[k]);
+        if (--to != k)
+            beats[to] = std::move(beats[k]);
+    }
+}
+
+// Step 10: the beats split into the bars of the song, a beat that crosses a bar line cut there
+// and continued by a rest (a tie where notes sound on), bars added as the music needs them.
+// limitReached tells that the song could hold no more bars.
+std::vector<std::vector<WorkBeat>> SplitIntoBars(cPartition& song, std::vector<WorkBeat>& beats, double P,
+                                                 double lastNoteTime, bool& limitReached)
+{
+    std::vector<std::vector<WorkBeat>> cells(1);
+    // The music ends where its last note start or end falls on the grid: what runs on beyond
+    // the song's bars after that (ties and rests) adds no bar of its own.
+    const double musicEnd = Round(lastNoteTime / P) * P;
+    std::size_t lastNormal = 0;
+    for (std::size_t i = 0; i < beats.size(); ++i)
+        if (beats[i].Normal())
+            lastNormal = i + 1;
+    const cMesure* bar = song.FirstBar;
+    double barStart = 0;
+    double pos = 0;
+    std::optional<WorkBeat> carry;
+    std::size_t k = 0;
+    bool ended = false;
+    // The next bar; false when the song can hold no more (the limit) or when only what runs on
+    // after the music is left (ended).
+    auto nextBar = [&]() {
+        const double barEnd = barStart + Round(bar->Duration);
+        if (!bar->Next) {
+            if (k >= lastNormal && barEnd >= musicEnd) {
+                ended = true;
+                return false;
+            }
+            cMesure* added = song.InsertBarAfter(song.LastBar());
+            if (!added) {
+                limitReached = true;
+                return false;
+            }
+            song.ResetBarHeader(added);
+        }
+        bar = bar->Next;
+        barStart = barEnd;
+        cells.emplace_back();
+        pos = 0;
+        return true;
+    };
+    while (carry || k < beats.size()) {
+        WorkBeat b = carry ? std::move(*carry) : std::move(beats[k++]);
+        carry.reset();
+        const double barLength = Round(bar->Duration);
+        const double L = b.Length;
+        if (Round(L) > kDottedWhole && barLength - Round(pos) > kDottedWhole) {
+            carry = RestBeat(L - kDottedWhole);
+            b.Length = kDottedWhole;
+            pos += kDottedWhole;
+            cells.back().push_back(std::move(b));
+        } else if (Round(pos + L) < barLength) {
+            pos += L;
+            cells.back().push_back(std::move(b));
+        } else if (Round(pos + L) == barLength) {
+            cells.back().push_back(std::move(b));
+            if (carry || k < beats.size()) {
+                if (!nextBar())
+                    break;
+            }
+        } else {
+            const double over = Round(pos + L) - barLength;
+            b.Length = barLength - Round(pos);
+            cells.back().push_back(std::move(b));
+            if (!nextBar()) {
+                if (ended)   // the notes stop at the song's last bar line
+                    for (WorkNote& n : cells.back().back().Notes)
+                        n.Length = std::min(n.Length, cells.back().back().Length);
+                break;
+            }
+            carry = RestBeat(over);
+        }
+    }
+    return cells;
+}
+
 // Puts the notes of a beat on strings that sound them, each on its own slot's string where
 // it can, as many as the strings can carry (a drum key is no pitch and stays where it is).
 // The notes no string is left for are taken out; returns how many.
@@ -629,440 +1172,106 @@ int PlaceOnSoundingStrings(const cPiste& track, WorkBeat& beat, int strings, int
     return used - kept;
 }
 
-} // namespace
-
-int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
+// Step 11: each beat of a bar as its note value and what is left of its length as rests after
+// it (ties where notes sound on, step 13), written into the track's cells with the notes' frets
+// on the strings they were read for, or on others that sound them. Returns the notes that no
+// string of the track can sound, left out.
+int WriteCellsAsNoteValues(cPiste* track, std::vector<std::vector<WorkBeat>>& cells, int shift)
 {
-    DroppedNotes = 0;
-    cPiste* track = song.CursorTrack();
-    if (!track || !track->FirstCell)
-        return 0;
     const int strings = std::clamp<int>(track->StringCount, 1, cAccord::MaxStrings);
-
-    // 1. Name.
-    QString name;
-    if (count > 1 && entry == 0) {
-        QStringList positions;
-        for (std::size_t j = 0; j < Entries.size(); ++j)
-            if (Entries[j].Checked)
-                positions << QString::number(j + 1);
-        name = TranslateKey(QStringLiteral("Gene-Piste")) + QLatin1Char(' ') + positions.join(QLatin1Char('-'));
-    } else if (entry > 0 && entry <= int(Entries.size())) {
-        name = Entries[std::size_t(entry - 1)].Text;
-    } else {
-        for (const MidiImportEntry& e : Entries)
-            if (e.Checked) {
-                name = e.Text;
-                break;
-            }
-    }
-    track->Name = name.left(kTextLength);
-
-    // 2, 3. Transposition and the events, merged in time order (equal times in reading order).
-    // A drum key names an instrument, not a pitch: the lower octave leaves percussion alone.
-    const int transpose = TransposeOctave && !track->Percussion ? 12 : 0;
-    std::vector<cEvtPile> events;
-    for (std::size_t j = 0; j < Entries.size(); ++j) {
-        if ((entry == 0 && Entries[j].Checked) || int(j + 1) == entry) {
-            std::vector<cEvtPile> part = EntryEvents(j);
-            events.insert(events.end(), part.begin(), part.end());
+    int dropped = 0;
+    cMesurePiste* cell = track->FirstCell;
+    std::vector<WorkBeat> valued;   // one bar's beats and rests, the same room for every bar
+    for (std::vector<WorkBeat>& list : cells) {
+        if (!cell)
+            break;
+        // A value longer than the beat is never taken: the cell then holds its bar's ticks
+        // exactly. A length that no row of note values can fill (a few ticks left by tuplets)
+        // moves the beat's end by those few ticks, always leaving a rest of the bar that can be
+        // written.
+        const double barTicks = cell->Mesure ? Round(cell->Mesure->Duration) : 0;
+        double total = 0;
+        for (const WorkBeat& b : list)
+            total += b.Length;
+        const bool full = Round(total) == barTicks;
+        valued.clear();
+        double end = 0;
+        double written = 0;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            WorkBeat& b = list[i];
+            end += b.Length;
+            const int after = int(list.size() - 1 - i);
+            const double length = full && after == 0 ? barTicks - written
+                                                     : WritableLength(end - written, written, barTicks, after);
+            written += length;
+            const NoteValueRow pieces = SplitIntoValues(length);
+            b.Length = pieces.Pieces[0];
+            valued.push_back(std::move(b));
+            for (std::size_t p = 1; p < pieces.Count; ++p)
+                valued.push_back(RestBeat(pieces.Pieces[p]));
         }
-    }
-    std::stable_sort(events.begin(), events.end(),
-                     [](const cEvtPile& a, const cEvtPile& b) { return a.Time < b.Time; });
-
-    // 4. The track's cells cleared.
-    for (cMesurePiste* cell = track->FirstCell; cell; cell = cell->NextInTrack)
-        ClearCell(*cell);
-
-    // What the capo and the lower octave add to a string's pitch.
-    const int shift = track->Capo + transpose;
-
-    // 5. Beats from the events.
-    std::vector<WorkBeat> beats(1);
-    beats[0].Raw = TicksPerQuarter;
-    std::vector<double> beatStart{0};
-    std::array<std::vector<int>, 128> beatsOfKey;
-    double start = 0;
-    int nextSlot = 1;
-    bool firstNote = true;
-    std::array<double, 7> firstTime;
-    firstTime.fill(-1);
-    std::unique_ptr<cTableMixEvent> pending;
-    int notes = 0;
-    // Notes left out for want of a free string, and the time of the last note start or end.
-    int droppedForStrings = 0;
-    double lastNoteTime = 0;
-    const int port = std::clamp<int>(track->Port, 1, cPartition::PortCount);
-    auto channelRecords = [&](auto&& apply) {
-        const int main = track->Channel;
-        const int effects = track->EffectsChannel;
-        if (main >= 1 && main <= cPartition::ChannelsPerPort)
-            apply(song.Canal(port, main));
-        if (effects >= 1 && effects <= cPartition::ChannelsPerPort && effects != main)
-            apply(song.Canal(port, effects));
-    };
-    for (const cEvtPile& e : events) {
-        const double t = e.Time;
-        const uint8_t kind = e.Status & 0xF0;
-        const int key = e.Data1 & 0x7F;
-        if (kind == 0x90 && e.Data2 > 0) {
-            ++notes;
-            if (t != start) {
-                if (firstNote)
-                    beats.back().Status = BeatRest;
-                beats.back().Raw = t - start;
-                beats.emplace_back();
-                beats.back().Raw = TicksPerQuarter;
-                beatStart.push_back(t);
-                nextSlot = 1;
-                if (pending)
-                    beats.back().Mix = std::move(pending);
-                start = t;
-            }
-            firstNote = false;
-            if (nextSlot <= strings) {
-                WorkBeat& b = beats.back();
-                b.Status = BeatNormal;
-                WorkNote& n = b.Notes[std::size_t(nextSlot - 1)];
-                n.Used = true;
-                n.Key = key;
-                n.Length = 0;
-                n.Dynamic = DynamicOfVelocity(e.Data2);
-                std::vector<int>& list = beatsOfKey[std::size_t(key)];
-                if (list.empty() || list.back() != int(beats.size() - 1))
-                    list.push_back(int(beats.size() - 1));
-                ++nextSlot;
-            } else {
-                ++droppedForStrings;
-            }
-            lastNoteTime = std::max(lastNoteTime, t);
-        } else if (kind == 0x80 || kind == 0x90) {
-            lastNoteTime = std::max(lastNoteTime, t);
-            // The latest beat holding the key, from the current beat (or the one before it
-            // when the end falls on the current beat's start).
-            const int from = t != start ? int(beats.size()) - 1 : int(beats.size()) - 2;
-            const std::vector<int>& list = beatsOfKey[std::size_t(key)];
-            auto it = std::upper_bound(list.begin(), list.end(), from);
-            if (it == list.begin())
-                continue;
-            const int target = *(it - 1);
-            const double elapsed = t - beatStart[std::size_t(target)];
-            for (WorkNote& n : beats[std::size_t(target)].Notes)
-                if (n.Used && n.Key == key)
-                    n.Length = elapsed;
-        } else if (kind == 0xC0 || (kind == 0xB0 && ControllerKind(key) > 0)) {
-            const int k = kind == 0xC0 ? 0 : ControllerKind(key);
-            const int value = kind == 0xC0 ? key : e.Data2;
-            if (firstTime[std::size_t(k)] < 0 || firstTime[std::size_t(k)] == t) {
-                firstTime[std::size_t(k)] = t;
-                channelRecords([&](TCanalMidi& c) {
-                    switch (k) {
-                    case 0: c.Instrument = value; break;
-                    case 1: c.Volume = ChannelValue(value); break;
-                    case 2: c.Balance = ChannelValue(value); break;
-                    case 3: c.Chorus = ChannelValue(value); break;
-                    case 4: c.Reverb = ChannelValue(value); break;
-                    case 5: c.Phaser = ChannelValue(value); break;
-                    default: c.Tremolo = ChannelValue(value); break;
-                    }
-                });
-            } else {
-                cTableMixEvent& mix = t != start ? EnsureMix(pending) : EnsureMix(beats.back().Mix);
-                if (k == 0)
-                    mix.Instrument = int8_t(value);
-                else
-                    mix.Values[std::size_t(k - 1)] = int8_t(ChannelValue(value));
-            }
-        }
-    }
-
-    // 6. Grids.
-    const double P = std::max(1, PositionGrid);
-    const double D = std::min<double>(std::max(1, DurationGrid), P);
-
-    // 7. Positions on the grid.
-    const double oneFileTick = std::max(1.0, SongTicks(1));
-    std::vector<WorkBeat> quantised;
-    quantised.reserve(beats.size());
-    {
-        double rawEnd = 0;
-        double q = 0;
-        bool offGrid = false;   // q is not a multiple of P (after tuplets)
-        std::size_t j = 0;
-        while (j < beats.size()) {
-            WorkBeat b = std::move(beats[j++]);
-            double length = 0;
-            for (;;) {
-                const double rawStart = rawEnd;
-                rawEnd += b.Raw;
-                // A tuplet length is kept only where the file has the beat there too (give or
-                // take one tick of the file, as encoders start notes a tick late): in a file of
-                // uneven timing a gap that happens to match one is no tuplet, and kept it would
-                // throw every later beat off the grid (a chord on a downbeat would land before
-                // the bar line). A beat that starts off the grid, after true tuplets, ends on it
-                // again.
-                const bool tuplet = HasTuplet(b.Raw) && std::abs(q - rawStart) <= oneFileTick;
-                if (tuplet)
-                    length = b.Raw;
-                else if (offGrid)
-                    length = std::max(0.0, Round(rawEnd / P) * P - q);
-                else
-                    length = Round((rawEnd - q) / P) * P;
-                if (length != 0)
-                    offGrid = tuplet && std::fmod(q + length, P) != 0;
-                if (length != 0)
-                    break;
-                if (j >= beats.size()) {
-                    length = P;
-                    break;
-                }
-                // An empty length: the next beat's notes join this one.
-                WorkBeat& n = beats[j++];
-                std::size_t slot = 0;
-                for (WorkNote& moved : n.Notes) {
-                    if (!moved.Used)
-                        continue;
-                    while (slot < std::size_t(strings) && b.Notes[slot].Used)
-                        ++slot;
-                    if (slot >= std::size_t(strings)) {
-                        ++droppedForStrings;
-                        continue;
-                    }
-                    b.Notes[slot] = moved;
-                    b.Status = BeatNormal;
-                }
-                b.Raw = n.Raw;
-                MergeMix(b.Mix, n.Mix);
-            }
-            b.Length = length;
-            q += length;
-            for (WorkNote& n : b.Notes) {
-                if (!n.Used || n.Length <= 0 || HasTuplet(n.Length))
+        cell->NoRenumbering = true;
+        cell->ReserveBeats(int(valued.size()));
+        cAccord* beat = cell->FirstBeat;
+        bool firstBeat = true;
+        for (WorkBeat& b : valued) {
+            if (!firstBeat)
+                beat = AppendBeat(*cell, track->StringCount);
+            firstBeat = false;
+            SetBeatLength(*beat, b.Length);
+            if (b.Normal())
+                dropped += PlaceOnSoundingStrings(*track, b, strings, shift);
+            beat->Status = b.Status;
+            beat->MixEvent = std::move(b.Mix);
+            for (int s = 1; s <= beat->NoteCount; ++s) {
+                cNote& slot = *beat->Note(s);
+                const WorkNote& n = b.Notes[std::size_t(s - 1)];
+                CopyBeatDurationToNote(*beat, slot);
+                if (!n.Used || b.Status != BeatNormal)
                     continue;
-                n.Length = Round(n.Length / D) * D;
-                if (n.Length == 0)
-                    n.Length = D;
-            }
-            quantised.push_back(std::move(b));
-        }
-    }
-
-    // 8. Notes without an end last their beat.
-    for (WorkBeat& b : quantised)
-        if (b.Normal())
-            for (WorkNote& n : b.Notes)
-                if (n.Used && n.Length == 0)
-                    n.Length = b.Length;
-
-    // 9. Rests after notes.
-    std::vector<WorkBeat> withRests;
-    withRests.reserve(quantised.size() * 2);
-    double beatAt = 0;
-    for (std::size_t k = 0; k < quantised.size(); ++k) {
-        WorkBeat& b = quantised[k];
-        const double at = beatAt;
-        beatAt += b.Length;
-        std::optional<WorkBeat> rest;
-        if (b.Normal()) {
-            double m = 0;
-            for (const WorkNote& n : b.Notes)
-                if (n.Used)
-                    m = std::max(m, n.Length);
-            if (k + 1 == quantised.size()) {
-                if (std::fmod(at, P) == 0) {
-                    b.Length = std::max(P, Round(m / P) * P);
-                } else {
-                    // After tuplets, off the grid: the last beat ends on it.
-                    double end = Round((at + m) / P) * P;
-                    if (end <= at)
-                        end = (std::floor(at / P) + 1) * P;
-                    b.Length = end - at;
-                }
-            }
-            if (m < b.Length) {
-                const double r = std::trunc((b.Length - m) / P) * P;
-                if (r > 0) {
-                    rest = RestBeat(r);
-                    b.Length -= r;
-                }
+                slot.Type = NoteNormal;
+                slot.Fret = int8_t(track->FretForPitch(s, n.Key - shift));
+                slot.Dynamic = uint8_t(n.Dynamic);
+                slot.Ticks = n.Length;
             }
         }
-        withRests.push_back(std::move(b));
-        if (rest)
-            withRests.push_back(std::move(*rest));
+        cell->NoRenumbering = false;
+        cell->ReindexBeats();
+        cell->CheckDuration();
+        cell = cell->NextInTrack;
     }
-    quantised.clear();
+    return dropped;
+}
 
-    // 10. Bars.
-    BarLimitReached = false;
-    std::vector<std::vector<WorkBeat>> cells(1);
-    {
-        // The music ends where its last note start or end falls on the grid: what runs on
-        // beyond the song's bars after that (ties and rests) adds no bar of its own.
-        const double musicEnd = Round(lastNoteTime / P) * P;
-        std::size_t lastNormal = 0;
-        for (std::size_t i = 0; i < withRests.size(); ++i)
-            if (withRests[i].Normal())
-                lastNormal = i + 1;
-        const cMesure* bar = song.FirstBar;
-        double barStart = 0;
-        double pos = 0;
-        std::optional<WorkBeat> carry;
-        std::size_t k = 0;
-        bool ended = false;
-        // The next bar; false when the song can hold no more (the limit) or when only what
-        // runs on after the music is left (ended).
-        auto nextBar = [&]() {
-            const double barEnd = barStart + Round(bar->Duration);
-            if (!bar->Next) {
-                if (k >= lastNormal && barEnd >= musicEnd) {
-                    ended = true;
-                    return false;
-                }
-                cMesure* added = song.InsertBarAfter(song.LastBar());
-                if (!added) {
-                    BarLimitReached = true;
-                    return false;
-                }
-                song.ResetBarHeader(added);
-            }
-            bar = bar->Next;
-            barStart = barEnd;
-            cells.emplace_back();
-            pos = 0;
-            return true;
-        };
-        while (carry || k < withRests.size()) {
-            WorkBeat b = carry ? std::move(*carry) : std::move(withRests[k++]);
-            carry.reset();
-            const double barLength = Round(bar->Duration);
-            const double L = b.Length;
-            if (Round(L) > kDottedWhole && barLength - Round(pos) > kDottedWhole) {
-                carry = RestBeat(L - kDottedWhole);
-                b.Length = kDottedWhole;
-                pos += kDottedWhole;
-                cells.back().push_back(std::move(b));
-            } else if (Round(pos + L) < barLength) {
-                pos += L;
-                cells.back().push_back(std::move(b));
-            } else if (Round(pos + L) == barLength) {
-                cells.back().push_back(std::move(b));
-                if (carry || k < withRests.size()) {
-                    if (!nextBar())
-                        break;
-                }
-            } else {
-                const double over = Round(pos + L) - barLength;
-                b.Length = barLength - Round(pos);
-                cells.back().push_back(std::move(b));
-                if (!nextBar()) {
-                    if (ended)   // the notes stop at the song's last bar line
-                        for (WorkNote& n : cells.back().back().Notes)
-                            n.Length = std::min(n.Length, cells.back().back().Length);
-                    break;
-                }
-                carry = RestBeat(over);
-            }
-        }
-    }
-    withRests.clear();
-
-    // 11. Note values, and the cells written into the track.
-    {
-        cMesurePiste* cell = track->FirstCell;
-        for (std::vector<WorkBeat>& list : cells) {
-            if (!cell)
-                break;
-            // Each beat as its note value, and what is left of its length as rests after it
-            // (ties where notes sound on, step 13). A value longer than the beat is never
-            // taken: the cell then holds its bar's ticks exactly. A length that no row of
-            // note values can fill (a few ticks left by tuplets) moves the beat's end by
-            // those few ticks, always leaving a rest of the bar that can be written.
-            const double barTicks = cell->Mesure ? Round(cell->Mesure->Duration) : 0;
-            double total = 0;
-            for (const WorkBeat& b : list)
-                total += b.Length;
-            const bool full = Round(total) == barTicks;
-            std::vector<WorkBeat> valued;
-            valued.reserve(list.size() + 4);
-            double end = 0;
-            double written = 0;
-            for (std::size_t i = 0; i < list.size(); ++i) {
-                WorkBeat& b = list[i];
-                end += b.Length;
-                const int after = int(list.size() - 1 - i);
-                const double length = full && after == 0 ? barTicks - written
-                                                         : WritableLength(end - written, written, barTicks, after);
-                written += length;
-                const NoteValueRow pieces = SplitIntoValues(length);
-                b.Length = pieces.Pieces[0];
-                valued.push_back(std::move(b));
-                for (std::size_t p = 1; p < pieces.Count; ++p)
-                    valued.push_back(RestBeat(pieces.Pieces[p]));
-            }
-            cell->NoRenumbering = true;
-            cell->ReserveBeats(int(valued.size()));
-            cAccord* beat = cell->FirstBeat;
-            bool firstBeat = true;
-            for (WorkBeat& b : valued) {
-                if (!firstBeat)
-                    beat = AppendBeat(*cell, track->StringCount);
-                firstBeat = false;
-                SetBeatLength(*beat, b.Length);
-                if (b.Normal())
-                    droppedForStrings += PlaceOnSoundingStrings(*track, b, strings, shift);
-                beat->Status = b.Status;
-                beat->MixEvent = std::move(b.Mix);
-                for (int s = 1; s <= beat->NoteCount; ++s) {
-                    cNote& slot = *beat->Note(s);
-                    const WorkNote& n = b.Notes[std::size_t(s - 1)];
-                    CopyBeatDurationToNote(*beat, slot);
-                    if (!n.Used || b.Status != BeatNormal)
+// Step 13: notes that last beyond their beat continue as ties into the rests after it.
+void TieNotesIntoRests(cPiste& track)
+{
+    cAccord* prev = nullptr;
+    for (cMesurePiste* cell = track.FirstCell; cell; cell = cell->NextInTrack) {
+        for (cAccord* beat = cell->FirstBeat; beat; beat = beat->Next) {
+            if (prev && prev->Status == BeatNormal && beat->Status == BeatRest) {
+                for (int s = 1; s <= prev->NoteCount && s <= beat->NoteCount; ++s) {
+                    cNote& earlier = *prev->Note(s);
+                    if (earlier.Type == NoteNone || earlier.Ticks <= prev->Ticks)
                         continue;
-                    slot.Type = NoteNormal;
-                    slot.Fret = int8_t(track->FretForPitch(s, n.Key - shift));
-                    slot.Dynamic = uint8_t(n.Dynamic);
-                    slot.Ticks = n.Length;
+                    cNote& tie = *beat->Note(s);
+                    beat->Status = BeatNormal;
+                    tie.Type = NoteTie;
+                    tie.Fret = earlier.Fret;
+                    tie.Dynamic = earlier.Dynamic;
+                    tie.Ticks = earlier.Ticks - prev->Ticks;
+                    earlier.Ticks = prev->Ticks;
                 }
             }
-            cell->NoRenumbering = false;
-            cell->ReindexBeats();
-            cell->CheckDuration();
-            cell = cell->NextInTrack;
+            prev = beat;
         }
     }
-    cells.clear();
+}
 
-    // 12. Strings and frets; the notes that no string can carry are gone, and counted.
-    DroppedNotes = droppedForStrings + OptimiseFingerPlacement(track, 1, song.BarCount);
-
-    // 13. Notes that last beyond their beat continue as ties into the rests after it.
-    {
-        cAccord* prev = nullptr;
-        for (cMesurePiste* cell = track->FirstCell; cell; cell = cell->NextInTrack) {
-            for (cAccord* beat = cell->FirstBeat; beat; beat = beat->Next) {
-                if (prev && prev->Status == BeatNormal && beat->Status == BeatRest) {
-                    for (int s = 1; s <= prev->NoteCount && s <= beat->NoteCount; ++s) {
-                        cNote& earlier = *prev->Note(s);
-                        if (earlier.Type == NoteNone || earlier.Ticks <= prev->Ticks)
-                            continue;
-                        cNote& tie = *beat->Note(s);
-                        beat->Status = BeatNormal;
-                        tie.Type = NoteTie;
-                        tie.Fret = earlier.Fret;
-                        tie.Dynamic = earlier.Dynamic;
-                        tie.Ticks = earlier.Ticks - prev->Ticks;
-                        earlier.Ticks = prev->Ticks;
-                    }
-                }
-                prev = beat;
-            }
-        }
-    }
-
-    // 14. Note durations.
-    for (cMesurePiste* cell = track->FirstCell; cell; cell = cell->NextInTrack) {
+// Step 14: every note as a note value, its own when it differs from its beat's.
+void SetNoteDurations(cPiste& track)
+{
+    for (cMesurePiste* cell = track.FirstCell; cell; cell = cell->NextInTrack) {
         for (cAccord* beat = cell->FirstBeat; beat; beat = beat->Next) {
             beat->DurationFromTicks(false);
             beat->ComputeTicks(false);
@@ -1090,38 +1299,47 @@ int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
         }
         cell->CheckDuration();
     }
+}
 
-    // 15. The end of the track completed to its bars.
-    CompleteTrackEnd(song, *track);
-
-    // 16. Tempo changes on the first track's beats.
-    if (song.FirstTrack) {
-        double barStart = 0;
-        for (cMesurePiste* cell = song.FirstTrack->FirstCell; cell && !TempoMap.Empty(); cell = cell->NextInTrack) {
-            double at = barStart;
-            for (cAccord* beat = cell->FirstBeat; beat && !TempoMap.Empty(); beat = beat->Next) {
-                while (!TempoMap.Empty() && TempoMap.Head().Time <= at + 1e-6) {
-                    cEvtPile t;
-                    TempoMap.PopEvent(t);
-                    const int bpm = BytesToTempo(t.Data1, t.Data2, t.Data3);
-                    if (bpm > 0)
-                        EnsureMix(beat->MixEvent).Tempo = bpm;
-                }
-                at += beat->Ticks;
+// Step 16: each tempo change of the map on the first beat of the song's first track that
+// starts at or after it, taken out of the map; what finds no beat stays.
+void PlaceTempoChanges(cPartition& song, cBasePile& tempoMap)
+{
+    if (!song.FirstTrack)
+        return;
+    double barStart = 0;
+    for (cMesurePiste* cell = song.FirstTrack->FirstCell; cell && !tempoMap.Empty(); cell = cell->NextInTrack) {
+        double at = barStart;
+        for (cAccord* beat = cell->FirstBeat; beat && !tempoMap.Empty(); beat = beat->Next) {
+            while (!tempoMap.Empty() && tempoMap.Head().Time <= at + 1e-6) {
+                cEvtPile t;
+                tempoMap.PopEvent(t);
+                const int bpm = BytesToTempo(t.Data1, t.Data2, t.Data3);
+                if (bpm > 0)
+                    EnsureMix(beat->MixEvent).Tempo = bpm;
             }
-            barStart += cell->Mesure ? cell->Mesure->Duration : 0;
+            at += beat->Ticks;
         }
+        barStart += cell->Mesure ? cell->Mesure->Duration : 0;
     }
+}
 
-    // 17. A triplet quarter followed by a triplet eighth: two tied triplet eighths, then the eighth.
-    for (cMesurePiste* cell = track->FirstCell; cell; cell = cell->NextInTrack) {
+// Step 17: a triplet quarter followed by a triplet eighth becomes two tied triplet eighths, then
+// the eighth.
+void SplitTripletQuarters(cPiste& track)
+{
+    for (cMesurePiste* cell = track.FirstCell; cell; cell = cell->NextInTrack) {
         for (cAccord* beat = cell->FirstBeat; beat; beat = beat->Next) {
             cAccord* next = beat->Next;
             if (!next || beat->Duration != DurQuarter || beat->Dotted || beat->Tuplet != 3
                 || next->Duration != DurEighth || next->Dotted || next->Tuplet != 3)
                 continue;
+            // What each note of the beat sounds for before the split.
+            std::array<double, cAccord::MaxStrings> sounds{};
+            for (int s = 1; s <= beat->NoteCount && s <= cAccord::MaxStrings; ++s)
+                sounds[std::size_t(s - 1)] = beat->Note(s)->OwnDuration ? beat->Note(s)->Ticks : beat->Ticks;
             cAccord* added = cell->InsertBeatAfter(beat);
-            cell->ResetBeat(*added, track->StringCount);
+            cell->ResetBeat(*added, track.StringCount);
             for (cAccord* b : {beat, added}) {
                 b->Duration = DurEighth;
                 b->Dotted = false;
@@ -1131,26 +1349,120 @@ int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
             }
             added->Status = beat->Status == BeatNormal ? BeatNormal : BeatRest;
             for (int s = 1; s <= beat->NoteCount && s <= added->NoteCount; ++s) {
-                const cNote& n = *beat->Note(s);
+                cNote& n = *beat->Note(s);
                 if (n.Type != NoteNormal)
+                    continue;
+                // A note that ends within the first half keeps its length and no tie; one that
+                // ends within the second lasts the first half and its tie the rest.
+                const double sound = sounds[std::size_t(s - 1)];
+                const double rest = sound - beat->Ticks;
+                if (n.OwnDuration && sound <= beat->Ticks)
                     continue;
                 cNote& tie = *added->Note(s);
                 tie.Type = NoteTie;
                 tie.Fret = n.Fret;
                 tie.Dynamic = n.Dynamic;
+                if (!n.OwnDuration || rest >= added->Ticks)
+                    continue;
+                tie.OwnDuration = true;
+                tie.Ticks = rest;
+                tie.DurationFromTicks();
+                tie.ComputeTicks();
+                if (tie.Ticks != rest || tie.Ticks == added->Ticks) {
+                    tie.OwnDuration = false;
+                    CopyBeatDurationToNote(*added, tie);
+                }
+                n.OwnDuration = false;
+                CopyBeatDurationToNote(*beat, n);
             }
             beat = added;
         }
         cell->ReindexBeats();
         cell->CheckDuration();
     }
+}
 
-    // 18. Cursor at the track's start.
+} // namespace
+
+// Step 1: the merged entries' positions (from 1) after the "Gene-Piste" text, or the text of
+// the one entry imported, at most 40 characters.
+QString cMidiImport::ImportedTrackName(int count, int entry) const
+{
+    QString name;
+    if (count > 1 && entry == 0) {
+        QStringList positions;
+        for (std::size_t j = 0; j < Entries.size(); ++j)
+            if (Entries[j].Checked)
+                positions << QString::number(j + 1);
+        name = TranslateKey(QStringLiteral("Gene-Piste")) + QLatin1Char(' ') + positions.join(QLatin1Char('-'));
+    } else if (entry > 0 && entry <= int(Entries.size())) {
+        name = Entries[std::size_t(entry - 1)].Text;
+    } else {
+        for (const MidiImportEntry& e : Entries)
+            if (e.Checked) {
+                name = e.Text;
+                break;
+            }
+    }
+    return name.left(kTextLength);
+}
+
+// Step 3: the events of the checked entries (entry 0) or of one entry, merged in time order,
+// equal times in reading order.
+std::vector<cEvtPile> cMidiImport::CollectEvents(int entry) const
+{
+    std::vector<cEvtPile> events;
+    for (std::size_t j = 0; j < Entries.size(); ++j) {
+        if ((entry == 0 && Entries[j].Checked) || int(j + 1) == entry) {
+            std::vector<cEvtPile> part = EntryEvents(j);
+            events.insert(events.end(), part.begin(), part.end());
+        }
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const cEvtPile& a, const cEvtPile& b) { return a.Time < b.Time; });
+    return events;
+}
+
+int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
+{
+    DroppedNotes = 0;
+    BarLimitReached = false;
+    cPiste* track = song.CursorTrack();
+    if (!track || !track->FirstCell)
+        return 0;
+    const int strings = std::clamp<int>(track->StringCount, 1, cAccord::MaxStrings);
+
+    track->Name = ImportedTrackName(count, entry);
+    // A drum key names an instrument, not a pitch: the lower octave leaves percussion alone.
+    const int transpose = TransposeOctave && !track->Percussion ? 12 : 0;
+    const std::vector<cEvtPile> events = CollectEvents(entry);
+    const int shift = ClearTrackForImport(*track, transpose);
+    ReadBeats read = BeatsFromEvents(song, *track, strings, events);
+
+    const double P = std::max(1, PositionGrid);
+    const double D = std::min<double>(std::max(1, DurationGrid), P);
+    const double oneFileTick = std::max(1.0, SongTicks(1));
+    std::vector<WorkBeat>& beats = read.Beats;
+    QuantisePositions(song, beats, P, D, oneFileTick, strings, read.Dropped);
+    GiveOpenNotesTheirBeat(beats);
+    InsertRestsAfterNotes(song, beats, P, D);
+    std::vector<std::vector<WorkBeat>> cells = SplitIntoBars(song, beats, P, read.LastNoteTime, BarLimitReached);
+    read.Dropped += WriteCellsAsNoteValues(track, cells, shift);
+
+    // Strings and frets; the notes that no string can carry are gone, and counted.
+    DroppedNotes = read.Dropped + OptimiseFingerPlacement(track, 1, song.BarCount);
+
+    TieNotesIntoRests(*track);
+    SetNoteDurations(*track);
+    CompleteTrackEnd(song, *track);
+    PlaceTempoChanges(song, TempoMap);
+    SplitTripletQuarters(*track);
+
     song.SetCursorTrack(track->Number);
     song.SetCursorBar(1);
     song.SetCursorBeat(1);
     song.SetCursorString(1);
-    return notes;
+    return read.Notes;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1171,13 +1483,14 @@ bool cMidiImport::ImportChecked(cPartition& song)
         return false;
     }
     ImportMidiTracks(song, count, 0);
+    DroppedNotes += NotesOutsideEntries();
     CloseMidiFile();
     song.Busy = false;
     RefreshViews(song, true);
     song.MarkModified(false);
     CheckAll(false);
     ReportBarLimit();
-    ReportDroppedNotes();
+    ReportUnplacedNotes(DroppedNotes);
     return true;
 }
 
@@ -1318,6 +1631,7 @@ bool cMidiImport::QuickImportInto(cPartition& song)
             song.SetCursorString(1);
         }
     }
+    dropped += NotesOutsideEntries();
     CloseMidiFile();
     // A track that ends before the others: its bars after its music hold rests.
     for (cPiste* t = song.FirstTrack; t; t = t->Next)
@@ -1333,6 +1647,6 @@ bool cMidiImport::QuickImportInto(cPartition& song)
     song.MarkModified(false);
     ReportBarLimit();
     ReportTrackLimit();
-    ReportDroppedNotes();
+    ReportUnplacedNotes(DroppedNotes);
     return true;
 }

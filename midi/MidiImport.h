@@ -48,7 +48,8 @@ public:
     // The last quick import had more entries with notes than a song can hold tracks.
     bool TrackLimitReached = false;
     // Notes the last import left out: more at once than the track has strings, or out of
-    // every string's reach (the quick import counts those of all its tracks).
+    // every string's reach (the quick import counts those of all its tracks). Step 3 and the
+    // quick import add the notes of a format 1 file's first track, which is no entry.
     int DroppedNotes = 0;
 
     // The file, read into memory. Open answers false after telling the user why (a file that
@@ -91,14 +92,18 @@ public:
 
     // Tells the user about the bar limit when the last import reached it.
     void ReportBarLimit() const;
-    // Tells the user how many notes the last import left out, when it left out any.
-    void ReportDroppedNotes() const;
     // Tells the user about the track limit when the last quick import reached it.
     void ReportTrackLimit() const;
     // The nothing-checked message.
     void ShowNothingChecked() const;
 
+    // The notes (note starts) of a format 1 file's first track: the tempo track is no entry of
+    // the list, so an import leaves them out. The file must be open.
+    int NotesOutsideEntries() const;
+
 private:
+    QString ImportedTrackName(int count, int entry) const;
+    std::vector<cEvtPile> CollectEvents(int entry) const;
     void RefreshViews(cPartition& song, bool trackGrid) const;
     // Whether a list entry (0-based) holds a note, and whether all its notes are on channel 10.
     bool EntryHasNotes(std::size_t index) const;

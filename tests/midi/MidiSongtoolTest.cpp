@@ -230,6 +230,27 @@ TEST(MidiSongtool, ImportTellsOfNotesLeftOut)
     EXPECT_EQ(run.err, QStringLiteral("Attention: 8 note(s) could not be placed on any string and were removed."));
 }
 
+TEST(MidiSongtool, ImportTellsOfNotesInTheTempoTrack)
+{
+    // A format 1 file with three notes in its first track, which lists no entry: they are left
+    // out, and said so with the other notes left out.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("first.mid"));
+    {
+        FileBuilder b(1, 480, 2);
+        b.Name(1, QStringLiteral("Guitar"));
+        for (int k = 0; k < 3; ++k)
+            b.Note(0, 1, uint64_t(k) * 480, 480, 64);
+        b.Note(1, 1, 0, 480, 60);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(b.Build());
+    }
+    const ToolRun run = SongTool({QStringLiteral("midi-import"), path, dir.filePath(QStringLiteral("first.lb4"))});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, QStringLiteral("Attention: 3 note(s) could not be placed on any string and were removed."));
+}
+
 TEST(MidiSongtool, FilesItCannotUse)
 {
     QTemporaryDir dir;

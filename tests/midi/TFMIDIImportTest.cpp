@@ -169,6 +169,28 @@ TEST(TFMIDIImport, QuickImportTellsOfNotesLeftOut)
     EXPECT_EQ(Onsets(*CurrentSong, 1), (std::vector<std::pair<double, int>>{{1440, 45}, {3360, 45}}));
 }
 
+TEST(TFMIDIImport, NotesOfTheTempoTrackAreToldOfAsLeftOut)
+{
+    // Two notes in the first track of a format 1 file, which the list does not offer, and one
+    // note below the guitar: step 3 and the quick import each count all three.
+    WindowRig rig;
+    TFMIDIImport& w = *rig.window;
+    FileBuilder b(1, 480, 2);
+    b.Name(1, QStringLiteral("Lead"));
+    b.Note(0, 1, 0, 480, 64).Note(0, 1, 480, 480, 67);
+    b.Note(1, 1, 0, 480, 60).Note(1, 1, 480, 480, 38);
+    rig.Open(b.Build());
+    ASSERT_EQ(w.ListePistes->count(), 1);
+    const QString told = QStringLiteral("3 note(s) could not be placed on any string and were removed.");
+    w.VT_QuickImport->click();
+    ASSERT_EQ(rig.boxes.Shown().size(), 1u);
+    EXPECT_EQ(rig.boxes.Shown()[0].text, told);
+    w.BT_CheckAll->click();
+    w.BT_Import->click();
+    ASSERT_EQ(rig.boxes.Shown().size(), 2u);
+    EXPECT_EQ(rig.boxes.Shown()[1].text, told);
+}
+
 TEST(TFMIDIImport, ReducesToATabAndBack)
 {
     WindowRig rig;
