@@ -61,17 +61,17 @@ void TMainForm::ConnectPlaybackHandlers()
     }
 
     // The switches: Qt has already inverted the check mark when the handler runs.
-    on("Lecture_EnBoucle", [this](bool checked) {
+    on("Lecture_EnBoucle", [](bool checked) {
         if (MidiEngine)
             MidiEngine->Loop = checked;
     });
-    on("Lecture_Metronome", [this](bool checked) {
+    on("Lecture_Metronome", [](bool checked) {
         if (MidiEngine)
             MidiEngine->SetMetronome(checked);
         if (Config)
             Config->Metronome = checked;
     });
-    on("Lecture_CountDown", [this](bool checked) {
+    on("Lecture_CountDown", [](bool checked) {
         if (MidiEngine)
             MidiEngine->SetCountDown(checked);
         if (Config)

@@ -8,10 +8,22 @@
 #include <sys/mman.h>
 #endif
 
+// Under the address sanitizer every block is a separate allocation, so that a use after free
+// of a pooled object is caught instead of hidden by the reuse.
+#if defined(__SANITIZE_ADDRESS__)
+#define LB_POOL_BYPASS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LB_POOL_BYPASS 1
+#endif
+#endif
+
 namespace {
 constexpr std::size_t kLargePage = std::size_t(2) << 20;
+#ifndef LB_POOL_BYPASS
 // Blocks ahead of the one handed out that are asked for early.
 constexpr std::size_t kLookAhead = 4;
+#endif
 }
 
 BlockPool::BlockPool(std::size_t size, std::size_t align, std::size_t perChunk)
@@ -91,16 +103,6 @@ long BlockPool::FindFree(const Chunk& chunk, std::size_t from) const
         bits = chunk.free[word];
     }
 }
-
-// Under the address sanitizer every block is a separate allocation, so that a use after free
-// of a pooled object is caught instead of hidden by the reuse.
-#if defined(__SANITIZE_ADDRESS__)
-#define LB_POOL_BYPASS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LB_POOL_BYPASS 1
-#endif
-#endif
 
 bool BlockPool::ReusesBlocks()
 {

@@ -57,5 +57,5 @@ private:
     // Where the search for the next block starts: no block before it is free.
     std::size_t cursorChunk = 0;
     std::size_t cursorBlock = 0;
-    std::size_t lastFreed = 0;      // chunk of the block freed last (blocks are mostly freed in runs)
+    [[maybe_unused]] std::size_t lastFreed = 0;      // chunk of the block freed last (blocks are mostly freed in runs)
 };

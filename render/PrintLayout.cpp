@@ -207,9 +207,9 @@ void UpdatePrintSpacing()
     if (b > 1)
         b *= b;
     p.WidthTable.assign(kWidthTableSize, 0.0);
-    const auto set = [&p](std::initializer_list<int> codes, double width) {
+    const auto set = [&table = p.WidthTable](std::initializer_list<int> codes, double width) {
         for (int c : codes)
-            p.WidthTable[size_t(c)] = width;
+            table[size_t(c)] = width;
     };
     set({12, 18, 24, 36, 48, 72}, 5 * b);
     set({64, 96, 144}, 6 * b);

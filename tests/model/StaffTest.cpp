@@ -4,6 +4,7 @@
 
 #include "settings/Notation.h"
 #include "tests/model/EditFrameFixture.h"
+#include "tests/common/FiveStringBanjo.h"
 
 using namespace edittest;
 
@@ -216,11 +217,7 @@ protected:
     void UseBanjo()
     {
         cPiste& t = Track();
-        const int previous = t.StringCount;
-        t.StringCount = 5;
-        t.Tuning = {62, 59, 55, 50, 67, -1, -1};
-        t.Banjo = true;
-        t.SetStringCount(previous);
+        MakeFiveStringBanjo(t);
     }
 };
 

@@ -12,6 +12,7 @@
 #include "model/ToolDialogs.h"
 #include "settings/AppMessageBox.h"
 #include "settings/LanguageFile.h"
+#include "tests/common/FiveStringBanjo.h"
 
 using namespace modeltest;
 
@@ -195,11 +196,7 @@ protected:
     void UseBanjo(int track = 1)
     {
         cPiste& t = Track(track);
-        const int previous = t.StringCount;
-        t.StringCount = 5;
-        t.Tuning = {62, 59, 55, 50, 67, -1, -1};
-        t.Banjo = true;
-        t.SetStringCount(previous);
+        MakeFiveStringBanjo(t);
     }
 
 };

@@ -5,6 +5,7 @@
 
 #include "model/cPartition.h"
 #include "settings/Notation.h"
+#include "tests/common/FiveStringBanjo.h"
 
 namespace {
 
@@ -170,11 +171,7 @@ protected:
     void UseBanjo()
     {
         cPiste& t = Track();
-        const int previous = t.StringCount;
-        t.StringCount = 5;
-        t.Tuning = {62, 59, 55, 50, 67, -1, -1};
-        t.Banjo = true;
-        t.SetStringCount(previous);
+        MakeFiveStringBanjo(t);
     }
 };
 

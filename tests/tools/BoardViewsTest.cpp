@@ -10,6 +10,7 @@
 #include "model/cMesure.h"
 #include "tools/FretBoardModel.h"
 #include "tools/KeyBoardModel.h"
+#include "tests/common/FiveStringBanjo.h"
 
 namespace {
 
@@ -312,11 +313,7 @@ struct KeyboardStrings : ::testing::TestWithParam<KeyboardStringCase> {
         const KeyboardStringCase& c = GetParam();
         cPiste& t = *song->FirstTrack;
         if (c.banjo) {
-            const int previous = t.StringCount;
-            t.StringCount = 5;
-            t.Tuning = {62, 59, 55, 50, 67, -1, -1};
-            t.Banjo = true;
-            t.SetStringCount(previous);
+            MakeFiveStringBanjo(t);
         }
         t.Capo = c.capo;
         beat = &AddBeat(*song->CellAt(1, 1));

@@ -9,6 +9,7 @@
 #include "../midi/EngineTestUtil.h"
 #include "model/cMesure.h"
 #include "tools/ScaleTable.h"
+#include "tests/common/FiveStringBanjo.h"
 
 namespace {
 
@@ -178,11 +179,7 @@ std::unique_ptr<cPartition> SongOn(bool banjo, int capo)
     auto song = MakeSong(1);
     cPiste& t = *song->FirstTrack;
     if (banjo) {
-        const int previous = t.StringCount;
-        t.StringCount = 5;
-        t.Tuning = {62, 59, 55, 50, 67, -1, -1};
-        t.Banjo = true;
-        t.SetStringCount(previous);
+        MakeFiveStringBanjo(t);
     }
     t.Capo = capo;
     return song;
