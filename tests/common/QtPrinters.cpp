@@ -82,7 +82,7 @@ void PrintTo(const QColor& c, std::ostream* os)
     if (!c.isValid())
         *os << "QColor(invalid)";
     else if (c.spec() != QColor::Rgb)
-        PrintAsQtDebug(c, os);   // other specs compare unequal to the same RGB: show the spec
+        PrintAsQtDebug(c, os);   // a colour of another model compares unequal to the same RGB: show its model
     else
         *os << "QColor(" << c.name(c.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb).toStdString() << ')';
 }

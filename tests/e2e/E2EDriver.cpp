@@ -176,6 +176,10 @@ QString E2EProgram::Setting(const QString& section, const QString& key) const
 
 // --- the display ---
 
+// How often a wait looks again at what it waits for; a screen is "at rest" when it is unchanged
+// over one such step. Every wait is bounded by its own timeout, not by this step.
+constexpr unsigned long kPollMs = 100;
+
 QStringList FindWindows(const QString& titleRegex)
 {
     const QString out = Xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral(".")});
@@ -197,7 +201,7 @@ QString WaitForWindow(const QString& titleRegex, int timeoutMs, const QStringLis
         for (const QString& id : FindWindows(titleRegex))
             if (!except.contains(id) && WindowMapped(id))
                 return id;
-        QThread::msleep(100);
+        QThread::msleep(kPollMs);
     } while (timer.elapsed() < timeoutMs);
     return QString();
 }
@@ -320,15 +324,11 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
     do {
         if (condition())
             return true;
-        QThread::msleep(100);
+        QThread::msleep(kPollMs);
     } while (timer.elapsed() < timeoutMs);
     return condition();
 }
 
-void Pause(int ms)
-{
-    QThread::msleep(ulong(ms));
-}
 
 QImage GrabScreen()
 {
@@ -361,7 +361,7 @@ QImage WaitForStillScreen(const QRect& area, int timeoutMs, bool* still)
     const QRect r = area.isEmpty() ? last.rect() : area;
     bool rested = false;
     while (!rested && timer.elapsed() < timeoutMs) {
-        QThread::msleep(100);
+        QThread::msleep(kPollMs);
         const QImage next = GrabScreen();
         rested = ChangedPixels(last, next, r) == 0;
         last = next;
@@ -408,7 +408,7 @@ bool WaitForDrawn(const QString& id, int timeoutMs)
                     if (screen.pixel(x, y) != first)
                         return true;
         }
-        QThread::msleep(100);
+        QThread::msleep(kPollMs);
     }
     return false;
 }

@@ -85,8 +85,6 @@ void ClickAt(int x, int y, int button = 1);
 void DoubleClickAt(int x, int y);
 // Waits until the condition holds, polling; false on timeout.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs);
-// A fixed pause: only for what nothing on the display or on disk shows (say why where used).
-void Pause(int ms);
 
 // The number of pixels of a rectangle that differ between two screenshots.
 int ChangedPixels(const QImage& a, const QImage& b, const QRect& area);
