@@ -646,7 +646,6 @@ struct ReadBeats {
     std::vector<WorkBeat> Beats;
     int Notes = 0;              // note starts read
     int Dropped = 0;            // notes left out for want of a free string
-    double LastNoteTime = 0;    // the last note start or end
 };
 
 // The track's cells emptied, and what the capo and the lower octave add to a string's pitch
@@ -717,9 +716,7 @@ ReadBeats BeatsFromEvents(cPartition& song, const cPiste& track, int strings, co
             } else {
                 ++read.Dropped;
             }
-            read.LastNoteTime = std::max(read.LastNoteTime, t);
         } else if (kind == 0x80 || kind == 0x90) {
-            read.LastNoteTime = std::max(read.LastNoteTime, t);
             // The latest beat holding the key, from the current beat (or the one before it
             // when the end falls on the current beat's start).
             const int from = t != start ? int(beats.size()) - 1 : int(beats.size()) - 2;
@@ -807,29 +804,45 @@ bool WritablePlace(BarLines bars, double from, double to)
     return Writable(Round(to - last)) && Writable(Round(last + bars.Length() - to));
 }
 
-// The end of a beat that starts at q, nearest to `end` within one grid step, that can be written
-// (WritablePlace) and that this quantisation gives back when it reads its own result: a point
-// of the grid, or q and a tuplet value (a beat that starts where the file has it keeps a tuplet
-// length). `end` itself when it can be written or when no such end is found.
+// The end of a beat that starts at q, nearest to `end`, that can be written (WritablePlace) and
+// that this quantisation gives back when it reads its own result: a point of the grid, or q and
+// a tuplet value (a beat that starts where the file has it keeps a tuplet length). Sought
+// within one grid step first and, on a fine grid where the step leaves a few ticks before a bar
+// line that no note value fills, a few steps further. `end` itself when it can be written or when no such end
+// is found.
 double WritableEnd(const BarLines& bars, double q, double end, double P)
 {
     if (WritablePlace(bars, q, end))
         return end;
-    double best = end;
-    double distance = P + 1;
-    auto consider = [&](double e) {
-        const double d = std::abs(e - end);
-        if (e > q && (d < distance || (d == distance && e < best)) && WritablePlace(bars, q, e)) {
-            best = e;
-            distance = d;
-        }
-    };
-    for (double g = (std::floor(end / P) - 1) * P; g <= end + P; g += P)
-        consider(g);
-    for (double t : kNoteValues)
-        if (HasTuplet(t))
-            consider(q + t);
-    return best;
+    // A few ticks before a bar line that no note value fills: a sixteenth note's worth of grid
+    // steps holds an end that fills them.
+    constexpr double kFurthest = TicksPerQuarter / 4;
+    for (int steps = 1; steps == 1 || steps * P <= kFurthest; ++steps) {
+        double best = end;
+        double distance = steps * P + 1;
+        auto consider = [&](double e) {
+            const double d = std::abs(e - end);
+            if (e > q && (d < distance || (d == distance && e < best)) && WritablePlace(bars, q, e)) {
+                best = e;
+                distance = d;
+            }
+        };
+        for (double g = (std::floor(end / P) - steps) * P; g <= end + steps * P; g += P)
+            consider(g);
+        for (double t : kNoteValues)
+            if (HasTuplet(t))
+                consider(q + t);
+        if (best != end)
+            return best;
+    }
+    return end;
+}
+
+// Whether a note of `length` ticks in a beat of `beat` ticks, as read, is held to the next beat:
+// it sounds on to the next beat's start and stops within half a length-grid step after it.
+bool HeldToNextBeat(double length, double beat, double D)
+{
+    return length >= beat && length - beat < D / 2;
 }
 
 // Step 7: beat positions on the position grid P and note lengths on the length grid D. A beat
@@ -852,6 +865,7 @@ void QuantisePositions(const cPartition& song, std::vector<WorkBeat>& beats, dou
         WorkBeat& b = beats[out];
         ++j;
         double length = 0;
+        const double beatRawStart = rawEnd;
         for (;;) {
             const double rawStart = rawEnd;
             rawEnd += b.Raw;
@@ -896,8 +910,21 @@ void QuantisePositions(const cPartition& song, std::vector<WorkBeat>& beats, dou
         length = WritableEnd(bars, q, q + length, P) - q;
         b.Length = length;
         q += length;
+        // A note held to the next beat (not after the last beat, whose raw length is no gap of
+        // the file) lasts its beat: rounded on the length grid instead, a beat off the grid
+        // after tuplets would end with a rest or a tie the file does not have, and the note
+        // would come back otherwise when the song is exported and imported again. (A note
+        // moved here from a joined beat is measured from this beat's start, which only ever
+        // leaves it to the grid.)
+        const bool beatAfter = j < beats.size();
         for (WorkNote& n : b.Notes) {
-            if (!n.Used || n.Length <= 0 || HasTuplet(n.Length))
+            if (!n.Used || n.Length <= 0)
+                continue;
+            if (beatAfter && HeldToNextBeat(n.Length, rawEnd - beatRawStart, D)) {
+                n.Length = length;
+                continue;
+            }
+            if (HasTuplet(n.Length))
                 continue;
             n.Length = Round(n.Length / D) * D;
             if (n.Length == 0)
@@ -907,6 +934,7 @@ void QuantisePositions(const cPartition& song, std::vector<WorkBeat>& beats, dou
     }
     beats.resize(out);
 }
+
 
 // Step 8: a note whose end was not found lasts its beat.
 void GiveOpenNotesTheirBeat(std::vector<WorkBeat>& beats)
@@ -918,41 +946,96 @@ void GiveOpenNotesTheirBeat(std::vector<WorkBeat>& beats)
                     n.Length = b.Length;
 }
 
-// The length a note of `length` ticks sounds for when its beat of `beat` ticks is written as
-// note values (SplitIntoValues): the values up to the one it ends in, and in that one a tie of
-// the note value of what is left (step 14).
-double WrittenNoteLength(double length, double beat)
+// The note values a beat is written as (steps 10 and 11): each part of it between bar lines
+// split on its own, the first piece of each part marked. A beat that crosses a bar line goes on
+// in the next bar as a rest that its notes are tied into (step 13).
+struct BeatPieces {
+    std::array<double, 32> Length{};
+    std::array<bool, 32> OpensBar{};
+    std::size_t Count = 0;
+};
+
+BeatPieces PiecesOfBeat(BarLines bars, double at, double length)
+{
+    BeatPieces p;
+    const double end = at + length;
+    for (double from = at; from < end && p.Count < p.Length.size();) {
+        const double to = std::min(end, bars.StartOf(from) + bars.Length());
+        bool opens = true;
+        for (double v : SplitIntoValues(Round(to - from))) {
+            if (p.Count == p.Length.size())
+                break;
+            p.Length[p.Count] = v;
+            p.OpensBar[p.Count++] = opens;
+            opens = false;
+        }
+        from = to;
+    }
+    return p;
+}
+
+// The length a note of `length` ticks sounds for when its beat is written as these pieces: the
+// pieces up to the one it ends in, and in that one a tie of the note value of what is left
+// (step 14). A note longer than its beat is tied into its last piece and takes its own value
+// there.
+double WrittenNoteLength(double length, const BeatPieces& pieces)
 {
     double start = 0;
-    for (double piece : SplitIntoValues(beat)) {
-        if (length <= start + piece)
+    for (std::size_t i = 0; i < pieces.Count; ++i) {
+        if (length <= start + pieces.Length[i] || i + 1 == pieces.Count)
             return start + ExactTicks(length - start);
-        start += piece;
+        start += pieces.Length[i];
     }
     return length;
 }
 
-// Whether step 7 gives a note length back as it is when it reads it again from an export: a
-// tuplet value is kept, any other length goes to the length grid D.
-bool NoteLengthReadsBack(double length, double D)
+// Whether a note of `length` ends within the first piece of its beat, or for a beat across a
+// bar line within the first piece after the bar line: it is then written as one note value, or
+// as a note that fills the first bar and one tie.
+bool EndsInOpeningPiece(double length, const BeatPieces& pieces)
 {
+    double start = 0;
+    for (std::size_t i = 0; i < pieces.Count; ++i) {
+        if (length <= start + pieces.Length[i])
+            return pieces.OpensBar[i];
+        start += pieces.Length[i];
+    }
+    return false;
+}
+
+// Whether step 7 gives a note length back as it is when it reads it again from an export: a
+// note held to the next beat lasts its beat, a tuplet value is kept, any other length goes to
+// the length grid D.
+bool NoteLengthReadsBack(double length, double beat, bool beatAfter, double D)
+{
+    if (beatAfter && HeldToNextBeat(length, beat, D))
+        return length == beat;
     return HasTuplet(length) || std::max(D, Round(length / D) * D) == length;
 }
 
-// A note that ends within its beat but after the beat's first note value continues as ties
-// (step 13). Its length becomes the nearest one that is written exactly that way and that a
-// second import reads back: the end of one of the beat's values, or a note value into one.
-double NoteLengthWrittenAsItIs(double length, double beat, double D)
+// A note that ends after its beat's first note value continues as ties (step 13), and one
+// that lasts beyond its beat takes its own value in the beat's last piece (step 14). Its length
+// becomes the nearest one that is written exactly that way and that a second import reads back:
+// the end of one of the beat's values, or a note value into one (into the last one, for a note
+// longer than its beat, any value).
+double NoteLengthWrittenAsItIs(double length, const BeatPieces& pieces, bool beatAfter, double D)
 {
-    if (WrittenNoteLength(length, beat) == length && NoteLengthReadsBack(length, D))
+    double beat = 0;
+    for (std::size_t i = 0; i < pieces.Count; ++i)
+        beat += pieces.Length[i];
+    if (WrittenNoteLength(length, pieces) == length && NoteLengthReadsBack(length, beat, beatAfter, D))
         return length;
+    const bool longer = length > beat;
     double best = length;
     double distance = -1;
     double start = 0;
-    for (double piece : SplitIntoValues(beat)) {
+    for (std::size_t i = 0; i < pieces.Count; ++i) {
+        const double piece = pieces.Length[i];
+        const bool open = longer && i + 1 == pieces.Count;
         for (double v : kNoteValues) {
             const double w = start + v;
-            if (v > piece || w > beat || WrittenNoteLength(w, beat) != w || !NoteLengthReadsBack(w, D))
+            if ((!open && v > piece) || WrittenNoteLength(w, pieces) != w
+                || !NoteLengthReadsBack(w, beat, beatAfter, D))
                 continue;
             const double d = std::abs(w - length);
             if (distance < 0 || d < distance || (d == distance && w < best)) {
@@ -980,43 +1063,64 @@ void InsertRestsAfterNotes(const cPartition& song, std::vector<WorkBeat>& beats,
         beatAt += b.Length;
         bars.StartOf(at);
         if (b.Normal()) {
+            const bool last = k + 1 == beats.size();
             double m = 0;
             for (const WorkNote& n : b.Notes)
                 if (n.Used)
                     m = std::max(m, n.Length);
-            if (k + 1 == beats.size()) {
-                if (std::fmod(at, P) == 0) {
-                    b.Length = std::max(P, Round(m / P) * P);
-                } else {
-                    // After tuplets, off the grid: the last beat ends on it.
-                    double end = Round((at + m) / P) * P;
-                    if (end <= at)
-                        end = (std::floor(at / P) + 1) * P;
-                    b.Length = end - at;
+            // The last beat lasts as long as its notes, and its notes as they are written in
+            // it: the two are settled together, so that the notes as written give the same
+            // beat again. (A round that changes the notes brings them to lengths the next
+            // round keeps, or nearer to them; a few rounds settle them.)
+            for (int round = 0; round < 16; ++round) {
+                if (last) {
+                    if (std::fmod(at, P) == 0) {
+                        b.Length = std::max(P, Round(m / P) * P);
+                    } else {
+                        // After tuplets, off the grid: the last beat ends on it.
+                        double end = Round((at + m) / P) * P;
+                        if (end <= at)
+                            end = (std::floor(at / P) + 1) * P;
+                        b.Length = end - at;
+                    }
+                    b.Length = WritableEnd(bars, at, at + b.Length, P) - at;
                 }
-                b.Length = WritableEnd(bars, at, at + b.Length, P) - at;
-            }
-            // A note that ends within the first note value of its beat is written as its own
-            // note value (step 14): the rest after it starts where that value ends.
-            m = 0;
-            const double firstValue = SplitIntoValues(b.Length).Pieces[0];
-            for (WorkNote& n : b.Notes) {
-                if (!n.Used)
-                    continue;
-                if (n.Length < b.Length && n.Length <= firstValue)
-                    n.Length = ExactTicks(n.Length);
-                else if (n.Length < b.Length)
-                    n.Length = NoteLengthWrittenAsItIs(n.Length, b.Length, D);
-                m = std::max(m, n.Length);
+                // A note that ends within the first note value of its beat is written as its
+                // own note value (step 14): the rest after it starts where that value ends.
+                const double before = m;
+                m = 0;
+                const BeatPieces pieces = PiecesOfBeat(bars, at, b.Length);
+                const double firstValue = pieces.Length[0];
+                for (WorkNote& n : b.Notes) {
+                    if (!n.Used)
+                        continue;
+                    if (n.Length < b.Length && n.Length <= firstValue)
+                        n.Length = ExactTicks(n.Length);
+                    else if (n.Length != b.Length)
+                        n.Length = NoteLengthWrittenAsItIs(n.Length, pieces, !last, D);
+                    m = std::max(m, n.Length);
+                }
+                if (!last || m == before)
+                    break;
             }
             if (m < b.Length) {
                 // The notes and the rest each as note values (a beat off the grid after
-                // tuplets may need a shorter rest), the notes within the first value of theirs.
+                // tuplets may need a shorter rest), the notes within the first value of theirs
+                // and each as long in the shorter beat as they are now.
+                auto fits = [&](double r) {
+                    const double end = at + b.Length;
+                    if (!WritablePlace(bars, at, end - r) || !WritablePlace(bars, end - r, end))
+                        return false;
+                    const BeatPieces shorter = PiecesOfBeat(bars, at, b.Length - r);
+                    if (!EndsInOpeningPiece(m, shorter))
+                        return false;
+                    for (const WorkNote& n : b.Notes)
+                        if (n.Used && WrittenNoteLength(n.Length, shorter) != n.Length)
+                            return false;
+                    return true;
+                };
                 double r = std::trunc((b.Length - m) / P) * P;
-                const double end = at + b.Length;
-                while (r > 0
-                       && !(WritablePlace(bars, at, end - r) && WritablePlace(bars, end - r, end)
-                            && SplitIntoValues(end - r - at).Pieces[0] >= m))
+                while (r > 0 && !fits(r))
                     r -= P;
                 if (r > 0) {
                     restAfter[k] = r;
@@ -1042,17 +1146,26 @@ void InsertRestsAfterNotes(const cPartition& song, std::vector<WorkBeat>& beats,
 // Step 10: the beats split into the bars of the song, a beat that crosses a bar line cut there
 // and continued by a rest (a tie where notes sound on), bars added as the music needs them.
 // limitReached tells that the song could hold no more bars.
-std::vector<std::vector<WorkBeat>> SplitIntoBars(cPartition& song, std::vector<WorkBeat>& beats, double P,
-                                                 double lastNoteTime, bool& limitReached)
+std::vector<std::vector<WorkBeat>> SplitIntoBars(cPartition& song, std::vector<WorkBeat>& beats,
+                                                 bool& limitReached)
 {
     std::vector<std::vector<WorkBeat>> cells(1);
-    // The music ends where its last note start or end falls on the grid: what runs on beyond
-    // the song's bars after that (ties and rests) adds no bar of its own.
-    const double musicEnd = Round(lastNoteTime / P) * P;
+    // The music ends where its last note stops, as quantised: the rests after it add no bar of
+    // their own. (Measured on the quantised notes, a second import of the song's export finds
+    // the same end.)
+    double musicEnd = 0;
     std::size_t lastNormal = 0;
-    for (std::size_t i = 0; i < beats.size(); ++i)
-        if (beats[i].Normal())
+    double at = 0;
+    for (std::size_t i = 0; i < beats.size(); ++i) {
+        if (beats[i].Normal()) {
             lastNormal = i + 1;
+            musicEnd = std::max(musicEnd, at);
+            for (const WorkNote& n : beats[i].Notes)
+                if (n.Used)
+                    musicEnd = std::max(musicEnd, at + n.Length);
+        }
+        at += beats[i].Length;
+    }
     const cMesure* bar = song.FirstBar;
     double barStart = 0;
     double pos = 0;
@@ -1353,7 +1466,8 @@ void SplitTripletQuarters(cPiste& track)
                 if (n.Type != NoteNormal)
                     continue;
                 // A note that ends within the first half keeps its length and no tie; one that
-                // ends within the second lasts the first half and its tie the rest.
+                // sounds on lasts the first half and its tie the rest, at most the second half
+                // (a tied note sounds until its tie ends, whatever length it had of its own).
                 const double sound = sounds[std::size_t(s - 1)];
                 const double rest = sound - beat->Ticks;
                 if (n.OwnDuration && sound <= beat->Ticks)
@@ -1362,15 +1476,15 @@ void SplitTripletQuarters(cPiste& track)
                 tie.Type = NoteTie;
                 tie.Fret = n.Fret;
                 tie.Dynamic = n.Dynamic;
-                if (!n.OwnDuration || rest >= added->Ticks)
-                    continue;
-                tie.OwnDuration = true;
-                tie.Ticks = rest;
-                tie.DurationFromTicks();
-                tie.ComputeTicks();
-                if (tie.Ticks != rest || tie.Ticks == added->Ticks) {
-                    tie.OwnDuration = false;
-                    CopyBeatDurationToNote(*added, tie);
+                if (n.OwnDuration && rest < added->Ticks) {
+                    tie.OwnDuration = true;
+                    tie.Ticks = rest;
+                    tie.DurationFromTicks();
+                    tie.ComputeTicks();
+                    if (tie.Ticks != rest || tie.Ticks == added->Ticks) {
+                        tie.OwnDuration = false;
+                        CopyBeatDurationToNote(*added, tie);
+                    }
                 }
                 n.OwnDuration = false;
                 CopyBeatDurationToNote(*beat, n);
@@ -1446,7 +1560,7 @@ int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
     QuantisePositions(song, beats, P, D, oneFileTick, strings, read.Dropped);
     GiveOpenNotesTheirBeat(beats);
     InsertRestsAfterNotes(song, beats, P, D);
-    std::vector<std::vector<WorkBeat>> cells = SplitIntoBars(song, beats, P, read.LastNoteTime, BarLimitReached);
+    std::vector<std::vector<WorkBeat>> cells = SplitIntoBars(song, beats, BarLimitReached);
     read.Dropped += WriteCellsAsNoteValues(track, cells, shift);
 
     // Strings and frets; the notes that no string can carry are gone, and counted.

@@ -92,7 +92,15 @@ std::vector<RoundTripCase> Cases()
          }()},
     };
     const int signatures[][2] = {{4, 2}, {3, 2}, {2, 1}, {6, 3}, {5, 2}, {7, 3}};
-    for (uint32_t seed = 1; seed <= 36; ++seed) {
+    // Three hundred files in a row, and further ones that each once came back otherwise: a note
+    // tied over the song's last bar line (708), a note longer than a triplet quarter that is
+    // split in two (4254), a few ticks before a bar line that no note value fills (8547), and
+    // a last beat whose notes settle its length only after a few rounds (28335).
+    std::vector<uint32_t> seeds;
+    for (uint32_t seed = 1; seed <= 300; ++seed)
+        seeds.push_back(seed);
+    seeds.insert(seeds.end(), {708, 4254, 8547, 28335});
+    for (uint32_t seed : seeds) {
         const auto& sig = signatures[seed % 6];
         const int jitter = seed % 3 == 0 ? 0 : int(seed % 3) * 4;
         RoundTripCase c;
