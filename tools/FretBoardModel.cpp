@@ -240,7 +240,7 @@ std::vector<TFretMark> TFretBoardModel::Marks(const cPartition& song) const
             else if (v == DeadNote)
                 m.Name = QStringLiteral("X");
             else
-                m.Name = PitchClassName(track->Tuning[std::size_t(s - 1)] + (d == 0 && capo > 0 ? capo : d), flats);
+                m.Name = PitchClassName(track->StringPitch(s, v) + std::max(0, capo), flats);
         }
         marks.push_back(m);
     };
@@ -365,6 +365,8 @@ bool TFretBoardModel::Click(cPartition& song, int x, int y)
     if (Midi().Playing() || !track || track->Percussion || !song.Cursor.Beat)
         return false;
     const Hit hit = HitTest(x, y, *track);
+    if (!track->HasFret(hit.String, hit.Fret, MaxFret))
+        return false;   // no such fret on that string: the banjo's short string
     song.SetCursorString(hit.String);
     if (!song.CursorOnRealNote())
         return false;
@@ -379,7 +381,7 @@ bool TFretBoardModel::Click(cPartition& song, int x, int y)
     if (note.Type == NoteNone && note.Dynamic == 0)
         note.Dynamic = cNote::DefaultDynamic;
     note.Type = NoteNormal;
-    note.Fret = uint8_t(hit.Fret);
+    note.Fret = int8_t(hit.Fret);
     song.ClearCursorFlags();
     song.SetCursorString(hit.String);
     song.FinishCellEdit(true);
@@ -394,6 +396,8 @@ QString TFretBoardModel::HoverName(const cPartition& song, int x, int y)
     const Hit hit = HitTest(x, y, *track);
     HoverString = hit.String;
     HoverFret = hit.Fret;
-    return PitchClassName(track->Tuning[std::size_t(hit.String - 1)] + std::max(0, int(track->Capo)) + hit.Fret,
+    if (!track->HasFret(hit.String, hit.Fret, MaxFret))
+        return QString();   // the banjo's short string does not reach under the first frets
+    return PitchClassName(track->StringPitch(hit.String, hit.Fret) + std::max(0, int(track->Capo)),
                           CursorBarUsesFlats(song));
 }

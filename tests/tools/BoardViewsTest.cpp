@@ -361,6 +361,66 @@ INSTANTIATE_TEST_SUITE_P(Table, KeyboardStrings, ::testing::Values(
     KeyboardStringCase{"Guitar_A4_StringOneTaken", false, 0, {{1, 0}}, 69, true, {64}, {{1, 0}, {2, 10}}}),
     [](const ::testing::TestParamInfo<KeyboardStringCase>& info) { return std::string(info.param.name); });
 
+// The fretboard on a five-string banjo: the short fifth string's frets are counted on the neck
+// (7 sounds A4), and it has no frets 1..5 to hover over or click.
+struct FretBoardBanjoCase {
+    const char* name;
+    int capo;
+    int fret;               // fret of the fifth string hovered and clicked, counted from the capo
+    const char* markName;   // name of the mark of fret 7 the beat holds on the fifth string
+    const char* hoverName;  // "" where the string has no such fret
+    bool clicked;
+    int fretAfter;          // the fifth string's fret after the click
+};
+void PrintTo(const FretBoardBanjoCase& c, std::ostream* os) { *os << c.name; }
+
+struct FretBoardBanjo : ::testing::TestWithParam<FretBoardBanjoCase> {};
+
+TEST_P(FretBoardBanjo, NamesHoverAndClicksFollowTheShortString)
+{
+    const FretBoardBanjoCase& c = GetParam();
+    std::unique_ptr<cPartition> song = MakeSong(1);
+    FakeMidi midi;
+    MidiGuard guard{&midi};
+    cPiste& t = *song->FirstTrack;
+    MakeFiveStringBanjo(t);
+    t.Capo = c.capo;
+    cAccord& beat = AddBeat(*song->CellAt(1, 1));
+    Put(beat, 5, 7);
+    song->PlaceCursor(1, 1, 1);
+    song->SetCursorString(1);
+
+    TFretBoardModel fb;
+    fb.DisplayMode = 1;
+    fb.NameDisplay = 2;
+    fb.UpdateBeat(*song);
+    const auto marks = Summary(fb.Marks(*song));
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(std::get<3>(marks[0]), QString::fromLatin1(c.markName));
+
+    const QPoint p = fb.MarkPosition(5, c.fret, c.capo);
+    EXPECT_EQ(fb.HoverName(*song, p.x() - 2, p.y()), QString::fromLatin1(c.hoverName));
+    EXPECT_EQ(fb.Click(*song, p.x() - 2, p.y()), c.clicked);
+    EXPECT_EQ(beat.Note(5)->Type, c.fretAfter < 0 ? NoteNone : NoteNormal);
+    if (c.fretAfter >= 0) {
+        EXPECT_EQ(int(beat.Note(5)->Fret), c.fretAfter);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FretBoardBanjo, ::testing::Values(
+    // Fret 7 (A4) clicked again: deleted.
+    FretBoardBanjoCase{"Fret7_DeletedByItsOwnFret", 0, 7, "A", "A", true, -1},
+    // Fret 9 (B4): entered in place of fret 7.
+    FretBoardBanjoCase{"Fret9_Entered", 0, 9, "A", "B", true, 9},
+    // The open string is G4.
+    FretBoardBanjoCase{"Open_Entered", 0, 0, "A", "G", true, 0},
+    // No fret 3 on the short string: no name, and the click changes nothing.
+    FretBoardBanjoCase{"Fret3_NotOnTheShortString", 0, 3, "A", "", false, 7},
+    // A capo of 2 raises every name by a tone.
+    FretBoardBanjoCase{"Capo2_Fret8", 2, 8, "B", "C", true, 8},
+    FretBoardBanjoCase{"Capo2_Fret5_NotOnTheShortString", 2, 5, "B", "", false, 7}),
+    [](const ::testing::TestParamInfo<FretBoardBanjoCase>& info) { return std::string(info.param.name); });
+
 TEST_F(Boards, NothingOnPercussionTracks)
 {
     song->FirstTrack->Percussion = true;
