@@ -50,7 +50,9 @@ bool OpenCommandLineSong(const QStringList& arguments)
 
 bool OfferBackupRecovery()
 {
-    if (!ReadSoftIsOpen() || !Config || !Config->AutoBackup || FindOtherInstance() != 0)
+    // Without a backup file (the program ended before it wrote one) there is nothing to offer.
+    if (!ReadSoftIsOpen() || !Config || !Config->AutoBackup || FindOtherInstance() != 0
+        || !QFileInfo::exists(AutoBackupPath()))
         return false;
     const QString text = TranslateKey(QStringLiteral("Gene-NotWellCloseda")) + QStringLiteral("\r\r")
                          + TranslateKey(QStringLiteral("Gene-NotWellClosedb"));

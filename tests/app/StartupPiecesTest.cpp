@@ -1,5 +1,6 @@
 // The pieces of the program's start: the splash's timing, the welcome window's choice, the
 // song on the command line, the backup recovery offer and the about box's texts.
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QLabel>
@@ -156,14 +157,20 @@ TEST_F(StartupSongTest, AMissingSongIsReportedByItsNameAndTheNewSongStays)
 
 TEST_F(StartupSongTest, TheBackupIsOfferedOnlyAfterAnAbnormalEndWithTheBackupOn)
 {
-    PutSong(QStringLiteral("tmp/backup.tmp"), QStringLiteral("Recovered"));
     struct Case {
-        bool flag, autoBackup;
+        bool flag, autoBackup, backupFile;
         bool asked;
     };
-    const Case cases[] = {{false, true, false}, {true, false, false}, {true, true, true}};
+    // Without a backup file (the program ended before its first backup) there is nothing to
+    // reload: no offer, which would only end in "cannot be opened".
+    const Case cases[] = {{false, true, true, false}, {true, false, true, false}, {true, true, true, true},
+                          {true, true, false, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "flag " << c.flag << ", backup " << c.autoBackup);
+        SCOPED_TRACE(testing::Message() << "flag " << c.flag << ", backup " << c.autoBackup << ", file "
+                                        << c.backupFile);
+        QFile::remove(Path(QStringLiteral("tmp/backup.tmp")));
+        if (c.backupFile)
+            PutSong(QStringLiteral("tmp/backup.tmp"), QStringLiteral("Recovered"));
         WriteSoftIsOpen(c.flag);
         Config->AutoBackup = c.autoBackup;
         MessageBoxScript answers({MR_No});
