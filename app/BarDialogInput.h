@@ -5,12 +5,13 @@
 #include <QString>
 
 #include "model/BarTrackDialogs.h"
+#include "model/SongLimits.h"
 
 namespace BarDialogInput {
 
 // Songs hold at most this many bars; the paste count runs up to the same number.
-inline constexpr int MaxBars = 1024;
-inline constexpr int MaxPasteCount = 1024;
+inline constexpr int MaxBars = SongLimits::MaxBars;
+inline constexpr int MaxPasteCount = SongLimits::MaxBars;
 // Characters the bar fields and the paste count take.
 inline constexpr int BarFieldLength = 4;
 inline constexpr int PasteCountLength = 4;
@@ -24,8 +25,8 @@ QString BarFieldRepeat(const QString& text, int step, int barCount);
 // The range check of cut, copy and clear: both fields numbers, 1 <= first <= last <= limit.
 bool ValidBarRange(const QString& first, const QString& last, int barLimit);
 
-// Paste count. A click adds 1 below 1024 or subtracts 1 above 1; a repeat keeps the count
-// within 1..1024.
+// Paste count. A click adds 1 below MaxPasteCount or subtracts 1 above 1; a repeat keeps the
+// count within 1..MaxPasteCount.
 QString PasteCountClick(const QString& text, int step);
 QString PasteCountRepeat(const QString& text, int step);
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "midi/LB_Common.h"
+#include "model/SongLimits.h"
 
 class QMenu;
 class TLB_Mix1Piste;
@@ -26,7 +27,7 @@ int MixRowsWanted(int height, int trackCount, int firstTrack);
 
 class TLB_MixTable : public QWidget {
 public:
-    static constexpr int MaxTracks = 256;
+    static constexpr int MaxTracks = SongLimits::MaxTracks;
     static constexpr int MaxRows = 100;
     static constexpr int TitleCount = 14;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/SongStream.h"
+#include "model/SongLimits.h"
 #include "model/cDiagramme.h"
 
 class cAccord;
@@ -26,9 +27,9 @@ class cTableMixEvent;
 class cTexte;
 
 namespace SongFileLimits {
-inline constexpr int MaxBars = 1024;
-inline constexpr int MaxTracks = 256;
-inline constexpr int MaxStrings = 7;
+inline constexpr int MaxBars = SongLimits::MaxBars;
+inline constexpr int MaxTracks = SongLimits::MaxTracks;
+inline constexpr int MaxStrings = SongLimits::MaxStrings;
 inline constexpr int MaxInfoText = 255;      // information texts and notice lines
 inline constexpr int MaxMarkerName = 100;
 inline constexpr int MaxTrackName = 40;

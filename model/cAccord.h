@@ -12,6 +12,7 @@
 #include "model/cDiagramme.h"
 #include "model/cEffets.h"
 #include "model/cNote.h"
+#include "model/SongLimits.h"
 #include "model/cTexte.h"
 
 enum : uint8_t {
@@ -50,7 +51,7 @@ struct TFingeringWork {
 
 class cAccord {
 public:
-    static constexpr int MaxStrings = 7;
+    static constexpr int MaxStrings = SongLimits::MaxStrings;
     static constexpr int LyricsLineCount = 5;
 
     cAccord() = default;       // empty beat: no slots, no attachments

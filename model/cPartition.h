@@ -19,6 +19,7 @@
 #include "model/cMesurePiste.h"
 #include "model/cNote.h"
 #include "model/cPiste.h"
+#include "model/SongLimits.h"
 
 // One channel of the song's channel table (12 bytes on file).
 struct TCanalMidi {
@@ -67,8 +68,8 @@ struct TSelection {
 
 class cPartition {
 public:
-    static constexpr int MaxBars = 1024;
-    static constexpr int MaxTracks = 256;
+    static constexpr int MaxBars = SongLimits::MaxBars;
+    static constexpr int MaxTracks = SongLimits::MaxTracks;
     static constexpr int PortCount = 4;
     static constexpr int ChannelsPerPort = 16;
 

@@ -6,25 +6,34 @@
 #include <array>
 #include <cstdint>
 
+#include "model/SongLimits.h"
+
 class cMesurePiste;
 class cPartition;
 
 class cPiste {
 public:
-    static constexpr int MaxStrings = 7;
+    static constexpr int MaxStrings = SongLimits::MaxStrings;
     static constexpr int MaxNameLength = 40;
 
-    // The standard tuning, string 1 first: the guitar's E B G D A E, then the low B of a
-    // seven-string guitar.
+    // The standard tunings, string 1 first: the guitar's E B G D A E, then the low B of a
+    // seven-string guitar; the bass's G D A E, then the low B of a five-string bass; the
+    // five-string banjo's open G, its short fifth string on G4.
     static constexpr std::array<int32_t, MaxStrings> StandardTuning{64, 59, 55, 50, 45, 40, 35};
-    // The standard tuning of an instrument of stringCount strings: -1 for the strings beyond.
-    // A new track is StandardTuningOf(6).
-    static constexpr std::array<int32_t, MaxStrings> StandardTuningOf(int stringCount)
+    static constexpr std::array<int32_t, MaxStrings> StandardBassTuning{43, 38, 33, 28, 23, -1, -1};
+    static constexpr std::array<int32_t, MaxStrings> BanjoTuning{62, 59, 55, 50, 67, -1, -1};
+    // The first stringCount strings of a tuning: -1 for the strings beyond.
+    static constexpr std::array<int32_t, MaxStrings> FirstStrings(std::array<int32_t, MaxStrings> tuning,
+                                                                  int stringCount)
     {
-        std::array<int32_t, MaxStrings> tuning = StandardTuning;
         for (int s = stringCount < 0 ? 0 : stringCount; s < MaxStrings; ++s)
             tuning[std::size_t(s)] = -1;
         return tuning;
+    }
+    // The standard tuning of a guitar of stringCount strings. A new track is StandardTuningOf(6).
+    static constexpr std::array<int32_t, MaxStrings> StandardTuningOf(int stringCount)
+    {
+        return FirstStrings(StandardTuning, stringCount);
     }
 
     cPiste() = default;
