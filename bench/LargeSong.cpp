@@ -68,7 +68,7 @@ void Configure(cPartition& song, cPiste& t, int index, Rng& rng)
     } else if (kind == 3) {   // bass
         t.Name = QStringLiteral("Bass %1").arg(index + 1);
         t.StringCount = 4;
-        t.Tuning = {43, 38, 33, 28, -1, -1, -1};
+        t.Tuning = cPiste::FirstStrings(cPiste::StandardBassTuning, 4);
     } else if (kind == 5) {   // seven-string
         t.Name = QStringLiteral("Seven %1").arg(index + 1);
         t.StringCount = 7;

@@ -164,9 +164,8 @@ std::array<int32_t, 7> TuningFor(int strings)
 {
     switch (strings) {
     case 4:
-        return {43, 38, 33, 28, -1, -1, -1};
     case 5:
-        return {43, 38, 33, 28, 23, -1, -1};
+        return cPiste::FirstStrings(cPiste::StandardBassTuning, strings);
     default:
         return cPiste::StandardTuningOf(strings);
     }

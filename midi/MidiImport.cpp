@@ -1648,7 +1648,7 @@ void SetUpTrack(cPartition& song, cPiste& track, TrackKind kind)
         track.Percussion = false;
         track.Port = 1;
         track.StringCount = 4;
-        track.Tuning = {43, 38, 33, 28, -1, -1, -1};
+        track.Tuning = cPiste::FirstStrings(cPiste::StandardBassTuning, 4);
         track.FretCount = 24;
         track.Colour = 0x00FFFF;
         break;
@@ -1656,7 +1656,7 @@ void SetUpTrack(cPartition& song, cPiste& track, TrackKind kind)
         track.Percussion = false;
         track.Port = 1;
         track.StringCount = 5;
-        track.Tuning = {62, 59, 55, 50, 67, -1, -1};
+        track.Tuning = cPiste::BanjoTuning;
         track.FretCount = 24;
         track.Colour = 0x0000FF;
         break;

@@ -65,16 +65,18 @@ void DrawTripletFeelSymbol(double bx, double by)
     c.TextOut(AbsX(bx + 10.6), Y(stemTop - 3.5), QStringLiteral("3"));
 }
 
-struct StandardTuning {
+// The tunings that get no label: the guitar's, the six-string bass's (B E A D G C) and the
+// four- and five-string bass's.
+struct UnlabelledTuning {
     int Strings;
-    std::array<int, 6> Notes;
+    std::array<int32_t, cPiste::MaxStrings> Notes;
 };
 
-constexpr StandardTuning kStandardTunings[] = {
-    {6, {64, 59, 55, 50, 45, 40}},
-    {6, {47, 43, 38, 33, 28, 23}},
-    {5, {43, 38, 33, 28, 23, 0}},
-    {4, {43, 38, 33, 28, 0, 0}},
+constexpr UnlabelledTuning kUnlabelledTunings[] = {
+    {6, cPiste::StandardTuning},
+    {6, {47, 43, 38, 33, 28, 23, -1}},
+    {5, cPiste::StandardBassTuning},
+    {4, cPiste::StandardBassTuning},
 };
 
 } // namespace
@@ -169,7 +171,7 @@ bool IsStandardPrintTuning(const cMesurePiste& cell)
     const cPiste* track = cell.Piste;
     if (!track)
         return true;
-    for (const StandardTuning& t : kStandardTunings) {
+    for (const UnlabelledTuning& t : kUnlabelledTunings) {
         if (track->StringCount != t.Strings)
             continue;
         bool same = true;

@@ -8,7 +8,7 @@ inline void MakeFiveStringBanjo(cPiste& track)
 {
     const int previous = track.StringCount;
     track.StringCount = 5;
-    track.Tuning = {62, 59, 55, 50, 67, -1, -1};
+    track.Tuning = cPiste::BanjoTuning;
     track.Banjo = true;
     track.SetStringCount(previous);
 }
