@@ -67,6 +67,27 @@ QByteArray MixedGaps(uint32_t seed, int numerator, int power, int jitter)
     return b.Build();
 }
 
+// A generated file: its time signature, evenness and grids follow from its seed.
+RoundTripCase Generated(uint32_t seed)
+{
+    static const int signatures[][2] = {{4, 2}, {3, 2}, {2, 1}, {6, 3}, {5, 2}, {7, 3}};
+    const auto& sig = signatures[seed % 6];
+    const int jitter = seed % 3 == 0 ? 0 : int(seed % 3) * 4;
+    RoundTripCase c;
+    c.name = "Generated" + std::to_string(seed) + "In" + std::to_string(sig[0]) + "Over"
+             + std::to_string(1 << sig[1]) + (jitter ? "Uneven" : "Exact");
+    c.file = MixedGaps(seed, sig[0], sig[1], jitter);
+    c.positionGrid = cMidiImport::GridTicks[seed % 4];
+    c.durationGrid = cMidiImport::GridTicks[(seed / 4) % 4];
+    c.name += "Grids" + std::to_string(c.positionGrid) + "And" + std::to_string(c.durationGrid);
+    return c;
+}
+
+// The generated files up to this seed are rows of their own; the next ones, to kFurthestSeed,
+// are checked in one test.
+constexpr uint32_t kFirstSeedsAsRows = 36;
+constexpr uint32_t kFurthestSeed = 300;
+
 std::vector<RoundTripCase> Cases()
 {
     std::vector<RoundTripCase> cases{
@@ -91,27 +112,14 @@ std::vector<RoundTripCase> Cases()
              return b.Build();
          }()},
     };
-    const int signatures[][2] = {{4, 2}, {3, 2}, {2, 1}, {6, 3}, {5, 2}, {7, 3}};
-    // Three hundred files in a row, and further ones that each once came back otherwise: a note
+    // The first generated files, and further ones that each once came back otherwise: a note
     // tied over the song's last bar line (708), a note longer than a triplet quarter that is
     // split in two (4254), a few ticks before a bar line that no note value fills (8547), and
     // a last beat whose notes settle its length only after a few rounds (28335).
-    std::vector<uint32_t> seeds;
-    for (uint32_t seed = 1; seed <= 300; ++seed)
-        seeds.push_back(seed);
-    seeds.insert(seeds.end(), {708, 4254, 8547, 28335});
-    for (uint32_t seed : seeds) {
-        const auto& sig = signatures[seed % 6];
-        const int jitter = seed % 3 == 0 ? 0 : int(seed % 3) * 4;
-        RoundTripCase c;
-        c.name = "Generated" + std::to_string(seed) + "In" + std::to_string(sig[0]) + "Over"
-                 + std::to_string(1 << sig[1]) + (jitter ? "Uneven" : "Exact");
-        c.file = MixedGaps(seed, sig[0], sig[1], jitter);
-        c.positionGrid = cMidiImport::GridTicks[seed % 4];
-        c.durationGrid = cMidiImport::GridTicks[(seed / 4) % 4];
-        c.name += "Grids" + std::to_string(c.positionGrid) + "And" + std::to_string(c.durationGrid);
-        cases.push_back(std::move(c));
-    }
+    for (uint32_t seed = 1; seed <= kFirstSeedsAsRows; ++seed)
+        cases.push_back(Generated(seed));
+    for (uint32_t seed : {708u, 4254u, 8547u, 28335u})
+        cases.push_back(Generated(seed));
     // A triplet quarter split into two tied triplet eighths while its note ends within the
     // second: the note sounds as long after the split as before it.
     RoundTripCase split;
@@ -122,8 +130,6 @@ std::vector<RoundTripCase> Cases()
     cases.push_back(std::move(split));
     return cases;
 }
-
-class MidiImportRoundTrip : public testing::TestWithParam<RoundTripCase> {};
 
 int QuickImportWithGrids(ImportRig& rig, const QByteArray& bytes, int p, int d)
 {
@@ -136,9 +142,9 @@ int QuickImportWithGrids(ImportRig& rig, const QByteArray& bytes, int p, int d)
     return rig.song->TrackCount;
 }
 
-TEST_P(MidiImportRoundTrip, ImportExportImportKeepsBeatsNotesAndBars)
+// Imports the file, exports the song and imports that: the same bars, onsets and layout.
+void ExpectTheSameSongBack(const RoundTripCase& c)
 {
-    const RoundTripCase& c = GetParam();
     ImportRig first;
     const int tracks = QuickImportWithGrids(first, c.file, c.positionGrid, c.durationGrid);
     ASSERT_FALSE(Onsets(*first.song, 1).empty());
@@ -150,6 +156,23 @@ TEST_P(MidiImportRoundTrip, ImportExportImportKeepsBeatsNotesAndBars)
     for (int t = 1; t <= tracks; ++t) {
         EXPECT_EQ(Onsets(*again.song, t), Onsets(*first.song, t)) << "track " << t;
         EXPECT_EQ(Layout(*again.song, t), Layout(*first.song, t)) << "track " << t;
+    }
+}
+
+class MidiImportRoundTrip : public testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(MidiImportRoundTrip, ImportExportImportKeepsBeatsNotesAndBars)
+{
+    ExpectTheSameSongBack(GetParam());
+}
+
+// The further generated files, in one test: a failure names its file.
+TEST(MidiImportRoundTripFurther, GeneratedFilesComeBackTheSame)
+{
+    for (uint32_t seed = kFirstSeedsAsRows + 1; seed <= kFurthestSeed; ++seed) {
+        const RoundTripCase c = Generated(seed);
+        SCOPED_TRACE(c.name);
+        ExpectTheSameSongBack(c);
     }
 }
 
