@@ -1070,9 +1070,17 @@ void InsertRestsAfterNotes(const cPartition& song, std::vector<WorkBeat>& beats,
                     m = std::max(m, n.Length);
             // The last beat lasts as long as its notes, and its notes as they are written in
             // it: the two are settled together, so that the notes as written give the same
-            // beat again. (A round that changes the notes brings them to lengths the next
-            // round keeps, or nearer to them; a few rounds settle them.)
-            for (int round = 0; round < 16; ++round) {
+            // beat again. A few rounds settle them; where the rounds come back to a longest
+            // note they had before, the lengths go round in a cycle, and the round of the
+            // cycle with the longest beat (then the longest note) is kept: a second import
+            // enters the same cycle and keeps the same round.
+            struct Settling {
+                double Beat = 0, Longest = 0;
+                std::array<double, cAccord::MaxStrings> Notes{};
+            };
+            constexpr int kRounds = 16;
+            std::array<Settling, kRounds> rounds;
+            for (int round = 0; round < kRounds; ++round) {
                 if (last) {
                     if (std::fmod(at, P) == 0) {
                         b.Length = std::max(P, Round(m / P) * P);
@@ -1102,6 +1110,28 @@ void InsertRestsAfterNotes(const cPartition& song, std::vector<WorkBeat>& beats,
                 }
                 if (!last || m == before)
                     break;
+                Settling& now = rounds[std::size_t(round)];
+                now.Beat = b.Length;
+                now.Longest = m;
+                for (std::size_t s = 0; s < b.Notes.size(); ++s)
+                    now.Notes[s] = b.Notes[s].Length;
+                int cycleFrom = -1;
+                for (int r = 0; r < round && cycleFrom < 0; ++r)
+                    if (rounds[std::size_t(r)].Longest == m)
+                        cycleFrom = r + 1;
+                if (cycleFrom < 0)
+                    continue;
+                const Settling* kept = &rounds[std::size_t(cycleFrom)];
+                for (int r = cycleFrom + 1; r <= round; ++r) {
+                    const Settling& c = rounds[std::size_t(r)];
+                    if (c.Beat > kept->Beat || (c.Beat == kept->Beat && c.Longest > kept->Longest))
+                        kept = &c;
+                }
+                b.Length = kept->Beat;
+                m = kept->Longest;
+                for (std::size_t s = 0; s < b.Notes.size(); ++s)
+                    b.Notes[s].Length = kept->Notes[s];
+                break;
             }
             if (m < b.Length) {
                 // The notes and the rest each as note values (a beat off the grid after

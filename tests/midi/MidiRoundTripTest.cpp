@@ -114,11 +114,12 @@ std::vector<RoundTripCase> Cases()
     };
     // The first generated files, and further ones that each once came back otherwise: a note
     // tied over the song's last bar line (708), a note longer than a triplet quarter that is
-    // split in two (4254), a few ticks before a bar line that no note value fills (8547), and
-    // a last beat whose notes settle its length only after a few rounds (28335).
+    // split in two (4254), a few ticks before a bar line that no note value fills (8547), a
+    // last beat whose notes settle its length only after a few rounds (28335), and one whose
+    // lengths go round in a cycle (13615).
     for (uint32_t seed = 1; seed <= kFirstSeedsAsRows; ++seed)
         cases.push_back(Generated(seed));
-    for (uint32_t seed : {708u, 4254u, 8547u, 28335u})
+    for (uint32_t seed : {708u, 4254u, 8547u, 28335u, 13615u})
         cases.push_back(Generated(seed));
     // A triplet quarter split into two tied triplet eighths while its note ends within the
     // second: the note sounds as long after the split as before it.
