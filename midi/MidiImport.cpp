@@ -150,6 +150,8 @@ NearestValue NearestValueCached(double length)
         if (whole == length)
             return table[std::size_t(whole)];
     }
+    if (length >= limit)
+        return table[std::size_t(limit)];   // anything longer is a whole note too
     return NearestValueOf(length);
 }
 
