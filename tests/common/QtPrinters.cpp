@@ -81,8 +81,8 @@ void PrintTo(const QColor& c, std::ostream* os)
 {
     if (!c.isValid())
         *os << "QColor(invalid)";
-    else if (c.spec() != QColor::Rgb)
-        PrintAsQtDebug(c, os);   // a colour of another model compares unequal to the same RGB: show its model
+    else if (c != c.toRgb())
+        PrintAsQtDebug(c, os);   // held in another colour model, it compares unequal to the same RGB: show which
     else
         *os << "QColor(" << c.name(c.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb).toStdString() << ')';
 }
