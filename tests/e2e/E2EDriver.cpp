@@ -195,15 +195,18 @@ QStringList FindWindows(const QString& titleRegex)
 
 QString WaitForWindow(const QString& titleRegex, int timeoutMs, const QStringList& except)
 {
-    QElapsedTimer timer;
-    timer.start();
-    do {
-        for (const QString& id : FindWindows(titleRegex))
-            if (!except.contains(id) && WindowMapped(id))
-                return id;
-        QThread::msleep(kPollMs);
-    } while (timer.elapsed() < timeoutMs);
-    return QString();
+    QString found;
+    WaitUntil(
+        [&] {
+            for (const QString& id : FindWindows(titleRegex))
+                if (!except.contains(id) && WindowMapped(id)) {
+                    found = id;
+                    return true;
+                }
+            return false;
+        },
+        timeoutMs);
+    return found;
 }
 
 bool WaitForNoWindow(const QString& titleRegex, int timeoutMs)
@@ -355,17 +358,21 @@ QImage Screenshot(const QString& name)
 
 QImage WaitForStillScreen(const QRect& area, int timeoutMs, bool* still)
 {
-    QElapsedTimer timer;
-    timer.start();
+    // At rest: unchanged for one poll step since it last changed.
     QImage last = GrabScreen();
     const QRect r = area.isEmpty() ? last.rect() : area;
-    bool rested = false;
-    while (!rested && timer.elapsed() < timeoutMs) {
-        QThread::msleep(kPollMs);
-        const QImage next = GrabScreen();
-        rested = ChangedPixels(last, next, r) == 0;
-        last = next;
-    }
+    QElapsedTimer unchanged;
+    unchanged.start();
+    const bool rested = WaitUntil(
+        [&] {
+            QImage next = GrabScreen();
+            if (ChangedPixels(last, next, r) != 0) {
+                last = std::move(next);
+                unchanged.restart();
+            }
+            return unchanged.elapsed() >= qint64(kPollMs);
+        },
+        timeoutMs);
     if (still)
         *still = rested;
     return last;
@@ -396,21 +403,23 @@ bool WaitForDrawn(const QString& id, int timeoutMs)
     const QRect area = WindowGeometry(id);
     if (area.isEmpty())
         return false;
-    bool still = false;
-    while (timer.elapsed() < timeoutMs) {
-        const QImage screen = WaitForStillScreen(area, int(qMax<qint64>(200, timeoutMs - timer.elapsed())), &still);
-        const QRect r = area.intersected(screen.rect());
-        if (still && !r.isEmpty()) {
+    const int left = int(qMax<qint64>(200, timeoutMs - timer.elapsed()));
+    return WaitUntil(
+        [&] {
+            bool still = false;
+            const QImage screen = WaitForStillScreen(area, int(qMax<qint64>(200, timeoutMs - timer.elapsed())), &still);
+            const QRect r = area.intersected(screen.rect());
+            if (!still || r.isEmpty())
+                return false;
             // Not one flat colour: the program has painted its widgets.
             const QRgb first = screen.pixel(r.topLeft());
             for (int y = r.top(); y <= r.bottom(); y += 3)
                 for (int x = r.left(); x <= r.right(); x += 3)
                     if (screen.pixel(x, y) != first)
                         return true;
-        }
-        QThread::msleep(kPollMs);
-    }
-    return false;
+            return false;
+        },
+        left);
 }
 
 QStringList OpenMenus()
