@@ -114,6 +114,16 @@ protected:
         f.write(bytes);
     }
 
+    // The English help file the program ships, in the test's program folder and chosen.
+    void UseShippedEnglishHelp() const
+    {
+        QFile shipped(QStringLiteral(LB_BIN_DIR "/hlp/LB_en.hlp"));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        PutFile(QStringLiteral("hlp/LB_en.hlp"), shipped.readAll());
+        HelpLanguage = 2;
+        SelectHelpFile();
+    }
+
     MessageBoxScript boxes;
 
 private:

@@ -103,11 +103,7 @@ TEST_F(MainFormToolsTest, PercussionAssistantFollowsItsActionAndTheTrack)
 // window rather than above every window; the help it opens comes above it.
 TEST_F(MainFormToolsTest, PercussionPickerOpensBesideTheScoreAndItsHelpAboveIt)
 {
-    QFile shipped(QStringLiteral(LB_BIN_DIR "/hlp/LB_en.hlp"));
-    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
-    PutFile(QStringLiteral("hlp/LB_en.hlp"), shipped.readAll());
-    HelpLanguage = 2;
-    SelectHelpFile();
+    UseShippedEnglishHelp();
     TMainForm& f = Make();
     CurrentSong->FirstTrack->Percussion = true;
     f.Action(QStringLiteral("Tools_PercussionAssistant"))->setChecked(true);

@@ -244,11 +244,7 @@ TEST_F(MainFormViewTest, VolumeControlStartsTheProgramOrSaysThereIsNone)
 
 TEST_F(MainFormViewTest, HelpOpensOnePageAndItsLinksChangeThePage)
 {
-    QFile shipped(QStringLiteral(LB_BIN_DIR "/hlp/LB_en.hlp"));
-    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
-    PutFile(QStringLiteral("hlp/LB_en.hlp"), shipped.readAll());
-    HelpLanguage = 2;
-    SelectHelpFile();
+    UseShippedEnglishHelp();
     TMainForm& f = Show();
 
     // A dialog's help button: the display page of the preferences alone.

@@ -77,6 +77,12 @@ QByteArray Read(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+bool Write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 TEST(MidiSongtool, ExportThenImportBack)
 {
     QTemporaryDir dir;
@@ -122,9 +128,7 @@ void WriteLongSong(const QString& path, int bars, int close)
     }
     song->BarAt(bars)->RepeatClose = uint8_t(close);
     std::vector<TDiagramme> chords;
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(WriteSongFileBytes(*song, SongFileFormat::CurrentVersion, chords));
+    ASSERT_TRUE(Write(path, WriteSongFileBytes(*song, SongFileFormat::CurrentVersion, chords)));
 }
 
 struct LongExportRun {
@@ -180,11 +184,7 @@ TEST(MidiSongtool, ImportedCellsHoldTheirBarsExactly)
 {
     QTemporaryDir dir;
     const QString uneven = dir.filePath(QStringLiteral("uneven.mid"));
-    {
-        QFile f(uneven);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(UnevenBand());
-    }
+    ASSERT_TRUE(Write(uneven, UnevenBand()));
     const QString fixtures = QStringLiteral(LB_SOURCE_DIR "/tests/midi/fixtures/");
     struct Case {
         QString file;
@@ -211,55 +211,54 @@ TEST(MidiSongtool, ImportedCellsHoldTheirBarsExactly)
     }
 }
 
-TEST(MidiSongtool, ImportTellsOfNotesLeftOut)
+// Notes the import leaves out are counted on standard error, in the words the dialog uses.
+struct LeftOutCase {
+    std::string name;
+    QByteArray file;
+    int count;
+};
+void PrintTo(const LeftOutCase& c, std::ostream* os) { *os << c.name; }
+
+class MidiSongtoolLeftOut : public testing::TestWithParam<LeftOutCase> {};
+
+TEST_P(MidiSongtoolLeftOut, ImportCountsTheNotesItLeavesOut)
 {
-    // A D2 bass line for a track named as a guitar: every note below its low E is counted.
+    const LeftOutCase& c = GetParam();
     QTemporaryDir dir;
-    const QString low = dir.filePath(QStringLiteral("low.mid"));
-    {
-        FileBuilder b(1, 480, 2);
-        b.Name(1, QStringLiteral("Guitar"));
-        for (int k = 0; k < 12; ++k)
-            b.Note(1, 1, uint64_t(k) * 480, 480, k % 3 ? 38 : 52);
-        QFile f(low);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(b.Build());
-    }
-    const ToolRun run = SongTool({QStringLiteral("midi-import"), low, dir.filePath(QStringLiteral("low.lb4"))});
+    const QString path = dir.filePath(QStringLiteral("in.mid"));
+    ASSERT_TRUE(Write(path, c.file));
+    const ToolRun run = SongTool({QStringLiteral("midi-import"), path, dir.filePath(QStringLiteral("out.lb4"))});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, QStringLiteral("Attention: 8 note(s) could not be placed on any string and were removed."));
+    EXPECT_EQ(run.err, QStringLiteral("Attention: %1 note(s) could not be placed on any string and were removed.")
+                           .arg(c.count));
 }
 
-TEST(MidiSongtool, ImportTellsOfNotesInTheTempoTrack)
-{
+INSTANTIATE_TEST_SUITE_P(Files, MidiSongtoolLeftOut, testing::Values(
+    // A D2 bass line for a track named as a guitar: every note below its low E is counted.
+    LeftOutCase{"NotesBelowTheLowestString", [] {
+                    FileBuilder b(1, 480, 2);
+                    b.Name(1, QStringLiteral("Guitar"));
+                    for (int k = 0; k < 12; ++k)
+                        b.Note(1, 1, uint64_t(k) * 480, 480, k % 3 ? 38 : 52);
+                    return b.Build();
+                }(), 8},
     // A format 1 file with three notes in its first track, which lists no entry: they are left
     // out, and said so with the other notes left out.
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("first.mid"));
-    {
-        FileBuilder b(1, 480, 2);
-        b.Name(1, QStringLiteral("Guitar"));
-        for (int k = 0; k < 3; ++k)
-            b.Note(0, 1, uint64_t(k) * 480, 480, 64);
-        b.Note(1, 1, 0, 480, 60);
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(b.Build());
-    }
-    const ToolRun run = SongTool({QStringLiteral("midi-import"), path, dir.filePath(QStringLiteral("first.lb4"))});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, QStringLiteral("Attention: 3 note(s) could not be placed on any string and were removed."));
-}
+    LeftOutCase{"NotesInTheTempoTrack", [] {
+                    FileBuilder b(1, 480, 2);
+                    b.Name(1, QStringLiteral("Guitar"));
+                    for (int k = 0; k < 3; ++k)
+                        b.Note(0, 1, uint64_t(k) * 480, 480, 64);
+                    b.Note(1, 1, 0, 480, 60);
+                    return b.Build();
+                }(), 3}),
+    [](const testing::TestParamInfo<LeftOutCase>& info) { return info.param.name; });
 
 TEST(MidiSongtool, FilesItCannotUse)
 {
     QTemporaryDir dir;
     const QString bad = dir.filePath(QStringLiteral("bad.mid"));
-    {
-        QFile f(bad);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray("MThd\0\0\0\6\0\1\0\1\0\0", 14));   // division 0
-    }
+    ASSERT_TRUE(Write(bad, QByteArray("MThd\0\0\0\6\0\1\0\1\0\0", 14)));   // division 0
     struct Case {
         const char* what;
         QStringList args;

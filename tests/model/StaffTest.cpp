@@ -212,20 +212,13 @@ struct BanjoStaffCase {
 };
 void PrintTo(const BanjoStaffCase& c, std::ostream* os) { *os << c.name; }
 
-class BanjoStaff : public StaffTest, public ::testing::WithParamInterface<BanjoStaffCase> {
-protected:
-    void UseBanjo()
-    {
-        cPiste& t = Track();
-        MakeFiveStringBanjo(t);
-    }
-};
+class BanjoStaff : public StaffTest, public ::testing::WithParamInterface<BanjoStaffCase> {};
 
 TEST_P(BanjoStaff, NotesSitWhereTheySound)
 {
     const BanjoStaffCase& c = GetParam();
     if (c.banjo)
-        UseBanjo();
+        MakeFiveStringBanjo(Track());
     Track().Capo = c.capo;
     FillCell(1, 1, 0, {{{c.string, c.fret}}});
     NoteAt(1, 1, c.string).EnsureEffects().GraceNote = std::make_unique<cEffet_Appogiature>();

@@ -166,20 +166,13 @@ struct BanjoEntryCase {
 };
 void PrintTo(const BanjoEntryCase& c, std::ostream* os) { *os << c.name; }
 
-class BanjoStaffEntry : public StaffEntryTest, public ::testing::WithParamInterface<BanjoEntryCase> {
-protected:
-    void UseBanjo()
-    {
-        cPiste& t = Track();
-        MakeFiveStringBanjo(t);
-    }
-};
+class BanjoStaffEntry : public StaffEntryTest, public ::testing::WithParamInterface<BanjoEntryCase> {};
 
 TEST_P(BanjoStaffEntry, WritesTheFretThatSoundsThePitch)
 {
     const BanjoEntryCase& c = GetParam();
     if (c.banjo)
-        UseBanjo();
+        MakeFiveStringBanjo(Track());
     song.FirstBar->Key = 0;
     Track().Capo = c.capo;
     for (int s : c.taken)
