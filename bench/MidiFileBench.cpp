@@ -1,7 +1,8 @@
 // MIDI files: the export of the large song (rendering, the file's bytes and the write through a
 // temporary file), and the quick import of a generated file the size of the large song (24
 // tracks of 400 bars, about 80,000 notes: melodies, chords, basses and drums), every track
-// imported with its fingering. Counters: bytes written; notes and tracks imported.
+// imported with its fingering, and of a file of one held note and a long silence. Counters:
+// bytes written; notes and tracks imported.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -100,12 +101,12 @@ QByteArray LargeMidiFile(int* noteCount)
     return w.Bytes();
 }
 
-void BM_QuickImportLargeFile(benchmark::State& state)
+// The quick import of a file written to a temporary folder, timed without making and freeing
+// the song; the imported song's track count.
+int TimeQuickImport(benchmark::State& state, const QByteArray& bytes, int positionGrid = 60)
 {
-    int notes = 0;
-    const QByteArray bytes = LargeMidiFile(&notes);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("large.mid"));
+    const QString path = dir.filePath(QStringLiteral("import.mid"));
     {
         QFile f(path);
         f.open(QIODevice::WriteOnly);
@@ -114,6 +115,7 @@ void BM_QuickImportLargeFile(benchmark::State& state)
     cMidiImport import;
     import.FileName = path;
     import.LoadMidiTrackList();
+    import.PositionGrid = import.DurationGrid = positionGrid;
     int tracks = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -126,9 +128,32 @@ void BM_QuickImportLargeFile(benchmark::State& state)
         song.reset();
         state.ResumeTiming();
     }
+    return tracks;
+}
+
+void BM_QuickImportLargeFile(benchmark::State& state)
+{
+    int notes = 0;
+    const QByteArray bytes = LargeMidiFile(&notes);
+    const int tracks = TimeQuickImport(state, bytes);
     state.counters["notes"] = double(notes);
     state.counters["tracks"] = double(tracks);
 }
 BENCHMARK(BM_QuickImportLargeFile)->Unit(benchmark::kMillisecond);
+
+// A note held over 40 bars of 3/4, then silence up to a note in bar 1,001, on the finest grid:
+// the rest after the held note is sought over the silence.
+void BM_QuickImportHeldNoteAndLongSilence(benchmark::State& state)
+{
+    constexpr uint32_t kBar = 1440;
+    SmfWriter w(0, 480, 1);
+    w.WriteMeta(0, 0x58, QByteArray("\x03\x02\x18\x08", 4), 0);
+    w.WriteEvent(0, MidiOutEvent{0, 0x90, 64, 100, 0});
+    w.WriteEvent(0, MidiOutEvent{40 * kBar, 0x80, 64, 0, 0});
+    w.WriteEvent(0, MidiOutEvent{960 * kBar + 90, 0x90, 60, 100, 0});
+    w.WriteEvent(0, MidiOutEvent{480, 0x80, 60, 0, 0});
+    state.counters["tracks"] = double(TimeQuickImport(state, w.Bytes(), 30));
+}
+BENCHMARK(BM_QuickImportHeldNoteAndLongSilence)->Unit(benchmark::kMillisecond);
 
 } // namespace

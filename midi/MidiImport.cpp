@@ -183,6 +183,7 @@ constexpr std::array<double, 27> kNoteValues = [] {
     return values;
 }();
 constexpr double kShortestValue = kNoteValues.back();
+constexpr double kLongestValue = kNoteValues.front();
 
 // Whether each whole number of ticks below `limit` is a sum of note values (0 is: no beat).
 template <int limit>
@@ -773,6 +774,9 @@ public:
     // Start of the bar that holds x (x at a bar line: the bar it starts); x never goes back.
     double StartOf(double x)
     {
+        // Past the song's bars every bar is as long as its last one: a long way is one step.
+        if (!bar_ && x >= start_ + length_)
+            start_ += std::floor((x - start_) / length_) * length_;
         while (x >= start_ + length_) {
             start_ += length_;
             if (bar_)
@@ -782,7 +786,8 @@ public:
         }
         return start_;
     }
-    // Length of the bar StartOf last found.
+    // Start and length of the bar StartOf last found.
+    double Start() const { return start_; }
     double Length() const { return length_; }
 
 private:
@@ -950,30 +955,38 @@ void GiveOpenNotesTheirBeat(std::vector<WorkBeat>& beats)
 
 // The note values a beat is written as (steps 10 and 11): each part of it between bar lines
 // split on its own, the first piece of each part marked. A beat that crosses a bar line goes on
-// in the next bar as a rest that its notes are tied into (step 13).
-struct BeatPieces {
-    std::array<double, 32> Length{};
-    std::array<bool, 32> OpensBar{};
-    std::size_t Count = 0;
+// in the next bar as a rest that its notes are tied into (step 13). A beat held over many bars
+// has a part for each of them.
+struct BeatPiece {
+    double Length;
+    bool OpensBar;
 };
+using BeatPieces = std::vector<BeatPiece>;
 
-BeatPieces PiecesOfBeat(BarLines bars, double at, double length)
+// The pieces of a beat of `length` ticks from `at` into p, as far as `needed` ticks into it
+// (what lies after the notes' end matters to them only as the beat's length). p is the caller's
+// to use again: the import asks for the pieces of every beat, and more than once.
+void PiecesOfBeat(BarLines bars, double at, double length, double needed, BeatPieces& p)
 {
-    BeatPieces p;
+    p.clear();
     const double end = at + length;
-    for (double from = at; from < end && p.Count < p.Length.size();) {
+    const double stop = at + std::min(length, needed);
+    for (double from = at; from < stop;) {
         const double to = std::min(end, bars.StartOf(from) + bars.Length());
         bool opens = true;
-        for (double v : SplitIntoValues(Round(to - from))) {
-            if (p.Count == p.Length.size())
+        // A part longer than a row of values holds takes further rows.
+        for (double left = Round(to - from); left > 0;) {
+            const NoteValueRow row = SplitIntoValues(left);
+            for (double v : row) {
+                p.push_back({v, opens});
+                opens = false;
+                left -= v;
+            }
+            if (row.Count < row.Pieces.size())
                 break;
-            p.Length[p.Count] = v;
-            p.OpensBar[p.Count++] = opens;
-            opens = false;
         }
         from = to;
     }
-    return p;
 }
 
 // The length a note of `length` ticks sounds for when its beat is written as these pieces: the
@@ -983,10 +996,10 @@ BeatPieces PiecesOfBeat(BarLines bars, double at, double length)
 double WrittenNoteLength(double length, const BeatPieces& pieces)
 {
     double start = 0;
-    for (std::size_t i = 0; i < pieces.Count; ++i) {
-        if (length <= start + pieces.Length[i] || i + 1 == pieces.Count)
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (length <= start + pieces[i].Length || i + 1 == pieces.size())
             return start + ExactTicks(length - start);
-        start += pieces.Length[i];
+        start += pieces[i].Length;
     }
     return length;
 }
@@ -997,10 +1010,10 @@ double WrittenNoteLength(double length, const BeatPieces& pieces)
 bool EndsInOpeningPiece(double length, const BeatPieces& pieces)
 {
     double start = 0;
-    for (std::size_t i = 0; i < pieces.Count; ++i) {
-        if (length <= start + pieces.Length[i])
-            return pieces.OpensBar[i];
-        start += pieces.Length[i];
+    for (const BeatPiece& piece : pieces) {
+        if (length <= start + piece.Length)
+            return piece.OpensBar;
+        start += piece.Length;
     }
     return false;
 }
@@ -1023,17 +1036,22 @@ bool NoteLengthReadsBack(double length, double beat, bool beatAfter, double D)
 double NoteLengthWrittenAsItIs(double length, const BeatPieces& pieces, bool beatAfter, double D)
 {
     double beat = 0;
-    for (std::size_t i = 0; i < pieces.Count; ++i)
-        beat += pieces.Length[i];
+    for (const BeatPiece& piece : pieces)
+        beat += piece.Length;
     if (WrittenNoteLength(length, pieces) == length && NoteLengthReadsBack(length, beat, beatAfter, D))
         return length;
     const bool longer = length > beat;
     double best = length;
     double distance = -1;
-    double start = 0;
-    for (std::size_t i = 0; i < pieces.Count; ++i) {
-        const double piece = pieces.Length[i];
-        const bool open = longer && i + 1 == pieces.Count;
+    // The lengths of piece i, which starts `start` ticks into the beat; a piece whose every
+    // length lies further away than the nearest found is passed over.
+    auto consider = [&](std::size_t i, double start) {
+        const double piece = pieces[i].Length;
+        const bool open = longer && i + 1 == pieces.size();
+        const double nearest = std::max({0.0, start + kShortestValue - length,
+                                         length - start - (open ? kLongestValue : piece)});
+        if (distance >= 0 && nearest > distance)
+            return;
         for (double v : kNoteValues) {
             const double w = start + v;
             if ((!open && v > piece) || WrittenNoteLength(w, pieces) != w
@@ -1045,9 +1063,63 @@ double NoteLengthWrittenAsItIs(double length, const BeatPieces& pieces, bool bea
                 distance = d;
             }
         }
-        start += piece;
+    };
+    // The piece the note ends in and its neighbours first: in a beat held over many bars the
+    // other pieces are then passed over.
+    std::size_t k = 0;
+    double kStart = 0;
+    while (k + 1 < pieces.size() && length > kStart + pieces[k].Length)
+        kStart += pieces[k++].Length;
+    if (k > 0)
+        consider(k - 1, kStart - pieces[k - 1].Length);
+    consider(k, kStart);
+    if (k + 1 < pieces.size())
+        consider(k + 1, kStart + pieces[k].Length);
+    double start = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        consider(i, start);
+        start += pieces[i].Length;
     }
     return best;
+}
+
+// The longest rest, a multiple of P from `longest` down, that ends a beat at `end` and that
+// `fits` (0 when none does). Where the rest starts in a bar wholly after the one the notes end
+// in (at `notesEnd`) and two or more bars before the beat's end, the notes and both ends of the
+// beat stay as they are: whether it fits depends only on where in its bar it starts. A bar like
+// one already tried in vain (as long, and the grid as far into it) is passed over whole, so a
+// long silence costs a few bars' worth of tries rather than one per grid step.
+template <class Fits>
+double LongestFittingRest(BarLines bars, double notesEnd, double end, double longest, double P,
+                          const Fits& fits)
+{
+    BarLines ahead = bars;
+    ahead.StartOf(notesEnd);
+    const double afterNotes = ahead.Start() + ahead.Length();
+    const double endBar = ahead.StartOf(end);
+    std::vector<std::pair<double, double>> inVain;   // bar length, first grid point into the bar
+    double r = longest;
+    while (r > 0) {
+        const double from = end - r;
+        const double barStart = bars.StartOf(from);
+        const double barEnd = barStart + bars.Length();
+        if (barStart < afterNotes || barEnd >= endBar) {
+            if (fits(r))
+                return r;
+            r -= P;
+            continue;
+        }
+        const std::pair<double, double> kind{bars.Length(), std::fmod(from - barStart, P)};
+        if (std::find(inVain.begin(), inVain.end(), kind) != inVain.end()) {
+            r -= std::ceil((barEnd - from) / P) * P;
+            continue;
+        }
+        for (; r > 0 && end - r < barEnd; r -= P)
+            if (fits(r))
+                return r;
+        inVain.push_back(kind);
+    }
+    return 0;
 }
 
 // Step 9: a rest after the notes of a beat where they stop before it ends; the last beat lasts
@@ -1058,6 +1130,7 @@ void InsertRestsAfterNotes(const cPartition& song, std::vector<WorkBeat>& beats,
     std::vector<double> restAfter(beats.size(), 0.0);
     std::size_t rests = 0;
     BarLines bars(song);
+    BeatPieces pieces, shorter;
     double beatAt = 0;
     for (std::size_t k = 0; k < beats.size(); ++k) {
         WorkBeat& b = beats[k];
@@ -1099,8 +1172,8 @@ void InsertRestsAfterNotes(const cPartition& song, std::vector<WorkBeat>& beats,
                 // own note value (step 14): the rest after it starts where that value ends.
                 const double before = m;
                 m = 0;
-                const BeatPieces pieces = PiecesOfBeat(bars, at, b.Length);
-                const double firstValue = pieces.Length[0];
+                PiecesOfBeat(bars, at, b.Length, b.Length, pieces);
+                const double firstValue = pieces.front().Length;
                 for (WorkNote& n : b.Notes) {
                     if (!n.Used)
                         continue;
@@ -1143,7 +1216,7 @@ void InsertRestsAfterNotes(const cPartition& song, std::vector<WorkBeat>& beats,
                     const double end = at + b.Length;
                     if (!WritablePlace(bars, at, end - r) || !WritablePlace(bars, end - r, end))
                         return false;
-                    const BeatPieces shorter = PiecesOfBeat(bars, at, b.Length - r);
+                    PiecesOfBeat(bars, at, b.Length - r, m, shorter);
                     if (!EndsInOpeningPiece(m, shorter))
                         return false;
                     for (const WorkNote& n : b.Notes)
@@ -1151,9 +1224,8 @@ void InsertRestsAfterNotes(const cPartition& song, std::vector<WorkBeat>& beats,
                             return false;
                     return true;
                 };
-                double r = std::trunc((b.Length - m) / P) * P;
-                while (r > 0 && !fits(r))
-                    r -= P;
+                const double r = LongestFittingRest(bars, at + m, at + b.Length,
+                                                    std::trunc((b.Length - m) / P) * P, P, fits);
                 if (r > 0) {
                     restAfter[k] = r;
                     ++rests;

@@ -360,6 +360,54 @@ TEST(MidiImportTracks, MusicBeyondTheBarLimitIsLeftOut)
               QStringLiteral("A song holds at most 1024 bars: the music after bar 1024 was left out."));
 }
 
+// A note held over many bars (a drone, an organ's pedal) is tied on through every one of them,
+// whatever follows: nothing, a note after a silence, or a silence far past the song's last bar.
+TEST(MidiImportTracks, ANoteHeldOverManyBarsIsTiedThroughAllOfThem)
+{
+    constexpr uint64_t kBar = 1920;
+    const QString tied = QStringLiteral("N1920[~64]");
+    const QString after = QStringLiteral("N480[60] R960 R480");
+    struct Case {
+        const char* what;
+        QByteArray file;
+        int p;
+        int held;           // bars the note sounds in
+        QString heldLast;   // the last of them
+        int bars;           // bars of the imported song
+        QString last;       // the last bar, when it comes after them
+    };
+    const Case cases[] = {
+        {"held 40 bars, nothing after", NotesFile({{0, 40 * kBar, 64}}), 60, 40, tied, 40, {}},
+        {"held 40 bars, a note after 20 bars of silence", NotesFile({{0, 40 * kBar, 64}, {60 * kBar, 480, 60}}), 60,
+         40, tied, 61, after},
+        {"held 40 bars, a note long after the last bar", NotesFile({{0, 40 * kBar, 64}, {5000 * kBar + 90, 480, 60}}),
+         30, 40, tied, cPartition::MaxBars, QStringLiteral("R1920")},
+        {"held 1,000 bars but a quarter, a note after", NotesFile({{0, 1000 * kBar - 480, 64}, {1000 * kBar, 480, 60}}),
+         60, 1000, QStringLiteral("N1440[~64] R480"), 1001, after},
+    };
+    for (const Case& c : cases) {
+        ImportRig rig;
+        rig.Import(c.file, c.p, c.p);
+        EXPECT_EQ(rig.song->BarCount, c.bars) << c.what;
+        EXPECT_EQ(rig.import.BarLimitReached, c.bars == cPartition::MaxBars) << c.what;
+        // Bar by bar: the note, its ties up to where it stops, rests, and what comes last.
+        QStringList want{QStringLiteral("N1920[64]")};
+        while (want.size() + 1 < c.held)
+            want << tied;
+        want << c.heldLast;
+        while (want.size() + 1 < c.bars)
+            want << QStringLiteral("R1920");
+        if (c.bars > c.held)
+            want << c.last;
+        const QStringList got = Layout(*rig.song, 1).split(QStringLiteral(" | "));
+        const auto [g, w] = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+        EXPECT_TRUE(g == got.end() && w == want.end())
+            << c.what << ": bar " << (g - got.begin()) + 1 << " is "
+            << (g == got.end() ? QString() : *g).toStdString() << ", not "
+            << (w == want.end() ? QString() : *w).toStdString();
+    }
+}
+
 TEST(MidiImportTracks, MergedEntriesNameTheTrackByTheirPositions)
 {
     ImportRig rig;

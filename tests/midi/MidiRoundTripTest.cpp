@@ -111,6 +111,8 @@ std::vector<RoundTripCase> Cases()
              b.Note(1, 1, 1920, 960, 60);
              return b.Build();
          }()},
+        // A note held over 40 bars of 3/4 and the silence of 20 more before the last note.
+        {"NoteHeldOverFortyBarsThenSilence", Melody(3, 2, {{0, 40 * 1440, 64}, {60 * 1440, 480, 60}}), 30, 30},
     };
     // The first generated files, and further ones that each once came back otherwise: a note
     // tied over the song's last bar line (708), a note longer than a triplet quarter that is
