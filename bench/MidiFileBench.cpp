@@ -156,4 +156,19 @@ void BM_QuickImportHeldNoteAndLongSilence(benchmark::State& state)
 }
 BENCHMARK(BM_QuickImportHeldNoteAndLongSilence)->Unit(benchmark::kMillisecond);
 
+// The same in bars of 150/4 (25 whole notes each): a note held over 1,000 of them, a note in bar
+// 1,011.
+void BM_QuickImportHeldNoteOverLongBars(benchmark::State& state)
+{
+    constexpr uint32_t kBar = 150 * 480;
+    SmfWriter w(0, 480, 1);
+    w.WriteMeta(0, 0x58, QByteArray("\x96\x02\x18\x08", 4), 0);
+    w.WriteEvent(0, MidiOutEvent{0, 0x90, 64, 100, 0});
+    w.WriteEvent(0, MidiOutEvent{1000 * kBar, 0x80, 64, 0, 0});
+    w.WriteEvent(0, MidiOutEvent{10 * kBar + 90, 0x90, 60, 100, 0});
+    w.WriteEvent(0, MidiOutEvent{480, 0x80, 60, 0, 0});
+    state.counters["tracks"] = double(TimeQuickImport(state, w.Bytes(), 30));
+}
+BENCHMARK(BM_QuickImportHeldNoteOverLongBars)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -13,6 +13,7 @@
 #include "model/BusyCursor.h"
 #include "model/Services.h"
 #include "model/Timing.h"
+#include "model/SongLimits.h"
 #include "model/cPartition.h"
 #include "platform/Cp1252.h"
 #include "settings/AppMessageBox.h"
@@ -775,10 +776,14 @@ public:
     double StartOf(double x)
     {
         // Past the song's bars every bar is as long as its last one: a long way is one step.
-        if (!bar_ && x >= start_ + length_)
-            start_ += std::floor((x - start_) / length_) * length_;
+        if (!bar_ && x >= start_ + length_) {
+            const double bars = std::floor((x - start_) / length_);
+            start_ += bars * length_;
+            number_ += bars;
+        }
         while (x >= start_ + length_) {
             start_ += length_;
+            ++number_;
             if (bar_)
                 bar_ = bar_->Next;
             if (bar_ && Round(bar_->Duration) > 0)
@@ -786,14 +791,16 @@ public:
         }
         return start_;
     }
-    // Start and length of the bar StartOf last found.
+    // Start, length and number (from 1) of the bar StartOf last found.
     double Start() const { return start_; }
     double Length() const { return length_; }
+    double Number() const { return number_; }
 
 private:
     const cMesure* bar_;
     double length_;
     double start_ = 0;
+    double number_ = 1;
 };
 
 // Whether a beat from `from` to `to` can be written as it is: each part of it between bar lines
@@ -887,8 +894,8 @@ void QuantisePositions(const cPartition& song, std::vector<WorkBeat>& beats, dou
                 length = b.Raw;
             else if (std::fmod(q, P) != 0)
                 length = std::max(0.0, Round(rawEnd / P) * P - q);
-            else
-                length = Round((rawEnd - q) / P) * P;
+            else   // q may have passed the raw end, where a beat before ended further on to be writable
+                length = std::max(0.0, Round((rawEnd - q) / P) * P);
             if (length != 0)
                 break;
             if (j >= beats.size()) {
@@ -963,28 +970,34 @@ struct BeatPiece {
 };
 using BeatPieces = std::vector<BeatPiece>;
 
-// The pieces of a beat of `length` ticks from `at` into p, as far as `needed` ticks into it
-// (what lies after the notes' end matters to them only as the beat's length). p is the caller's
-// to use again: the import asks for the pieces of every beat, and more than once.
-void PiecesOfBeat(BarLines bars, double at, double length, double needed, BeatPieces& p)
+// Appends the pieces of one part of a beat between bar lines, of `ticks` ticks: the first opens
+// it. A part longer than a row of values holds takes further rows.
+void AppendPart(double ticks, BeatPieces& p)
+{
+    bool opens = true;
+    for (double left = Round(ticks); left > 0;) {
+        const NoteValueRow row = SplitIntoValues(left);
+        for (double v : row) {
+            p.push_back({v, opens});
+            opens = false;
+            left -= v;
+        }
+        if (row.Count < row.Pieces.size())
+            break;
+    }
+}
+
+// The pieces of a beat of `length` ticks from `at` into p (the caller's to use again: the
+// import asks for the pieces of every beat, and more than once).
+void PiecesOfBeat(BarLines bars, double at, double length, BeatPieces& p)
 {
     p.clear();
     const double end = at + length;
-    const double stop = at + std::min(length, needed);
-    for (double from = at; from < stop;) {
+    for (double from = at; from < end;) {
         const double to = std::min(end, bars.StartOf(from) + bars.Length());
-        bool opens = true;
-        // A part longer than a row of values holds takes further rows.
-        for (double left = Round(to - from); left > 0;) {
-            const NoteValueRow row = SplitIntoValues(left);
-            for (double v : row) {
-                p.push_back({v, opens});
-                opens = false;
-                left -= v;
-            }
-            if (row.Count < row.Pieces.size())
-                break;
-        }
+        if (bars.Number() > SongLimits::MaxBars)
+            break;   // no song holds this bar: nothing is written in it
+        AppendPart(to - from, p);
         from = to;
     }
 }
@@ -1017,6 +1030,74 @@ bool EndsInOpeningPiece(double length, const BeatPieces& pieces)
     }
     return false;
 }
+
+// The notes of a beat from `at`, the longest lasting m, in the beat cut short to end at e to
+// make room for a rest after them (step 9): whether the longest still ends within the first
+// value of its bar part and every note is written as long as it is. Only the bar part that the
+// longest note ends in changes with e: the parts before it are split once, and once e is past
+// that part nothing changes any more. So a rest sought over a long silence costs little for
+// each place tried, however many bars the notes are held over.
+class NotesBeforeARest {
+public:
+    NotesBeforeARest(BarLines bars, double at, double m, const WorkBeat& beat)
+        : m_(m)
+    {
+        for (const WorkNote& n : beat.Notes)
+            if (n.Used)
+                lengths_.push_back(n.Length);
+        // The part the longest note ends in: in the bar whose end, or a point before it, is
+        // where the note stops.
+        const double barStart = bars.StartOf(std::nextafter(at + m, at));
+        partFrom_ = std::max(at, barStart);
+        partTo_ = barStart + bars.Length();
+        written_ = bars.Number() <= SongLimits::MaxBars;
+        PiecesOfBeat(bars, at, partFrom_ - at, before_);
+        for (const BeatPiece& piece : before_)
+            beforeLength_ += piece.Length;
+    }
+
+    bool KeepTheirLengths(double e)
+    {
+        if (!written_ || e >= partTo_) {
+            if (!whole_)
+                whole_ = Check(partTo_);
+            return *whole_;
+        }
+        return Check(e);
+    }
+
+private:
+    // The pieces up to e are before_ and then the part's own (none when it is not written): a
+    // length is looked up in the first of the two that reaches it, else in the last one.
+    bool Check(double e)
+    {
+        part_.clear();
+        if (written_)
+            AppendPart(e - partFrom_, part_);
+        auto inBefore = [&](double length) {
+            return (!before_.empty() && length <= beforeLength_) || part_.empty();
+        };
+        const bool opening = inBefore(m_) ? EndsInOpeningPiece(m_, before_)
+                                          : EndsInOpeningPiece(m_ - beforeLength_, part_);
+        if (!opening)
+            return false;
+        for (double n : lengths_) {
+            const double written = inBefore(n) ? WrittenNoteLength(n, before_)
+                                               : beforeLength_ + WrittenNoteLength(n - beforeLength_, part_);
+            if (written != n)
+                return false;
+        }
+        return true;
+    }
+
+    double m_;
+    std::vector<double> lengths_;
+    double partFrom_ = 0, partTo_ = 0;
+    bool written_ = true;   // the part lies within the bars a song holds
+    BeatPieces before_, part_;
+    double beforeLength_ = 0;
+    std::optional<bool> whole_;
+};
 
 // Whether step 7 gives a note length back as it is when it reads it again from an export: a
 // note held to the next beat lasts its beat, a tuplet value is kept, any other length goes to
@@ -1054,8 +1135,9 @@ double NoteLengthWrittenAsItIs(double length, const BeatPieces& pieces, bool bea
             return;
         for (double v : kNoteValues) {
             const double w = start + v;
-            if ((!open && v > piece) || WrittenNoteLength(w, pieces) != w
-                || !NoteLengthReadsBack(w, beat, beatAfter, D))
+            // Within its piece (or past the last one) a note is written as the pieces before
+            // it and its own value.
+            if ((!open && v > piece) || start + ExactTicks(v) != w || !NoteLengthReadsBack(w, beat, beatAfter, D))
                 continue;
             const double d = std::abs(w - length);
             if (distance < 0 || d < distance || (d == distance && w < best)) {
@@ -1064,6 +1146,8 @@ double NoteLengthWrittenAsItIs(double length, const BeatPieces& pieces, bool bea
             }
         }
     };
+    if (pieces.empty())
+        return best;
     // The piece the note ends in and its neighbours first: in a beat held over many bars the
     // other pieces are then passed over.
     std::size_t k = 0;
@@ -1130,7 +1214,7 @@ void InsertRestsAfterNotes(const cPartition& song, std::vector<WorkBeat>& beats,
     std::vector<double> restAfter(beats.size(), 0.0);
     std::size_t rests = 0;
     BarLines bars(song);
-    BeatPieces pieces, shorter;
+    BeatPieces pieces;
     double beatAt = 0;
     for (std::size_t k = 0; k < beats.size(); ++k) {
         WorkBeat& b = beats[k];
@@ -1172,8 +1256,8 @@ void InsertRestsAfterNotes(const cPartition& song, std::vector<WorkBeat>& beats,
                 // own note value (step 14): the rest after it starts where that value ends.
                 const double before = m;
                 m = 0;
-                PiecesOfBeat(bars, at, b.Length, b.Length, pieces);
-                const double firstValue = pieces.front().Length;
+                PiecesOfBeat(bars, at, b.Length, pieces);
+                const double firstValue = pieces.empty() ? 0 : pieces.front().Length;
                 for (WorkNote& n : b.Notes) {
                     if (!n.Used)
                         continue;
@@ -1212,17 +1296,11 @@ void InsertRestsAfterNotes(const cPartition& song, std::vector<WorkBeat>& beats,
                 // The notes and the rest each as note values (a beat off the grid after
                 // tuplets may need a shorter rest), the notes within the first value of theirs
                 // and each as long in the shorter beat as they are now.
+                NotesBeforeARest notes(bars, at, m, b);
                 auto fits = [&](double r) {
                     const double end = at + b.Length;
-                    if (!WritablePlace(bars, at, end - r) || !WritablePlace(bars, end - r, end))
-                        return false;
-                    PiecesOfBeat(bars, at, b.Length - r, m, shorter);
-                    if (!EndsInOpeningPiece(m, shorter))
-                        return false;
-                    for (const WorkNote& n : b.Notes)
-                        if (n.Used && WrittenNoteLength(n.Length, shorter) != n.Length)
-                            return false;
-                    return true;
+                    return WritablePlace(bars, at, end - r) && WritablePlace(bars, end - r, end)
+                           && notes.KeepTheirLengths(end - r);
                 };
                 const double r = LongestFittingRest(bars, at + m, at + b.Length,
                                                     std::trunc((b.Length - m) / P) * P, P, fits);

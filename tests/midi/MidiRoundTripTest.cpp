@@ -111,6 +111,15 @@ std::vector<RoundTripCase> Cases()
              b.Note(1, 1, 1920, 960, 60);
              return b.Build();
          }()},
+        // Bars of 3/128, shorter than the grid, and a note every bar: the grid meets a bar line
+        // only every fourth bar.
+        {"BarsShorterThanTheGrid", [] {
+             FileBuilder b(1, 480, 2);
+             b.Signature(0, 0, 4, 2).Signature(0, 1920, 3, 7).Name(1, QStringLiteral("Lead"));
+             for (int k = 0; k < 30; ++k)
+                 b.Note(1, 1, 1920 + uint64_t(k) * 45, 40, 60 + k % 12);
+             return b.Build();
+         }()},
         // A note held over 40 bars of 3/4 and the silence of 20 more before the last note.
         {"NoteHeldOverFortyBarsThenSilence", Melody(3, 2, {{0, 40 * 1440, 64}, {60 * 1440, 480, 60}}), 30, 30},
     };
