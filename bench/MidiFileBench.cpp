@@ -1,8 +1,8 @@
 // MIDI files: the export of the large song (rendering, the file's bytes and the write through a
 // temporary file), and the quick import of a generated file the size of the large song (24
 // tracks of 400 bars, about 80,000 notes: melodies, chords, basses and drums), every track
-// imported with its fingering, and of a file of one held note and a long silence. Counters:
-// bytes written; notes and tracks imported.
+// imported with its fingering, and of odd files: one held note and a long silence, very long
+// bars. Counters: bytes written; notes and tracks imported.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -170,5 +170,18 @@ void BM_QuickImportHeldNoteOverLongBars(benchmark::State& state)
     state.counters["tracks"] = double(TimeQuickImport(state, w.Bytes(), 30));
 }
 BENCHMARK(BM_QuickImportHeldNoteOverLongBars)->Unit(benchmark::kMillisecond);
+
+// 50 bars of 200/1, each a run of 800 quarter notes: many beats in every cell.
+void BM_QuickImportLongBarsOfQuarters(benchmark::State& state)
+{
+    SmfWriter w(0, 480, 1);
+    w.WriteMeta(0, 0x58, QByteArray("\xc8\x00\x18\x08", 4), 0);
+    for (int k = 0; k < 50 * 800; ++k) {
+        w.WriteEvent(0, MidiOutEvent{0, 0x90, quint8(60 + k % 12), 100, 0});
+        w.WriteEvent(0, MidiOutEvent{480, 0x80, quint8(60 + k % 12), 0, 0});
+    }
+    state.counters["tracks"] = double(TimeQuickImport(state, w.Bytes()));
+}
+BENCHMARK(BM_QuickImportLongBarsOfQuarters)->Unit(benchmark::kMillisecond);
 
 } // namespace

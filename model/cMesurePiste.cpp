@@ -58,6 +58,10 @@ int cMesurePiste::IndexOf(const cAccord* beat) const
     const int hint = beat->Number - 1;
     if (hint >= 0 && hint < int(Beats.size()) && Beats[hint].get() == beat)
         return hint;
+    // Beats appended one after the other while the numbering waits (an import) are found at
+    // once.
+    if (!Beats.empty() && Beats.back().get() == beat)
+        return int(Beats.size()) - 1;
     for (int i = 0; i < int(Beats.size()); ++i)
         if (Beats[i].get() == beat)
             return i;
