@@ -141,18 +141,26 @@ void BM_QuickImportLargeFile(benchmark::State& state)
 }
 BENCHMARK(BM_QuickImportLargeFile)->Unit(benchmark::kMillisecond);
 
+// A file in one time signature: a note held over `held` bars, silence, and a note 90 ticks into
+// bar after + 1.
+QByteArray HeldNoteThenOne(uint8_t numerator, uint8_t power, uint32_t held, uint32_t after)
+{
+    const uint32_t bar = numerator * 1920u >> power;
+    SmfWriter w(0, 480, 1);
+    const char signature[4] = {char(numerator), char(power), 0x18, 0x08};
+    w.WriteMeta(0, 0x58, QByteArray(signature, 4), 0);
+    w.WriteEvent(0, MidiOutEvent{0, 0x90, 64, 100, 0});
+    w.WriteEvent(0, MidiOutEvent{held * bar, 0x80, 64, 0, 0});
+    w.WriteEvent(0, MidiOutEvent{(after - held) * bar + 90, 0x90, 60, 100, 0});
+    w.WriteEvent(0, MidiOutEvent{480, 0x80, 60, 0, 0});
+    return w.Bytes();
+}
+
 // A note held over 40 bars of 3/4, then silence up to a note in bar 1,001, on the finest grid:
 // the rest after the held note is sought over the silence.
 void BM_QuickImportHeldNoteAndLongSilence(benchmark::State& state)
 {
-    constexpr uint32_t kBar = 1440;
-    SmfWriter w(0, 480, 1);
-    w.WriteMeta(0, 0x58, QByteArray("\x03\x02\x18\x08", 4), 0);
-    w.WriteEvent(0, MidiOutEvent{0, 0x90, 64, 100, 0});
-    w.WriteEvent(0, MidiOutEvent{40 * kBar, 0x80, 64, 0, 0});
-    w.WriteEvent(0, MidiOutEvent{960 * kBar + 90, 0x90, 60, 100, 0});
-    w.WriteEvent(0, MidiOutEvent{480, 0x80, 60, 0, 0});
-    state.counters["tracks"] = double(TimeQuickImport(state, w.Bytes(), 30));
+    state.counters["tracks"] = double(TimeQuickImport(state, HeldNoteThenOne(3, 2, 40, 1000), 30));
 }
 BENCHMARK(BM_QuickImportHeldNoteAndLongSilence)->Unit(benchmark::kMillisecond);
 
@@ -160,14 +168,7 @@ BENCHMARK(BM_QuickImportHeldNoteAndLongSilence)->Unit(benchmark::kMillisecond);
 // 1,011.
 void BM_QuickImportHeldNoteOverLongBars(benchmark::State& state)
 {
-    constexpr uint32_t kBar = 150 * 480;
-    SmfWriter w(0, 480, 1);
-    w.WriteMeta(0, 0x58, QByteArray("\x96\x02\x18\x08", 4), 0);
-    w.WriteEvent(0, MidiOutEvent{0, 0x90, 64, 100, 0});
-    w.WriteEvent(0, MidiOutEvent{1000 * kBar, 0x80, 64, 0, 0});
-    w.WriteEvent(0, MidiOutEvent{10 * kBar + 90, 0x90, 60, 100, 0});
-    w.WriteEvent(0, MidiOutEvent{480, 0x80, 60, 0, 0});
-    state.counters["tracks"] = double(TimeQuickImport(state, w.Bytes(), 30));
+    state.counters["tracks"] = double(TimeQuickImport(state, HeldNoteThenOne(150, 2, 1000, 1010), 30));
 }
 BENCHMARK(BM_QuickImportHeldNoteOverLongBars)->Unit(benchmark::kMillisecond);
 
