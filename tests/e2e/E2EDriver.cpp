@@ -105,7 +105,7 @@ void E2EProgram::RemoveFile(const QString& relative) const
     QFile::remove(Path(relative));
 }
 
-void E2EProgram::Start(const QStringList& arguments)
+void E2EProgram::Start(const QStringList& arguments, const QString& folder)
 {
     // A settings file the test wrote stands for a user who has run the program before: unless it
     // says otherwise, the first-run MIDI setup is behind them.
@@ -121,7 +121,7 @@ void E2EProgram::Start(const QStringList& arguments)
     }
     auto process = std::make_unique<QProcess>();
     process->setProcessChannelMode(QProcess::MergedChannels);
-    process->setWorkingDirectory(Dir());
+    process->setWorkingDirectory(folder.isEmpty() ? Dir() : folder);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     process->setProcessEnvironment(env);

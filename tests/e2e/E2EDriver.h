@@ -33,10 +33,11 @@ public:
     QByteArray ReadFile(const QString& relative) const;
     void RemoveFile(const QString& relative) const;
 
-    // Starts the program with these arguments (a second Start runs a second instance). A settings
-    // file without "PremMidiSetup" gets PremMidiSetup=0 first: only a start without settings
-    // runs the first-run MIDI setup.
-    void Start(const QStringList& arguments = {});
+    // Starts the program with these arguments (a second Start runs a second instance) in the
+    // folder given (a user's shell in it), by default the program's own folder. A settings file
+    // without "PremMidiSetup" gets PremMidiSetup=0 first: only a start without settings runs the
+    // first-run MIDI setup.
+    void Start(const QStringList& arguments = {}, const QString& folder = QString());
     bool Running(int instance = 0) const;
     // Waits for the instance to end; false on timeout.
     bool WaitForExit(int timeoutMs, int instance = 0);
