@@ -45,7 +45,8 @@
 
 TMainForm* MainForm = nullptr;
 
-TMainForm::TMainForm(const QStringList& arguments, QWidget* parent) : QMainWindow(parent), arguments_(arguments)
+TMainForm::TMainForm(const QString& commandLineSong, QWidget* parent)
+    : QMainWindow(parent), commandLineSong_(commandLineSong)
 {
     MainForm = this;
     InstallProgramServices();
@@ -230,7 +231,7 @@ void TMainForm::FormActivate()
     // 6.
     BrowserMode = false;
     // 7. The song named on the command line.
-    OpenCommandLineSong(arguments_);
+    OpenCommandLineSong(commandLineSong_);
     // 8.
     Midi().BuildMarkerMenus();
     // 9. The working folder, else the program folder, also for the open dialog.

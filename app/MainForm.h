@@ -53,9 +53,9 @@ class TMainForm : public QMainWindow, public MainWindowTarget {
     Q_OBJECT
 
 public:
-    // FormCreate. arguments: the command line without the program (joined into one file name
-    // at the first activation).
-    explicit TMainForm(const QStringList& arguments = {}, QWidget* parent = nullptr);
+    // FormCreate. commandLineSong: the song named on the command line, already absolute
+    // (CommandLineFileName), opened at the first activation; empty for none.
+    explicit TMainForm(const QString& commandLineSong = {}, QWidget* parent = nullptr);
     // FormDestroy.
     ~TMainForm() override;
 
@@ -324,7 +324,7 @@ private:
     QTimer AffichageTimer;
     QTimer Timer_RefreshAffScrollingH;
 
-    QStringList arguments_;
+    QString commandLineSong_;
     bool activated_ = false;
     bool activationQueued_ = false;
     bool closing_ = false;

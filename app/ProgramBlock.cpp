@@ -1,10 +1,12 @@
 #include "app/ProgramBlock.h"
 
 #include <QApplication>
+#include <QDir>
 #include <memory>
 
 #include "app/MainForm.h"
 #include "app/MainWindowServicesImpl.h"
+#include "app/SongSteps.h"
 #include "app/SplashWindow.h"
 #include "midi/TFEvtRecipient.h"
 #include "model/LegacySongFile.h"
@@ -25,6 +27,9 @@ void InstallProgramServices()
 
 int RunProgram(int argc, char** argv)
 {
+    // The folder the program was started in, which a relative song name on the command line
+    // is relative to; the start makes the working folder current later.
+    const QString startFolder = QDir::currentPath();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lyrabellum"));
     InitAppDir();
@@ -50,10 +55,11 @@ int RunProgram(int argc, char** argv)
     QStringList arguments = QApplication::arguments();
     if (!arguments.isEmpty())
         arguments.removeFirst();
+    const QString song = CommandLineFileName(arguments, startFolder);
 
     std::unique_ptr<TMainForm> form;
     if (StartupOk)
-        form = std::make_unique<TMainForm>(arguments);
+        form = std::make_unique<TMainForm>(song);
     if (StartupOk)
         FEvtRecipient = std::make_unique<TFEvtRecipient>(MidiLib());
 

@@ -1,5 +1,6 @@
 #include "app/SongSteps.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "model/Globals.h"
@@ -12,9 +13,12 @@
 #include "settings/TextLookup.h"
 #include "settings/cConfig.h"
 
-QString CommandLineFileName(const QStringList& arguments)
+QString CommandLineFileName(const QStringList& arguments, const QString& startFolder)
 {
-    return arguments.join(QLatin1Char(' '));
+    const QString name = arguments.join(QLatin1Char(' '));
+    if (name.isEmpty() || QDir::isAbsolutePath(name) || startFolder.isEmpty())
+        return name;
+    return QDir::cleanPath(QDir(startFolder).absoluteFilePath(name));
 }
 
 void MarkCurrentSongModified()
@@ -31,11 +35,10 @@ void ResetUndoHistory()
     UndoHistory->PushSnapshot(true);
 }
 
-bool OpenCommandLineSong(const QStringList& arguments)
+bool OpenCommandLineSong(const QString& name)
 {
-    if (arguments.isEmpty())
+    if (name.isEmpty())
         return false;
-    const QString name = CommandLineFileName(arguments);
     if (!QFileInfo::exists(name)) {
         const QString text = FormatParam1(TranslateKey(QStringLiteral("Fichier-Introuvable")), QFileInfo(name).fileName());
         AppMessageBox(TranslateKey(QStringLiteral("Dlg-Erreur")), text, MI_Error, MB_OK, MD_OK, 0);

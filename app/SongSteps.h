@@ -6,13 +6,16 @@
 #include <QString>
 #include <QStringList>
 
-// All arguments joined with single spaces: the one file name of the command line.
-QString CommandLineFileName(const QStringList& arguments);
+// The one file name of the command line: all arguments joined with single spaces, a relative
+// name made absolute against startFolder, the folder the program was started in (the start
+// later makes the working folder current, and the title, Save and the recent files keep the
+// name). Empty without arguments.
+QString CommandLineFileName(const QStringList& arguments, const QString& startFolder);
 
-// Opens the song named on the command line (nothing without arguments). A missing file shows
+// Opens the song named on the command line (nothing for an empty name). A missing file shows
 // "Fichier-Introuvable" with the name without its folder under "Dlg-Erreur"; a file that
 // cannot be read shows the loader's message. True when a song was opened.
-bool OpenCommandLineSong(const QStringList& arguments);
+bool OpenCommandLineSong(const QString& name);
 
 // After an abnormal end (program-open flag still set) with the automatic backup on and no
 // other instance running: asks "Gene-NotWellCloseda" / "Gene-NotWellClosedb" and on Yes

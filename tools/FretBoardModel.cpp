@@ -1,5 +1,6 @@
 #include "tools/FretBoardModel.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -27,11 +28,24 @@ QString DegreeNumeral(int k)
     return k >= 1 && k <= 12 ? QString::fromLatin1(numerals[k]) : QString();
 }
 
-QFont MarkFont()
+// The names' font: 7 points at 96 dots per inch, smaller where the family's line is taller than
+// the mark, so that a name never reaches past its mark (nor, on the lowest string, past the neck).
+QFont MarkFont(int markHeight)
 {
     QFont f(QStringLiteral("Sans Serif"));
-    f.setPixelSize(9);
+    for (int size = 9; size >= 6; --size) {
+        f.setPixelSize(size);
+        if (QFontMetrics(f).height() <= markHeight)
+            break;
+    }
     return f;
+}
+
+// A rounded box from (left, top) to (right, bottom), the right column and bottom row outside it,
+// as the marks and the capo bar are measured; the outline of a QRect covers one more of each.
+void DrawBox(QPainter& p, int left, int top, int right, int bottom, int corner)
+{
+    p.drawRoundedRect(QRect(left, top, right - left - 1, bottom - top - 1), corner, corner, Qt::AbsoluteSize);
 }
 
 } // namespace
@@ -299,11 +313,11 @@ QImage TFretBoardModel::Render(const cPartition& song) const
         const int y2 = Geometry.YOrigin + (last - 1) * Geometry.Spacing;
         p.setPen(QPen(kMarkColour, 1));
         p.setBrush(kMarkColour);
-        p.drawRoundedRect(QRect(QPoint(x - 4, y1 - 4), QPoint(x + 5, y2 + 5)), 5, 5, Qt::AbsoluteSize);
+        DrawBox(p, x - 4, y1 - 4, x + 5, y2 + 5, 5);
     }
-    p.setFont(MarkFont());
-    const QFontMetrics fm(p.font());
     const int half = Geometry.MarkHalf;
+    p.setFont(MarkFont(2 * half + 1));
+    const QFontMetrics fm(p.font());
     for (const TFretMark& m : Marks(song)) {
         QColor pen = kMarkColour;
         if (!m.Filled && NameDisplay == 2)
@@ -319,8 +333,7 @@ QImage TFretBoardModel::Render(const cPartition& song) const
         const int textWidth = m.Name.isEmpty() ? 0 : fm.horizontalAdvance(m.Name);
         if (!m.Name.isEmpty())
             hx = std::max(half, Nearest(textWidth / 2.0));
-        p.drawRoundedRect(QRect(QPoint(m.At.x() - hx, m.At.y() - half), QPoint(m.At.x() + hx, m.At.y() + half)), 2, 2,
-                          Qt::AbsoluteSize);
+        DrawBox(p, m.At.x() - hx, m.At.y() - half, m.At.x() + hx + 1, m.At.y() + half + 1, 2);
         if (!m.Name.isEmpty()) {
             p.setPen(m.Filled ? Qt::white : kMarkColour);
             const int tx = m.At.x() - Nearest(textWidth / 2.0);

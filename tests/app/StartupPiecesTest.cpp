@@ -118,14 +118,27 @@ protected:
     }
 };
 
-TEST_F(StartupSongTest, CommandLineArgumentsMakeOneFileName)
+TEST_F(StartupSongTest, CommandLineArgumentsMakeOneAbsoluteFileName)
 {
-    EXPECT_EQ(CommandLineFileName({QStringLiteral("/songs/My"), QStringLiteral("Song.lb4")}),
-              QStringLiteral("/songs/My Song.lb4"));
-    // Two spaces in a row come back as one.
-    EXPECT_EQ(CommandLineFileName({QStringLiteral("a"), QStringLiteral("b")}), QStringLiteral("a b"));
-    EXPECT_TRUE(CommandLineFileName({}).isEmpty());
-    EXPECT_FALSE(OpenCommandLineSong({}));
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        const char* startFolder;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"AbsoluteNameSplitInTwo", {QStringLiteral("/songs/My"), QStringLiteral("Song.lb4")}, "/home/u", "/songs/My Song.lb4"},
+        // Two spaces in a row come back as one.
+        {"TwoSpacesBecomeOne", {QStringLiteral("a"), QStringLiteral("b")}, "/music", "/music/a b"},
+        {"RelativeToTheStartFolder", {QStringLiteral("songs/riff.lb4")}, "/home/u/music", "/home/u/music/songs/riff.lb4"},
+        {"RelativeSplitInTwo", {QStringLiteral("./My"), QStringLiteral("Song.lb4")}, "/m", "/m/My Song.lb4"},
+        {"ParentFolder", {QStringLiteral("../riff.lb4")}, "/home/u/music", "/home/u/riff.lb4"},
+        {"NoArguments", {}, "/home/u", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CommandLineFileName(c.arguments, QString::fromLatin1(c.startFolder)), QString::fromLatin1(c.expected))
+            << c.name;
+    EXPECT_FALSE(OpenCommandLineSong(QString()));
     EXPECT_TRUE(boxes.Shown().empty());
 }
 
@@ -134,7 +147,7 @@ TEST_F(StartupSongTest, ASongOnTheCommandLineOpensWithAFreshUndoHistory)
     PutSong(QStringLiteral("My Song.lb4"), QStringLiteral("Opened"));
     UndoHistory->PushSnapshot(true);
     ASSERT_EQ(UndoHistory->Count(), 2);
-    EXPECT_TRUE(OpenCommandLineSong({Path(QStringLiteral("My")), QStringLiteral("Song.lb4")}));
+    EXPECT_TRUE(OpenCommandLineSong(Path(QStringLiteral("My Song.lb4"))));
     EXPECT_EQ(CurrentSong->Informations->Title, QStringLiteral("Opened"));
     EXPECT_EQ(CurrentSong->FileName, QStringLiteral("My Song.lb4"));
     EXPECT_FALSE(CurrentSong->Modified);
@@ -145,7 +158,7 @@ TEST_F(StartupSongTest, ASongOnTheCommandLineOpensWithAFreshUndoHistory)
 TEST_F(StartupSongTest, AMissingSongIsReportedByItsNameAndTheNewSongStays)
 {
     cPartition* before = CurrentSong.get();
-    EXPECT_FALSE(OpenCommandLineSong({Path(QStringLiteral("Gone.lb4"))}));
+    EXPECT_FALSE(OpenCommandLineSong(Path(QStringLiteral("Gone.lb4"))));
     ASSERT_EQ(boxes.Shown().size(), 1u);
     const MessageBoxRequest& box = boxes.Shown()[0];
     EXPECT_EQ(box.title, QStringLiteral("Error"));

@@ -9,7 +9,12 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QThread>
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include "model/SongFile.h"
 #include "model/Timing.h"
@@ -50,6 +55,75 @@ QString Xdotool(const QStringList& arguments, int timeoutMs = 5000)
         p.waitForFinished();
     }
     return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// Programs held by E2EProgram::Hold, let run again at the driver's next wait.
+std::vector<qint64>& HeldPrograms()
+{
+    static std::vector<qint64> held;
+    return held;
+}
+
+void ReleaseHeldPrograms()
+{
+    for (qint64 pid : HeldPrograms())
+        ::kill(pid_t(pid), SIGCONT);
+    HeldPrograms().clear();
+}
+
+// This process's own connection to the display (the tests run on the xcb platform).
+xcb_connection_t* XConnection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(r);
+    return atom;
+}
+
+// A property of 32-bit items (atoms, window ids); empty when the window has none.
+std::vector<uint32_t> Property32(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
+{
+    std::vector<uint32_t> items;
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 4096), nullptr);
+    if (r && r->format == 32) {
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
+        items.assign(v, v + xcb_get_property_value_length(r) / 4);
+    }
+    std::free(r);
+    return items;
+}
+
+// The top-level windows from the bottom of the stack to its top: the window manager's list of
+// the windows it manages, else the root window's children.
+std::vector<xcb_window_t> StackingOrder(xcb_connection_t* c, xcb_window_t root)
+{
+    std::vector<xcb_window_t> stack = Property32(c, root, Atom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+    if (!stack.empty())
+        return stack;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+    if (tree) {
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        stack.assign(children, children + xcb_query_tree_children_length(tree));
+    }
+    std::free(tree);
+    return stack;
+}
+
+bool Viewable(xcb_connection_t* c, xcb_window_t window)
+{
+    xcb_get_window_attributes_reply_t* r =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    const bool viewable = r && r->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(r);
+    return viewable;
 }
 
 } // namespace
@@ -105,7 +179,7 @@ void E2EProgram::RemoveFile(const QString& relative) const
     QFile::remove(Path(relative));
 }
 
-void E2EProgram::Start(const QStringList& arguments)
+void E2EProgram::Start(const QStringList& arguments, const QString& folder)
 {
     // A settings file the test wrote stands for a user who has run the program before: unless it
     // says otherwise, the first-run MIDI setup is behind them.
@@ -121,7 +195,7 @@ void E2EProgram::Start(const QStringList& arguments)
     }
     auto process = std::make_unique<QProcess>();
     process->setProcessChannelMode(QProcess::MergedChannels);
-    process->setWorkingDirectory(Dir());
+    process->setWorkingDirectory(folder.isEmpty() ? Dir() : folder);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     process->setProcessEnvironment(env);
@@ -150,11 +224,21 @@ int E2EProgram::ExitCode(int instance) const
     return instance < int(processes_.size()) ? processes_[size_t(instance)]->exitCode() : -1;
 }
 
+void E2EProgram::Hold(int instance)
+{
+    if (!Running(instance))
+        return;
+    const qint64 pid = processes_[size_t(instance)]->processId();
+    if (pid > 0 && ::kill(pid_t(pid), SIGSTOP) == 0)
+        HeldPrograms().push_back(pid);
+}
+
 void E2EProgram::Kill(int instance)
 {
     if (instance >= int(processes_.size()))
         return;
     QProcess& p = *processes_[size_t(instance)];
+    std::erase(HeldPrograms(), p.processId());
     if (p.state() != QProcess::NotRunning) {
         p.kill();
         p.waitForFinished(5000);
@@ -261,15 +345,64 @@ bool FocusWindow(const QString& id, int timeoutMs)
     if (focused())
         return true;
     Xdotool({QStringLiteral("windowfocus"), id});
-    if (WaitUntil(focused, timeoutMs))
+    if (focused() || WaitUntil(focused, timeoutMs))
         return true;
     ADD_FAILURE() << "window " << id.toStdString() << " (" << WindowTitle(id).toStdString()
                   << ") did not take the keyboard focus; it is on " << FocusedWindow().toStdString();
     return false;
 }
 
+QString BlockingModalWindow(const QString& id)
+{
+    xcb_connection_t* c = XConnection();
+    bool valid = false;
+    const xcb_window_t target = id.toUInt(&valid);
+    if (!c || !valid)
+        return QString();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
+    const xcb_atom_t modal = Atom(c, "_NET_WM_STATE_MODAL");
+    auto isModal = [&](xcb_window_t w) {
+        const std::vector<uint32_t> states = Property32(c, w, state, XCB_ATOM_ATOM);
+        return std::find(states.begin(), states.end(), modal) != states.end();
+    };
+    // A modal window is blocked only by the modal windows opened after it, which lie above it;
+    // any other window by every modal window (whatever raised it since).
+    const std::vector<xcb_window_t> stack = StackingOrder(c, root);
+    auto from = stack.begin();
+    if (isModal(target)) {
+        from = std::find(stack.begin(), stack.end(), target);
+        if (from != stack.end())
+            ++from;
+    }
+    for (auto w = from; w != stack.end(); ++w)
+        if (*w != target && Viewable(c, *w) && isModal(*w))
+            return QString::number(*w);
+    return QString();
+}
+
+bool WaitForUnblocked(const QString& id, int timeoutMs)
+{
+    QString blocking = BlockingModalWindow(id);
+    if (blocking.isEmpty())
+        return true;
+    if (WaitUntil(
+            [&] {
+                blocking = BlockingModalWindow(id);
+                return blocking.isEmpty();
+            },
+            timeoutMs))
+        return true;
+    ADD_FAILURE() << "window " << id.toStdString() << " (" << WindowTitle(id).toStdString()
+                  << ") is still blocked by the modal window " << blocking.toStdString() << " ("
+                  << WindowTitle(blocking).toStdString() << ")";
+    return false;
+}
+
 void SendKeys(const QString& id, const QStringList& keys)
 {
+    if (!WaitForUnblocked(id))
+        return;
     FocusWindow(id);
     // The keys go out in runs, each in one xdotool call: the X server hands them to the program
     // in order. A run ends after an Alt chord (or Alt alone) that more keys follow: a mnemonic
@@ -301,6 +434,8 @@ void SendKeys(const QString& id, const QStringList& keys)
 
 void TypeInto(const QString& id, const QString& text)
 {
+    if (!WaitForUnblocked(id))
+        return;
     FocusWindow(id);
     Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("1"), text});
 }
@@ -322,6 +457,8 @@ void DoubleClickAt(int x, int y)
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
 {
+    // A held program can only bring what the test waits for once it runs.
+    ReleaseHeldPrograms();
     QElapsedTimer timer;
     timer.start();
     do {

@@ -33,16 +33,21 @@ public:
     QByteArray ReadFile(const QString& relative) const;
     void RemoveFile(const QString& relative) const;
 
-    // Starts the program with these arguments (a second Start runs a second instance). A settings
-    // file without "PremMidiSetup" gets PremMidiSetup=0 first: only a start without settings
-    // runs the first-run MIDI setup.
-    void Start(const QStringList& arguments = {});
+    // Starts the program with these arguments (a second Start runs a second instance) in the
+    // folder given (a user's shell in it), by default the program's own folder. A settings file
+    // without "PremMidiSetup" gets PremMidiSetup=0 first: only a start without settings runs the
+    // first-run MIDI setup.
+    void Start(const QStringList& arguments = {}, const QString& folder = QString());
     bool Running(int instance = 0) const;
     // Waits for the instance to end; false on timeout.
     bool WaitForExit(int timeoutMs, int instance = 0);
     int ExitCode(int instance = 0) const;
     void Kill(int instance = 0);
     QString Output(int instance = 0) const;
+    // Holds the instance as a busy machine may hold it, not running at all: what the test sends
+    // meanwhile waits for it in the display's queues. The first wait of the driver (for a window,
+    // a file, the end of a modal window...) lets it run again.
+    void Hold(int instance = 0);
 
     // A value of the settings file (empty when missing).
     QString Setting(const QString& section, const QString& key) const;
@@ -71,14 +76,27 @@ QString FocusedWindow();
 // Gives the window the keyboard focus and waits until the X server reports it there; false
 // (with a test failure that says so) when it never gets it.
 bool FocusWindow(const QString& id, int timeoutMs = 10000);
-// Gives the window the keyboard focus, then types key names as xdotool knows them. The keys
-// follow each other at once: the X server hands them to the program in order (a menu opened by
-// one key gets the next); after an Alt chord that more keys follow, the next waits until the
-// display has shown what it did. A key meant for a window that opens only after an earlier key
-// must wait for that window first (a separate call).
+// The program's modal window that blocks the keys and clicks meant for a window: mapped, marked
+// modal, and stacked above it (a modal window blocks every window opened before it). Empty when
+// none does.
+QString BlockingModalWindow(const QString& id);
+// Waits until no modal window blocks the window: a question or dialog that was answered has
+// closed, in the program as on the display (the program lets go of a modal window before it
+// unmaps it). False (with a test failure naming the modal window) on timeout.
+bool WaitForUnblocked(const QString& id, int timeoutMs = 20000);
+// Waits until no modal window blocks the window, gives it the keyboard focus, then types key
+// names as xdotool knows them. Keys sent while a modal window still blocks their window are
+// dropped by the program, even when the X server has already given that window the focus: a
+// window focused while blocked hands its activation on to the modal window, and the program
+// treats the keys that reach it as meant for that one. The keys follow each other at once: the
+// X server hands them to the program in order (a menu opened by one key gets the next); after
+// an Alt chord that more keys follow, the next waits until the display has shown what it did.
+// A key meant for a window that opens only after an earlier key must wait for that window
+// first (a separate call).
 void SendKeys(const QString& id, const QStringList& keys);
-// Gives the window the keyboard focus and types the text in one burst, so that a list's
-// type-ahead (which starts over after a short pause between keys) takes it as one word.
+// Waits until no modal window blocks the window, gives it the keyboard focus and types the text
+// in one burst, so that a list's type-ahead (which starts over after a short pause between
+// keys) takes it as one word.
 void TypeInto(const QString& id, const QString& text);
 void ClickAt(int x, int y, int button = 1);
 // A double click of the left button.

@@ -1,12 +1,14 @@
 // The program's start and end as a new user meets them: the first run's language chooser, the
-// splash, the main window; a missing language file; a song on the command line; the recovery
-// of the automatic backup after a run that was killed.
+// splash, the main window; a missing language file; a song on the command line, named relative
+// to the user's folder, edited and saved; the recovery of the automatic backup after a run that
+// was killed.
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include "tests/e2e/E2EDriver.h"
+#include "tests/e2e/e2e_keys_support.h"
 
 namespace {
 
@@ -122,20 +124,33 @@ TEST(E2EStartup, WelcomeClosedWithoutAChoiceAndNoEnglishFileEnds)
     EXPECT_TRUE(FindWindows(QStringLiteral("Lyrabellum 4.0.*")).isEmpty());
 }
 
-TEST(E2EStartup, SongOnTheCommandLineOpensAndAMissingOneIsReported)
+TEST(E2EStartup, ARelativeSongOnTheCommandLineOpensAndSavesAndAMissingOneIsReported)
 {
     E2EProgram program;
     ASSERT_TRUE(program.Valid());
     program.PutFile(QStringLiteral("data/Lyra400.ini"), EnglishSettings());
-    program.PutFile(QStringLiteral("My Song.lb4"), MakeSongFile(2, 4));
+    program.PutFile(QStringLiteral("music/songs/My Song.lb4"), MakeSongFile(2, 4));
+    const QString song = program.Path(QStringLiteral("music/songs/My Song.lb4"));
 
-    // A name with a space arrives as two arguments and is joined back.
-    program.Start({program.Path(QStringLiteral("My")), QStringLiteral("Song.lb4")});
+    // Started from a shell in the user's music folder with the song's name relative to it; the
+    // name has a space and arrives as two arguments, joined back.
+    program.Start({QStringLiteral("songs/My"), QStringLiteral("Song.lb4")}, program.Path(QStringLiteral("music")));
     const QString main = WaitForWindow(QStringLiteral("Lyrabellum 4\\.0 - My Song\\.lb4"), kStart);
     ASSERT_FALSE(main.isEmpty()) << "title: " << WindowTitle(WaitForWindow(QStringLiteral("Lyrabellum.*"), 1000)).toStdString();
+    WaitForNoWindow(QStringLiteral("Lyrabellum"), 15000);
+    ASSERT_TRUE(WaitForDrawn(main));
     Screenshot(QStringLiteral("1-song-opened"));
+
+    // The start has made another folder current since; a fret typed and Ctrl+S still go to the
+    // song's own file.
+    const QDateTime before = AgeFile(song);
+    SendKeys(main, {QStringLiteral("5"), QStringLiteral("ctrl+s")});
+    ASSERT_TRUE(WaitForFileWritten(song, before, 10000)) << e2ekeys::Titles();
+    EXPECT_TRUE(e2ekeys::Dump(song).contains(QStringLiteral("s1 normal fret 5 ")));
     ExitThroughMenu(main);
-    ASSERT_TRUE(program.WaitForExit(15000));
+    ASSERT_TRUE(program.WaitForExit(15000)) << e2ekeys::Titles();
+    // The recent files keep the whole name, which opens the song from any folder.
+    EXPECT_EQ(program.Setting(QStringLiteral("Config"), QStringLiteral("MRUFiles1")), song);
 
     program.Start({program.Path(QStringLiteral("Missing Song.lb4"))});
     const QString error = WaitForWindow(QStringLiteral("Error.*"), kStart);

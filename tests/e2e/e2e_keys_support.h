@@ -20,10 +20,12 @@ inline QByteArray EnglishSettings(const QByteArray& extraConfig = QByteArray())
     return "[General]\r\nVersion=400\r\n[Config]\r\nPatcheLangue=English\r\nStartingMusic=3\r\n" + extraConfig;
 }
 
-// Starts the program and waits for its main window with the splash gone; empty on failure.
-inline QString StartAndWait(E2EProgram& program, const QString& titleRegex, const QStringList& arguments = {})
+// Starts the program (in the folder given, by default its own) and waits for its main window
+// with the splash gone; empty on failure.
+inline QString StartAndWait(E2EProgram& program, const QString& titleRegex, const QStringList& arguments = {},
+                            const QString& folder = QString())
 {
-    program.Start(arguments);
+    program.Start(arguments, folder);
     const QString main = WaitForWindow(titleRegex, kStart);
     if (!main.isEmpty()) {
         WaitForNoWindow(QStringLiteral("Lyrabellum"), 15000);

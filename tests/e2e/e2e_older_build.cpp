@@ -3,6 +3,7 @@
 // under "Fichier1" .. "Fichier5" (a file gone since the last run dropping out, an entry opening
 // its song); the tempo typed into the play toolbar, the toolbar customizing dialog and the look
 // switch, kept in the layout file and the settings for the next start.
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -130,12 +131,17 @@ TEST(E2EOlderBuild, ToolbarTempoBoxCustomizingAndLookKeptForTheNextStart)
     };
     EXPECT_EQ(hidden(), QStringLiteral("Lecture_Metronome")) << program.ReadFile(QStringLiteral("data/Toolbars.dat")).toStdString();
 
-    // The next start: the button still hidden, the look still plain; its close writes them again.
-    main = StartAndWait(program, titleRegex, {program.Path(QStringLiteral("Long.lb3"))});
+    // The next start, from a shell in another folder with the song named relative to it: the
+    // button still hidden, the look still plain; its close writes them again. The recent files
+    // hold the song once, by its whole name.
+    QDir().mkpath(program.Path(QStringLiteral("music")));
+    main = StartAndWait(program, titleRegex, {QStringLiteral("../Long.lb3")}, program.Path(QStringLiteral("music")));
     ASSERT_FALSE(main.isEmpty()) << program.Output().toStdString();
     Screenshot(QStringLiteral("7-next-start"));
     ExitProgram(main);
     ASSERT_TRUE(program.WaitForExit(15000)) << Titles();
     EXPECT_EQ(hidden(), QStringLiteral("Lecture_Metronome"));
     EXPECT_EQ(program.Setting(QStringLiteral("Config"), QStringLiteral("XPStyle")), QStringLiteral("0"));
+    EXPECT_EQ(program.Setting(QStringLiteral("Config"), QStringLiteral("Fichier1")), program.Path(QStringLiteral("Long.lb3")));
+    EXPECT_EQ(program.Setting(QStringLiteral("Config"), QStringLiteral("Fichier2")), QString());
 }

@@ -93,12 +93,17 @@ TEST(E2ESongDialogs, BarSongTrackTextMarkerAndMixDialogsAreSavedAndReopened)
     ASSERT_FALSE(track.isEmpty()) << Titles();
     SendKeys(track, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Down")});
     Screenshot(QStringLiteral("9-drop-d"));
+    // The dialog closes, then asks whether the notes keep their pitches.
     SendKeys(track, {QStringLiteral("Return")});
     const QString question = WaitForWindow(QStringLiteral("^Confirmation$"), 10000);
     ASSERT_FALSE(question.isEmpty()) << Titles();
-    Screenshot(QStringLiteral("10-keep-pitches"));
-    SendKeys(question, {QStringLiteral("alt+y")});
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("^Properties of the track$"), 10000));
+    Screenshot(QStringLiteral("10-keep-pitches"));
+    // Yes, taken while the program is held as a busy machine may hold it: the question is still
+    // open for the program when the next key comes, which must wait for it to close rather than
+    // be sent to the main window the question still blocks.
+    program.Hold();
+    SendKeys(question, {QStringLiteral("alt+y")});
 
     // A title, and lyrics on track 1.
     SendKeys(main, {QStringLiteral("F5")});

@@ -112,10 +112,12 @@ TEST(E2EToolViews, FretboardAndKeyboardFollowTheCursorTakeClicksAndShowAScale)
     for (int i = 0; i < 5; ++i)
         move << QStringLiteral("Down");
     SendKeys(scales, move);
-    EXPECT_TRUE(WaitUntil([&] { return FindRed(GrabScreen(), fretArea).count > 1500; }, 10000));
+    // Five notes of twelve on six strings over 25 frets: dozens of marks, each a red outline of
+    // some 40 pixels (11 by 11 and more where its name is wider), where the beat alone shows two.
+    const int dozens = 25 * 40;
+    EXPECT_TRUE(WaitUntil([&] { return FindRed(GrabScreen(), fretArea).count > dozens; }, 10000));
     shot = Screenshot(QStringLiteral("5-a-minor-pentatonic"));
-    // Five notes of twelve on six strings over 25 frets: dozens of marks.
-    EXPECT_GT(FindRed(shot, fretArea).count, 1500) << "the scale's marks on the neck";
+    EXPECT_GT(FindRed(shot, fretArea).count, dozens) << "the scale's marks on the neck";
     EXPECT_EQ(WindowTitle(scales), QStringLiteral("Scales"));
     SendKeys(scales, {QStringLiteral("Escape")});
     EXPECT_TRUE(WaitForNoWindow(QStringLiteral("^Scales$"), 10000));

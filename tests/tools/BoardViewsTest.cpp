@@ -3,12 +3,16 @@
 // note entered or deleted by a click; nothing on percussion tracks; a few rendered states.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <functional>
 
 #include "../midi/EngineTestUtil.h"
+#include "model/Globals.h"
 #include "model/cMesure.h"
 #include "tools/FretBoardModel.h"
+#include "tools/TFFretBoard.h"
 #include "tools/KeyBoardModel.h"
 #include "tests/common/FiveStringBanjo.h"
 
@@ -549,5 +553,113 @@ TEST_F(Boards, HoverNamesCountFromTheCapoAndFollowTheCursorBarsKey)
     EXPECT_TRUE(fb.HoverName(*song, 40, 5).isEmpty()) << "nothing while playing";
     EXPECT_TRUE(kb.HoverName(*song, 5, 45).isEmpty());
 }
+
+} // namespace
+
+namespace {
+
+// The fretboard view at its first size (made, prepared and drawn, never resized) on a track of
+// four to seven strings, banjo included, with a note on its lowest string: the paint box shows
+// the whole neck, and the note's mark lies centred on the lowest string with its name inside it
+// and the neck still showing below it.
+struct LowestStringCase {
+    const char* name;
+    int strings;
+    bool banjo;
+    int fret;          // the note on the lowest string (the banjo's short string counts on the neck)
+    int orientation;
+    int capo;
+};
+void PrintTo(const LowestStringCase& c, std::ostream* os) { *os << c.name; }
+
+struct FretBoardFirstSize : ::testing::TestWithParam<LowestStringCase> {
+    ConfigGuard config;
+    FakeMidi midi;
+    MidiGuard guard{&midi};
+    std::unique_ptr<cPartition> previous = std::move(CurrentSong);
+    ~FretBoardFirstSize() override { CurrentSong = std::move(previous); }
+};
+
+// The box of the pixels of an area that pass a test.
+QRect PixelBox(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& wanted)
+{
+    QRect box;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (wanted(image.pixel(x, y)))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST_P(FretBoardFirstSize, TheLowestStringAndItsNoteNameAreWhole)
+{
+    const LowestStringCase& c = GetParam();
+    CurrentSong = MakeSong(1);
+    cPiste& track = *CurrentSong->FirstTrack;
+    if (c.banjo) {
+        MakeFiveStringBanjo(track);
+    } else {
+        const int before = track.StringCount;
+        track.StringCount = c.strings;
+        track.Tuning = c.strings == 4 ? cPiste::FirstStrings(cPiste::StandardBassTuning, 4)
+                                      : cPiste::StandardTuningOf(c.strings);
+        track.SetStringCount(before);
+    }
+    track.Capo = c.capo;
+    Put(AddBeat(*CurrentSong->CellAt(1, 1)), c.strings, c.fret);
+    CurrentSong->ResetCursor();
+    Config->FretBoard_DisplayMode = 1;
+    Config->FretBoard_DisplayNom = 2;
+    Config->FretBoard_DisplayManche = 1;
+    Config->FretBoard_DisplaySens = c.orientation;
+
+    TFFretBoard view;
+    view.InitFretBoard();
+    view.UpdateFretBoardBeat();
+    view.RefreshFretBoard();
+    view.show();
+    QApplication::processEvents();
+    const QImage shown = view.Img()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const TFretGeometry& g = view.Model.Geometry;
+    ASSERT_EQ(shown.size(), QSize(g.Width, g.Height)) << "the paint box holds the whole neck";
+    ASSERT_EQ(shown, view.Model.Render(*CurrentSong));
+    shown.save(QStringLiteral(LB_BIN_DIR "/../test-artefacts/fretboard-first-size-%1.png").arg(QLatin1String(c.name)));
+
+    // The lowest string runs to the far end of the neck, below the frets.
+    const int y = g.YOrigin + (c.strings - 1) * g.Spacing;
+    const int end = c.orientation == 2 ? 1 : g.Width - 2;
+    EXPECT_NE(shown.pixel(end, y), shown.pixel(end, y - 3)) << "the string at the far end";
+    EXPECT_EQ(shown.pixel(end, y - 3), shown.pixel(end, g.Height - 1)) << "neck below the string";
+
+    // The mark: red, centred on the string and its fret, inside the neck with neck below it.
+    const std::vector<TFretMark> marks = view.Model.Marks(*CurrentSong);
+    ASSERT_EQ(marks.size(), 1u);
+    const TFretMark& m = marks[0];
+    EXPECT_EQ(m.At.y(), y);
+    ASSERT_FALSE(m.Name.isEmpty());
+    const QRect mark = PixelBox(shown, QRect(m.At - QPoint(20, 12), QSize(41, 25)),
+                                [](QRgb p) { return (p & 0xFFFFFF) == 0xFF0000; });
+    ASSERT_FALSE(mark.isEmpty());
+    const auto box = [](const QRect& r) {
+        return testing::Message() << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    };
+    EXPECT_EQ(m.At.y() - mark.top(), mark.bottom() - m.At.y()) << box(mark);
+    EXPECT_EQ(m.At.x() - mark.left(), mark.right() - m.At.x()) << box(mark);
+    EXPECT_EQ(mark.height(), 2 * g.MarkHalf + 1) << box(mark);
+    EXPECT_LT(mark.bottom(), g.Height - 1) << "the neck shows below the mark " << box(mark);
+    // Its name (light on the red) lies inside it.
+    const QRect name = PixelBox(shown, mark, [](QRgb p) { return qGreen(p) > 100 && qBlue(p) > 100; });
+    ASSERT_FALSE(name.isEmpty()) << m.Name.toStdString();
+    EXPECT_TRUE(mark.adjusted(1, 1, -1, -1).contains(name)) << "name " << box(name) << " mark " << box(mark);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FretBoardFirstSize, ::testing::Values(
+    LowestStringCase{"FourStringBass", 4, false, 3, 1, 0},
+    LowestStringCase{"Banjo_ShortFifthString", 5, true, 7, 1, 0},
+    LowestStringCase{"SixStrings", 6, false, 3, 1, 0},
+    LowestStringCase{"SevenStrings", 7, false, 3, 1, 0},
+    LowestStringCase{"SevenStrings_Mirrored_Capo2", 7, false, 3, 2, 2}),
+    [](const ::testing::TestParamInfo<LowestStringCase>& info) { return std::string(info.param.name); });
 
 } // namespace
