@@ -1339,7 +1339,8 @@ int GroupSlots(double value)
 
 // The rests that close the tuplet group of a note that is one slot of it, m ticks ending at e off
 // the position grid: slots of its value from e to the next beat's start at `end` or, before it,
-// to the first point of the grid or to the bar's end, within the group's slots.
+// to the first point of the grid or to the bar's end, within the group's slots; else one rest of
+// a shorter value of its kind that reaches them.
 TupletRun RestsClosingAGroup(double e, double m, double end, double barEnd, double P)
 {
     const int group = GroupSlots(m);
@@ -1351,6 +1352,13 @@ TupletRun RestsClosingAGroup(double e, double m, double end, double barEnd, doub
             break;
         if (p == end || p == barEnd || OnGrid(p, P))
             return {m, k};
+    }
+    // Or one rest of a shorter value of its kind: a group of mixed values (a whole-note triplet
+    // and a half-note triplet fill a bar of 4/4).
+    for (const TupletValue& v : kTupletValues) {
+        const double p = e + v.Ticks;
+        if (v.Slots == group && v.Ticks < m && p <= end && p <= barEnd && (p == end || p == barEnd || OnGrid(p, P)))
+            return {v.Ticks, 1};
     }
     return {};
 }
@@ -1513,8 +1521,9 @@ WorkBeat KeptAsRead(const WorkBeat& b, bool beatAfter, double D)
 // The beats that keep their length as read, when they start where the file has them, because the
 // gap after their notes holds tuplet rests: rests that close the notes' group up to the next beat,
 // or rests that open the next beat's group where that beat is kept in turn (its length a tuplet
-// value, its end on the grid, or the same again). So every note of a tuplet group with rests in
-// it keeps its tick. Each is measured as step 9 writes it, back from the last beat.
+// value, its end on the grid, or the same again, and its place one that can be written). So
+// every note of a tuplet group with rests in it keeps its tick. Each is measured as step 9 writes
+// it, back from the last beat.
 std::vector<char> KeptForTheirTupletRests(const cPartition& song, const std::vector<WorkBeat>& beats, double P,
                                           double D)
 {
@@ -1547,7 +1556,10 @@ std::vector<char> KeptForTheirTupletRests(const cPartition& song, const std::vec
                 }
             }
         }
-        nextKept = last || kept[i] || !offGrid[i];
+        // Kept where it stands, unless its end is moved to a place that can be written.
+        const bool writable = last || WritablePlace(bars[i], starts[i], starts[i] + beats[i].Raw);
+        kept[i] = kept[i] && writable;
+        nextKept = last || (writable && (kept[i] || !offGrid[i]));
         nextSlot = slot;
     }
     return kept;

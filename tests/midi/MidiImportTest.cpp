@@ -900,6 +900,13 @@ std::vector<TupletRestCase> TupletRestCases()
                      TimedNotes(2, 2, {{0, 480, 45}, {480, 96, 36}, {576, 96, 38}, {672, 96, 41}, {768, 96, 43},
                                        {864, 96, 45}}),
                      QStringLiteral("N480[45] R96 R96 N96[41] N96[43] N96[45]"), 2});
+    // A group's last slots as rests at the song's end, and the half-note triplet rest after a
+    // whole-note triplet that fills a bar of 4/4 with it.
+    cases.push_back({"NoteRestRestAtTheSongsEnd",
+                     TimedNotes(4, 2, {{0, 480, 60}, {480, 480, 62}, {960, 480, 64}, {1440, 160, 65}}),
+                     QStringLiteral("N480[60] N480[62] N480[64] N160[65] R160 R160")});
+    cases.push_back({"WholeNoteTripletThenAHalfNoteTripletRest",
+                     TimedNotes(4, 2, {{0, 1280, 60}, {1920, 1920, 62}}), QStringLiteral("N1280[60] R640 | N1920[62]")});
     {
         // A passage a triplet eighth after the bar lines, bar after bar.
         FileBuilder b(1, 480, 2);
