@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -900,8 +901,9 @@ double QuantisedNoteLength(double note, double raw, double length, bool beatAfte
 // does when a song it imported is exported and imported again: a point of the grid, or a tuplet
 // length after a beat that starts where the file has it.
 // The beats are quantised where they are: a beat that joins the one before it leaves the list.
-void QuantisePositions(const cPartition& song, std::vector<WorkBeat>& beats, const std::vector<char>& keptForRests,
-                       double P, double D, double oneFileTick, int strings, int& dropped)
+void QuantisePositions(const cPartition& song, std::vector<WorkBeat>& beats,
+                       const std::function<bool(std::size_t)>& keptForItsTupletRests, double P, double D,
+                       double oneFileTick, int strings, int& dropped)
 {
     BarLines bars(song);
     double rawEnd = 0;
@@ -909,10 +911,11 @@ void QuantisePositions(const cPartition& song, std::vector<WorkBeat>& beats, con
     std::size_t j = 0;
     std::size_t out = 0;   // the beats before it are quantised; it never passes j
     while (j < beats.size()) {
+        // Asked of the beats as read, before this one moves.
+        const bool keptForItsRests = q == rawEnd && keptForItsTupletRests(j);
         if (out != j)
             beats[out] = std::move(beats[j]);
         WorkBeat& b = beats[out];
-        const bool keptForItsRests = keptForRests[j] != 0;
         ++j;
         double length = 0;
         const double beatRawStart = rawEnd;
@@ -927,7 +930,7 @@ void QuantisePositions(const cPartition& song, std::vector<WorkBeat>& beats, con
             // again. So is a length whose gap after the notes holds tuplet rests, where the
             // beat starts exactly where the file has it.
             const bool tuplet = HasTuplet(b.Raw) && std::abs(q - rawStart) <= oneFileTick;
-            if (tuplet || (!joined && keptForItsRests && q == rawStart))
+            if (tuplet || (!joined && keptForItsRests))
                 length = b.Raw;
             else if (std::fmod(q, P) != 0)
                 length = std::max(0.0, Round(rawEnd / P) * P - q);
@@ -1504,66 +1507,111 @@ std::vector<BarLines> BarLinesAtBeats(const cPartition& song, const std::vector<
     return out;
 }
 
-// A beat as steps 7 and 8 give it when it keeps its length as read: its notes on the length grid
-// (a note with no end, or held to the next beat, lasts the beat).
-WorkBeat KeptAsRead(const WorkBeat& b, bool beatAfter, double D)
-{
-    WorkBeat kept;
-    kept.Status = b.Status;
-    kept.Raw = kept.Length = b.Raw;
-    kept.Notes = b.Notes;
-    for (WorkNote& n : kept.Notes)
-        if (n.Used)
-            n.Length = n.Length <= 0 ? b.Raw : QuantisedNoteLength(n.Length, b.Raw, b.Raw, beatAfter, D);
-    return kept;
-}
-
-// The beats that keep their length as read, when they start where the file has them, because the
+// Which beats keep their length as read, when they start where the file has them, because the
 // gap after their notes holds tuplet rests: rests that close the notes' group up to the next beat,
 // or rests that open the next beat's group where that beat is kept in turn (its length a tuplet
 // value, its end on the grid, or the same again, and its place one that can be written). So
-// every note of a tuplet group with rests in it keeps its tick. Each is measured as step 9 writes
-// it, back from the last beat.
-std::vector<char> KeptForTheirTupletRests(const cPartition& song, const std::vector<WorkBeat>& beats, double P,
-                                          double D)
-{
-    const std::size_t count = beats.size();
-    std::vector<char> kept(count, 0);
-    if (count < 2)
-        return kept;
-    std::vector<double> starts;
-    const std::vector<BarLines> bars = BarLinesAtBeats(song, beats, &WorkBeat::Raw, starts);
-    // A beat whose end is off the grid and no tuplet length is kept only for its rests; the one
-    // after it is measured for them.
-    std::vector<char> offGrid(count, 0);
-    for (std::size_t i = 0; i + 1 < count; ++i)
-        offGrid[i] = !HasTuplet(beats[i].Raw) && !OnGrid(starts[i] + beats[i].Raw, P);
-    BeatPieces pieces;
-    double nextSlot = 0;
-    bool nextKept = true;   // the last beat: its length follows its notes
-    for (std::size_t i = count; i-- > 0;) {
-        const bool last = i + 1 == count;
-        double slot = 0;
-        if (offGrid[i] || (i > 0 && offGrid[i - 1])) {
-            WorkBeat probe = KeptAsRead(beats[i], !last, D);
-            if (probe.Normal() || (!last && probe.Status == BeatRest)) {
-                const double end = starts[i] + probe.Length;
-                const BeatShape shape = ShapeBeat(bars[i], starts[i], probe, last, nextSlot, P, D, pieces);
-                slot = shape.Slot(probe, last);
-                if (offGrid[i]) {
-                    const TupletGap& gap = shape.Gap;
-                    kept[i] = gap.Closed(starts[i] + shape.Longest, end) || (gap.Opening && nextKept);
-                }
-            }
-        }
-        // Kept where it stands, unless its end is moved to a place that can be written.
-        const bool writable = last || WritablePlace(bars[i], starts[i], starts[i] + beats[i].Raw);
-        kept[i] = kept[i] && writable;
-        nextKept = last || (writable && (kept[i] || !offGrid[i]));
-        nextSlot = slot;
+// every note of a tuplet group with rests in it keeps its tick. Each beat is measured as step 9
+// writes it, on the beats as read; only the beats asked about and those they wait on are.
+class TupletRestKeeping {
+public:
+    TupletRestKeeping(const cPartition& song, const std::vector<WorkBeat>& beats, double P, double D)
+        : beats_(beats)
+        , P_(P)
+        , D_(D)
+        , bars_(BarLinesAtBeats(song, beats, &WorkBeat::Raw, starts_))
+        , kept_(beats.size(), Unknown)
+    {
     }
-    return kept;
-}
+
+    // Whether beat i, started where the file has it, keeps its length for its tuplet rests.
+    bool Kept(std::size_t i)
+    {
+        if (!OffGrid(i))
+            return false;
+        // Forward while each beat's rests open the next one's group and wait on it.
+        std::size_t j = i;
+        char answer = Unknown;
+        while (answer == Unknown) {
+            if (kept_[j] != Unknown) {
+                answer = kept_[j];
+                break;
+            }
+            const char gap = Writable(j) ? Gap(j) : char(Plain);
+            const std::size_t n = j + 1;
+            if (gap != Opening)
+                answer = gap == Closed ? Yes : No;
+            else if (n + 1 == beats_.size() || (Writable(n) && !OffGrid(n)))
+                answer = Yes;
+            else if (!Writable(n))
+                answer = No;
+            else
+                j = n;
+        }
+        for (std::size_t k = i; k <= j; ++k)
+            kept_[k] = answer;
+        return answer == Yes;
+    }
+
+private:
+    enum : char { Unknown, Yes, No };
+    enum : char { Plain, Closed, Opening };
+
+    double End(std::size_t i) const { return starts_[i] + beats_[i].Raw; }
+    bool OffGrid(std::size_t i) const
+    {
+        return i + 1 < beats_.size() && !HasTuplet(beats_[i].Raw) && !OnGrid(End(i), P_);
+    }
+    bool Writable(std::size_t i) const { return WritablePlace(bars_[i], starts_[i], End(i)); }
+
+    // A beat as steps 7 and 8 give it when it keeps its length as read: its notes on the length
+    // grid (a note with no end, or held to the next beat, lasts the beat).
+    WorkBeat AsRead(std::size_t i) const
+    {
+        const WorkBeat& b = beats_[i];
+        const bool beatAfter = i + 1 < beats_.size();
+        WorkBeat kept;
+        kept.Status = b.Status;
+        kept.Raw = kept.Length = b.Raw;
+        kept.Notes = b.Notes;
+        for (WorkNote& n : kept.Notes)
+            if (n.Used)
+                n.Length = n.Length <= 0 ? b.Raw : QuantisedNoteLength(n.Length, b.Raw, b.Raw, beatAfter, D_);
+        return kept;
+    }
+
+    // What the notes of beat i take of it as written (BeatShape::Slot).
+    double Slot(std::size_t i)
+    {
+        WorkBeat b = AsRead(i);
+        if (!b.Normal())
+            return 0;
+        if (i + 1 == beats_.size()) {
+            double m = 0;
+            SettleLastBeat(bars_[i], starts_[i], b, P_, D_, pieces_, m);
+            return m;
+        }
+        return std::min(SettleNotes(bars_[i], starts_[i], b, false, P_, D_, pieces_), b.Raw);
+    }
+
+    char Gap(std::size_t i)
+    {
+        WorkBeat b = AsRead(i);
+        if (!b.Normal() && b.Status != BeatRest)
+            return Plain;
+        const BeatShape shape = ShapeBeat(bars_[i], starts_[i], b, false, Slot(i + 1), P_, D_, pieces_);
+        if (shape.Gap.Closed(starts_[i] + shape.Longest, End(i)))
+            return Closed;
+        return shape.Gap.Opening ? Opening : Plain;
+    }
+
+    const std::vector<WorkBeat>& beats_;
+    double P_, D_;
+    std::vector<double> starts_;
+    std::vector<BarLines> bars_;
+    std::vector<char> kept_;
+    BeatPieces pieces_;
+};
 
 // Step 9: a rest after the notes of a beat where they stop before it ends; the last beat lasts
 // as long as its notes. Where tuplet slots fill the gap after the notes, it is written as rests
@@ -2051,8 +2099,9 @@ int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
     const double D = std::min<double>(std::max(1, DurationGrid), P);
     const double oneFileTick = std::max(1.0, SongTicks(1));
     std::vector<WorkBeat>& beats = read.Beats;
-    const std::vector<char> keptForRests = KeptForTheirTupletRests(song, beats, P, D);
-    QuantisePositions(song, beats, keptForRests, P, D, oneFileTick, strings, read.Dropped);
+    TupletRestKeeping keeping(song, beats, P, D);
+    QuantisePositions(
+        song, beats, [&keeping](std::size_t i) { return keeping.Kept(i); }, P, D, oneFileTick, strings, read.Dropped);
     GiveOpenNotesTheirBeat(beats);
     InsertRestsAfterNotes(song, beats, P, D);
     std::vector<std::vector<WorkBeat>> cells = SplitIntoBars(song, beats, BarLimitReached);
