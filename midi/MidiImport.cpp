@@ -128,13 +128,13 @@ uint8_t ChannelValue(int value)
 // tuplet value.
 struct NearestValue {
     double Ticks = 0;
-    bool Tuplet = false;
+    int Tuplet = 1;   // 3 or 5 for a triplet or quintuplet value
 };
 
 NearestValue NearestValueOf(double length)
 {
     const DurationCode c = DurationFromTicks(length, true);
-    return {DurationTicks(c.Duration, c.Dotted, c.Tuplet), c.Tuplet != 1};
+    return {DurationTicks(c.Duration, c.Dotted, c.Tuplet), c.Tuplet};
 }
 
 // The same for every whole number of ticks up to a whole note, found once: an import asks for
@@ -165,7 +165,7 @@ double ExactTicks(double length)
 
 bool HasTuplet(double length)
 {
-    return NearestValueCached(length).Tuplet;
+    return NearestValueCached(length).Tuplet != 1;
 }
 
 // Every length a beat can take, longest first: the plain values from the whole note down to the
@@ -1317,9 +1317,11 @@ double SettleNotes(const BarLines& bars, double at, WorkBeat& b, bool last, doub
     return m;
 }
 
+// Whether x is a point of the grid P (exact: both are whole numbers of ticks, or x is off it).
 bool OnGrid(double x, double P)
 {
-    return std::fmod(x, P) == 0;
+    const double steps = x / P;
+    return steps == std::trunc(steps);
 }
 
 // Rests of one tuplet value: Count slots of Slot ticks each.
@@ -1334,10 +1336,8 @@ struct TupletRun {
 // value, 0 for any other length.
 int GroupSlots(double value)
 {
-    for (const TupletValue& v : kTupletValues)
-        if (v.Ticks == value)
-            return v.Slots;
-    return 0;
+    const int tuplet = NearestValueCached(value).Tuplet;
+    return tuplet == 1 ? 0 : tuplet;
 }
 
 // The rests that close the tuplet group of a note that is one slot of it, m ticks ending at e off
@@ -1397,6 +1397,8 @@ struct TupletGap {
 TupletGap TupletRestsOfGap(BarLines bars, double e, double m, double end, double next, double P)
 {
     TupletGap gap;
+    if (GroupSlots(m) == 0 && GroupSlots(next) == 0)
+        return gap;
     bars.StartOf(e);
     gap.Closing = RestsClosingAGroup(e, m, end, bars.Start() + bars.Length(), P);
     if (gap.Closed(e, end))
@@ -1489,20 +1491,27 @@ BeatShape ShapeBeat(const BarLines& bars, double at, WorkBeat& b, bool last, dou
     return shape;
 }
 
-// The bar lines at each beat's start, the beats laid end to end.
-std::vector<BarLines> BarLinesAtBeats(const cPartition& song, const std::vector<WorkBeat>& beats,
-                                      double WorkBeat::*length, std::vector<double>& starts)
+// Where each beat starts, the beats laid end to end by their raw or quantised lengths.
+std::vector<double> BeatStarts(const std::vector<WorkBeat>& beats, double WorkBeat::*length)
 {
-    std::vector<BarLines> out;
-    out.reserve(beats.size());
-    starts.resize(beats.size());
-    BarLines bars(song);
+    std::vector<double> starts(beats.size());
     double at = 0;
     for (std::size_t k = 0; k < beats.size(); ++k) {
-        bars.StartOf(at);
-        out.push_back(bars);
         starts[k] = at;
         at += beats[k].*length;
+    }
+    return starts;
+}
+
+// The bar lines at each of these points, in order.
+std::vector<BarLines> BarLinesAt(const cPartition& song, const std::vector<double>& points)
+{
+    std::vector<BarLines> out;
+    out.reserve(points.size());
+    BarLines bars(song);
+    for (double at : points) {
+        bars.StartOf(at);
+        out.push_back(bars);
     }
     return out;
 }
@@ -1512,15 +1521,16 @@ std::vector<BarLines> BarLinesAtBeats(const cPartition& song, const std::vector<
 // or rests that open the next beat's group where that beat is kept in turn (its length a tuplet
 // value, its end on the grid, or the same again, and its place one that can be written). So
 // every note of a tuplet group with rests in it keeps its tick. Each beat is measured as step 9
-// writes it, on the beats as read; only the beats asked about and those they wait on are.
+// writes it, on the beats as read; only the beats asked about and those they wait on are. Step 7
+// asks about each beat before it moves it, and never about one it has moved.
 class TupletRestKeeping {
 public:
     TupletRestKeeping(const cPartition& song, const std::vector<WorkBeat>& beats, double P, double D)
-        : beats_(beats)
+        : song_(song)
+        , beats_(beats)
         , P_(P)
         , D_(D)
-        , bars_(BarLinesAtBeats(song, beats, &WorkBeat::Raw, starts_))
-        , kept_(beats.size(), Unknown)
+        , starts_(BeatStarts(beats, &WorkBeat::Raw))
     {
     }
 
@@ -1529,6 +1539,10 @@ public:
     {
         if (!OffGrid(i))
             return false;
+        if (bars_.empty()) {   // the first beat asked about that may be
+            bars_ = BarLinesAt(song_, starts_);
+            kept_.assign(beats_.size(), Unknown);
+        }
         // Forward while each beat's rests open the next one's group and wait on it.
         std::size_t j = i;
         char answer = Unknown;
@@ -1605,6 +1619,7 @@ private:
         return shape.Gap.Opening ? Opening : Plain;
     }
 
+    const cPartition& song_;
     const std::vector<WorkBeat>& beats_;
     double P_, D_;
     std::vector<double> starts_;
@@ -1621,8 +1636,8 @@ private:
 void InsertRestsAfterNotes(const cPartition& song, std::vector<WorkBeat>& beats, double P, double D)
 {
     const std::size_t count = beats.size();
-    std::vector<double> starts;
-    const std::vector<BarLines> bars = BarLinesAtBeats(song, beats, &WorkBeat::Length, starts);
+    const std::vector<double> starts = BeatStarts(beats, &WorkBeat::Length);
+    const std::vector<BarLines> bars = BarLinesAt(song, starts);
     // The rests after the beats, the last one's first and each beat's from its last: the order in
     // which the beats are moved back in place to make room for them.
     std::vector<double> rests;
