@@ -898,8 +898,9 @@ double QuantisedNoteLength(double note, double raw, double length, bool beatAfte
 // Step 7: beat positions on the position grid P and note lengths on the length grid D. A beat
 // that lasts no time takes the next beat's notes (those that find no free slot are counted in
 // dropped). Every position is one that this step gives back when it reads its own result, as it
-// does when a song it imported is exported and imported again: a point of the grid, or a tuplet
-// length after a beat that starts where the file has it.
+// does when a song it imported is exported and imported again: a point of the grid, or the end
+// of a beat that starts where the file has it and lasts a tuplet value, or whose gap after its
+// notes holds tuplet rests (keptForItsTupletRests, asked of the beats as read).
 // The beats are quantised where they are: a beat that joins the one before it leaves the list.
 void QuantisePositions(const cPartition& song, std::vector<WorkBeat>& beats,
                        const std::function<bool(std::size_t)>& keptForItsTupletRests, double P, double D,

@@ -849,11 +849,18 @@ void PrintTo(const TupletRestCase& c, std::ostream* os)
     *os << c.name;
 }
 
-// One track in a time signature at 480 ticks a quarter: (tick, length, key).
-QByteArray TimedNotes(int numerator, int power, std::initializer_list<N> notes)
+// A file of one track, "Lead", in a time signature at 480 ticks a quarter, to be filled.
+FileBuilder LeadTrack(int numerator, int power)
 {
     FileBuilder b(1, 480, 2);
     b.Signature(0, 0, numerator, power).Name(1, QStringLiteral("Lead"));
+    return b;
+}
+
+// Its notes: (tick, length, key).
+QByteArray TimedNotes(int numerator, int power, std::initializer_list<N> notes)
+{
+    FileBuilder b = LeadTrack(numerator, power);
     for (const N& n : notes)
         b.Note(1, 1, n.tick, n.length, n.key, n.velocity);
     return b.Build();
@@ -864,17 +871,12 @@ std::vector<TupletRestCase> TupletRestCases()
     std::vector<TupletRestCase> cases;
     {
         // On every beat a triplet eighth, a triplet-eighth rest and a triplet eighth.
-        std::vector<N> notes;
+        FileBuilder b = LeadTrack(4, 2);
         QStringList want;
         for (uint64_t beat = 0; beat < 4; ++beat) {
-            notes.push_back({beat * 480, 160, 64});
-            notes.push_back({beat * 480 + 320, 160, 67});
+            b.Note(1, 1, beat * 480, 160, 64).Note(1, 1, beat * 480 + 320, 160, 67);
             want << QStringLiteral("N160[64] R160 N160[67]");
         }
-        FileBuilder b(1, 480, 2);
-        b.Signature(0, 0, 4, 2).Name(1, QStringLiteral("Lead"));
-        for (const N& n : notes)
-            b.Note(1, 1, n.tick, n.length, n.key);
         cases.push_back({"Shuffle", b.Build(), want.join(QLatin1Char(' '))});
     }
     cases.push_back({"RestFirstOnBeatThree",
@@ -909,8 +911,7 @@ std::vector<TupletRestCase> TupletRestCases()
                      TimedNotes(4, 2, {{0, 1280, 60}, {1920, 1920, 62}}), QStringLiteral("N1280[60] R640 | N1920[62]")});
     {
         // A passage a triplet eighth after the bar lines, bar after bar.
-        FileBuilder b(1, 480, 2);
-        b.Signature(0, 0, 3, 2).Name(1, QStringLiteral("Lead"));
+        FileBuilder b = LeadTrack(3, 2);
         QStringList want;
         for (uint64_t bar = 0; bar < 3; ++bar) {
             const uint64_t s = bar * 1440;
@@ -922,8 +923,7 @@ std::vector<TupletRestCase> TupletRestCases()
     {
         // A zero-length G5 written as its end before its start: the end finds no G5 still
         // sounding (the one of bar 1 ended at 480) and changes nothing; the grace lasts its beat.
-        FileBuilder b(1, 480, 2);
-        b.Signature(0, 0, 4, 2).Name(1, QStringLiteral("Lead"));
+        FileBuilder b = LeadTrack(4, 2);
         b.Note(1, 1, 0, 480, 79).Note(1, 1, 480, 480, 72).Note(1, 1, 960, 480, 74).Note(1, 1, 1440, 480, 76);
         b.Event(1, 1920, 0x80, 79).Event(1, 1920, 0x90, 79, 100).Event(1, 1920, 0x90, 77, 100);
         b.Event(1, 2400, 0x80, 77).Note(1, 1, 2400, 480, 74).Note(1, 1, 2880, 960, 72);
@@ -932,8 +932,7 @@ std::vector<TupletRestCase> TupletRestCases()
     }
     {
         // An end at the current beat's start ends the note of the beat before.
-        FileBuilder b(1, 480, 2);
-        b.Signature(0, 0, 4, 2).Name(1, QStringLiteral("Lead"));
+        FileBuilder b = LeadTrack(4, 2);
         b.Event(1, 0, 0x90, 60, 100).Event(1, 480, 0x90, 62, 100).Event(1, 480, 0x80, 60);
         b.Event(1, 960, 0x80, 62).Note(1, 1, 960, 960, 64);
         cases.push_back({"AnEndAtABeatsStartEndsTheNoteOfTheBeatBefore", b.Build(),
