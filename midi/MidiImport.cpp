@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -902,9 +901,10 @@ double QuantisedNoteLength(double note, double raw, double length, bool beatAfte
 // of a beat that starts where the file has it and lasts a tuplet value, or whose gap after its
 // notes holds tuplet rests (keptForItsTupletRests, asked of the beats as read).
 // The beats are quantised where they are: a beat that joins the one before it leaves the list.
+template <class KeptForItsTupletRests>
 void QuantisePositions(const cPartition& song, std::vector<WorkBeat>& beats,
-                       const std::function<bool(std::size_t)>& keptForItsTupletRests, double P, double D,
-                       double oneFileTick, int strings, int& dropped)
+                       KeptForItsTupletRests&& keptForItsTupletRests, double P, double D, double oneFileTick,
+                       int strings, int& dropped)
 {
     BarLines bars(song);
     double rawEnd = 0;
