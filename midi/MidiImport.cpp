@@ -1575,7 +1575,7 @@ private:
     double End(std::size_t i) const { return starts_[i] + beats_[i].Raw; }
     bool OffGrid(std::size_t i) const
     {
-        return i + 1 < beats_.size() && !HasTuplet(beats_[i].Raw) && !OnGrid(End(i), P_);
+        return i + 1 < beats_.size() && !OnGrid(End(i), P_) && !HasTuplet(beats_[i].Raw);
     }
     bool Writable(std::size_t i) const { return WritablePlace(bars_[i], starts_[i], End(i)); }
 
