@@ -414,7 +414,7 @@ TEST(MidiImportRoundTripFurther, GeneratedTupletSongsComeBackAsTheyWere)
 // of mixed values: with each of its patterns).
 TEST(MidiImportRoundTripFurther, GeneratedTupletSongsReachEveryGroupMeterAndPlaceOfARest)
 {
-    ImportRig rig;
+    ImportRig rig;   // the neighbours the songs' fingering talks to
     std::set<std::string> reached;
     for (uint32_t seed = 1; seed <= kFurthestTupletSong; ++seed)
         TupletSong(seed, &reached);
@@ -431,7 +431,7 @@ TEST(MidiImportRoundTripFurther, GeneratedTupletSongsReachEveryGroupMeterAndPlac
                             "N" + std::string(n - 2, 'R') + "N"};
             }
             for (const std::string& pattern : patterns)
-                for (double at : {0.0, 60.0})
+                for (double at : {0.0, 60.0})   // on the beat, and off it
                     if (at == 0 || Span(k) < bar)
                         for (const std::string& group : Reached(k, meter, at, pattern))
                             if (!reached.count(group))
