@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -126,13 +127,13 @@ uint8_t ChannelValue(int value)
 // tuplet value.
 struct NearestValue {
     double Ticks = 0;
-    bool Tuplet = false;
+    int Tuplet = 1;   // 3 or 5 for a triplet or quintuplet value
 };
 
 NearestValue NearestValueOf(double length)
 {
     const DurationCode c = DurationFromTicks(length, true);
-    return {DurationTicks(c.Duration, c.Dotted, c.Tuplet), c.Tuplet != 1};
+    return {DurationTicks(c.Duration, c.Dotted, c.Tuplet), c.Tuplet};
 }
 
 // The same for every whole number of ticks up to a whole note, found once: an import asks for
@@ -163,7 +164,7 @@ double ExactTicks(double length)
 
 bool HasTuplet(double length)
 {
-    return NearestValueCached(length).Tuplet;
+    return NearestValueCached(length).Tuplet != 1;
 }
 
 // Every length a beat can take, longest first: the plain values from the whole note down to the
@@ -185,6 +186,25 @@ constexpr std::array<double, 27> kNoteValues = [] {
 }();
 constexpr double kShortestValue = kNoteValues.back();
 constexpr double kLongestValue = kNoteValues.front();
+
+// The triplet and quintuplet values, longest first, each with the slots of its group: three for
+// a triplet value, five for a quintuplet value. A run of fewer slots than its group holds is no
+// plain length: from a point of a position grid it never reaches another.
+struct TupletValue {
+    double Ticks;
+    int Slots;
+};
+constexpr std::array<TupletValue, 14> kTupletValues = [] {
+    std::array<TupletValue, 14> values{};
+    std::size_t n = 0;
+    for (int d = DurWhole; d <= DurSixtyFourth; ++d) {
+        const double plain = 4 * TicksPerQuarter / double(1 << (d - DurWhole));
+        values[n++] = {plain * 2 / 3, 3};
+        values[n++] = {plain * 4 / 5, 5};
+    }
+    std::sort(values.begin(), values.end(), [](TupletValue a, TupletValue b) { return a.Ticks > b.Ticks; });
+    return values;
+}();
 
 // Whether each whole number of ticks below `limit` is a sum of note values (0 is: no beat).
 template <int limit>
@@ -670,7 +690,8 @@ ReadBeats BeatsFromEvents(cPartition& song, const cPiste& track, int strings, co
     beats.resize(1);
     beats[0].Raw = TicksPerQuarter;
     std::vector<double> beatStart{0};
-    std::array<std::vector<int>, 128> beatsOfKey;
+    // For each key, the beats holding a note of it that still sounds, in beat order.
+    std::array<std::vector<int>, 128> soundingOfKey;
     double start = 0;
     int nextSlot = 1;
     bool firstNote = true;
@@ -713,7 +734,7 @@ ReadBeats BeatsFromEvents(cPartition& song, const cPiste& track, int strings, co
                 n.Key = int16_t(key);
                 n.Length = 0;
                 n.Dynamic = uint8_t(DynamicOfVelocity(e.Data2));
-                std::vector<int>& list = beatsOfKey[std::size_t(key)];
+                std::vector<int>& list = soundingOfKey[std::size_t(key)];
                 if (list.empty() || list.back() != int(beats.size() - 1))
                     list.push_back(int(beats.size() - 1));
                 ++nextSlot;
@@ -721,14 +742,17 @@ ReadBeats BeatsFromEvents(cPartition& song, const cPiste& track, int strings, co
                 ++read.Dropped;
             }
         } else if (kind == 0x80 || kind == 0x90) {
-            // The latest beat holding the key, from the current beat (or the one before it
-            // when the end falls on the current beat's start).
+            // The latest beat holding the key that still sounds, from the current beat (or the
+            // one before it when the end falls on the current beat's start). A note that has
+            // ended is not ended again: an end that finds none sounding (a zero-length note
+            // written as its end before its start) changes nothing.
             const int from = t != start ? int(beats.size()) - 1 : int(beats.size()) - 2;
-            const std::vector<int>& list = beatsOfKey[std::size_t(key)];
+            std::vector<int>& list = soundingOfKey[std::size_t(key)];
             auto it = std::upper_bound(list.begin(), list.end(), from);
             if (it == list.begin())
                 continue;
             const int target = *(it - 1);
+            list.erase(it - 1);
             const double elapsed = t - beatStart[std::size_t(target)];
             for (WorkNote& n : beats[std::size_t(target)].Notes)
                 if (n.Used && n.Key == key)
@@ -859,14 +883,28 @@ bool HeldToNextBeat(double length, double beat, double D)
     return length >= beat && length - beat < D / 2;
 }
 
+// A note's length on the length grid D, as step 7 writes it in a beat read as `raw` ticks and
+// quantised to `length`: a note held to the next beat lasts its beat, a tuplet value is kept.
+double QuantisedNoteLength(double note, double raw, double length, bool beatAfter, double D)
+{
+    if (beatAfter && HeldToNextBeat(note, raw, D))
+        return length;
+    if (HasTuplet(note))
+        return note;
+    return std::max(D, Round(note / D) * D);
+}
+
 // Step 7: beat positions on the position grid P and note lengths on the length grid D. A beat
 // that lasts no time takes the next beat's notes (those that find no free slot are counted in
 // dropped). Every position is one that this step gives back when it reads its own result, as it
-// does when a song it imported is exported and imported again: a point of the grid, or a tuplet
-// length after a beat that starts where the file has it.
+// does when a song it imported is exported and imported again: a point of the grid, or the end
+// of a beat that starts where the file has it and lasts a tuplet value, or whose gap after its
+// notes holds tuplet rests (keptForItsTupletRests, asked of the beats as read).
 // The beats are quantised where they are: a beat that joins the one before it leaves the list.
-void QuantisePositions(const cPartition& song, std::vector<WorkBeat>& beats, double P, double D,
-                       double oneFileTick, int strings, int& dropped)
+template <class KeptForItsTupletRests>
+void QuantisePositions(const cPartition& song, std::vector<WorkBeat>& beats,
+                       KeptForItsTupletRests&& keptForItsTupletRests, double P, double D, double oneFileTick,
+                       int strings, int& dropped)
 {
     BarLines bars(song);
     double rawEnd = 0;
@@ -874,13 +912,15 @@ void QuantisePositions(const cPartition& song, std::vector<WorkBeat>& beats, dou
     std::size_t j = 0;
     std::size_t out = 0;   // the beats before it are quantised; it never passes j
     while (j < beats.size()) {
+        // Asked of the beats as read, before this one moves.
+        const bool keptForItsRests = q == rawEnd && keptForItsTupletRests(j);
         if (out != j)
             beats[out] = std::move(beats[j]);
         WorkBeat& b = beats[out];
         ++j;
         double length = 0;
         const double beatRawStart = rawEnd;
-        for (;;) {
+        for (bool joined = false;; joined = true) {
             const double rawStart = rawEnd;
             rawEnd += b.Raw;
             // A tuplet length is kept only where the file has the beat there too (give or
@@ -888,9 +928,10 @@ void QuantisePositions(const cPartition& song, std::vector<WorkBeat>& beats, dou
             // uneven timing a gap that happens to match one is no tuplet, and kept it would
             // throw every later beat off the grid (a chord on a downbeat would land before
             // the bar line). A beat that starts off the grid, after true tuplets, ends on it
-            // again.
+            // again. So is a length whose gap after the notes holds tuplet rests, where the
+            // beat starts exactly where the file has it.
             const bool tuplet = HasTuplet(b.Raw) && std::abs(q - rawStart) <= oneFileTick;
-            if (tuplet)
+            if (tuplet || (!joined && keptForItsRests))
                 length = b.Raw;
             else if (std::fmod(q, P) != 0)
                 length = std::max(0.0, Round(rawEnd / P) * P - q);
@@ -931,19 +972,9 @@ void QuantisePositions(const cPartition& song, std::vector<WorkBeat>& beats, dou
         // moved here from a joined beat is measured from this beat's start, which only ever
         // leaves it to the grid.)
         const bool beatAfter = j < beats.size();
-        for (WorkNote& n : b.Notes) {
-            if (!n.Used || n.Length <= 0)
-                continue;
-            if (beatAfter && HeldToNextBeat(n.Length, rawEnd - beatRawStart, D)) {
-                n.Length = length;
-                continue;
-            }
-            if (HasTuplet(n.Length))
-                continue;
-            n.Length = Round(n.Length / D) * D;
-            if (n.Length == 0)
-                n.Length = D;
-        }
+        for (WorkNote& n : b.Notes)
+            if (n.Used && n.Length > 0)
+                n.Length = QuantisedNoteLength(n.Length, rawEnd - beatRawStart, length, beatAfter, D);
         ++out;
     }
     beats.resize(out);
@@ -1206,120 +1237,465 @@ double LongestFittingRest(BarLines bars, double notesEnd, double end, double lon
     return 0;
 }
 
-// Step 9: a rest after the notes of a beat where they stop before it ends; the last beat lasts
-// as long as its notes.
-void InsertRestsAfterNotes(const cPartition& song, std::vector<WorkBeat>& beats, double P, double D)
+// The longest note of a beat as it stands; 0 for a beat without notes.
+double LongestNote(const WorkBeat& b)
 {
-    // The rests' lengths first, then the beats moved back in place to make room for them.
-    std::vector<double> restAfter(beats.size(), 0.0);
-    std::size_t rests = 0;
-    BarLines bars(song);
-    BeatPieces pieces;
-    double beatAt = 0;
-    for (std::size_t k = 0; k < beats.size(); ++k) {
-        WorkBeat& b = beats[k];
-        const double at = beatAt;
-        beatAt += b.Length;
-        bars.StartOf(at);
-        if (b.Normal()) {
-            const bool last = k + 1 == beats.size();
-            double m = 0;
-            for (const WorkNote& n : b.Notes)
-                if (n.Used)
-                    m = std::max(m, n.Length);
-            // The last beat lasts as long as its notes, and its notes as they are written in
-            // it: the two are settled together, so that the notes as written give the same
-            // beat again. A few rounds settle them; where the rounds come back to a longest
-            // note they had before, the lengths go round in a cycle, and the round of the
-            // cycle with the longest beat (then the longest note) is kept: a second import
-            // enters the same cycle and keeps the same round.
-            struct Settling {
-                double Beat = 0, Longest = 0;
-                std::array<double, cAccord::MaxStrings> Notes{};
-            };
-            constexpr int kRounds = 16;
-            std::array<Settling, kRounds> rounds;
-            for (int round = 0; round < kRounds; ++round) {
-                if (last) {
-                    if (std::fmod(at, P) == 0) {
-                        b.Length = std::max(P, Round(m / P) * P);
-                    } else {
-                        // After tuplets, off the grid: the last beat ends on it.
-                        double end = Round((at + m) / P) * P;
-                        if (end <= at)
-                            end = (std::floor(at / P) + 1) * P;
-                        b.Length = end - at;
-                    }
-                    b.Length = WritableEnd(bars, at, at + b.Length, P) - at;
-                }
-                // A note that ends within the first note value of its beat is written as its
-                // own note value (step 14): the rest after it starts where that value ends.
-                const double before = m;
-                m = 0;
-                PiecesOfBeat(bars, at, b.Length, pieces);
-                const double firstValue = pieces.empty() ? 0 : pieces.front().Length;
-                for (WorkNote& n : b.Notes) {
-                    if (!n.Used)
-                        continue;
-                    if (n.Length < b.Length && n.Length <= firstValue)
-                        n.Length = ExactTicks(n.Length);
-                    else if (n.Length != b.Length)
-                        n.Length = NoteLengthWrittenAsItIs(n.Length, pieces, !last, D);
-                    m = std::max(m, n.Length);
-                }
-                if (!last || m == before)
-                    break;
-                Settling& now = rounds[std::size_t(round)];
-                now.Beat = b.Length;
-                now.Longest = m;
-                for (std::size_t s = 0; s < b.Notes.size(); ++s)
-                    now.Notes[s] = b.Notes[s].Length;
-                int cycleFrom = -1;
-                for (int r = 0; r < round && cycleFrom < 0; ++r)
-                    if (rounds[std::size_t(r)].Longest == m)
-                        cycleFrom = r + 1;
-                if (cycleFrom < 0)
-                    continue;
-                const Settling* kept = &rounds[std::size_t(cycleFrom)];
-                for (int r = cycleFrom + 1; r <= round; ++r) {
-                    const Settling& c = rounds[std::size_t(r)];
-                    if (c.Beat > kept->Beat || (c.Beat == kept->Beat && c.Longest > kept->Longest))
-                        kept = &c;
-                }
-                b.Length = kept->Beat;
-                m = kept->Longest;
-                for (std::size_t s = 0; s < b.Notes.size(); ++s)
-                    b.Notes[s].Length = kept->Notes[s];
-                break;
+    double m = 0;
+    for (const WorkNote& n : b.Notes)
+        if (n.Used)
+            m = std::max(m, n.Length);
+    return m;
+}
+
+// The notes of a beat from `at` as they are written in it (step 14), and for the last beat (when
+// `last`) its length as long as its notes: the two are settled together, so that the notes as
+// written give the same beat again. A few rounds settle them; where the rounds come back to a
+// longest note they had before, the lengths go round in a cycle, and the round of the cycle with
+// the longest beat (then the longest note) is kept: a second import enters the same cycle and
+// keeps the same round. Returns the longest note.
+double SettleNotes(const BarLines& bars, double at, WorkBeat& b, bool last, double P, double D, BeatPieces& pieces)
+{
+    double m = LongestNote(b);
+    struct Settling {
+        double Beat = 0, Longest = 0;
+        std::array<double, cAccord::MaxStrings> Notes{};
+    };
+    constexpr int kRounds = 16;
+    std::array<Settling, kRounds> rounds;
+    for (int round = 0; round < kRounds; ++round) {
+        if (last) {
+            if (std::fmod(at, P) == 0) {
+                b.Length = std::max(P, Round(m / P) * P);
+            } else {
+                // After tuplets, off the grid: the last beat ends on it.
+                double end = Round((at + m) / P) * P;
+                if (end <= at)
+                    end = (std::floor(at / P) + 1) * P;
+                b.Length = end - at;
             }
-            if (m < b.Length) {
-                // The notes and the rest each as note values (a beat off the grid after
-                // tuplets may need a shorter rest), the notes within the first value of theirs
-                // and each as long in the shorter beat as they are now.
-                NotesBeforeARest notes(bars, at, m, b);
-                auto fits = [&](double r) {
-                    const double end = at + b.Length;
-                    return WritablePlace(bars, at, end - r) && WritablePlace(bars, end - r, end)
-                           && notes.KeepTheirLengths(end - r);
-                };
-                const double r = LongestFittingRest(bars, at + m, at + b.Length,
-                                                    std::trunc((b.Length - m) / P) * P, P, fits);
-                if (r > 0) {
-                    restAfter[k] = r;
-                    ++rests;
-                    b.Length -= r;
-                }
-            }
+            b.Length = WritableEnd(bars, at, at + b.Length, P) - at;
+        }
+        // A note that ends within the first note value of its beat is written as its own note
+        // value (step 14): the rest after it starts where that value ends.
+        const double before = m;
+        m = 0;
+        PiecesOfBeat(bars, at, b.Length, pieces);
+        const double firstValue = pieces.empty() ? 0 : pieces.front().Length;
+        for (WorkNote& n : b.Notes) {
+            if (!n.Used)
+                continue;
+            if (n.Length < b.Length && n.Length <= firstValue)
+                n.Length = ExactTicks(n.Length);
+            else if (n.Length != b.Length)
+                n.Length = NoteLengthWrittenAsItIs(n.Length, pieces, !last, D);
+            m = std::max(m, n.Length);
+        }
+        if (!last || m == before)
+            break;
+        Settling& now = rounds[std::size_t(round)];
+        now.Beat = b.Length;
+        now.Longest = m;
+        for (std::size_t s = 0; s < b.Notes.size(); ++s)
+            now.Notes[s] = b.Notes[s].Length;
+        int cycleFrom = -1;
+        for (int r = 0; r < round && cycleFrom < 0; ++r)
+            if (rounds[std::size_t(r)].Longest == m)
+                cycleFrom = r + 1;
+        if (cycleFrom < 0)
+            continue;
+        const Settling* kept = &rounds[std::size_t(cycleFrom)];
+        for (int r = cycleFrom + 1; r <= round; ++r) {
+            const Settling& c = rounds[std::size_t(r)];
+            if (c.Beat > kept->Beat || (c.Beat == kept->Beat && c.Longest > kept->Longest))
+                kept = &c;
+        }
+        b.Length = kept->Beat;
+        m = kept->Longest;
+        for (std::size_t s = 0; s < b.Notes.size(); ++s)
+            b.Notes[s].Length = kept->Notes[s];
+        break;
+    }
+    return m;
+}
+
+// Whether x is a point of the grid P (exact: both are whole numbers of ticks, or x is off it).
+bool OnGrid(double x, double P)
+{
+    const double steps = x / P;
+    return steps == std::trunc(steps);
+}
+
+// Rests of one tuplet value: Count slots of Slot ticks each.
+struct TupletRun {
+    double Slot = 0;
+    int Count = 0;
+    double Length() const { return Slot * Count; }
+    explicit operator bool() const { return Count > 0; }
+};
+
+// The slots a group of `value` ticks holds: three for a triplet value, five for a quintuplet
+// value, 0 for any other length.
+int GroupSlots(double value)
+{
+    const int tuplet = NearestValueCached(value).Tuplet;
+    return tuplet == 1 ? 0 : tuplet;
+}
+
+// The rests that close the tuplet group of a note that is one slot of it, m ticks ending at e off
+// the position grid: slots of its value from e to the next beat's start at `end` or, before it,
+// to the first point of the grid or to the bar's end, within the group's slots; else one rest of
+// a shorter value of its kind that reaches them.
+TupletRun RestsClosingAGroup(double e, double m, double end, double barEnd, double P)
+{
+    const int group = GroupSlots(m);
+    if (group == 0 || e >= end || OnGrid(e, P))
+        return {};
+    for (int k = 1; k < group; ++k) {
+        const double p = e + k * m;
+        if (p > end || p > barEnd)
+            break;
+        if (p == end || p == barEnd || OnGrid(p, P))
+            return {m, k};
+    }
+    // Or one rest of a shorter value of its kind: a group of mixed values (a whole-note triplet
+    // and a half-note triplet fill a bar of 4/4).
+    for (const TupletValue& v : kTupletValues) {
+        const double p = e + v.Ticks;
+        if (v.Slots == group && v.Ticks < m && p <= end && p <= barEnd && (p == end || p == barEnd || OnGrid(p, P)))
+            return {v.Ticks, 1};
+    }
+    return {};
+}
+
+// The rests that open the tuplet group of the next beat, whose longest note is one slot of it,
+// `next` ticks, at `end` off the position grid: slots of its value back from `end` to a point of
+// the grid or to the bar's start, no earlier than `from`, within the group's slots.
+TupletRun RestsOpeningAGroup(double from, double end, double barStart, double next, double P)
+{
+    const int group = GroupSlots(next);
+    if (group == 0 || from >= end || OnGrid(end, P))
+        return {};
+    for (int k = 1; k < group; ++k) {
+        const double p = end - k * next;
+        if (p < from || p < barStart)
+            break;
+        if (p == barStart || OnGrid(p, P))
+            return {next, k};
+    }
+    return {};
+}
+
+// The gap from a beat's notes (ending at e, the longest lasting m; m is 0 for a rest) to the next
+// beat's start at `end`, where it holds tuplet rests: those that close the notes' group and those
+// that open the next beat's group (whose longest note lasts `next`), plain rests between them. A
+// group keeps within its bar; `bars` stands at the beat.
+struct TupletGap {
+    TupletRun Closing, Opening;
+    // The whole gap is the closing rests: the next beat starts in the notes' group.
+    bool Closed(double e, double end) const { return Closing && e + Closing.Length() == end; }
+};
+
+TupletGap TupletRestsOfGap(BarLines bars, double e, double m, double end, double next, double P)
+{
+    TupletGap gap;
+    if (GroupSlots(m) == 0 && GroupSlots(next) == 0)
+        return gap;
+    bars.StartOf(e);
+    gap.Closing = RestsClosingAGroup(e, m, end, bars.Start() + bars.Length(), P);
+    if (gap.Closed(e, end))
+        return gap;
+    const double from = e + gap.Closing.Length();
+    BarLines before = bars;
+    bars.StartOf(std::max(from, std::nextafter(end, from)));
+    gap.Opening = RestsOpeningAGroup(from, end, bars.Start(), next, P);
+    // The plain rests between them, each part between bar lines a row of note values.
+    if (gap.Closing || gap.Opening) {
+        const double to = end - gap.Opening.Length();
+        for (double at = from; at < to;) {
+            const double part = std::min(to, before.StartOf(at) + before.Length());
+            if (!Writable(Round(part - at)))
+                return {};
+            at = part;
         }
     }
-    if (rests == 0)
-        return;
+    return gap;
+}
+
+// Whether every note of a beat from `at`, as it is settled, is written as long as it is in a beat
+// of `length` ticks.
+bool NotesWrittenAsTheyAre(const BarLines& bars, double at, const WorkBeat& b, double length, BeatPieces& pieces)
+{
+    PiecesOfBeat(bars, at, length, pieces);
+    for (const WorkNote& n : b.Notes)
+        if (n.Used && WrittenNoteLength(n.Length, pieces) != n.Length)
+            return false;
+    return true;
+}
+
+// The last beat lasts as long as its notes as they are written (SettleNotes) or, where its longest
+// note is then a slot of a tuplet group that rests close, as long as that note. Returns the
+// closing rests and in m the longest note.
+TupletRun SettleLastBeat(const BarLines& bars, double at, WorkBeat& b, double P, double D, BeatPieces& pieces,
+                         double& m)
+{
+    m = SettleNotes(bars, at, b, true, P, D, pieces);
+    BarLines ahead = bars;
+    ahead.StartOf(at + m);
+    const TupletRun closing =
+        RestsClosingAGroup(at + m, m, std::numeric_limits<double>::infinity(), ahead.Start() + ahead.Length(), P);
+    if (!closing || !NotesWrittenAsTheyAre(bars, at, b, m, pieces))
+        return {};
+    b.Length = m;
+    return closing;
+}
+
+// How a beat from `at` is written (step 9): its notes as written, and its length up to the rests
+// after them where tuplet slots fill the gap to the next beat (the rests that close the notes'
+// group, or those that open the next beat's group, whose notes take `nextSlot` of it as written).
+// The last beat settles its own length. A rest beat that is all opening rests becomes the first
+// of them.
+struct BeatShape {
+    TupletGap Gap;
+    double Longest = 0;   // the longest note as written
+    // What the notes take of the beat as written: the longest note, at most the beat (the last
+    // beat's notes, all of theirs).
+    double Slot(const WorkBeat& b, bool last) const { return last ? Longest : std::min(Longest, b.Length); }
+};
+
+BeatShape ShapeBeat(const BarLines& bars, double at, WorkBeat& b, bool last, double nextSlot, double P, double D,
+                    BeatPieces& pieces)
+{
+    BeatShape shape;
+    if (last) {
+        shape.Gap.Closing = SettleLastBeat(bars, at, b, P, D, pieces, shape.Longest);
+        return shape;
+    }
+    const double end = at + b.Length;
+    const double m = b.Normal() ? SettleNotes(bars, at, b, false, P, D, pieces) : 0;
+    shape.Longest = m;
+    TupletGap& gap = shape.Gap;
+    if (m < b.Length)
+        gap = TupletRestsOfGap(bars, at + m, m, end, nextSlot, P);
+    if (!gap.Closing && !gap.Opening)
+        return shape;
+    // The notes as they are in the shorter beat, or no tuplet rests.
+    const double length = gap.Closing ? m : end - gap.Opening.Length() - at;
+    if (b.Normal() && !NotesWrittenAsTheyAre(bars, at, b, length, pieces)) {
+        gap = {};
+        return shape;
+    }
+    b.Length = length;
+    if (b.Length <= 0) {
+        b.Length = gap.Opening.Slot;
+        --gap.Opening.Count;
+    }
+    return shape;
+}
+
+// Where each beat starts, the beats laid end to end by their raw or quantised lengths.
+std::vector<double> BeatStarts(const std::vector<WorkBeat>& beats, double WorkBeat::*length)
+{
+    std::vector<double> starts(beats.size());
+    double at = 0;
+    for (std::size_t k = 0; k < beats.size(); ++k) {
+        starts[k] = at;
+        at += beats[k].*length;
+    }
+    return starts;
+}
+
+// The bar lines at each of these points, in order.
+std::vector<BarLines> BarLinesAt(const cPartition& song, const std::vector<double>& points)
+{
+    std::vector<BarLines> out;
+    out.reserve(points.size());
+    BarLines bars(song);
+    for (double at : points) {
+        bars.StartOf(at);
+        out.push_back(bars);
+    }
+    return out;
+}
+
+// Which beats keep their length as read, when they start where the file has them, because the
+// gap after their notes holds tuplet rests: rests that close the notes' group up to the next beat,
+// or rests that open the next beat's group where that beat is kept in turn (its length a tuplet
+// value, its end on the grid, or the same again, and its place one that can be written). So
+// every note of a tuplet group with rests in it keeps its tick. Each beat is measured as step 9
+// writes it, on the beats as read; only the beats asked about and those they wait on are. Step 7
+// asks about each beat before it moves it, and never about one it has moved.
+class TupletRestKeeping {
+public:
+    TupletRestKeeping(const cPartition& song, const std::vector<WorkBeat>& beats, double P, double D)
+        : song_(song)
+        , beats_(beats)
+        , P_(P)
+        , D_(D)
+        , starts_(BeatStarts(beats, &WorkBeat::Raw))
+    {
+    }
+
+    // Whether beat i, started where the file has it, keeps its length for its tuplet rests.
+    bool Kept(std::size_t i)
+    {
+        if (!OffGrid(i))
+            return false;
+        if (bars_.empty()) {   // the first beat asked about that may be
+            bars_ = BarLinesAt(song_, starts_);
+            kept_.assign(beats_.size(), Unknown);
+        }
+        // Forward while each beat's rests open the next one's group and wait on it.
+        std::size_t j = i;
+        char answer = Unknown;
+        while (answer == Unknown) {
+            if (kept_[j] != Unknown) {
+                answer = kept_[j];
+                break;
+            }
+            const char gap = Writable(j) ? Gap(j) : char(Plain);
+            const std::size_t n = j + 1;
+            if (gap != Opening)
+                answer = gap == Closed ? Yes : No;
+            else if (n + 1 == beats_.size() || (Writable(n) && !OffGrid(n)))
+                answer = Yes;
+            else if (!Writable(n))
+                answer = No;
+            else
+                j = n;
+        }
+        for (std::size_t k = i; k <= j; ++k)
+            kept_[k] = answer;
+        return answer == Yes;
+    }
+
+private:
+    enum : char { Unknown, Yes, No };
+    enum : char { Plain, Closed, Opening };
+
+    double End(std::size_t i) const { return starts_[i] + beats_[i].Raw; }
+    bool OffGrid(std::size_t i) const
+    {
+        return i + 1 < beats_.size() && !OnGrid(End(i), P_) && !HasTuplet(beats_[i].Raw);
+    }
+    bool Writable(std::size_t i) const { return WritablePlace(bars_[i], starts_[i], End(i)); }
+
+    // A beat as steps 7 and 8 give it when it keeps its length as read: its notes on the length
+    // grid (a note with no end, or held to the next beat, lasts the beat).
+    WorkBeat AsRead(std::size_t i) const
+    {
+        const WorkBeat& b = beats_[i];
+        const bool beatAfter = i + 1 < beats_.size();
+        WorkBeat kept;
+        kept.Status = b.Status;
+        kept.Raw = kept.Length = b.Raw;
+        kept.Notes = b.Notes;
+        for (WorkNote& n : kept.Notes)
+            if (n.Used)
+                n.Length = n.Length <= 0 ? b.Raw : QuantisedNoteLength(n.Length, b.Raw, b.Raw, beatAfter, D_);
+        return kept;
+    }
+
+    // What the notes of beat i take of it as written (BeatShape::Slot).
+    double Slot(std::size_t i)
+    {
+        WorkBeat b = AsRead(i);
+        if (!b.Normal())
+            return 0;
+        if (i + 1 == beats_.size()) {
+            double m = 0;
+            SettleLastBeat(bars_[i], starts_[i], b, P_, D_, pieces_, m);
+            return m;
+        }
+        return std::min(SettleNotes(bars_[i], starts_[i], b, false, P_, D_, pieces_), b.Raw);
+    }
+
+    char Gap(std::size_t i)
+    {
+        WorkBeat b = AsRead(i);
+        if (!b.Normal() && b.Status != BeatRest)
+            return Plain;
+        const BeatShape shape = ShapeBeat(bars_[i], starts_[i], b, false, Slot(i + 1), P_, D_, pieces_);
+        if (shape.Gap.Closed(starts_[i] + shape.Longest, End(i)))
+            return Closed;
+        return shape.Gap.Opening ? Opening : Plain;
+    }
+
+    const cPartition& song_;
+    const std::vector<WorkBeat>& beats_;
+    double P_, D_;
+    std::vector<double> starts_;
+    std::vector<BarLines> bars_;
+    std::vector<char> kept_;
+    BeatPieces pieces_;
+};
+
+// Step 9: a rest after the notes of a beat where they stop before it ends; the last beat lasts
+// as long as its notes. Where tuplet slots fill the gap after the notes, it is written as rests
+// of their value: those that close the notes' group, then plain rests, then those that open the
+// next beat's group. A rest beat before the first note opens the first note's group the same way.
+// Back from the last beat, as the rests that open a group are measured by its notes as written.
+void InsertRestsAfterNotes(const cPartition& song, std::vector<WorkBeat>& beats, double P, double D)
+{
     const std::size_t count = beats.size();
-    beats.resize(count + rests);
+    const std::vector<double> starts = BeatStarts(beats, &WorkBeat::Length);
+    const std::vector<BarLines> bars = BarLinesAt(song, starts);
+    // The rests after the beats, the last one's first and each beat's from its last: the order in
+    // which the beats are moved back in place to make room for them.
+    std::vector<double> rests;
+    std::vector<std::size_t> restCount(count, 0);
+    std::vector<double> own;
+    BeatPieces pieces;
+    double nextSlot = 0;
+    for (std::size_t k = count; k-- > 0;) {
+        WorkBeat& b = beats[k];
+        const double at = starts[k];
+        const double end = at + b.Length;
+        const bool last = k + 1 == count;
+        if (b.Status == BeatEmpty || (last && !b.Normal())) {
+            nextSlot = 0;
+            continue;
+        }
+        const BeatShape shape = ShapeBeat(bars[k], at, b, last, nextSlot, P, D, pieces);
+        nextSlot = shape.Slot(b, last);
+        const TupletGap& gap = shape.Gap;
+        const double m = shape.Longest;
+        own.clear();
+        double rest = 0;
+        if (b.Normal() && m < b.Length && !gap.Closing) {
+            // The notes and the rest each as note values (a beat off the grid after tuplets may
+            // need a shorter rest), the notes within the first value of theirs and each as long
+            // in the shorter beat as they are now.
+            NotesBeforeARest notes(bars[k], at, m, b);
+            auto fits = [&](double r) {
+                const double beatEnd = at + b.Length;
+                return WritablePlace(bars[k], at, beatEnd - r) && WritablePlace(bars[k], beatEnd - r, beatEnd)
+                       && notes.KeepTheirLengths(beatEnd - r);
+            };
+            rest = LongestFittingRest(bars[k], at + m, at + b.Length, std::trunc((b.Length - m) / P) * P, P, fits);
+            if (rest > 0) {
+                own.push_back(rest);
+                b.Length -= rest;
+            }
+        }
+        own.insert(own.end(), std::size_t(gap.Closing.Count), gap.Closing.Slot);
+        if (!last) {
+            const double reached = at + b.Length + rest + gap.Closing.Length();
+            const double opening = end - gap.Opening.Length();
+            if (opening > reached)
+                own.push_back(opening - reached);
+            own.insert(own.end(), std::size_t(gap.Opening.Count), gap.Opening.Slot);
+        }
+        rests.insert(rests.end(), own.rbegin(), own.rend());
+        restCount[k] = own.size();
+    }
+    if (rests.empty())
+        return;
+    beats.resize(count + rests.size());
     std::size_t to = beats.size();
+    std::size_t r = 0;
     for (std::size_t k = count; k-- > 0 && to > k + 1;) {
-        if (restAfter[k] > 0)
-            beats[--to] = RestBeat(restAfter[k]);
+        for (std::size_t i = 0; i < restCount[k]; ++i)
+            beats[--to] = RestBeat(rests[r++]);
         if (--to != k)
             beats[to] = std::move(beats[k]);
     }
@@ -1739,7 +2115,9 @@ int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
     const double D = std::min<double>(std::max(1, DurationGrid), P);
     const double oneFileTick = std::max(1.0, SongTicks(1));
     std::vector<WorkBeat>& beats = read.Beats;
-    QuantisePositions(song, beats, P, D, oneFileTick, strings, read.Dropped);
+    TupletRestKeeping keeping(song, beats, P, D);
+    QuantisePositions(
+        song, beats, [&keeping](std::size_t i) { return keeping.Kept(i); }, P, D, oneFileTick, strings, read.Dropped);
     GiveOpenNotesTheirBeat(beats);
     InsertRestsAfterNotes(song, beats, P, D);
     std::vector<std::vector<WorkBeat>> cells = SplitIntoBars(song, beats, BarLimitReached);

@@ -833,6 +833,135 @@ TEST(MidiRoundTrip, ImportExportImportGivesTheSameNotes)
     }
 }
 
+// A tuplet group with rests in it: each rest is a slot of its group, written as a rest of the
+// slot's value, at the bar's start, after a note's end, between two notes and at the group's end;
+// every note keeps its tick, and the song exported and imported again comes back as it is. And
+// note ends that find no sounding note of their pitch.
+struct TupletRestCase {
+    std::string name;
+    QByteArray file;
+    QString want;       // the imported track (Layout)
+    int dropped = 0;    // notes left out for want of a string
+};
+
+void PrintTo(const TupletRestCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// A file of one track, "Lead", in a time signature at 480 ticks a quarter, to be filled.
+FileBuilder LeadTrack(int numerator, int power)
+{
+    FileBuilder b(1, 480, 2);
+    b.Signature(0, 0, numerator, power).Name(1, QStringLiteral("Lead"));
+    return b;
+}
+
+// Its notes: (tick, length, key).
+QByteArray TimedNotes(int numerator, int power, std::initializer_list<N> notes)
+{
+    FileBuilder b = LeadTrack(numerator, power);
+    for (const N& n : notes)
+        b.Note(1, 1, n.tick, n.length, n.key, n.velocity);
+    return b.Build();
+}
+
+std::vector<TupletRestCase> TupletRestCases()
+{
+    std::vector<TupletRestCase> cases;
+    {
+        // On every beat a triplet eighth, a triplet-eighth rest and a triplet eighth.
+        FileBuilder b = LeadTrack(4, 2);
+        QStringList want;
+        for (uint64_t beat = 0; beat < 4; ++beat) {
+            b.Note(1, 1, beat * 480, 160, 64).Note(1, 1, beat * 480 + 320, 160, 67);
+            want << QStringLiteral("N160[64] R160 N160[67]");
+        }
+        cases.push_back({"Shuffle", b.Build(), want.join(QLatin1Char(' '))});
+    }
+    cases.push_back({"RestFirstOnBeatThree",
+                     TimedNotes(4, 2, {{0, 960, 60}, {1120, 160, 62}, {1280, 160, 64}, {1440, 480, 65}}),
+                     QStringLiteral("N960[60] R160 N160[62] N160[64] N480[65]")});
+    cases.push_back({"RestRestNoteOnBeatTwo", TimedNotes(4, 2, {{0, 480, 60}, {800, 160, 62}, {960, 960, 64}}),
+                     QStringLiteral("N480[60] R160 R160 N160[62] N960[64]")});
+    cases.push_back({"NoteNoteRestOnBeatOne", TimedNotes(4, 2, {{0, 160, 60}, {160, 160, 62}, {480, 1440, 64}}),
+                     QStringLiteral("N160[60] N160[62] R160 N1440[64]")});
+    cases.push_back({"RestFirstOnBeatTwo",
+                     TimedNotes(4, 2, {{0, 480, 60}, {640, 160, 62}, {800, 160, 64}, {960, 480, 65}, {1440, 480, 67}}),
+                     QStringLiteral("N480[60] R160 N160[62] N160[64] N480[65] N480[67]")});
+    cases.push_back({"SextupletOfSixteenthsWithRestsOnItsFirstAndFourthSlots",
+                     TimedNotes(4, 2, {{0, 480, 60}, {560, 80, 62}, {640, 80, 64}, {800, 80, 65}, {880, 80, 67},
+                                       {960, 960, 69}}),
+                     QStringLiteral("N480[60] R80 N80[62] N80[64] R80 N80[65] N80[67] N960[69]")});
+    cases.push_back({"QuintupletOfThirtySecondsAfterTwoRests",
+                     TimedNotes(2, 2, {{0, 240, 60}, {336, 48, 62}, {384, 48, 64}, {432, 48, 65}, {480, 480, 67}}),
+                     QStringLiteral("N240[60] R48 R48 N48[62] N48[64] N48[65] N480[67]")});
+    // A cello's quintuplet whose first two notes lie below the guitar: they are left out, and
+    // the group keeps their slots as rests.
+    cases.push_back({"QuintupletWhoseFirstTwoNotesNoStringSounds",
+                     TimedNotes(2, 2, {{0, 480, 45}, {480, 96, 36}, {576, 96, 38}, {672, 96, 41}, {768, 96, 43},
+                                       {864, 96, 45}}),
+                     QStringLiteral("N480[45] R96 R96 N96[41] N96[43] N96[45]"), 2});
+    // A group's last slots as rests at the song's end, and the half-note triplet rest after a
+    // whole-note triplet that fills a bar of 4/4 with it.
+    cases.push_back({"NoteRestRestAtTheSongsEnd",
+                     TimedNotes(4, 2, {{0, 480, 60}, {480, 480, 62}, {960, 480, 64}, {1440, 160, 65}}),
+                     QStringLiteral("N480[60] N480[62] N480[64] N160[65] R160 R160")});
+    cases.push_back({"WholeNoteTripletThenAHalfNoteTripletRest",
+                     TimedNotes(4, 2, {{0, 1280, 60}, {1920, 1920, 62}}), QStringLiteral("N1280[60] R640 | N1920[62]")});
+    {
+        // A passage a triplet eighth after the bar lines, bar after bar.
+        FileBuilder b = LeadTrack(3, 2);
+        QStringList want;
+        for (uint64_t bar = 0; bar < 3; ++bar) {
+            const uint64_t s = bar * 1440;
+            b.Note(1, 1, s + 160, 160, 60).Note(1, 1, s + 320, 160, 62).Note(1, 1, s + 480, 960, 64);
+            want << QStringLiteral("R160 N160[60] N160[62] N960[64]");
+        }
+        cases.push_back({"PassageATripletEighthAfterTheBarLines", b.Build(), want.join(QStringLiteral(" | "))});
+    }
+    {
+        // A zero-length G5 written as its end before its start: the end finds no G5 still
+        // sounding (the one of bar 1 ended at 480) and changes nothing; the grace lasts its beat.
+        FileBuilder b = LeadTrack(4, 2);
+        b.Note(1, 1, 0, 480, 79).Note(1, 1, 480, 480, 72).Note(1, 1, 960, 480, 74).Note(1, 1, 1440, 480, 76);
+        b.Event(1, 1920, 0x80, 79).Event(1, 1920, 0x90, 79, 100).Event(1, 1920, 0x90, 77, 100);
+        b.Event(1, 2400, 0x80, 77).Note(1, 1, 2400, 480, 74).Note(1, 1, 2880, 960, 72);
+        cases.push_back({"AStrayEndLeavesANoteThatHasEndedAsItWas", b.Build(),
+                         QStringLiteral("N480[79] N480[72] N480[74] N480[76] | N480[77,79] N480[74] N960[72]")});
+    }
+    {
+        // An end at the current beat's start ends the note of the beat before.
+        FileBuilder b = LeadTrack(4, 2);
+        b.Event(1, 0, 0x90, 60, 100).Event(1, 480, 0x90, 62, 100).Event(1, 480, 0x80, 60);
+        b.Event(1, 960, 0x80, 62).Note(1, 1, 960, 960, 64);
+        cases.push_back({"AnEndAtABeatsStartEndsTheNoteOfTheBeatBefore", b.Build(),
+                         QStringLiteral("N480[60] N480[62] N960[64]")});
+    }
+    return cases;
+}
+
+class MidiImportTupletRests : public testing::TestWithParam<TupletRestCase> {};
+
+TEST_P(MidiImportTupletRests, EveryNoteKeepsItsTickAndTheSongComesBack)
+{
+    const TupletRestCase& c = GetParam();
+    ImportRig rig;
+    ASSERT_EQ(QuickImport(rig, c.file), 1);
+    EXPECT_EQ(Layout(*rig.song, 1), c.want);
+    EXPECT_EQ(rig.import.DroppedNotes, c.dropped);
+    EXPECT_EQ(CellsOffTheirBars(*rig.song), QStringList());
+    // Its own export comes back as it is, with nothing more left out.
+    EngineRig engine;
+    ImportRig again;
+    ASSERT_EQ(QuickImport(again, RenderMidiFile(*engine.engine, *rig.song)), 1);
+    EXPECT_EQ(Layout(*again.song, 1), c.want);
+    EXPECT_EQ(again.import.DroppedNotes, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Import, MidiImportTupletRests, testing::ValuesIn(TupletRestCases()),
+                         [](const testing::TestParamInfo<TupletRestCase>& info) { return info.param.name; });
+
 TEST(MidiImportDropped, NotesNoStringCarriesAreCountedAndTold)
 {
     struct Case {

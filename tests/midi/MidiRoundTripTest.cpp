@@ -1,11 +1,15 @@
 // The import maps its own output to itself: a MIDI file imported, exported and imported again
 // gives the same beats, notes and bars as the first import. Notes a tuplet length apart mixed
-// with plain values are where a quantisation can move what it placed itself.
+// with plain values are where a quantisation can move what it placed itself. And a song made of
+// tuplet groups with rests anywhere in them, exported, comes back from its file as it was.
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 #include "MidiImportTestUtil.h"
+#include "model/AutoFingering.h"
+#include "model/SongFileDump.h"
 
 using namespace enginetest;
 using namespace miditest;
@@ -18,6 +22,9 @@ struct RoundTripCase {
     QByteArray file;
     int positionGrid = 60;
     int durationGrid = 60;
+    // A song of tuplet groups (from its seed, TupletSong) whose export is the file: the first
+    // import gives the song back.
+    uint32_t tupletSong = 0;
 };
 
 void PrintTo(const RoundTripCase& c, std::ostream* os)
@@ -83,10 +90,201 @@ RoundTripCase Generated(uint32_t seed)
     return c;
 }
 
+// Songs of tuplet groups with rests anywhere in them: groups of every triplet and quintuplet
+// value a beat can hold, from the whole note's to the 64th's, on and off the beat of 2/4, 3/4, 4/4
+// and 6/8 bars, each slot a note or a rest (at least one note a group), between plain notes and
+// rests. Each slot is one beat: a rest of its value, or a note lasting it. The groups of mixed
+// values fill a bar of 4/4 and begin with a note of their long value: a rest there would be read
+// as rests of the next note's value, as a run of slots is written.
+struct TupletGroupKind {
+    const char* name;
+    std::vector<double> values;
+    std::vector<std::string> patterns;   // 'N' a note, 'R' a rest; none: any with a note
+};
+
+const std::vector<TupletGroupKind>& TupletGroupKinds()
+{
+    static const std::vector<TupletGroupKind> kinds{
+        {"HalfTriplets", {640, 640, 640}, {}},
+        {"QuarterTriplets", {320, 320, 320}, {}},
+        {"EighthTriplets", {160, 160, 160}, {}},
+        {"SixteenthTriplets", {80, 80, 80}, {}},
+        {"ThirtySecondTriplets", {40, 40, 40}, {}},
+        {"SixtyFourthTriplets", {20, 20, 20}, {}},
+        {"QuarterQuintuplets", {384, 384, 384, 384, 384}, {}},
+        {"EighthQuintuplets", {192, 192, 192, 192, 192}, {}},
+        {"SixteenthQuintuplets", {96, 96, 96, 96, 96}, {}},
+        {"ThirtySecondQuintuplets", {48, 48, 48, 48, 48}, {}},
+        {"SixtyFourthQuintuplets", {24, 24, 24, 24, 24}, {}},
+        {"WholeAndHalfTriplets", {1280, 640}, {"NN", "NR"}},
+        {"WholeAndQuarterQuintuplets", {1536, 384}, {"NN", "NR"}},
+        {"HalfAndQuarterQuintuplets", {768, 768, 384}, {"NNN", "NRN", "RNN", "NNR"}},
+    };
+    return kinds;
+}
+
+double Span(const TupletGroupKind& k)
+{
+    double span = 0;
+    for (double v : k.values)
+        span += v;
+    return span;
+}
+
+struct TupletMeter {
+    int numerator, denominator;
+    double beat;   // ticks of its beat
+};
+constexpr TupletMeter kTupletMeters[] = {{2, 4, 480}, {3, 4, 480}, {4, 4, 480}, {6, 8, 720}};
+
+// What a group of a song is: its kind, its meter, where it lies against the beat and where its
+// rests are ("None", "First", "Inside", "Last"), as "kind in n/d, on the beat, rest first".
+std::set<std::string> Reached(const TupletGroupKind& k, const TupletMeter& meter, double at, const std::string& pattern)
+{
+    const std::string group = std::string(k.name) + " in " + std::to_string(meter.numerator) + "/"
+                              + std::to_string(meter.denominator)
+                              + (std::fmod(at, meter.beat) == 0 ? ", on the beat" : ", off the beat");
+    std::set<std::string> out;
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+        if (pattern[i] == 'R')
+            out.insert(group + (i == 0 ? ", rest first" : i + 1 == pattern.size() ? ", rest last" : ", rest inside"));
+    if (out.empty())
+        out.insert(group + ", no rest");
+    return out;
+}
+
+// Appends a beat of a value to a cell: a note of the pitch (on a string that sounds it) or a rest.
+void AppendValue(cMesurePiste& cell, double ticks, int pitch, int dynamic)
+{
+    const DurationCode code = DurationFromTicks(ticks, true);
+    cAccord& beat = AddBeat(cell, code.Duration, code.Dotted, code.Tuplet);
+    if (pitch < 0)
+        return;
+    const cPiste& track = *cell.Piste;
+    for (int s = 1; s <= track.StringCount; ++s)
+        if (track.CanSound(s, pitch, 24)) {
+            Put(beat, s, track.FretForPitch(s, pitch), dynamic);
+            return;
+        }
+}
+
+const TupletMeter& TupletSongMeter(uint32_t seed)
+{
+    return kTupletMeters[seed % 4];
+}
+
+// The position and length grid of a song: the dialog's default, and the finest.
+int TupletSongGrid(uint32_t seed)
+{
+    return seed % 8 < 6 ? 60 : 30;
+}
+
+// The song of a seed: four to seven bars of its meter, each filled from its start with groups
+// and plain values on its grid, the last ending with a quarter note; strings and frets as the
+// song's fingering places them. What its groups are goes into `reached`.
+std::unique_ptr<cPartition> TupletSong(uint32_t seed, std::set<std::string>* reached = nullptr)
+{
+    std::mt19937 random(seed);
+    const TupletMeter& meter = TupletSongMeter(seed);
+    const int grid = TupletSongGrid(seed);
+    const int bars = 4 + int(random() % 4);
+    auto song = MakeSong(bars);
+    song->Informations->Title = QStringLiteral("Tuplets");
+    cPiste& track = *song->FirstTrack;
+    track.Name = QStringLiteral("Lead");
+    track.Channel = track.EffectsChannel = 1;   // as the quick import gives the first track
+    auto pitch = [&random] { return 45 + int(random() % 32); };
+    auto dynamic = [&random] { return 4 + int(random() % 5); };
+    for (int b = 1; b <= bars; ++b) {
+        cMesure& bar = *song->BarAt(b);
+        bar.Numerator = uint8_t(meter.numerator);
+        bar.Denominator = uint8_t(meter.denominator);
+        bar.ComputeDuration();
+        cMesurePiste& cell = *song->CellAt(b, 1);
+        const double end = bar.Duration - (b == bars ? 480 : 0);
+        double at = 0;
+        bool plainRest = false;
+        const TupletGroupKind* previous = nullptr;
+        while (at < end) {
+            std::vector<const TupletGroupKind*> fit;
+            for (const TupletGroupKind& k : TupletGroupKinds()) {
+                // A quarter-note triplet before an eighth-note triplet is read as two tied
+                // eighths; a group of a whole bar opens it.
+                const bool split = previous && previous->values[0] == 320 && k.values[0] == 160;
+                if (Span(k) <= end - at && (Span(k) < 1920 || at == 0) && !split)
+                    fit.push_back(&k);
+            }
+            // A bar of 4/4 is filled by one group one time in three.
+            std::vector<const TupletGroupKind*> wholeBar;
+            for (const TupletGroupKind* k : fit)
+                if (Span(*k) == 1920)
+                    wholeBar.push_back(k);
+            if (!wholeBar.empty() && random() % 3 == 0)
+                fit = wholeBar;
+            if (!fit.empty() && random() % 3 != 0) {
+                const TupletGroupKind& k = *fit[random() % fit.size()];
+                std::string pattern;
+                if (k.patterns.empty()) {
+                    // Now and then no rest, else each slot a rest one time in two or three.
+                    const uint32_t rests = random() % 5;
+                    while (pattern.find('N') == std::string::npos) {
+                        pattern.clear();
+                        for (std::size_t i = 0; i < k.values.size(); ++i)
+                            pattern += rests == 0 || random() % (rests < 3 ? 2 : 3) != 0 ? 'N' : 'R';
+                    }
+                } else {
+                    pattern = k.patterns[random() % k.patterns.size()];
+                }
+                if (reached)
+                    reached->merge(Reached(k, meter, at, pattern));
+                for (std::size_t i = 0; i < k.values.size(); ++i) {
+                    AppendValue(cell, k.values[i], pattern[i] == 'N' ? pitch() : -1, dynamic());
+                    at += k.values[i];
+                }
+                previous = &k;
+                plainRest = false;
+                continue;
+            }
+            // A plain value, a rest never after another.
+            std::vector<double> values;
+            for (double v : {60, 120, 240, 360, 480, 720, 960})
+                if (v <= end - at && std::fmod(v, grid) == 0)
+                    values.push_back(v);
+            const double v = values[random() % values.size()];
+            plainRest = !plainRest && random() % 4 == 0;
+            AppendValue(cell, v, plainRest ? -1 : pitch(), dynamic());
+            at += v;
+            previous = nullptr;
+        }
+        if (b == bars)
+            AppendValue(cell, 480, pitch(), dynamic());
+        cell.CheckDuration();
+    }
+    OptimiseFingerPlacement(&track, 1, song->BarCount);
+    return song;
+}
+
+// A row of a generated song.
+RoundTripCase TupletSongCase(uint32_t seed)
+{
+    const TupletMeter& meter = TupletSongMeter(seed);
+    RoundTripCase c;
+    c.name = "TupletSong" + std::to_string(seed) + "In" + std::to_string(meter.numerator) + "Over"
+             + std::to_string(meter.denominator) + "Grid" + std::to_string(TupletSongGrid(seed));
+    c.positionGrid = c.durationGrid = TupletSongGrid(seed);
+    c.tupletSong = seed;
+    return c;
+}
+
 // The generated files up to this seed are rows of their own; the next ones, to kFurthestSeed,
 // are checked in one test.
 constexpr uint32_t kFirstSeedsAsRows = 36;
 constexpr uint32_t kFurthestSeed = 300;
+
+// The same for the songs of tuplet groups: together they reach every group in every meter, on
+// and off the beat, with its rests first, inside and last.
+constexpr uint32_t kTupletSongsAsRows = 16;
+constexpr uint32_t kFurthestTupletSong = 150;
 
 std::vector<RoundTripCase> Cases()
 {
@@ -140,6 +338,8 @@ std::vector<RoundTripCase> Cases()
     split.positionGrid = cMidiImport::GridTicks[0];
     split.durationGrid = cMidiImport::GridTicks[0];
     cases.push_back(std::move(split));
+    for (uint32_t seed = 1; seed <= kTupletSongsAsRows; ++seed)
+        cases.push_back(TupletSongCase(seed));
     return cases;
 }
 
@@ -154,11 +354,22 @@ int QuickImportWithGrids(ImportRig& rig, const QByteArray& bytes, int p, int d)
     return rig.song->TrackCount;
 }
 
-// Imports the file, exports the song and imports that: the same bars, onsets and layout.
+// Imports the file, exports the song and imports that: the same bars, onsets and layout. A
+// generated song's file is its export, and the first import gives the song back.
 void ExpectTheSameSongBack(const RoundTripCase& c)
 {
     ImportRig first;
-    const int tracks = QuickImportWithGrids(first, c.file, c.positionGrid, c.durationGrid);
+    std::unique_ptr<cPartition> song;
+    QByteArray file = c.file;
+    if (c.tupletSong) {
+        song = TupletSong(c.tupletSong);
+        EngineRig engine;
+        file = RenderMidiFile(*engine.engine, *song);
+    }
+    const int tracks = QuickImportWithGrids(first, file, c.positionGrid, c.durationGrid);
+    if (song) {
+        EXPECT_EQ(DumpSong(*first.song, {}).toStdString(), DumpSong(*song, {}).toStdString());
+    }
     ASSERT_FALSE(Onsets(*first.song, 1).empty());
     EngineRig engine;
     const QByteArray exported = RenderMidiFile(*engine.engine, *first.song);
@@ -186,6 +397,48 @@ TEST(MidiImportRoundTripFurther, GeneratedFilesComeBackTheSame)
         SCOPED_TRACE(c.name);
         ExpectTheSameSongBack(c);
     }
+}
+
+// The further songs of tuplet groups, in one test.
+TEST(MidiImportRoundTripFurther, GeneratedTupletSongsComeBackAsTheyWere)
+{
+    for (uint32_t seed = kTupletSongsAsRows + 1; seed <= kFurthestTupletSong; ++seed) {
+        const RoundTripCase c = TupletSongCase(seed);
+        SCOPED_TRACE(c.name);
+        ExpectTheSameSongBack(c);
+    }
+}
+
+// The songs of tuplet groups reach every group that fits a bar of each meter: on the beat, and
+// off it where the bar leaves room, with no rest and with a rest first, inside and last (a group
+// of mixed values: with each of its patterns).
+TEST(MidiImportRoundTripFurther, GeneratedTupletSongsReachEveryGroupMeterAndPlaceOfARest)
+{
+    ImportRig rig;   // the neighbours the songs' fingering talks to
+    std::set<std::string> reached;
+    for (uint32_t seed = 1; seed <= kFurthestTupletSong; ++seed)
+        TupletSong(seed, &reached);
+    std::vector<std::string> missing;
+    for (const TupletMeter& meter : kTupletMeters) {
+        const double bar = BarTicks(meter.numerator, meter.denominator);
+        for (const TupletGroupKind& k : TupletGroupKinds()) {
+            if (Span(k) > bar)
+                continue;
+            std::vector<std::string> patterns = k.patterns;
+            if (patterns.empty()) {
+                const std::size_t n = k.values.size();
+                patterns = {std::string(n, 'N'), "R" + std::string(n - 1, 'N'), std::string(n - 1, 'N') + "R",
+                            "N" + std::string(n - 2, 'R') + "N"};
+            }
+            for (const std::string& pattern : patterns)
+                for (double at : {0.0, 60.0})   // on the beat, and off it
+                    if (at == 0 || Span(k) < bar)
+                        for (const std::string& group : Reached(k, meter, at, pattern))
+                            if (!reached.count(group))
+                                missing.push_back(group);
+        }
+    }
+    EXPECT_EQ(missing, std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(MixedTupletAndPlainGaps, MidiImportRoundTrip, testing::ValuesIn(Cases()),
