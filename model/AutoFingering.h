@@ -14,24 +14,32 @@ class cPiste;
 
 // Re-places the notes of bars firstBar..lastBar of the track on strings and frets, keeping
 // every pitch, under the hourglass cursor and with the progress window. Ties go with the
-// notes they continue, also into the bars after the range. Nothing for a percussion track.
-// Returns the number of notes that no string could carry: they are gone from their beats with
-// the ties that continued them (a beat left with nothing becomes a rest).
+// notes they continue, also into the bars after the range, and take their fret; grace notes
+// and trills keep their pitch (FretEffects.h); natural harmonics and lone grace notes stay
+// where they are. Among the ways keeping the most notes, those losing the fewest grace notes
+// and trills are taken. Nothing for a percussion track. Returns the number of notes that no
+// string could carry, with the grace notes and trills no fret of their new string sounds: they
+// are gone from their beats, the notes with the ties that continued them (a beat left with
+// nothing becomes a rest).
 int OptimiseFingerPlacement(cPiste* track, int firstBar, int lastBar);
 
 // Tells the user how many notes a placement had to leave out; nothing when there were none.
 void ReportUnplacedNotes(int dropped);
 
 // The beat loop over bars firstBar..lastBar with the progress window (steps 0..28). The work
-// areas of the beats must have been filled (FillFingeringWork). Returns the notes dropped.
+// areas of the beats must have been filled (FillFingeringWork) and the pitches of the grace
+// notes and trills taken (TakeFretEffectTargets); at the end the ties take their notes' frets
+// and the effects theirs (SettleFretEffects). Returns the notes and effects dropped.
 int OptimiseFingerPlacementWithProgress(cPiste* track, int firstBar, int lastBar);
 
 // Fills the beat's fingering work area from its notes: the pitches of its normal notes and
-// the strings they lie on, and the strings locked by ties and dead notes.
+// the strings they lie on, and the strings locked by ties and dead notes; lone grace notes and
+// natural harmonics lock theirs and stay (the automatic fingering).
 void FillFingeringWork(const cPiste& track, cAccord& beat);
 
 // The same, with every pitch moved by the given number of semitones (a byte, as the pitches
-// are): what a transposition or a retune keeping the sound hands to the placement.
+// are): what a transposition or a retune keeping the sound hands to the placement. Natural
+// harmonics are placed as the notes they are written as.
 void FillFingeringWorkMoved(const cPiste& track, cAccord& beat, int semitones);
 
 // Chooses the strings of beat beatNo of the cell (bar barNo) from its work area; false when no

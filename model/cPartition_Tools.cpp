@@ -9,6 +9,7 @@
 
 #include "model/AutoFingering.h"
 #include "model/BusyCursor.h"
+#include "model/FretEffects.h"
 #include "model/Services.h"
 #include "model/ToolDialogs.h"
 #include "model/cPartition.h"
@@ -410,7 +411,9 @@ int cPartition::TransposeTracks(int semitones, bool allTracks)
         if (track->Percussion || (!allTracks && track != current))
             continue;
         // The pitches move by the interval; the placement then finds their strings and frets.
-        // Working on pitches keeps the banjo's fifth string right, whose frets start at 5.
+        // Working on pitches keeps the banjo's fifth string right, whose frets start at 5. The
+        // grace notes and trills move with them.
+        dropped += TakeFretEffectTargets(*track, *track, semitones);
         ForEachTrackBeat(*track, [&](cMesurePiste&, cAccord& beat) { FillFingeringWorkMoved(*track, beat, semitones); });
         dropped += OptimiseFingerPlacementWithProgress(track, 1, BarCount);
     }
