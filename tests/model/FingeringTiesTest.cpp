@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
+#include <cstdlib>
 #include <random>
 #include <sstream>
 #include <unordered_map>
@@ -985,7 +985,7 @@ struct RandomSong {
         int tiedEffects = 0;
         int graceOnly = 0;
         int harmonics = 0;
-        int fullChords = 0;
+        int sevenNoteBeats = 0;   // notes and ties on seven strings
     };
 
     // Bars of 1..4 beats: up to `most` notes a beat (each string with probability `dense`), ties
@@ -1046,7 +1046,7 @@ struct RandomSong {
                     PutNote(b, s, held[std::size_t(s)]);
                     now[std::size_t(s)] = true;
                 }
-                counts.fullChords += std::count(now.begin(), now.end(), true) == strings ? 1 : 0;
+                counts.sevenNoteBeats += std::count(now.begin(), now.end(), true) == 7 ? 1 : 0;
                 b.Status = BeatNormal;
                 sounding = now;
             }
@@ -1078,18 +1078,21 @@ TEST(FingeringTies, DropsNoMoreNotesThanThePlacementMust)
         {"bass", {43, 38, 33, 28}, false},
         {"banjo", {62, 59, 55, 50, 67}, true},
     };
-    const int Mixed = std::getenv("FMUL") ? 3000 * std::atoi(std::getenv("FMUL")) : 3000;        // every kind and operation
-    const int BanjosDown = std::getenv("FMUL") ? 600 * std::atoi(std::getenv("FMUL")) : 600;    // banjos transposed downwards
-    const int SevenToSix = std::getenv("FMUL") ? 600 * std::atoi(std::getenv("FMUL")) : 600;    // full chords of seven strings onto six
-    std::mt19937 rng(std::getenv("FSEED") ? std::atoi(std::getenv("FSEED")) : 43);
+    // A longer run by hand: LB_FINGERING_ROUNDS=10 LB_FINGERING_SEED=7 (ten times the songs, from
+    // another seed).
+    const int rounds = std::max(1, std::getenv("LB_FINGERING_ROUNDS") ? std::atoi(std::getenv("LB_FINGERING_ROUNDS")) : 1);
+    const int Mixed = 3000 * rounds;       // every kind and operation
+    const int BanjosDown = 600 * rounds;   // banjos transposed downwards
+    const int SevenToSix = 600 * rounds;   // chords of up to seven strings onto six
+    std::mt19937 rng(std::getenv("LB_FINGERING_SEED") ? unsigned(std::atoi(std::getenv("LB_FINGERING_SEED"))) : 43u);
     RandomSong maker{rng, };
     RandomSong::Counts counts;
 
     int songs = 0;
     int failed = 0;
-    int withDrops = 0;
     int withEffectsDropped = 0;
     int fewerStrings = 0;
+    std::array<int, 3> withDrops{};   // by section
     for (int run = 0; run < Mixed + BanjosDown + SevenToSix; ++run) {
         const int section = run < Mixed ? 0 : run < Mixed + BanjosDown ? 1 : 2;
         const Kind& kind = section == 0 ? kinds[run % 5] : section == 1 ? kinds[4] : kinds[2];
@@ -1172,7 +1175,7 @@ TEST(FingeringTies, DropsNoMoreNotesThanThePlacementMust)
         }
         ++songs;
         const Fewest fewest = FewestDropped(grid, target, interval, first, placement);
-        withDrops += dropped > 0 ? 1 : 0;
+        withDrops[std::size_t(section)] += dropped > 0 ? 1 : 0;
         withEffectsDropped += fewest.Effects > 0 ? 1 : 0;
         std::string problem;
         if (dropped != mustLose + fewest.Total())
@@ -1194,13 +1197,15 @@ TEST(FingeringTies, DropsNoMoreNotesThanThePlacementMust)
     EXPECT_EQ(failed, 0) << "of " << songs << " songs";
     // The songs reach what they are meant to.
     EXPECT_EQ(songs, Mixed + BanjosDown + SevenToSix);
-    EXPECT_GT(withDrops, 300);
-    EXPECT_GT(withEffectsDropped, 100);
-    EXPECT_GT(fewerStrings, 900);
-    EXPECT_GT(counts.tiedEffects, 300);
-    EXPECT_GT(counts.graceOnly, 300);
-    EXPECT_GT(counts.harmonics, 300);
-    EXPECT_GT(counts.fullChords, 300);
+    EXPECT_GT(withDrops[0], 250 * rounds);   // some drops are the fewest, in every section
+    EXPECT_GT(withDrops[1], 200 * rounds);
+    EXPECT_GT(withDrops[2], 200 * rounds);
+    EXPECT_GT(withEffectsDropped, 120 * rounds);
+    EXPECT_GT(fewerStrings, 900 * rounds);
+    EXPECT_GT(counts.tiedEffects, 1500 * rounds);
+    EXPECT_GT(counts.graceOnly, 1200 * rounds);
+    EXPECT_GT(counts.harmonics, 1000 * rounds);
+    EXPECT_GT(counts.sevenNoteBeats, 150 * rounds);
 }
 
 // Songs that play as written, or as a transposition can play them, where placing one beat at a
@@ -1318,11 +1323,13 @@ TEST_P(FingeringTransforms, KeepWhatEveryNoteSounds)
     }
     const Fewest fewest = FewestDropped(grid, target, c.interval, 1, c.op == TransformCase::Place);
     EXPECT_EQ(dropped, mustLose + fewest.Total()) << got;
-    if (c.dropped >= 0)
+    if (c.dropped >= 0) {
         EXPECT_EQ(dropped, c.dropped) << got;
+    }
     EXPECT_EQ(Problems(ListenGrid(grid), *t.track, c.interval, dropped - mustLose), "") << got;
-    if (c.op == TransformCase::Place)
+    if (c.op == TransformCase::Place) {
         EXPECT_EQ(NaturalHarmonics(*t.track), harmonics) << got;
+    }
 }
 
 const std::vector<int> kGuitar{64, 59, 55, 50, 45, 40};
@@ -1366,7 +1373,11 @@ INSTANTIATE_TEST_SUITE_P(
         TransformCase{"NaturalHarmonicStaysOnTheBanjo", kBanjo, true, 3, 22, TransformCase::Place, 0, {},
                       {"2:5{h}"}, {"2:5{h}"}, 0},
         TransformCase{"NaturalHarmonicStaysAndTheOthersMove", kGuitar, false, 0, 24, TransformCase::Place, 0, {},
-                      {"6:24 3:12{h},4:17"}, {}, 0},
+                      {"6:24 3:12{h},4:17"}, {"2:5 1:3,3:12{h}"}, 0},
+        // The sample song's bar 2, beat 3, up a tone: the note with the grace note stays on
+        // string 5 where its grace note (49) still sounds; the lone dead grace note keeps string 6.
+        TransformCase{"SampleSongChordUpATone", kGuitar, false, 0, 24, TransformCase::Transpose, 2, {},
+                      {"1:9,2:9,3:9,4:7{t9},5:3{g2},6:_{gx}"}, {"1:11,2:11,3:11,4:9{t11},5:5{g4},6:_{gx}"}, 0},
         // With string 1 tuned up to F#4 the grace note (65) would need fret -1 there: the note
         // goes where the grace note keeps sounding.
         TransformCase{"RetuneKeepsTheGraceNote", kGuitar, false, 0, 24, TransformCase::Retune, 0, {66, 59, 55, 50, 45, 40},
