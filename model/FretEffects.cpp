@@ -161,6 +161,23 @@ int SettleFretEffects(cPiste& track)
     return removed;
 }
 
+bool FretEffectsCanMove(const cPiste& track, const cNote& note, int from, int to)
+{
+    if (!note.Effects)
+        return true;
+    cNote moved;
+    moved.Type = note.Type;
+    moved.Effects = std::make_unique<cEffets_Note>(*note.Effects);
+    TakeSlot(track, from, 0, moved);
+    return FretEffectsLostOn(track, moved, to) == 0;
+}
+
+void MoveFretEffects(const cPiste& track, cNote& note, int from, int to)
+{
+    TakeSlot(track, from, 0, note);
+    SettleSlot(track, to, note);
+}
+
 int FretEffectsLostOn(const cPiste& track, const cNote& slot, int string)
 {
     if (!slot.Effects)

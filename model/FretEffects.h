@@ -41,6 +41,12 @@ int TakeFretEffectTargets(cPiste& track, const cPiste& before, int semitones);
 // Returns the effects removed.
 int SettleFretEffects(cPiste& track);
 
+// A note moving from one string of the track to another at the same pitch takes its grace note
+// and trill along: they keep sounding their pitches there. FretEffectsCanMove tells whether the
+// new string has frets 0..30 for them; MoveFretEffects then gives them those frets.
+bool FretEffectsCanMove(const cPiste& track, const cNote& note, int from, int to);
+void MoveFretEffects(const cPiste& track, cNote& note, int from, int to);
+
 // How many of the slot's taken grace note and trill a string cannot keep (0..2): those that no
 // fret 0..30 of it sounds. An effect whose fret there is the one it has now stays as it is.
 int FretEffectsLostOn(const cPiste& track, const cNote& slot, int string);

@@ -465,6 +465,58 @@ TEST_F(ToolsTest, MoveNoteToTheAdjacentString)
     }
 }
 
+TEST_F(ToolsTest, MoveTakesTheGraceNoteAndTrillAlong)
+{
+    // A whole note on string 2 at fret 5 (E4) with a grace note and a trill, and maybe a slot
+    // holding only a grace note: they keep sounding their pitches on the string the note moves
+    // to, and a string that cannot sound them, or whose slot holds a grace note, is passed over.
+    struct Case {
+        const char* what;
+        int grace;          // fret on string 2; -1 none
+        int trill;          // fret on string 2; -1 none
+        int loneGrace;      // string of a slot holding only a grace note; 0 none
+        int direction;      // 1 up, 2 down
+        int string;         // where the note ends
+        int fret;
+        int graceAfter;
+        int trillAfter;
+    };
+    const Case cases[] = {
+        {"down: D4 and G#4 become frets 7 and 11 of string 3", 3, 7, 0, 2, 3, 9, 7, 11},
+        {"up: F#4 becomes fret 2 of string 1", 7, -1, 0, 1, 1, 0, 2, -1},
+        {"up: D4 lies below string 1, the note stays", 3, -1, 0, 1, 2, 5, 3, -1},
+        {"down past a slot holding a grace note", -1, 7, 3, 2, 4, 14, -1, 16},
+    };
+    for (const Case& c : cases) {
+        Fresh();
+        Write(1, "w 2:5");
+        cNote& note = *Cell(1).Beat(1)->Note(2);
+        cEffets_Note& fx = note.EnsureEffects();
+        if (c.grace >= 0) {
+            fx.GraceNote = std::make_unique<cEffet_Appogiature>();
+            fx.GraceNote->Fret = uint8_t(c.grace);
+        }
+        fx.TrillFret = int8_t(c.trill);
+        if (c.loneGrace > 0) {
+            cNote& lone = *Cell(1).Beat(1)->Note(c.loneGrace);
+            lone.EnsureEffects().GraceNote = std::make_unique<cEffet_Appogiature>();
+            lone.Effects->GraceNote->Fret = 1;
+        }
+        PlaceCursor(1, 1, 2);
+        Song().MoveNoteToAdjacentString(c.direction);
+        const cNote& after = *Cell(1).Beat(1)->Note(c.string);
+        ASSERT_EQ(after.Type, NoteNormal) << c.what;
+        EXPECT_EQ(after.Fret, c.fret) << c.what;
+        ASSERT_TRUE(after.Effects) << c.what;
+        EXPECT_EQ(after.Effects->GraceNote ? after.Effects->GraceNote->Fret : -1, c.graceAfter) << c.what;
+        EXPECT_EQ(after.Effects->TrillFret, c.trillAfter) << c.what;
+        if (c.loneGrace > 0) {
+            ASSERT_TRUE(Cell(1).Beat(1)->Note(c.loneGrace)->Effects) << c.what;
+            EXPECT_TRUE(Cell(1).Beat(1)->Note(c.loneGrace)->Effects->GraceNote) << c.what;
+        }
+    }
+}
+
 TEST_F(ToolsTest, MoveLeavesTiesDeadNotesAndRestsAlone)
 {
     for (const char* before : {"w ~2:5", "w x2:5", "w -"}) {
