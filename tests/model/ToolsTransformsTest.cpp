@@ -11,7 +11,6 @@
 #include "midi/MidiExport.h"
 #include "midi/cMidi.h"
 #include "model/Assistants.h"
-#include "model/FretEffects.h"
 #include "model/SongFileSamples.h"
 #include "model/ToolDialogs.h"
 #include "platform/MidiLibrary.h"
