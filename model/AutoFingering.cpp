@@ -324,6 +324,10 @@ const std::vector<int>& AssignmentList(int n, int strings, unsigned locked, unsi
     const unsigned key = unsigned(n) | unsigned(strings) << 3 | locked << 6 | droppable << 13;
     if (auto it = lists.find(key); it != lists.end())
         return it->second;
+    // A song meets few of the lists; a run over odd ones starts again rather than keep them all.
+    constexpr std::size_t MostLists = 1024;
+    if (lists.size() >= MostLists)
+        lists.clear();
     std::vector<int> list;
     int current[cAccord::MaxStrings] = {};
     bool used[cAccord::MaxStrings + 1] = {};
@@ -492,12 +496,6 @@ SlotView ViewOf(const cPiste& track, const cAccord& b, bool inRange, bool withLo
     return v;
 }
 
-// The notes of the beat before moved to other strings or were dropped (moves, by the string they
-// came from). In this beat a tie on a string whose note moved goes to the note's new string, and
-// the tie of a dropped note goes too. What stands on a string a tie takes, and does not move
-// itself, goes to the string at the start of that chain of moves, which is left free; a normal
-// note keeps its pitch. Fills move (by string) and updates the view; false when no tie moves, so
-// that the walk ends here.
 // Where a slot moved from string x to string to belongs: a pinned one on its home (home, or x
 // when it was at home), 0 once it is there or for any other slot.
 int HomeAfterMove(bool pinned, int home, int x, int to)
@@ -545,6 +543,12 @@ void ReturnHome(cAccord& b)
     }
 }
 
+// The notes of the beat before moved to other strings or were dropped (moves, by the string they
+// came from). In this beat a tie on a string whose note moved goes to the note's new string, and
+// the tie of a dropped note goes too. What stands on a string a tie takes, and does not move
+// itself, goes to the string at the start of that chain of moves, which is left free; a normal
+// note keeps its pitch. Fills move (by string) and updates the view; false when no tie moves, so
+// that the walk ends here.
 // A pushed note's ties follow it into the beats after, so it is not parked where one of those
 // beats keeps a slot that stays: chainPinned(t) gives, for the note on string t, the strings
 // where the beats its ties reach keep one; nor where a slot of its own beat belongs. It then
@@ -637,8 +641,9 @@ bool PlanTieMoves(SlotView& v, const SlotMoves& moves, SlotMoves& move, ChainPin
 // Out of the bars being placed, a normal note that the string left to it by the tie walk cannot
 // carry takes a free string of its beat: where it loses the fewest grace notes and trills
 // (chainLoss(x, z): of the note on string x and its ties, on string z; below 0 when its ties
-// would meet a slot that stays there), then where it lies lowest; or it is dropped. It waits for this until the placement is over, since later moves may
-// free its string again. Fills move (by string) and updates the view; returns the notes dropped.
+// would meet a slot that stays there), then where it lies lowest; or it is dropped. It waits
+// for this until the placement is over, since later moves may free its string again. Fills move
+// (by string) and updates the view; returns the notes dropped.
 template <class ChainLoss>
 int PlanWaitingNotes(const cPiste& track, SlotView& v, SlotMoves& move, ChainLoss&& chainLoss)
 {
@@ -920,9 +925,9 @@ unsigned FreeStrings(const SlotView& v)
     return m;
 }
 
-// The tie chain of the note on string x of view i (the views after i that tie on at x): the
-// strings it may not take because one of its beats keeps a slot there, and what it would lose
-// of its grace notes and trills on each string (two bits a string, summed up to a byte each).
+// The tie chain of the note on string x (its ties: the views from i on that tie on at x; first,
+// the note's own view when given): the strings it may not take because one of its beats keeps
+// a pinned slot there, and how many grace notes and trills of it each string would lose.
 struct ChainView {
     unsigned Pinned = 0;
     std::array<int, cAccord::MaxStrings + 1> Loss{};
@@ -977,9 +982,8 @@ struct RunSearch {
     }
 
     // Follows the moves of beat i - 1 through the beats from i on. False when a tie would be
-    // led onto a slot that stays where it is: a note that the moves push off its string takes
-    // the string they leave, and its ties follow, which may meet one. The placement takes no
-    // such way; keeping every note where it is always remains.
+    // led onto a slot that may not make way (PlanTieMoves): the placement takes no such way;
+    // keeping every note where it is always remains.
     static bool Walk(std::vector<SlotView>& views, std::size_t i, SlotMoves moves)
     {
         for (; i < views.size(); ++i) {

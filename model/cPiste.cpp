@@ -1,6 +1,7 @@
 #include "model/cPiste.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "model/AutoFingering.h"
 #include "model/BusyCursor.h"
@@ -214,13 +215,21 @@ int cPiste::ApplyTuningChange()
             }
         }
     }
-    // The slots of the removed strings go once every note has its place.
+    // The slots of the removed strings go once every note has its place. A rest stays a rest,
+    // whatever its slots still hold.
     const int cells = CellCount();
     if (cells > 0) {
         BusyCursor busy;
         dropped += OptimiseFingerPlacementWithProgress(this, 1, cells);
     }
+    std::vector<cAccord*> rests;
+    for (cMesurePiste* c = FirstCell; c; c = c->NextInTrack)
+        for (cAccord* b = c->FirstBeat; b; b = b->Next)
+            if (b->Status == BeatRest)
+                rests.push_back(b);
     SetStringCount(PrevStringCount);
+    for (cAccord* b : rests)
+        b->Status = BeatRest;
     return dropped;
 }
 
