@@ -354,16 +354,39 @@ const std::vector<int>& AssignmentList(int n, int strings, unsigned locked, unsi
     return lists.emplace(key, std::move(list)).first->second;
 }
 
-template <class Visit>
-void EnumerateAssignments(const BeatContext& c, const TFingeringWork& w, unsigned droppable, Visit&& visit)
+// The ways of the beat's work-area notes on the strings no slot of the beat keeps.
+const std::vector<int>& Assignments(const BeatContext& c, const TFingeringWork& w, unsigned droppable)
 {
     unsigned locked = 0;
     for (int s = 1; s <= c.Strings; ++s)
         if (w.Locked[std::size_t(s - 1)] || w.DeadHome[std::size_t(s - 1)] || w.Pinned[std::size_t(s - 1)])
             locked |= 1u << (s - 1);
-    const std::vector<int>& list = AssignmentList(c.N, c.Strings, locked, droppable);
+    return AssignmentList(c.N, c.Strings, locked, droppable);
+}
+
+template <class Visit>
+void EnumerateAssignments(const BeatContext& c, const TFingeringWork& w, unsigned droppable, Visit&& visit)
+{
+    const std::vector<int>& list = Assignments(c, w, droppable);
     for (std::size_t i = 0; i + std::size_t(c.N) <= list.size(); i += std::size_t(c.N))
         visit(list.data() + i);
+}
+
+// The notes a beat of the bars being placed can take: the strings of the track that no slot of
+// it keeps, less those its dead notes need whose strings ties have taken (as SlotView::Room).
+int RoomOf(const cPiste& track, const cAccord& beat)
+{
+    const TFingeringWork& w = beat.Fingering;
+    const int slotCount = SlotCount(beat);
+    int room = 0;
+    for (int s = 1; s <= slotCount; ++s) {
+        const std::size_t i = std::size_t(s - 1);
+        if (s <= track.StringCount && !w.Locked[i] && !w.DeadHome[i] && !w.Pinned[i])
+            ++room;
+        if (w.DeadHome[i] && beat.Notes[i].Type == NoteTie)
+            --room;
+    }
+    return room;
 }
 
 using Assignment = std::array<int, cAccord::MaxStrings>;
@@ -1438,29 +1461,34 @@ bool PlaceBeat(cMesurePiste* cell, cAccord* beat, PlacementScope& scope)
 
     // The dead notes a tie pushed off their strings keep a string each: the notes placed leave
     // room for them.
-    const int room = ViewOf(*c.Track, *beat, true, false).Room(c.Track->StringCount);
+    const int room = RoomOf(*c.Track, *beat);
     Worth best = Unreachable;
-    thread_local std::vector<Worth> totals;
+    std::vector<Worth> totals;
     unsigned enumerated = 0;
     // withLater: counting what the tie-linked beats can keep; without, this beat alone.
     auto evaluate = [&](unsigned drop, bool withLater) {
         best = Unreachable;
-        totals.clear();
         enumerated = drop;
-        EnumerateAssignments(c, w, drop, [&](const int* strings) {
+        const std::vector<int>& list = Assignments(c, w, drop);
+        const std::size_t n = std::size_t(c.N);
+        totals.resize(list.size() / n);
+        const bool roomy = room >= c.N;
+        const bool later = withLater && run;
+        for (std::size_t i = 0, a = 0; i + n <= list.size(); i += n, ++a) {
+            const int* strings = list.data() + i;
             const int placed = CountPlayable(c, strings);
-            Worth t = placed > room ? Unreachable : c.AnyLoss ? WorthOf(c, strings) : NoteWorth * placed;
-            if (withLater && t != Unreachable)
+            Worth t = !roomy && placed > room ? Unreachable : c.AnyLoss ? WorthOf(c, strings) : NoteWorth * placed;
+            if (later && t != Unreachable)
                 t = total(strings, t, best);
-            totals.push_back(t);
+            totals[a] = t;
             best = std::max(best, t);
-        });
+        }
     };
     // Dropping a tied note can only help when the ways keeping every note that fits fall short
     // of what this beat and the tie-linked beats could keep at most: all its notes, and what
     // those beats keep with none of its ties in their way.
     evaluate(0, true);
-    if (droppable != 0 && run) {
+    if (droppable != 0 && run && best < NoteWorth * c.N + run->Bound[0]) {
         Assignment noTies{};
         const Worth free = total(noTies.data(), 0, Unreachable);
         if (best < NoteWorth * c.N + free)

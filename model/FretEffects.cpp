@@ -117,6 +117,8 @@ int TakeFretEffectTargets(cPiste& track, const cPiste& before, int semitones)
             bool anyRemoved = false;
             for (int s = 1; s <= SlotCount(*b); ++s) {
                 cNote& n = b->Notes[std::size_t(s - 1)];
+                if (!n.Effects)
+                    continue;
                 TakeSlot(before, s, shift, n);
                 // A lone grace note keeps its string: it moves there now, or goes.
                 if (HoldsOnlyGraceNote(n) && s <= track.StringCount) {
