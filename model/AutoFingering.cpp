@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "model/BusyCursor.h"
-#include "model/FretEffects.h"
 #include "model/Services.h"
 #include "model/cMesurePiste.h"
 #include "model/cPiste.h"

@@ -9,7 +9,6 @@
 
 #include "model/AutoFingering.h"
 #include "model/BusyCursor.h"
-#include "model/FretEffects.h"
 #include "model/Services.h"
 #include "model/ToolDialogs.h"
 #include "model/cPartition.h"

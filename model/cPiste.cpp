@@ -5,7 +5,6 @@
 
 #include "model/AutoFingering.h"
 #include "model/BusyCursor.h"
-#include "model/FretEffects.h"
 #include "model/cMesurePiste.h"
 
 namespace {

@@ -1,8 +1,9 @@
-#include "model/FretEffects.h"
+// The effects whose pitch is a fret of their note's string, as the transforms that give notes
+// strings and frets carry them along (AutoFingering.h).
+#include "model/AutoFingering.h"
 
 #include <algorithm>
 
-#include "model/AutoFingering.h"
 #include "model/cMesurePiste.h"
 #include "model/cPiste.h"
 
@@ -90,21 +91,6 @@ int SettleSlot(const cPiste& track, int string, cNote& n)
 }
 
 } // namespace
-
-bool HoldsOnlyGraceNote(const cNote& slot)
-{
-    return slot.Type == NoteNone && slot.Effects && slot.Effects->GraceNote;
-}
-
-bool HasNaturalHarmonic(const cNote& note)
-{
-    return note.Type == NoteNormal && note.Effects && note.Effects->Harmonic == 1;
-}
-
-bool HoldsSomething(const cNote& slot)
-{
-    return slot.Type != NoteNone || HoldsOnlyGraceNote(slot);
-}
 
 int TakeFretEffectTargets(cPiste& track, const cPiste& before, int semitones)
 {
