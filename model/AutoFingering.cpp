@@ -323,10 +323,14 @@ const std::vector<int>& AssignmentList(int n, int strings, unsigned locked, unsi
     const unsigned key = unsigned(n) | unsigned(strings) << 3 | locked << 6 | droppable << 13;
     if (auto it = lists.find(key); it != lists.end())
         return it->second;
-    // A song meets few of the lists; a run over odd ones starts again rather than keep them all.
-    constexpr std::size_t MostLists = 1024;
-    if (lists.size() >= MostLists)
+    // A song meets few of the lists; a run over odd ones starts again rather than keep them all
+    // (4 Mi string numbers at most, 16 MB).
+    thread_local std::size_t kept = 0;
+    constexpr std::size_t MostKept = std::size_t(1) << 22;
+    if (kept > MostKept) {
         lists.clear();
+        kept = 0;
+    }
     std::vector<int> list;
     int current[cAccord::MaxStrings] = {};
     bool used[cAccord::MaxStrings + 1] = {};
@@ -350,6 +354,7 @@ const std::vector<int>& AssignmentList(int n, int strings, unsigned locked, unsi
     };
     if (n > 0)
         step(step, 0);
+    kept += list.size();
     return lists.emplace(key, std::move(list)).first->second;
 }
 
