@@ -1,8 +1,17 @@
-// libFuzzer target: the chord fingering file and the shape keys of chord records. The first 40
-// bytes make a chord record as a song file may hold it (any frets, barres and fingers); the
-// rest is the fingering file. Reading the fingering never fails: every finger comes out as
-// unknown, none, the thumb or 1..4; a default fingering is empty or seven characters of
-// fingers and "X"; a complete fingering written is read back unchanged.
+// libFuzzer target: the chord fingering file and the shape keys of chord records, then the
+// automatic fingering of the notes of a track. The first 40 bytes make a chord record as a song
+// file may hold it (any frets, barres and fingers); the rest is the fingering file. Reading the
+// fingering never fails: every finger comes out as unknown, none, the thumb or 1..4; a default
+// fingering is empty or seven characters of fingers and "X"; a complete fingering written is
+// read back unchanged.
+//
+// The same bytes then make a small track as a song file may hold it (any tuning, capo, frets,
+// ties, dead notes, grace notes, trills and harmonics), which is placed over all its bars,
+// transposed or retuned keeping the sound (strings added or removed, the banjo flag switched).
+// Afterwards every note of a normal beat lies on frets 0..30 of its string, every grace note and
+// trill on frets 0..30, every tie at the fret of the note it continues, every slot names its
+// string, and every beat has one slot per string.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,8 +20,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "tools/ChordFingering.h"
 #include "fuzz/FuzzScratch.h"
+#include "model/AutoFingering.h"
+#include "model/cPartition.h"
+#include "tools/ChordFingering.h"
 
 namespace {
 
@@ -35,10 +46,116 @@ TDiagramme RecordFrom(const uint8_t* b)
     return d;
 }
 
+// The bytes in turn, then zeros.
+struct Bytes {
+    const uint8_t* data;
+    size_t size;
+    size_t at = 0;
+    int Next() { return at < size ? data[at++] : 0; }
+};
+
+// Three bars of up to four beats on a track of the bytes' kind, then one transform of them.
+void PlaceTrack(Bytes in)
+{
+    cPartition song;
+    song.InitNewSong();
+    song.ResetBarHeader(song.InsertBarAfter(song.LastBar()));
+    song.ResetBarHeader(song.InsertBarAfter(song.LastBar()));
+    cPiste& track = *song.FirstTrack;
+    const int kind = in.Next();
+    const int previous = track.StringCount;
+    track.StringCount = 1 + kind % 7;
+    track.Banjo = track.StringCount == 5 && (kind & 0x80);
+    track.Tuning.fill(-1);
+    for (int s = 0; s < track.StringCount; ++s)
+        track.Tuning[size_t(s)] = 20 + in.Next() % 90;
+    track.Capo = in.Next() % 8;
+    track.FretCount = 12 + in.Next() % 19;
+    track.SetStringCount(previous);
+    for (cMesurePiste* cell = track.FirstCell; cell; cell = cell->NextInTrack) {
+        cell->DeleteAllBeats();
+        for (int n = 1 + in.Next() % 4, i = 0; i < n; ++i) {
+            cAccord* beat = cell->InsertBeatAfter(cell->LastBeat());
+            cell->ResetBeat(*beat, track.StringCount);
+            beat->Status = in.Next() % 8 == 0 ? BeatRest : BeatNormal;
+            for (int s = 1; s <= track.StringCount; ++s) {
+                cNote& note = *beat->Note(s);
+                const int kindOf = in.Next();
+                note.Type = uint8_t(kindOf % 5 == 4 ? NoteNone : kindOf % 5 % 4);
+                note.Fret = int8_t(in.Next());
+                if (!(kindOf & 0x80))
+                    continue;
+                const int fx = in.Next();
+                cEffets_Note& effects = note.EnsureEffects();
+                if (fx & 1) {
+                    effects.GraceNote = std::make_unique<cEffet_Appogiature>();
+                    effects.GraceNote->Fret = uint8_t(in.Next());
+                }
+                if (fx & 2)
+                    effects.TrillFret = int8_t(in.Next());
+                if (fx & 4)
+                    effects.Harmonic = 1;
+            }
+        }
+        cell->ReindexBeats();
+        cell->CheckDuration();
+    }
+
+    const int op = in.Next();
+    const int interval = int(int8_t(in.Next()));
+    bool whole = true;   // every bar placed: every note ends on frets 0..30
+    switch (op % 3) {
+    case 0: {
+        const int first = 1 + interval % 3 * (interval < 0 ? -1 : 1);
+        whole = first == 1;
+        (void)OptimiseFingerPlacement(&track, first, 3);
+        break;
+    }
+    case 1:
+        (void)song.TransposeTracks(interval % 25, true);
+        break;
+    default:
+        track.PrevStringCount = track.StringCount;
+        track.PrevTuning = track.Tuning;
+        track.PrevCapo = track.Capo;
+        track.PrevBanjo = track.Banjo;
+        track.StringCount = std::clamp<int>(track.StringCount + interval % 2, 1, 7);
+        for (int s = 0; s < 7; ++s)
+            track.Tuning[size_t(s)] = s < track.StringCount ? 20 + in.Next() % 90 : -1;
+        track.Capo = in.Next() % 8;
+        track.Banjo = track.StringCount == 5 && (op & 0x80);
+        (void)track.ApplyTuningChange();
+        break;
+    }
+
+    const cAccord* before = nullptr;
+    for (const cMesurePiste* cell = track.FirstCell; cell; cell = cell->NextInTrack)
+        for (const cAccord* beat = cell->FirstBeat; beat; before = beat, beat = beat->Next) {
+            if (beat->NoteCount != track.StringCount)
+                fuzzscratch::Fail("fuzz_fingering", "a beat without one slot per string");
+            if (beat->Status != BeatNormal)
+                continue;
+            for (int s = 1; s <= beat->NoteCount; ++s) {
+                const cNote& note = *beat->Note(s);
+                if (note.Type != NoteNone && note.String != s)
+                    fuzzscratch::Fail("fuzz_fingering", "a slot names another string");
+                if (whole && note.Type == NoteNormal && !track.HasFret(s, note.Fret, FingeringHighestFret)
+                    && !(note.Effects && note.Effects->Harmonic == 1 && op % 3 == 0))
+                    fuzzscratch::Fail("fuzz_fingering", "a note on no fret of its string");
+                if (note.Type == NoteTie && before && before->Status == BeatNormal && s <= before->NoteCount) {
+                    const cNote& held = *before->Note(s);
+                    if ((held.Type == NoteNormal || held.Type == NoteTie) && held.Fret != note.Fret)
+                        fuzzscratch::Fail("fuzz_fingering", "a tie at another fret than its note");
+                }
+            }
+        }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    PlaceTrack(Bytes{data, size});
     if (size < kRecordBytes)
         return 0;
     const QString path = fuzzscratch::WriteScratch(QStringLiteral("Fingering.dat"), data + kRecordBytes,

@@ -1,6 +1,7 @@
 #include "model/AutoFingering.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -27,9 +28,18 @@ constexpr int EarlierBeats = 3;
 constexpr double EarlierWeights[EarlierBeats] = {7, 3, 0};
 constexpr int NoFret = -10000;
 
-int SlotCount(const cPiste& track, const cAccord& beat)
+// What a way of placing notes is worth: the notes it keeps first, then, among ways keeping as
+// many, the fewest grace notes and trills it loses (no run of tied beats holds 2^32 of them).
+using Worth = long long;
+constexpr Worth NoteWorth = Worth(1) << 32;
+constexpr Worth Unreachable = -(Worth(1) << 62);
+
+// The slots of a beat. A retune to fewer strings places the notes while the beats still hold
+// the slots of the strings removed: no note can lie on those (FingeringFret), and the notes
+// there move to the strings left or are dropped.
+int SlotCount(const cAccord& beat)
 {
-    return std::clamp(std::min<int>(track.StringCount, beat.NoteCount), 0, cAccord::MaxStrings);
+    return std::clamp<int>(beat.NoteCount, 0, cAccord::MaxStrings);
 }
 
 bool IsRestMark(const TFingeringWork& w)
@@ -102,6 +112,9 @@ struct BeatContext {
     std::array<std::array<double, cAccord::MaxStrings + 1>, cAccord::MaxStrings> AheadTerm{};
     std::array<std::array<double, cAccord::MaxStrings + 1>, cAccord::MaxStrings> MoveSum{};
     std::array<std::array<int, cAccord::MaxStrings + 1>, cAccord::MaxStrings> MoveCount{};
+    // Per note and string, the grace notes and trills of the note and its ties lost there.
+    bool AnyLoss = false;
+    std::array<std::array<int, cAccord::MaxStrings + 1>, cAccord::MaxStrings> Loss{};
 };
 
 // The lowest fret at which the pitch can be played on any string of the track, NoFret when
@@ -141,7 +154,7 @@ double LookAheadPosition(const cPiste& track, cMesurePiste* cell, cAccord* beat,
                 for (int k = 0; k < std::clamp<int>(w.PitchCount, 0, cAccord::MaxStrings); ++k)
                     consider(PitchOf(w, k));
         } else {
-            const int slotCount = SlotCount(track, next);
+            const int slotCount = SlotCount(next);
             for (int s = 1; s <= slotCount; ++s) {
                 const cNote& note = next.Notes[std::size_t(s - 1)];
                 if (note.Type == NoteNormal)
@@ -161,7 +174,7 @@ BeatContext MakeContext(cMesurePiste* cell, cAccord* beat, const cMesurePiste* r
     c.Track = &track;
     c.Beat = beat;
     c.N = std::clamp<int>(w.PitchCount, 0, cAccord::MaxStrings);
-    c.Strings = SlotCount(track, *beat);
+    c.Strings = SlotCount(*beat);
     c.FretCount = track.FretCount;
     for (int k = 0; k < c.N; ++k)
         for (int s = 1; s <= c.Strings; ++s)
@@ -190,7 +203,7 @@ BeatContext MakeContext(cMesurePiste* cell, cAccord* beat, const cMesurePiste* r
             break;
         if (prev->Status != BeatRest) {
             const double weight = EarlierWeights[found];
-            const int slotCount = SlotCount(track, *prev);
+            const int slotCount = SlotCount(*prev);
             for (int g = 1; g <= slotCount; ++g) {
                 const cNote& note = prev->Notes[std::size_t(g - 1)];
                 if (note.Type != NoteNormal)
@@ -287,15 +300,37 @@ int CountPlayable(const BeatContext& c, const int* strings)
     return count;
 }
 
+Worth WorthOf(const BeatContext& c, const int* strings)
+{
+    Worth worth = 0;
+    for (int k = 0; k < c.N; ++k) {
+        const std::size_t s = std::size_t(strings[k]);
+        if (Playable(c.Fret[std::size_t(k)][s]))
+            worth += NoteWorth - c.Loss[std::size_t(k)][s];
+    }
+    return worth;
+}
+
 // Every assignment of the n notes to n different free strings, the string of note 1 in the
 // outermost loop, each loop from string 1 upwards: n string numbers per assignment, one after
 // the other. The lists are made once per note count, string count and set of locked strings.
-const std::vector<int>& AssignmentList(int n, int strings, unsigned locked)
+// Notes in droppable (bit k for note k) may also take no string (0): dropped though some string
+// carries them, which leaves that string to the beats their ties reach; those ways come after
+// the others.
+const std::vector<int>& AssignmentList(int n, int strings, unsigned locked, unsigned droppable)
 {
     thread_local std::unordered_map<unsigned, std::vector<int>> lists;
-    const unsigned key = unsigned(n) | unsigned(strings) << 3 | locked << 6;
+    const unsigned key = unsigned(n) | unsigned(strings) << 3 | locked << 6 | droppable << 13;
     if (auto it = lists.find(key); it != lists.end())
         return it->second;
+    // A song meets few of the lists; a run over odd ones starts again rather than keep them all
+    // (4 Mi string numbers at most, 16 MB).
+    thread_local std::size_t kept = 0;
+    constexpr std::size_t MostKept = std::size_t(1) << 22;
+    if (kept > MostKept) {
+        lists.clear();
+        kept = 0;
+    }
     std::vector<int> list;
     int current[cAccord::MaxStrings] = {};
     bool used[cAccord::MaxStrings + 1] = {};
@@ -312,22 +347,50 @@ const std::vector<int>& AssignmentList(int n, int strings, unsigned locked)
             self(self, k + 1);
             used[s] = false;
         }
+        if (droppable >> k & 1u) {
+            current[k] = 0;
+            self(self, k + 1);
+        }
     };
     if (n > 0)
         step(step, 0);
+    kept += list.size();
     return lists.emplace(key, std::move(list)).first->second;
 }
 
-template <class Visit>
-void EnumerateAssignments(const BeatContext& c, const TFingeringWork& w, Visit&& visit)
+// The ways of the beat's work-area notes on the strings no slot of the beat keeps.
+const std::vector<int>& Assignments(const BeatContext& c, const TFingeringWork& w, unsigned droppable)
 {
     unsigned locked = 0;
     for (int s = 1; s <= c.Strings; ++s)
-        if (w.Locked[std::size_t(s - 1)])
+        if (w.Locked[std::size_t(s - 1)] || w.DeadHome[std::size_t(s - 1)] || w.Pinned[std::size_t(s - 1)])
             locked |= 1u << (s - 1);
-    const std::vector<int>& list = AssignmentList(c.N, c.Strings, locked);
+    return AssignmentList(c.N, c.Strings, locked, droppable);
+}
+
+template <class Visit>
+void EnumerateAssignments(const BeatContext& c, const TFingeringWork& w, unsigned droppable, Visit&& visit)
+{
+    const std::vector<int>& list = Assignments(c, w, droppable);
     for (std::size_t i = 0; i + std::size_t(c.N) <= list.size(); i += std::size_t(c.N))
         visit(list.data() + i);
+}
+
+// The notes a beat of the bars being placed can take: the strings of the track that no slot of
+// it keeps, less those its dead notes need whose strings ties have taken (as SlotView::Room).
+int RoomOf(const cPiste& track, const cAccord& beat)
+{
+    const TFingeringWork& w = beat.Fingering;
+    const int slotCount = SlotCount(beat);
+    int room = 0;
+    for (int s = 1; s <= slotCount; ++s) {
+        const std::size_t i = std::size_t(s - 1);
+        if (s <= track.StringCount && !w.Locked[i] && !w.DeadHome[i] && !w.Pinned[i])
+            ++room;
+        if (w.DeadHome[i] && beat.Notes[i].Type == NoteTie)
+            --room;
+    }
+    return room;
 }
 
 using Assignment = std::array<int, cAccord::MaxStrings>;
@@ -352,15 +415,46 @@ struct SlotView {
     bool InRange = false;
     int Count = 0;
     std::array<uint8_t, cAccord::MaxStrings + 1> Type{};
-    std::array<int, cAccord::MaxStrings + 1> Pitch{};
+    std::array<int16_t, cAccord::MaxStrings + 1> Pitch{};
     // Dead notes that a tie pushed off their string in a beat still to be placed: they make
-    // room for the beat's notes wherever these go.
+    // room for the beat's notes wherever these go, and go back to the strings they are written
+    // on (DeadHomes), which no note of the beat takes, unless a tie has taken those.
     std::array<bool, cAccord::MaxStrings + 1> Floating{};
+    unsigned DeadHomes = 0;
+    // Slots that stay where they are: a lone grace note, a natural harmonic under the fingering.
+    // Pinned marks where one lies, PinnedHomes the strings they belong on: within the bars being
+    // placed a tie may push one off for a while (Home: the string it goes back to); no note of
+    // the beat takes a home, and none ends on one.
+    std::array<bool, cAccord::MaxStrings + 1> Pinned{};
+    std::array<int8_t, cAccord::MaxStrings + 1> Home{};
+    unsigned PinnedHomes = 0;
+    unsigned Anchored = 0;   // pinned notes tied on, which no tie pushes off
+    // The grace notes and trills of each slot that each string would lose (FretEffectLosses).
+    std::array<uint16_t, cAccord::MaxStrings + 1> Loss{};
+    // A tie was led onto a slot that stays (PlanTieMoves).
+    bool Blocked = false;
 
     bool Locked(int s) const
     {
-        return Type[std::size_t(s)] == NoteTie || (Type[std::size_t(s)] == NoteDead && !Floating[std::size_t(s)]);
+        return Type[std::size_t(s)] == NoteTie || (Type[std::size_t(s)] == NoteDead && !Floating[std::size_t(s)])
+            || (Pinned[std::size_t(s)] && Home[std::size_t(s)] == 0) || (DeadHomes >> s & 1u) || (PinnedHomes >> s & 1u);
     }
+    // A normal note the placement gives a string.
+    bool Movable(int s) const { return Type[std::size_t(s)] == NoteNormal && !Pinned[std::size_t(s)]; }
+    // The notes the beat can still take: its strings (of the track's, below strings) not locked,
+    // less those the dead notes need whose strings ties have taken.
+    int Room(int strings) const
+    {
+        int room = 0;
+        for (int s = 1; s <= Count; ++s) {
+            if (s <= strings && !Locked(s))
+                ++room;
+            if ((DeadHomes >> s & 1u) && Type[std::size_t(s)] == NoteTie)
+                --room;
+        }
+        return room;
+    }
+    unsigned PinnedStrings() const { return PinnedHomes; }
     bool HasTie() const
     {
         for (int s = 1; s <= Count; ++s)
@@ -372,27 +466,54 @@ struct SlotView {
     {
         int n = 0;
         for (int s = 1; s <= Count; ++s)
-            n += Type[std::size_t(s)] == NoteNormal ? 1 : 0;
+            n += Movable(s) ? 1 : 0;
         return n;
     }
 };
 
-SlotView ViewOf(const cPiste& track, const cAccord& b, bool inRange)
+// Out of the bars being placed (which only the automatic fingering leaves), a lone grace note and
+// a natural harmonic stay where they are.
+bool PinnedOutOfRange(const cNote& note)
+{
+    return HoldsOnlyGraceNote(note) || HasNaturalHarmonic(note);
+}
+
+// withLosses: also what each string would lose of each slot's grace note and trill.
+SlotView ViewOf(const cPiste& track, const cAccord& b, bool inRange, bool withLosses = false)
 {
     SlotView v;
     v.Normal = b.Status == BeatNormal;
     v.InRange = inRange;
-    v.Count = SlotCount(track, b);
+    v.Count = SlotCount(b);
+    const TFingeringWork& w = b.Fingering;
     for (int s = 1; s <= v.Count; ++s) {
         const cNote& note = b.Notes[std::size_t(s - 1)];
         v.Type[std::size_t(s)] = note.Type;
         if (note.Type == NoteNormal)
             v.Pitch[std::size_t(s)] = NotePitch(track, note, s);
+        if (!inRange)
+            v.Pinned[std::size_t(s)] = PinnedOutOfRange(note);
+        if (withLosses && note.Effects && (note.Type == NoteNormal || note.Type == NoteTie))
+            v.Loss[std::size_t(s)] = FretEffectLosses(track, note);
     }
-    const TFingeringWork& w = b.Fingering;
-    if (inRange)
+    if (inRange) {
+        unsigned away = 0;   // homes whose slot a tie pushed off
         for (int s = 1; s <= v.Count; ++s)
+            if (w.Home[std::size_t(s - 1)] > 0)
+                away |= 1u << w.Home[std::size_t(s - 1)];
+        for (int s = 1; s <= v.Count; ++s) {
             v.Floating[std::size_t(s)] = v.Type[std::size_t(s)] == NoteDead && !w.Locked[std::size_t(s - 1)];
+            if (w.DeadHome[std::size_t(s - 1)])
+                v.DeadHomes |= 1u << s;
+            v.Home[std::size_t(s)] = w.Home[std::size_t(s - 1)];
+            if (w.Anchored[std::size_t(s - 1)])
+                v.Anchored |= 1u << s;
+            v.Pinned[std::size_t(s)] = w.Home[std::size_t(s - 1)] > 0 || (w.Pinned[std::size_t(s - 1)] && !(away >> s & 1u));
+        }
+    }
+    for (int s = 1; s <= v.Count; ++s)
+        if (inRange ? w.Pinned[std::size_t(s - 1)] : v.Pinned[std::size_t(s)])
+            v.PinnedHomes |= 1u << s;
     if (inRange && v.Normal && !IsRestMark(w))
         for (int k = 0; k < std::clamp<int>(w.PitchCount, 0, cAccord::MaxStrings); ++k) {
             const int s = w.Strings[std::size_t(k)];
@@ -402,13 +523,65 @@ SlotView ViewOf(const cPiste& track, const cAccord& b, bool inRange)
     return v;
 }
 
+// Where a slot moved from string x to string to belongs: a pinned one on its home (home, or x
+// when it was at home), 0 once it is there or for any other slot.
+int HomeAfterMove(bool pinned, int home, int x, int to)
+{
+    if (!pinned)
+        return 0;
+    const int h = home > 0 ? home : x;
+    return h == to ? 0 : h;
+}
+
+// Pinned slots pushed off their strings go back to them once those are free.
+void ReturnHome(SlotView& v)
+{
+    for (int s = 1; s <= v.Count; ++s) {
+        const int h = v.Home[std::size_t(s)];
+        if (h <= 0 || v.Type[std::size_t(h)] != NoteNone || v.Pinned[std::size_t(h)])
+            continue;
+        v.Type[std::size_t(h)] = v.Type[std::size_t(s)];
+        v.Pitch[std::size_t(h)] = v.Pitch[std::size_t(s)];
+        v.Loss[std::size_t(h)] = v.Loss[std::size_t(s)];
+        v.Pinned[std::size_t(h)] = true;
+        v.Home[std::size_t(h)] = 0;
+        v.Type[std::size_t(s)] = NoteNone;
+        v.Loss[std::size_t(s)] = 0;
+        v.Pinned[std::size_t(s)] = false;
+        v.Home[std::size_t(s)] = 0;
+    }
+}
+
+void ReturnHome(cAccord& b)
+{
+    TFingeringWork& w = b.Fingering;
+    for (int s = 1; s <= SlotCount(b); ++s) {
+        const int h = w.Home[std::size_t(s - 1)];
+        if (h <= 0 || h > SlotCount(b) || HoldsSomething(b.Notes[std::size_t(h - 1)]))
+            continue;
+        cNote& slot = b.Notes[std::size_t(s - 1)];
+        cNote& home = b.Notes[std::size_t(h - 1)];
+        home = std::move(slot);
+        home.String = uint8_t(h);
+        b.ClearNoteSlot(slot);
+        w.Home[std::size_t(s - 1)] = 0;
+        w.Locked[std::size_t(h - 1)] = true;
+        w.Locked[std::size_t(s - 1)] = false;
+    }
+}
+
 // The notes of the beat before moved to other strings or were dropped (moves, by the string they
 // came from). In this beat a tie on a string whose note moved goes to the note's new string, and
 // the tie of a dropped note goes too. What stands on a string a tie takes, and does not move
 // itself, goes to the string at the start of that chain of moves, which is left free; a normal
 // note keeps its pitch. Fills move (by string) and updates the view; false when no tie moves, so
 // that the walk ends here.
-bool PlanTieMoves(SlotView& v, const SlotMoves& moves, SlotMoves& move)
+// A pushed note's ties follow it into the beats after, so it is not parked where one of those
+// beats keeps a slot that stays: chainPinned(t) gives, for the note on string t, the strings
+// where the beats its ties reach keep one; nor where a slot of its own beat belongs. It then
+// takes another string left free, from the last.
+template <class ChainPinned>
+bool PlanTieMoves(SlotView& v, const SlotMoves& moves, SlotMoves& move, ChainPinned&& chainPinned)
 {
     move.fill(Stay);
     if (!v.Normal)
@@ -417,7 +590,12 @@ bool PlanTieMoves(SlotView& v, const SlotMoves& moves, SlotMoves& move)
     for (int x = 1; x <= v.Count; ++x) {
         const int to = moves[std::size_t(x)];
         if (to != Stay && to <= v.Count && v.Type[std::size_t(x)] == NoteTie) {
-            move[std::size_t(x)] = to;
+            // Out of the bars being placed no tie is led onto a slot that stays where it is,
+            // nor onto a pinned note tied on: the placement takes no way that would (Blocked);
+            // should one be, the tie goes. Otherwise the slot makes way for a while.
+            const bool blocked = to > 0 && v.Pinned[std::size_t(to)] && (!v.InRange || (v.Anchored >> to & 1u));
+            v.Blocked = v.Blocked || blocked;
+            move[std::size_t(x)] = blocked ? Gone : to;
             any = true;
         }
     }
@@ -427,19 +605,46 @@ bool PlanTieMoves(SlotView& v, const SlotMoves& moves, SlotMoves& move)
     for (int x = 1; x <= v.Count; ++x)
         if (move[std::size_t(x)] > 0)
             from[std::size_t(move[std::size_t(x)])] = x;
+    unsigned taken = 0;   // strings holding something once the ties have moved
+    for (int x = 1; x <= v.Count; ++x) {
+        if (move[std::size_t(x)] > 0)
+            taken |= 1u << move[std::size_t(x)];
+        else if (move[std::size_t(x)] == Stay && (v.Type[std::size_t(x)] != NoteNone || v.Pinned[std::size_t(x)]))
+            taken |= 1u << x;
+    }
     for (int t = 1; t <= v.Count; ++t) {
-        if (from[std::size_t(t)] == 0 || move[std::size_t(t)] != Stay || v.Type[std::size_t(t)] == NoteNone)
+        if (from[std::size_t(t)] == 0 || move[std::size_t(t)] != Stay
+            || (v.Type[std::size_t(t)] == NoteNone && !v.Pinned[std::size_t(t)]))
             continue;
         int start = from[std::size_t(t)];
         while (from[std::size_t(start)] != 0)
             start = from[std::size_t(start)];
         move[std::size_t(t)] = start;
+        taken |= 1u << start;
+    }
+    for (int t = 1; t <= v.Count; ++t) {
+        const int start = move[std::size_t(t)];
+        if (start <= 0 || from[std::size_t(t)] == 0 || (v.Type[std::size_t(t)] != NoteNormal && !v.Pinned[std::size_t(t)]))
+            continue;
+        // Nor on the string of a pinned slot of this beat, which it would keep from going back.
+        const unsigned pinned = chainPinned(t) | v.PinnedHomes;
+        if (!(pinned >> start & 1u))
+            continue;
+        for (int z = v.Count; z >= 1; --z)
+            if (!((taken | pinned) >> z & 1u)) {
+                move[std::size_t(t)] = z;
+                taken = (taken | 1u << z) & ~(1u << start);
+                break;
+            }
     }
     const SlotView was = v;
     for (int x = 1; x <= v.Count; ++x)
         if (move[std::size_t(x)] != Stay) {
             v.Type[std::size_t(x)] = NoteNone;
             v.Floating[std::size_t(x)] = false;
+            v.Loss[std::size_t(x)] = 0;
+            v.Pinned[std::size_t(x)] = false;
+            v.Home[std::size_t(x)] = 0;
         }
     for (int x = 1; x <= v.Count; ++x) {
         const int to = move[std::size_t(x)];
@@ -448,48 +653,65 @@ bool PlanTieMoves(SlotView& v, const SlotMoves& moves, SlotMoves& move)
         v.Type[std::size_t(to)] = was.Type[std::size_t(x)];
         v.Pitch[std::size_t(to)] = was.Pitch[std::size_t(x)];
         v.Floating[std::size_t(to)] = v.InRange && was.Type[std::size_t(x)] == NoteDead;
+        v.Loss[std::size_t(to)] = was.Loss[std::size_t(x)];
+        v.Pinned[std::size_t(to)] = was.Pinned[std::size_t(x)];
+        v.Home[std::size_t(to)] = int8_t(HomeAfterMove(was.Pinned[std::size_t(x)], was.Home[std::size_t(x)], x, to));
     }
+    ReturnHome(v);
     bool anyNote = false;
     for (int x = 1; x <= v.Count; ++x)
-        anyNote = anyNote || v.Type[std::size_t(x)] != NoteNone;
+        anyNote = anyNote || v.Type[std::size_t(x)] != NoteNone || v.Pinned[std::size_t(x)];
     v.Normal = anyNote;   // a beat that held nothing but the ties of dropped notes is a rest now
     return true;
 }
 
 // Out of the bars being placed, a normal note that the string left to it by the tie walk cannot
-// carry takes the free string of its beat where it lies lowest, or is dropped. It waits for this
-// until the placement is over, since later moves may free its string again. Fills move (by
-// string) and updates the view; returns the notes dropped.
-int PlanWaitingNotes(const cPiste& track, SlotView& v, SlotMoves& move)
+// carry takes a free string of its beat: where it loses the fewest grace notes and trills
+// (chainLoss(x, z): of the note on string x and its ties, on string z; below 0 when its ties
+// would meet a slot that stays there), then where it lies lowest; or it is dropped. It waits
+// for this until the placement is over, since later moves may free its string again. Fills move
+// (by string) and updates the view; returns the notes dropped.
+template <class ChainLoss>
+int PlanWaitingNotes(const cPiste& track, SlotView& v, SlotMoves& move, ChainLoss&& chainLoss)
 {
     move.fill(Stay);
     if (!v.Normal || v.InRange)
         return 0;
     int dropped = 0;
     for (int x = 1; x <= v.Count; ++x) {
-        if (v.Type[std::size_t(x)] != NoteNormal || Playable(FingeringFret(track, v.Pitch[std::size_t(x)], x)))
+        if (!v.Movable(x) || Playable(FingeringFret(track, v.Pitch[std::size_t(x)], x)))
             continue;
         int best = Gone;
         int bestFret = 0;
+        int bestLoss = 0;
         for (int z = 1; z <= v.Count; ++z) {
             const int f = FingeringFret(track, v.Pitch[std::size_t(x)], z);
-            if (v.Type[std::size_t(z)] == NoteNone && Playable(f) && (best == Gone || f < bestFret)) {
+            if (v.Type[std::size_t(z)] != NoteNone || v.Pinned[std::size_t(z)] || !Playable(f))
+                continue;
+            const int loss = chainLoss(x, z);
+            if (loss < 0)
+                continue;
+            if (best == Gone || loss < bestLoss || (loss == bestLoss && f < bestFret)) {
                 best = z;
                 bestFret = f;
+                bestLoss = loss;
             }
         }
         move[std::size_t(x)] = best;
         v.Type[std::size_t(x)] = NoteNone;
         if (best == Gone) {
+            v.Loss[std::size_t(x)] = 0;
             ++dropped;
             continue;
         }
         v.Type[std::size_t(best)] = NoteNormal;
         v.Pitch[std::size_t(best)] = v.Pitch[std::size_t(x)];
+        v.Loss[std::size_t(best)] = v.Loss[std::size_t(x)];
+        v.Loss[std::size_t(x)] = 0;
     }
     bool anyNote = false;
     for (int x = 1; x <= v.Count; ++x)
-        anyNote = anyNote || v.Type[std::size_t(x)] != NoteNone;
+        anyNote = anyNote || v.Type[std::size_t(x)] != NoteNone || v.Pinned[std::size_t(x)];
     v.Normal = anyNote;
     return dropped;
 }
@@ -511,7 +733,7 @@ void ApplyMoves(const cPiste& track, cAccord& b, const SlotView& was, const Slot
         if (to <= 0)
             continue;
         cNote& note = out[std::size_t(x)];
-        if (note.Type == NoteNormal) {
+        if (note.Type == NoteNormal && !was.Pinned[std::size_t(x)]) {
             const int f = FingeringFret(track, was.Pitch[std::size_t(x)], to);
             note.Fret = uint8_t(f);
             if (!was.InRange && !Playable(f))
@@ -531,13 +753,28 @@ void ApplyMoves(const cPiste& track, cAccord& b, const SlotView& was, const Slot
         for (int x = 1; x <= slotCount; ++x)
             if (move[std::size_t(x)] != Stay)
                 w.Locked[std::size_t(x - 1)] = false;
+        // A dead note or a pinned slot pushed off its string is free to go (back) elsewhere.
         for (int x = 1; x <= slotCount; ++x)
-            if (move[std::size_t(x)] > 0 && locked[std::size_t(x - 1)] && was.Type[std::size_t(x)] != NoteDead)
+            if (move[std::size_t(x)] > 0 && locked[std::size_t(x - 1)] && was.Type[std::size_t(x)] != NoteDead
+                && !was.Pinned[std::size_t(x)])
                 w.Locked[std::size_t(move[std::size_t(x)] - 1)] = true;
+        for (int x = 1; x <= slotCount; ++x)
+            if (move[std::size_t(x)] != Stay)
+                w.Home[std::size_t(x - 1)] = 0;
+        for (int x = 1; x <= slotCount; ++x) {
+            const int to = move[std::size_t(x)];
+            if (to <= 0)
+                continue;
+            const int home = HomeAfterMove(was.Pinned[std::size_t(x)], was.Home[std::size_t(x)], x, to);
+            w.Home[std::size_t(to - 1)] = int8_t(home);
+            if (was.Pinned[std::size_t(x)] && home == 0)
+                w.Locked[std::size_t(to - 1)] = true;   // back where it belongs
+        }
+        ReturnHome(b);
     }
     bool anyNote = false;
     for (int x = 1; x <= slotCount; ++x)
-        anyNote = anyNote || b.Notes[std::size_t(x - 1)].Type != NoteNone;
+        anyNote = anyNote || HoldsSomething(b.Notes[std::size_t(x - 1)]);
     if (!anyNote) {
         b.Status = BeatRest;
         b.Effets.reset();
@@ -557,7 +794,16 @@ void FollowTies(cMesurePiste* cell, cAccord& beat, SlotMoves moves, PlacementSco
         SlotView v = ViewOf(track, b, walk.InRange);
         const SlotView was = v;
         SlotMoves move;
-        if (!PlanTieMoves(v, moves, move))
+        const ForwardWalk here = walk;
+        auto chainPinned = [&](int t) {
+            unsigned pinned = 0;
+            ForwardWalk ties = here;
+            while (ties.Next() && ties.Beat->Status == BeatNormal && t <= ties.Beat->NoteCount
+                   && ties.Beat->Notes[std::size_t(t - 1)].Type == NoteTie)
+                pinned |= ViewOf(track, *ties.Beat, ties.InRange).PinnedStrings();
+            return pinned;
+        };
+        if (!PlanTieMoves(v, moves, move, chainPinned))
             return;
         ApplyMoves(track, b, was, move, scope);
         moves = move;
@@ -603,7 +849,19 @@ void SettleWaitingNotes(cMesurePiste* cell, cAccord* beat, PlacementScope& scope
         SlotView v = ViewOf(track, b, false);
         const SlotView was = v;
         SlotMoves move;
-        FingeringRunState().Dropped += PlanWaitingNotes(track, v, move);
+        // What the note and its ties would lose of their grace notes and trills on a string.
+        auto chainLoss = [&](int x, int z) {
+            int loss = FretEffectsLostOn(track, b.Notes[std::size_t(x - 1)], z);
+            ForwardWalk ties(walk.Cell, &b, scope.RangeLast, false);
+            while (ties.Next() && ties.Beat->Status == BeatNormal && x <= ties.Beat->NoteCount
+                   && ties.Beat->Notes[std::size_t(x - 1)].Type == NoteTie) {
+                if (z <= ties.Beat->NoteCount && PinnedOutOfRange(ties.Beat->Notes[std::size_t(z - 1)]))
+                    return -1;
+                loss += FretEffectsLostOn(track, ties.Beat->Notes[std::size_t(x - 1)], z);
+            }
+            return loss;
+        };
+        FingeringRunState().Dropped += PlanWaitingNotes(track, v, move, chainLoss);
         if (std::any_of(move.begin(), move.end(), [](int m) { return m != Stay; })) {
             ApplyMoves(track, b, was, move, scope);
             FollowTies(walk.Cell, b, move, scope, false);
@@ -644,6 +902,42 @@ int MostPlaceable(const cPiste& track, const SlotView& v, const int* notes, int 
     return count;
 }
 
+// What the notes of the list (untied: each alone) are worth at best on different strings out of
+// those allowed, at most room of them: the most of them first, then the fewest grace notes and
+// trills lost.
+Worth BestWorth(const cPiste& track, const SlotView& v, const int* notes, int n, unsigned allowed, int room)
+{
+    if (room <= 0)
+        return 0;
+    if (std::none_of(notes, notes + n, [&](int x) { return v.Loss[std::size_t(x)] != 0; }))
+        return NoteWorth * std::min(room, MostPlaceable(track, v, notes, n, allowed));
+    // By the strings taken so far, note by note.
+    constexpr int Masks = 1 << (cAccord::MaxStrings + 1);
+    std::array<Worth, Masks> worth;
+    worth.fill(Unreachable);
+    worth[0] = 0;
+    for (int i = 0; i < n; ++i) {
+        const int x = notes[i];
+        std::array<Worth, Masks> next = worth;   // the note left out
+        for (int m = 0; m < Masks; ++m) {
+            if (worth[std::size_t(m)] == Unreachable)
+                continue;
+            for (int s = 1; s <= v.Count; ++s) {
+                if (!(allowed >> s & 1u) || (m >> s & 1) || !Playable(FingeringFret(track, v.Pitch[std::size_t(x)], s)))
+                    continue;
+                Worth& w = next[std::size_t(m | 1 << s)];
+                w = std::max(w, worth[std::size_t(m)] + NoteWorth - LossOnString(v.Loss[std::size_t(x)], s));
+            }
+        }
+        worth = next;
+    }
+    Worth best = 0;
+    for (int m = 0; m < Masks; ++m)
+        if (std::popcount(unsigned(m)) <= room)
+            best = std::max(best, worth[std::size_t(m)]);
+    return best;
+}
+
 unsigned AllStrings(const SlotView& v)
 {
     return ((1u << (v.Count + 1)) - 1) & ~1u;
@@ -658,11 +952,39 @@ unsigned FreeStrings(const SlotView& v)
     return m;
 }
 
+// The tie chain of the note on string x (its ties: the views from i on that tie on at x; first,
+// the note's own view when given): the strings it may not take because one of its beats keeps
+// a pinned slot there, and how many grace notes and trills of it each string would lose.
+struct ChainView {
+    unsigned Pinned = 0;
+    std::array<int, cAccord::MaxStrings + 1> Loss{};
+};
+ChainView ChainAt(const std::vector<SlotView>& views, std::size_t i, int x, const SlotView* first = nullptr)
+{
+    ChainView chain;
+    auto add = [&](uint16_t losses) {
+        if (losses != 0)
+            for (int s = 1; s <= cAccord::MaxStrings; ++s)
+                chain.Loss[std::size_t(s)] += LossOnString(losses, s);
+    };
+    if (first)
+        add(first->Loss[std::size_t(x)]);
+    for (std::size_t j = i; j < views.size(); ++j) {
+        const SlotView& v = views[j];
+        if (!v.Normal || x > v.Count || v.Type[std::size_t(x)] != NoteTie)
+            break;
+        chain.Pinned |= v.PinnedStrings();
+        add(v.Loss[std::size_t(x)]);
+    }
+    return chain;
+}
+
 struct RunSearch {
     const cPiste& Track;
     std::vector<SlotView> Start;          // the beats after the one being placed
-    std::vector<int> Bound;               // suffix sums of the most each beat can keep
-    std::unordered_map<std::string, int> Known;
+    std::vector<Worth> Bound;             // suffix sums of the most each beat can keep
+    bool AnyLoss = false;                 // some slot may lose a grace note or a trill
+    std::unordered_map<std::string, Worth> Known;
 
     RunSearch(const cPiste& track, std::vector<SlotView> views) : Track(track), Start(std::move(views))
     {
@@ -674,45 +996,67 @@ struct RunSearch {
                 int notes[cAccord::MaxStrings];
                 int n = 0;
                 for (int s = 1; s <= v.Count; ++s)
-                    if (v.Type[std::size_t(s)] == NoteNormal)
+                    if (v.Movable(s))
                         notes[n++] = s;
-                most = MostPlaceable(track, v, notes, n, AllStrings(v));
+                most = MostPlaceable(track, v, notes, n, AllStrings(v) & ~v.PinnedStrings());
             } else {
                 most = v.NormalCount();
             }
-            Bound[i] = Bound[i + 1] + most;
+            Bound[i] = Bound[i + 1] + NoteWorth * most;
+            for (int s = 1; s <= v.Count; ++s)
+                AnyLoss = AnyLoss || v.Loss[std::size_t(s)] != 0;
         }
     }
 
-    // Follows the moves of beat i - 1 through the beats from i on.
-    static void Walk(std::vector<SlotView>& views, std::size_t i, SlotMoves moves)
+    // Follows the moves of beat i - 1 through the beats from i on. False when a tie would be
+    // led onto a slot that may not make way (PlanTieMoves): the placement takes no such way;
+    // keeping every note where it is always remains.
+    static bool Walk(std::vector<SlotView>& views, std::size_t i, SlotMoves moves)
     {
         for (; i < views.size(); ++i) {
             SlotMoves move;
-            if (!PlanTieMoves(views[i], moves, move))
-                return;
+            if (!PlanTieMoves(views[i], moves, move, [&](int t) { return ChainAt(views, i + 1, t).Pinned; }))
+                return true;
+            if (views[i].Blocked)
+                return false;
             moves = move;
         }
+        return true;
     }
 
     // The beats from i on are all out of the range: the waiting notes settle, beat by beat.
-    int Settle(std::vector<SlotView>& views, std::size_t i) const
+    Worth Settle(std::vector<SlotView>& views, std::size_t i) const
     {
-        int kept = 0;
+        const std::size_t from = i;
         for (; i < views.size(); ++i) {
             SlotMoves move;
-            PlanWaitingNotes(Track, views[i], move);
+            PlanWaitingNotes(Track, views[i], move, [&](int x, int z) {
+                const ChainView chain = ChainAt(views, i + 1, x);
+                if (chain.Pinned >> z & 1u)
+                    return -1;
+                return LossOnString(views[i].Loss[std::size_t(x)], z) + chain.Loss[std::size_t(z)];
+            });
             if (std::any_of(move.begin(), move.end(), [](int m) { return m != Stay; }))
                 Walk(views, i + 1, move);
-            kept += views[i].Normal ? views[i].NormalCount() : 0;
+        }
+        Worth kept = 0;
+        for (i = from; i < views.size(); ++i) {
+            const SlotView& v = views[i];
+            for (int x = 1; x <= v.Count && v.Normal; ++x) {
+                if (!v.Movable(x))
+                    continue;
+                kept += NoteWorth;
+                if (AnyLoss)
+                    kept -= LossOnString(v.Loss[std::size_t(x)], x) + ChainAt(views, i + 1, x).Loss[std::size_t(x)];
+            }
         }
         return kept;
     }
 
-    static std::string Key(const std::vector<SlotView>& views, std::size_t i)
+    std::string Key(const std::vector<SlotView>& views, std::size_t i) const
     {
         std::string key;
-        key.reserve((views.size() - i) * 16 + 4);
+        key.reserve((views.size() - i) * (AnyLoss ? 32 : 16) + 4);
         key.append(reinterpret_cast<const char*>(&i), sizeof i);
         for (std::size_t j = i; j < views.size(); ++j) {
             const SlotView& v = views[j];
@@ -720,20 +1064,30 @@ struct RunSearch {
             for (int s = 1; s <= v.Count; ++s) {
                 key.push_back(char(v.Type[std::size_t(s)]));
                 key.push_back(char(v.Type[std::size_t(s)] == NoteNormal ? v.Pitch[std::size_t(s)] : 0));
+                if (AnyLoss)
+                    key.append(reinterpret_cast<const char*>(&v.Loss[std::size_t(s)]), sizeof(uint16_t));
             }
         }
         return key;
     }
 
-    // The most notes the beats from i on can keep.
-    int Best(std::vector<SlotView>& views, std::size_t i)
+    // What the beats from i on can keep at best (Worth).
+    Worth Best(std::vector<SlotView>& views, std::size_t i)
     {
-        while (i < views.size() && views[i].InRange && (!views[i].Normal || views[i].NormalCount() == 0))
+        // A beat without notes to place still needs room for its dead notes.
+        while (i < views.size() && views[i].InRange && (!views[i].Normal || views[i].NormalCount() == 0)) {
+            if (views[i].Normal) {
+                ReturnHome(views[i]);
+                if (views[i].Room(Track.StringCount) < 0)
+                    return Unreachable;
+            }
             ++i;
+        }
         if (i >= views.size())
             return 0;
         if (!views[i].InRange)
             return Settle(views, i);
+        ReturnHome(views[i]);
         const std::string key = Key(views, i);
         if (auto it = Known.find(key); it != Known.end())
             return it->second;
@@ -741,27 +1095,36 @@ struct RunSearch {
         const bool linked = i + 1 < views.size() && views[i + 1].Normal;
         int tied[cAccord::MaxStrings];
         int untied[cAccord::MaxStrings];
+        ChainView chains[cAccord::MaxStrings];
         int nt = 0;
         int nu = 0;
         for (int s = 1; s <= v.Count; ++s) {
-            if (v.Type[std::size_t(s)] != NoteNormal)
+            if (!v.Movable(s))
                 continue;
-            if (linked && s <= views[i + 1].Count && views[i + 1].Type[std::size_t(s)] == NoteTie)
+            if (linked && s <= views[i + 1].Count && views[i + 1].Type[std::size_t(s)] == NoteTie) {
+                chains[nt] = ChainAt(views, i + 1, s, &v);
                 tied[nt++] = s;
-            else
+            } else {
                 untied[nu++] = s;
+            }
         }
-        const int ceiling = Bound[i];
-        int best = -1;
+        const Worth ceiling = Bound[i];
+        Worth best = Unreachable;
         const unsigned free = FreeStrings(v);
+        const int room = v.Room(Track.StringCount);
+        if (room < 0) {
+            Known.emplace(key, Unreachable);
+            return Unreachable;
+        }
         // Every way of giving the tied notes different free strings (the others take what is
         // left, as many as fit); only where the tied notes go, or that they go, reaches further.
+        // A tied note keeps off the strings its ties would find taken by a slot that stays.
         std::array<int, cAccord::MaxStrings> to{};
-        auto place = [&](auto&& self, int k, unsigned left, int kept) -> void {
-            if (best == ceiling)
+        auto place = [&](auto&& self, int k, unsigned left, Worth kept, int placed) -> void {
+            if (best == ceiling || placed > room)
                 return;
             if (k == nt) {
-                const int own = kept + MostPlaceable(Track, v, untied, nu, left);
+                const Worth own = kept + BestWorth(Track, v, untied, nu, left, room - placed);
                 if (own + Bound[i + 1] <= best)
                     return;
                 std::vector<SlotView> next = views;
@@ -770,27 +1133,22 @@ struct RunSearch {
                 for (int j = 0; j < nt; ++j)
                     if (to[std::size_t(j)] != tied[j])
                         moves[std::size_t(tied[j])] = to[std::size_t(j)];
-                Walk(next, i + 1, moves);
-                best = std::max(best, own + Best(next, i + 1));
+                if (Walk(next, i + 1, moves))
+                    best = std::max(best, own + Best(next, i + 1));
                 return;
             }
-            bool triedGone = false;
             for (int s = 1; s <= v.Count; ++s) {
-                if (!(left >> s & 1u))
+                if (!(left >> s & 1u) || !Playable(FingeringFret(Track, v.Pitch[std::size_t(tied[k])], s))
+                    || (chains[k].Pinned >> s & 1u))
                     continue;
-                const bool fits = Playable(FingeringFret(Track, v.Pitch[std::size_t(tied[k])], s));
-                if (!fits) {
-                    // Dropped: which free string it is left on matters to the untied notes only.
-                    if (triedGone && nu == 0)
-                        continue;
-                    triedGone = true;
-                }
-                to[std::size_t(k)] = fits ? s : Gone;
-                self(self, k + 1, left & ~(1u << s), kept + (fits ? 1 : 0));
+                to[std::size_t(k)] = s;
+                self(self, k + 1, left & ~(1u << s), kept + NoteWorth - chains[k].Loss[std::size_t(s)], placed + 1);
             }
+            // Or dropped, with its ties, leaving its string to the others.
+            to[std::size_t(k)] = Gone;
+            self(self, k + 1, left, kept, placed);
         };
-        place(place, 0, free, 0);
-        best = std::max(best, 0);
+        place(place, 0, free, 0, 0);
         Known.emplace(key, best);
         return best;
     }
@@ -804,7 +1162,7 @@ std::vector<SlotView> LinkedBeats(cMesurePiste* cell, cAccord* beat, const cMesu
     std::vector<SlotView> views;
     ForwardWalk walk(cell, beat, rangeLast);
     while (walk.Next()) {
-        SlotView v = ViewOf(track, *walk.Beat, walk.InRange);
+        SlotView v = ViewOf(track, *walk.Beat, walk.InRange, true);
         if (!v.Normal || !v.HasTie())
             break;
         views.push_back(v);
@@ -812,23 +1170,66 @@ std::vector<SlotView> LinkedBeats(cMesurePiste* cell, cAccord* beat, const cMesu
     return views;
 }
 
+// The dead notes of a beat in the bars placed that a tie pushed off their strings (those not
+// locked where they lie): taken out of their slots, to be put back by PutBackDeadNotes.
+std::vector<cNote> TakeFloatingDeadNotes(cAccord& beat)
+{
+    TFingeringWork& w = beat.Fingering;
+    std::vector<cNote> floating;
+    for (int s = 1; s <= SlotCount(beat); ++s) {
+        cNote& slot = beat.Notes[std::size_t(s - 1)];
+        if (w.Locked[std::size_t(s - 1)] || slot.Type != NoteDead)
+            continue;
+        floating.emplace_back();
+        CopyNoteSlot(slot, floating.back());
+        beat.ClearNoteSlot(slot);
+    }
+    return floating;
+}
+
+// Each goes back to a string a dead note is written on when a tie has not taken it, else to a
+// free string of the track, from the last; it is locked there.
+void PutBackDeadNotes(const cPiste& track, cAccord& beat, std::vector<cNote>& floating)
+{
+    TFingeringWork& w = beat.Fingering;
+    const int slotCount = SlotCount(beat);
+    const int strings = std::min<int>(slotCount, track.StringCount);
+    for (cNote& note : floating) {
+        int to = 0;
+        for (int s = 1; s <= slotCount && to == 0; ++s)
+            if (w.DeadHome[std::size_t(s - 1)] && !HoldsSomething(beat.Notes[std::size_t(s - 1)]))
+                to = s;
+        for (int s = strings; s >= 1 && to == 0; --s)
+            if (!HoldsSomething(beat.Notes[std::size_t(s - 1)]) && !w.Pinned[std::size_t(s - 1)])
+                to = s;
+        if (to == 0)
+            continue;
+        cNote& target = beat.Notes[std::size_t(to - 1)];
+        CopyNoteSlot(note, target);
+        target.String = uint8_t(to);
+        w.Locked[std::size_t(to - 1)] = true;
+    }
+}
+
 // notes[k]: note k as it stood before the beat's placement began.
 void WriteCandidate(const BeatContext& c, const std::array<cNote, cAccord::MaxStrings>& notes, const int* strings)
 {
     cAccord& beat = *c.Beat;
     TFingeringWork& w = beat.Fingering;
-    // A dead note a tie pushed off its string takes a string the notes leave free.
-    std::vector<std::pair<int, cNote>> floating;
+    // A dead note a tie pushed off its string takes a string the notes leave free; a pinned slot
+    // goes back to its own.
+    std::vector<cNote> floating = TakeFloatingDeadNotes(beat);
+    std::vector<std::pair<int, cNote>> away;
     for (int s = 1; s <= c.Strings; ++s) {
-        cNote& slot = beat.Notes[std::size_t(s - 1)];
-        if (w.Locked[std::size_t(s - 1)])
-            continue;
-        if (slot.Type == NoteDead) {
-            floating.emplace_back(s, cNote());
-            CopyNoteSlot(slot, floating.back().second);
+        const int home = w.Home[std::size_t(s - 1)];
+        if (home > 0) {
+            away.emplace_back(home, std::move(beat.Notes[std::size_t(s - 1)]));
+            w.Home[std::size_t(s - 1)] = 0;
         }
-        beat.ClearNoteSlot(slot);
     }
+    for (int s = 1; s <= c.Strings; ++s)
+        if (!w.Locked[std::size_t(s - 1)])
+            beat.ClearNoteSlot(beat.Notes[std::size_t(s - 1)]);
     for (int k = 0; k < c.N; ++k) {
         const int s = strings[k];
         const int f = c.Fret[std::size_t(k)][std::size_t(s)];
@@ -841,29 +1242,26 @@ void WriteCandidate(const BeatContext& c, const std::array<cNote, cAccord::MaxSt
         beat.Status = BeatNormal;
         w.Strings[std::size_t(k)] = int8_t(s);
     }
-    for (auto& [from, note] : floating) {
-        int to = beat.Notes[std::size_t(from - 1)].Type == NoteNone ? from : 0;
-        for (int s = c.Strings; s >= 1 && to == 0; --s)
-            if (beat.Notes[std::size_t(s - 1)].Type == NoteNone)
-                to = s;
-        if (to == 0)
-            continue;
-        cNote& target = beat.Notes[std::size_t(to - 1)];
-        CopyNoteSlot(note, target);
-        target.String = uint8_t(to);
-        w.Locked[std::size_t(to - 1)] = true;
+    for (auto& [home, slot] : away) {
+        cNote& target = beat.Notes[std::size_t(home - 1)];
+        beat.ClearNoteSlot(target);
+        target = std::move(slot);
+        target.String = uint8_t(home);
+        w.Locked[std::size_t(home - 1)] = true;
     }
+    PutBackDeadNotes(*c.Track, beat, floating);
 }
 
-// Removes the beat's normal notes; a beat left with no note at all becomes a rest.
+// Removes the beat's normal notes but those that stay where they are; a beat left with nothing
+// becomes a rest.
 void DropBeatNotes(cAccord& beat, int slotCount)
 {
     bool anyLeft = false;
     for (int s = 1; s <= slotCount; ++s) {
         cNote& note = beat.Notes[std::size_t(s - 1)];
-        if (note.Type == NoteNormal)
+        if (note.Type == NoteNormal && !beat.Fingering.Pinned[std::size_t(s - 1)] && beat.Fingering.Home[std::size_t(s - 1)] == 0)
             beat.ClearNoteSlot(note);
-        else if (note.Type != NoteNone)
+        else if (HoldsSomething(note))
             anyLeft = true;
     }
     if (!anyLeft) {
@@ -882,10 +1280,15 @@ TFingeringRunState& FingeringRunState()
 
 int FingeringFret(const cPiste& track, int pitch, int string)
 {
+    if (string < 1 || string > track.StringCount)
+        return NoFret;
     return track.FretForPitch(string, pitch);
 }
 
-void FillFingeringWork(const cPiste& track, cAccord& beat)
+namespace {
+
+// pinHarmonics: the automatic fingering, which leaves natural harmonics where they are.
+void FillWork(const cPiste& track, cAccord& beat, bool pinHarmonics)
 {
     TFingeringWork& w = beat.Fingering;
     w = TFingeringWork();
@@ -895,22 +1298,33 @@ void FillFingeringWork(const cPiste& track, cAccord& beat)
         w.Strings[0] = 0;
         return;
     }
-    const int slotCount = SlotCount(track, beat);
+    const int slotCount = SlotCount(beat);
     for (int s = 1; s <= slotCount; ++s) {
         const cNote& note = beat.Notes[std::size_t(s - 1)];
-        if (note.Type == NoteNormal) {
+        if (HoldsOnlyGraceNote(note) || (pinHarmonics && HasNaturalHarmonic(note))) {
+            w.Locked[std::size_t(s - 1)] = true;
+            w.Pinned[std::size_t(s - 1)] = true;
+        } else if (note.Type == NoteNormal) {
             w.Pitches[std::size_t(w.PitchCount)] = int8_t(uint8_t(NotePitch(track, note, s)));
             w.Strings[std::size_t(w.PitchCount)] = int8_t(s);
             ++w.PitchCount;
         } else if (note.Type == NoteTie || note.Type == NoteDead) {
             w.Locked[std::size_t(s - 1)] = true;
+            w.DeadHome[std::size_t(s - 1)] = note.Type == NoteDead;
         }
     }
 }
 
+} // namespace
+
+void FillFingeringWork(const cPiste& track, cAccord& beat)
+{
+    FillWork(track, beat, true);
+}
+
 void FillFingeringWorkMoved(const cPiste& track, cAccord& beat, int semitones)
 {
-    FillFingeringWork(track, beat);
+    FillWork(track, beat, false);
     if (beat.Status != BeatNormal)
         return;
     TFingeringWork& w = beat.Fingering;
@@ -939,13 +1353,43 @@ double FingeringCost(cMesurePiste* cell, int /*barNo*/, int beatNo, int n, const
 
 namespace {
 
+// A pinned note that ties on keeps its ties on its string: no tie walk pushes it off. Marks
+// those of the cells first..last (the beat after them counted).
+void AnchorTiedPinnedNotes(cMesurePiste* first, const cMesurePiste* last)
+{
+    cAccord* previous = nullptr;
+    auto mark = [&](const cAccord* next) {
+        if (!previous)
+            return;
+        TFingeringWork& w = previous->Fingering;
+        for (int s = 1; s <= SlotCount(*previous); ++s)
+            w.Anchored[std::size_t(s - 1)] = w.Pinned[std::size_t(s - 1)] && next && next->Status == BeatNormal
+                                          && previous->Notes[std::size_t(s - 1)].Type == NoteNormal
+                                          && s <= next->NoteCount && next->Notes[std::size_t(s - 1)].Type == NoteTie;
+    };
+    for (cMesurePiste* c = first; c; c = c->NextInTrack) {
+        for (cAccord* b = c->FirstBeat; b; b = b->Next) {
+            mark(b);
+            previous = b;
+        }
+        if (c == last) {
+            const cAccord* next = nullptr;
+            for (const cMesurePiste* d = c->NextInTrack; d && !next; d = d->NextInTrack)
+                next = d->FirstBeat;
+            mark(next);
+            return;
+        }
+    }
+    mark(nullptr);
+}
+
 // OptimizeBeatFingering within a placement.
 bool PlaceBeat(cMesurePiste* cell, cAccord* beat, PlacementScope& scope)
 {
     const cMesurePiste* rangeLast = scope.RangeLast;
     TFingeringRunState& state = FingeringRunState();
     state.FirstCandidate = true;
-    const BeatContext c = MakeContext(cell, beat, rangeLast);
+    BeatContext c = MakeContext(cell, beat, rangeLast);
     const TFingeringWork& w = beat->Fingering;
     if (c.N == 0)
         return false;
@@ -968,14 +1412,37 @@ bool PlaceBeat(cMesurePiste* cell, cAccord* beat, PlacementScope& scope)
         }
     }
     std::optional<RunSearch> run;
-    std::unordered_map<unsigned, int> later;   // by where the tied notes go
+    std::unordered_map<unsigned, Worth> later;   // by where the tied notes go
     if (anyTied)
         run.emplace(*c.Track, LinkedBeats(cell, beat, rangeLast));
-    auto total = [&](const int* strings, int own, int best) {
+    // What each note and its ties lose of their grace notes and trills on each string; a tied note
+    // keeps off the strings where its ties would meet a slot that stays where it is. A tied note
+    // may also be dropped, string 0, to leave its string to the beats its ties reach.
+    unsigned droppable = 0;
+    for (int k = 0; k < c.N; ++k) {
+        c.Fret[std::size_t(k)][0] = NoFret;
+        droppable |= tied[std::size_t(k)] ? 1u << k : 0u;
+    }
+    for (int k = 0; k < c.N; ++k) {
+        const int o = w.Strings[std::size_t(k)];
+        if (o < 1 || o > c.Strings)
+            continue;
+        const uint16_t own = FretEffectLosses(*c.Track, beat->Notes[std::size_t(o - 1)]);
+        ChainView chain;
+        if (tied[std::size_t(k)])
+            chain = ChainAt(run->Start, 0, o);
+        for (int s = 1; s <= c.Strings; ++s) {
+            c.Loss[std::size_t(k)][std::size_t(s)] = LossOnString(own, s) + chain.Loss[std::size_t(s)];
+            c.AnyLoss = c.AnyLoss || c.Loss[std::size_t(k)][std::size_t(s)] != 0;
+            if (chain.Pinned >> s & 1u)
+                c.Fret[std::size_t(k)][std::size_t(s)] = NoFret;
+        }
+    }
+    auto total = [&](const int* strings, Worth own, Worth best) {
         if (!run)
             return own;
         if (own + run->Bound[0] < best)
-            return -1;   // cannot reach the best
+            return Unreachable;   // cannot reach the best
         unsigned key = 0;
         SlotMoves moves;
         moves.fill(Stay);
@@ -991,19 +1458,51 @@ bool PlaceBeat(cMesurePiste* cell, cAccord* beat, PlacementScope& scope)
         auto it = later.find(key);
         if (it == later.end()) {
             std::vector<SlotView> views = run->Start;
-            RunSearch::Walk(views, 0, moves);
-            it = later.emplace(key, run->Best(views, 0)).first;
+            it = later.emplace(key, RunSearch::Walk(views, 0, moves) ? run->Best(views, 0) : Unreachable).first;
         }
         return own + it->second;
     };
 
-    int best = -1;
-    std::vector<int> totals;
-    EnumerateAssignments(c, w, [&](const int* strings) {
-        const int t = total(strings, CountPlayable(c, strings), best);
-        totals.push_back(t);
-        best = std::max(best, t);
-    });
+    // The dead notes a tie pushed off their strings keep a string each: the notes placed leave
+    // room for them.
+    const int room = RoomOf(*c.Track, *beat);
+    Worth best = Unreachable;
+    std::vector<Worth> totals;
+    unsigned enumerated = 0;
+    // withLater: counting what the tie-linked beats can keep; without, this beat alone.
+    auto evaluate = [&](unsigned drop, bool withLater) {
+        best = Unreachable;
+        enumerated = drop;
+        const std::vector<int>& list = Assignments(c, w, drop);
+        const std::size_t n = std::size_t(c.N);
+        totals.resize(list.size() / n);
+        const bool roomy = room >= c.N;
+        const bool later = withLater && run;
+        for (std::size_t i = 0, a = 0; i + n <= list.size(); i += n, ++a) {
+            const int* strings = list.data() + i;
+            const int placed = CountPlayable(c, strings);
+            Worth t = !roomy && placed > room ? Unreachable : c.AnyLoss ? WorthOf(c, strings) : NoteWorth * placed;
+            if (later && t != Unreachable)
+                t = total(strings, t, best);
+            totals[a] = t;
+            best = std::max(best, t);
+        }
+    };
+    // Dropping a tied note can only help when the ways keeping every note that fits fall short
+    // of what this beat and the tie-linked beats could keep at most: all its notes, and what
+    // those beats keep with none of its ties in their way.
+    evaluate(0, true);
+    if (droppable != 0 && run && best < NoteWorth * c.N + run->Bound[0]) {
+        Assignment noTies{};
+        const Worth free = total(noTies.data(), 0, Unreachable);
+        if (best < NoteWorth * c.N + free)
+            evaluate(droppable, true);
+    }
+    if (best < 0) {
+        // Nothing leaves the beats the ties reach room for their dead notes (the beats before
+        // left them so): this beat is placed on its own.
+        evaluate(droppable, false);
+    }
     if (best <= 0)
         return false;
     std::array<cNote, cAccord::MaxStrings> notes;
@@ -1016,7 +1515,7 @@ bool PlaceBeat(cMesurePiste* cell, cAccord* beat, PlacementScope& scope)
     // first stays.
     Assignment chosen{};
     std::size_t index = 0;
-    EnumerateAssignments(c, w, [&](const int* strings) {
+    EnumerateAssignments(c, w, enumerated, [&](const int* strings) {
         if (totals[index++] != best)
             return;
         const double cost = Cost(c, strings);
@@ -1066,11 +1565,15 @@ int OptimiseFingerPlacementWithProgress(cPiste* track, int firstBar, int lastBar
         rangeLast = rangeLast->NextInTrack;
     PlacementScope scope;
     scope.RangeLast = rangeLast;
+    AnchorTiedPinnedNotes(cell, rangeLast);
     const int bars = lastBar - firstBar + 1;
     for (int bar = firstBar; cell && bar <= lastBar; ++bar, cell = cell->NextInTrack) {
         for (int b = 1; b <= cell->BeatCount; ++b) {
             cAccord* beat = cell->Beat(b);
             const TFingeringWork& w = beat->Fingering;
+            // What ties pushed off for a while goes back first: the chains into this beat
+            // have their strings now.
+            ReturnHome(*beat);
             if (IsRestMark(w)) {
                 beat->Status = BeatRest;
             } else if (w.PitchCount > 0) {
@@ -1079,14 +1582,20 @@ int OptimiseFingerPlacementWithProgress(cPiste* track, int firstBar, int lastBar
                 } else {
                     state.Dropped += w.PitchCount;
                     FollowBeatTies(cell, *beat, nullptr, nullptr, scope);
-                    DropBeatNotes(*beat, SlotCount(*track, *beat));
+                    DropBeatNotes(*beat, SlotCount(*beat));
                 }
+            }
+            if (beat->Status == BeatNormal) {
+                std::vector<cNote> floating = TakeFloatingDeadNotes(*beat);
+                ReturnHome(*beat);
+                PutBackDeadNotes(*track, *beat, floating);
             }
         }
         tools.SetFingeringProgress(int(std::nearbyint(double(bar - firstBar + 1) / bars * ProgressSteps)));
     }
     if (rangeLast)
         SettleWaitingNotes(rangeLast, rangeLast->LastBeat(), scope);
+    state.Dropped += SettleFretEffects(*track);
     tools.CloseFingeringProgress();
     MainWindow().ProcessPendingMessages();
     return state.Dropped;
@@ -1102,11 +1611,12 @@ int OptimiseFingerPlacement(cPiste* track, int firstBar, int lastBar)
     if (firstBar > lastBar)
         return 0;
     BusyCursor busy;
+    const int removed = TakeFretEffectTargets(*track, *track, 0);
     cMesurePiste* cell = track->FirstCell;
     for (int i = 1; cell && i < firstBar; ++i)
         cell = cell->NextInTrack;
     for (int bar = firstBar; cell && bar <= lastBar; ++bar, cell = cell->NextInTrack)
         for (cAccord* beat = cell->FirstBeat; beat; beat = beat->Next)
             FillFingeringWork(*track, *beat);
-    return OptimiseFingerPlacementWithProgress(track, firstBar, lastBar);
+    return removed + OptimiseFingerPlacementWithProgress(track, firstBar, lastBar);
 }

@@ -47,6 +47,15 @@ struct TFingeringWork {
     std::array<int8_t, 7> Pitches{};        // pitch of note k; Pitches[0] = -1 marks a rest
     std::array<int8_t, 7> Strings{};        // string on which note k now lies
     std::array<bool, 7> Locked{};           // per string: holds a tie or a dead note
+    std::array<bool, 7> Pinned{};           // per string: a slot that stays there (a lone grace
+                                            // note; a natural harmonic under the fingering); a
+                                            // tie may push it off for a while (Home)
+    std::array<bool, 7> Anchored{};         // per string: a pinned note tied on: never pushed
+    std::array<int8_t, 7> Home{};           // per string: the string (1-based) of the pinned
+                                            // slot a tie pushed there, to go back to; 0 none
+    std::array<bool, 7> DeadHome{};         // per string: a dead note is written there; no note
+                                            // of the beat takes it, and the dead note goes back
+                                            // there unless a tie has taken it
 };
 
 class cAccord {

@@ -120,6 +120,8 @@ cEffets_Note& cEffets_Note::operator=(const cEffets_Note& other)
     TrillPeriod = other.TrillPeriod;
     Harmonic = other.Harmonic;
     TremoloPicking = other.TremoloPicking;
+    GraceTarget = other.GraceTarget;
+    TrillTarget = other.TrillTarget;
     return *this;
 }
 

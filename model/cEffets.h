@@ -126,6 +126,14 @@ public:
     uint8_t Harmonic = 0;          // 0 none, 1 natural, 3 tapped, 4 pinch, 5 semi, 15/17/22 artificial
     uint8_t TremoloPicking = 0;    // 0 none, 1 eighth, 2 sixteenth, 3 thirty-second
 
+    // Scratch of the transforms that give notes new strings and frets (transposition, automatic
+    // fingering, a retune keeping the sound): the pitch, capo left out, that the grace note and
+    // the trill are to sound once their note has its place. Taken before the notes move, they
+    // travel with the note's copies; NoTarget when none is taken. Never stored in files.
+    static constexpr int16_t NoTarget = -32768;
+    int16_t GraceTarget = NoTarget;
+    int16_t TrillTarget = NoTarget;
+
     // True when anything but the trill period is set.
     bool HasAnyEffect() const;
 

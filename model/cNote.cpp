@@ -55,3 +55,18 @@ void CopyNoteSlot(const cNote& source, cNote& target)
         return;
     CopyNoteSlotFast(source, target);
 }
+
+bool HoldsOnlyGraceNote(const cNote& slot)
+{
+    return slot.Type == NoteNone && slot.Effects && slot.Effects->GraceNote;
+}
+
+bool HasNaturalHarmonic(const cNote& note)
+{
+    return note.Type == NoteNormal && note.Effects && note.Effects->Harmonic == 1;
+}
+
+bool HoldsSomething(const cNote& slot)
+{
+    return slot.Type != NoteNone || HoldsOnlyGraceNote(slot);
+}

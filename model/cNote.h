@@ -55,6 +55,14 @@ public:
 // Frees the effects; ghost and accent off; fingers -1; dynamic 6; percussion variant 0.
 void ResetNoteAttributes(cNote& slot);
 
+// A slot without a note that carries a grace note: playback sounds the grace note alone, and
+// the transforms that give notes strings count it as a note.
+bool HoldsOnlyGraceNote(const cNote& slot);
+// A played note with a natural harmonic: it sounds its string's node, not its fret.
+bool HasNaturalHarmonic(const cNote& note);
+// A slot counts as content of its beat: a note of any kind, or a lone grace note.
+bool HoldsSomething(const cNote& slot);
+
 // Copies type, own duration, duration, dot, tuplet, fret, ticks, ghost, accent, dynamic,
 // fingers and percussion variant; the target gets a copy of the source's effects (or none).
 void CopyNoteSlot(const cNote& source, cNote& target);

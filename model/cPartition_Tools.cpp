@@ -353,16 +353,17 @@ void cPartition::MoveNoteToAdjacentString(int direction)
     if (source < 1)
         return;
     const int step = direction == 1 ? -1 : 1;
-    // The same pitch on the next free string that has a fret for it (a drum key keeps its sum
-    // of tuning and fret).
+    // The same pitch on the next free string that has a fret for it, and for its grace note and
+    // trill (a drum key keeps its sum of tuning and fret).
     const int pitch = track->StringPitch(source, note.Fret);
     int target = 0;
     int fret = 0;
     for (int i = source + step; i >= 1 && i <= strings; i += step) {
-        if (beat->Notes[std::size_t(i - 1)].Type != NoteNone)
+        if (HoldsSomething(beat->Notes[std::size_t(i - 1)]))
             continue;
         fret = track->FretForPitch(i, pitch);
-        if (track->Percussion || track->HasFret(i, fret, FingeringHighestFret)) {
+        if (track->Percussion
+            || (track->HasFret(i, fret, FingeringHighestFret) && FretEffectsCanMove(*track, note, source, i))) {
             target = i;
             break;
         }
@@ -375,6 +376,8 @@ void cPartition::MoveNoteToAdjacentString(int direction)
     beat->ClearNoteSlot(to);
     CopyNoteSlot(note, to);
     to.Fret = int8_t(fret);
+    if (!track->Percussion)
+        MoveFretEffects(*track, to, source, target);
     beat->ClearNoteSlot(note);
     if (Cursor.StringNo > 0) {
         SetCursorString(target);
@@ -410,7 +413,9 @@ int cPartition::TransposeTracks(int semitones, bool allTracks)
         if (track->Percussion || (!allTracks && track != current))
             continue;
         // The pitches move by the interval; the placement then finds their strings and frets.
-        // Working on pitches keeps the banjo's fifth string right, whose frets start at 5.
+        // Working on pitches keeps the banjo's fifth string right, whose frets start at 5. The
+        // grace notes and trills move with them.
+        dropped += TakeFretEffectTargets(*track, *track, semitones);
         ForEachTrackBeat(*track, [&](cMesurePiste&, cAccord& beat) { FillFingeringWorkMoved(*track, beat, semitones); });
         dropped += OptimiseFingerPlacementWithProgress(track, 1, BarCount);
     }

@@ -1,6 +1,7 @@
 #include "model/cPiste.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "model/AutoFingering.h"
 #include "model/BusyCursor.h"
@@ -103,16 +104,7 @@ void ForEachTie(cMesurePiste* cell, cAccord* beat, int string, Visit&& visit)
 
 bool SlotFree(const cAccord& b, int s)
 {
-    return s <= b.NoteCount && b.Notes[std::size_t(s - 1)].Type == NoteNone;
-}
-
-void RemoveWorkNote(TFingeringWork& w, int k)
-{
-    for (int j = k; j + 1 < w.PitchCount; ++j) {
-        w.Pitches[std::size_t(j)] = w.Pitches[std::size_t(j + 1)];
-        w.Strings[std::size_t(j)] = w.Strings[std::size_t(j + 1)];
-    }
-    --w.PitchCount;
+    return s <= b.NoteCount && !HoldsSomething(b.Notes[std::size_t(s - 1)]);
 }
 
 void MoveSlot(cAccord& beat, int from, int to)
@@ -133,22 +125,27 @@ int cPiste::ApplyTuningChange()
     }
     // What every note sounds, read on the instrument as it was: the fingering's work areas
     // take the pitches (the banjo's short fifth string included) and the fingering below
-    // gives them strings and frets on the instrument as it is now.
+    // gives them strings and frets on the instrument as it is now. The grace notes and trills
+    // keep sounding what they did; a lone grace note keeps its string, or goes.
     cPiste before;
     before.StringCount = PrevStringCount;
     before.Tuning = PrevTuning;
     before.Banjo = PrevBanjo;
+    before.Capo = PrevCapo;
     const int capoShift = PrevCapo - Capo;
+    int dropped = TakeFretEffectTargets(*this, before, 0);
     for (cMesurePiste* c = FirstCell; c; c = c->NextInTrack)
         for (cAccord* b = c->FirstBeat; b; b = b->Next)
             FillFingeringWorkMoved(before, *b, capoShift);
 
     // A note of a removed string moves to an empty slot of its beat, searching from the last
-    // remaining string towards string 1: the first string that is free also in every beat its
-    // ties reach, so that they go with it, else the first one free in its beat, its ties going
-    // along as long as that string is free (the rest of them are lost, the note still sounds).
-    // A note whose beat has no empty slot is lost with its ties.
-    int dropped = 0;
+    // remaining string towards string 1: first a string that can sound it and is free also in
+    // every beat its ties reach, so that they go with it; then one that can sound it; then one
+    // free in every beat of its ties, then any. Its ties go along as long as that string is free
+    // (the rest of them are lost, the note still sounds). A note whose beat has no empty slot
+    // stays, with its ties, on the removed string: the placement below gives it a string left,
+    // dropping the fewest notes the beats allow. A lone grace note of a removed string takes the
+    // first empty slot whose string sounds it, or is lost.
     for (cMesurePiste* c = FirstCell; c; c = c->NextInTrack) {
         for (cAccord* b = c->FirstBeat; b; b = b->Next) {
             if (b->Status != BeatNormal)
@@ -161,46 +158,78 @@ int cPiste::ApplyTuningChange()
                     ++k;
                     continue;
                 }
+                const int pitch = int(uint8_t(w.Pitches[std::size_t(k)]));
                 int target = 0;
-                for (int r = remaining; r >= 1 && target == 0; --r) {
-                    bool free = SlotFree(*b, r);
-                    ForEachTie(c, b, o, [&](cAccord& t) { return free = free && SlotFree(t, r); });
-                    if (free)
-                        target = r;
+                for (int pass = 0; pass < 4 && target == 0; ++pass) {
+                    for (int r = remaining; r >= 1 && target == 0; --r) {
+                        if (!SlotFree(*b, r) || (pass < 2 && !CanSound(r, pitch, FingeringHighestFret)))
+                            continue;
+                        bool free = true;
+                        if (pass % 2 == 0)
+                            ForEachTie(c, b, o, [&](cAccord& t) { return free = free && SlotFree(t, r); });
+                        if (free)
+                            target = r;
+                    }
                 }
-                for (int r = remaining; r >= 1 && target == 0; --r)
-                    if (SlotFree(*b, r))
-                        target = r;
                 if (target == 0) {
-                    // Its slot and the slots of its ties go with the string.
-                    RemoveWorkNote(w, k);
-                    ++dropped;
+                    ++k;
                     continue;
                 }
+                // The ties that cannot follow are lost at once, so that no tie is left
+                // continuing nothing while the notes are placed.
+                bool follow = true;
                 ForEachTie(c, b, o, [&](cAccord& t) {
-                    if (!SlotFree(t, target))
-                        return false;
-                    MoveSlot(t, o, target);
-                    t.Fingering.Locked[std::size_t(target - 1)] = true;
+                    follow = follow && SlotFree(t, target);
+                    if (follow) {
+                        MoveSlot(t, o, target);
+                        t.Fingering.Locked[std::size_t(target - 1)] = true;
+                    } else {
+                        t.ClearNoteSlot(t.Notes[std::size_t(o - 1)]);
+                    }
+                    t.Fingering.Locked[std::size_t(o - 1)] = false;
                     return true;
                 });
                 MoveSlot(*b, o, target);
                 w.Strings[std::size_t(k)] = int8_t(target);
                 ++k;
             }
+            for (int o = remaining + 1; o <= std::min<int>(b->NoteCount, MaxStrings); ++o) {
+                cNote& lone = b->Notes[std::size_t(o - 1)];
+                if (!HoldsOnlyGraceNote(lone))
+                    continue;
+                int target = 0;
+                for (int r = remaining; r >= 1 && target == 0; --r)
+                    if (SlotFree(*b, r) && FretEffectsLostOn(*this, lone, r) == 0)
+                        target = r;
+                if (target == 0) {
+                    b->ClearNoteSlot(lone);
+                    ++dropped;
+                    continue;
+                }
+                MoveSlot(*b, o, target);
+                w.Locked[std::size_t(target - 1)] = true;
+                w.Pinned[std::size_t(target - 1)] = true;
+                w.Locked[std::size_t(o - 1)] = false;
+                w.Pinned[std::size_t(o - 1)] = false;
+            }
         }
     }
-    SetStringCount(PrevStringCount);
+    // The slots of the removed strings go once every note has its place. A rest stays a rest,
+    // whatever its slots still hold.
+    const int cells = CellCount();
+    if (cells > 0) {
+        BusyCursor busy;
+        dropped += OptimiseFingerPlacementWithProgress(this, 1, cells);
+    }
+    std::vector<cAccord*> rests;
     for (cMesurePiste* c = FirstCell; c; c = c->NextInTrack)
         for (cAccord* b = c->FirstBeat; b; b = b->Next)
             if (b->Status == BeatRest)
-                FillFingeringWork(*this, *b);   // a beat left with nothing is a rest
-
-    const int cells = CellCount();
-    if (cells == 0)
-        return dropped;
-    BusyCursor busy;
-    return dropped + OptimiseFingerPlacementWithProgress(this, 1, cells);
+                rests.push_back(b);
+    SetStringCount(PrevStringCount);
+    for (cAccord* b : rests)
+        b->Status = BeatRest;
+    return dropped;
 }
 
 void cPiste::SetStringCount(int previousCount)
@@ -218,7 +247,7 @@ void cPiste::SetStringCount(int previousCount)
                 b->DeleteNoteSlot(&b->Notes[b->NoteCount - 1]);
             bool anyNote = false;
             for (int s = 0; s < b->NoteCount; ++s)
-                anyNote = anyNote || b->Notes[s].Type != NoteNone;
+                anyNote = anyNote || HoldsSomething(b->Notes[s]);
             if (anyNote) {
                 b->Status = BeatNormal;
             } else {

@@ -93,10 +93,11 @@ public:
     bool IsEmpty() const;
 
     // Keeps every note's pitch after a change of tuning, capo, string count or banjo flag (the
-    // previous values are in the Prev fields): moves the notes of removed strings to empty slots
-    // of their beats (their ties along where the string is free), adjusts the slots and re-places
-    // the fingering over the track. Returns the number of notes that no string could carry (gone
-    // with their ties).
+    // previous values are in the Prev fields), and what its grace note and trill sound: moves the
+    // notes of removed strings to empty slots of their beats (their ties along where the string
+    // is free), re-places the fingering over the track, dropping the fewest notes, and adjusts
+    // the slots. Returns the number of notes that no string could carry (gone with their ties),
+    // with the grace notes and trills no fret of their string sounds any more.
     int ApplyTuningChange();
 
     // Gives every beat of the track StringCount slots (previous: the count they hold now);

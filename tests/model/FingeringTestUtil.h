@@ -70,35 +70,82 @@ struct FingerSong {
     }
 
     // Writes a bar as quarter-note beats separated by spaces: "-" a rest, else the notes as
-    // string:fret separated by commas, a tie as "~" and its string, "x" before a dead note
-    // ("3:9 ~3,1:3 -").
+    // string:fret separated by commas, a tie as "~" and its string (at the fret of the slot it
+    // continues, or "~3:7"), "x" before a dead note, "3:_" a slot holding only a grace note.
+    // Effects follow a note in braces: "{g2}" a grace note at fret 2 ("{gx}" a dead one),
+    // "{t9}" a trill to fret 9, "{h}" a natural harmonic ("3:9{g7}{t11} ~3{t11},1:3 -").
     void Write(int bar, const std::string& text)
     {
         cMesurePiste& cell = Cell(bar);
         cell.DeleteAllBeats();
         const QStringList beats = QString::fromStdString(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const cAccord* before = nullptr;
+        if (const cMesurePiste* prev = cell.PrevInTrack)
+            before = prev->LastBeat();
         for (const QString& word : beats) {
             cAccord& b = AppendBeat(cell);
             if (word == QLatin1String("-")) {
                 b.Status = BeatRest;
+                before = &b;
                 continue;
             }
             for (const QString& n : word.split(QLatin1Char(','))) {
                 uint8_t type = NoteNormal;
-                QString rest = n;
+                QString rest = n.section(QLatin1Char('{'), 0, 0);
+                const QStringList effects = n.mid(rest.size()).split(QLatin1Char('{'), Qt::SkipEmptyParts);
                 if (rest.startsWith(QLatin1Char('~')) || rest.startsWith(QLatin1Char('x'))) {
                     type = rest.startsWith(QLatin1Char('~')) ? NoteTie : NoteDead;
                     rest = rest.mid(1);
                 }
                 const QStringList sf = rest.split(QLatin1Char(':'));
-                PutNote(b, sf[0].toInt(), sf.size() > 1 ? sf[1].toInt() : 0, type);
+                const int s = sf[0].toInt();
+                int fret = sf.size() > 1 ? sf[1].toInt() : 0;
+                if (type == NoteTie && sf.size() == 1 && before && before->Status == BeatNormal && before->Note(s))
+                    fret = before->Note(s)->Fret;
+                if (sf.size() > 1 && sf[1] == QLatin1String("_")) {
+                    type = NoteNone;
+                    b.Status = BeatNormal;
+                }
+                cNote& note = PutNote(b, s, fret, type);
+                for (QString e : effects) {
+                    e.chop(1);   // the closing brace
+                    cEffets_Note& fx = note.EnsureEffects();
+                    if (e.startsWith(QLatin1Char('g'))) {
+                        fx.GraceNote = std::make_unique<cEffet_Appogiature>();
+                        fx.GraceNote->Duration = 2;
+                        fx.GraceNote->Fret = e == QLatin1String("gx") ? cEffet_Appogiature::DeadNote : uint8_t(e.mid(1).toInt());
+                    } else if (e.startsWith(QLatin1Char('t'))) {
+                        fx.TrillFret = int8_t(e.mid(1).toInt());
+                        fx.TrillPeriod = 2;
+                    } else if (e == QLatin1String("h")) {
+                        fx.Harmonic = 1;
+                    }
+                }
             }
+            before = &b;
         }
         cell.ReindexBeats();
         cell.CheckDuration();
     }
 
-    // The bar in the notation of Write ("." for an empty beat).
+    // A note's effects in the notation of Write.
+    static std::string Effects(const cNote& n)
+    {
+        std::string out;
+        if (!n.Effects)
+            return out;
+        const cEffets_Note& fx = *n.Effects;
+        if (fx.GraceNote)
+            out += fx.GraceNote->Fret == cEffet_Appogiature::DeadNote ? std::string("{gx}")
+                                                                      : "{g" + std::to_string(fx.GraceNote->Fret) + "}";
+        if (fx.TrillFret >= 0)
+            out += "{t" + std::to_string(fx.TrillFret) + "}";
+        if (fx.Harmonic == 1)
+            out += "{h}";
+        return out;
+    }
+
+    // The bar in the notation of Write ("." for an empty beat; ties without their fret).
     std::string Read(int bar)
     {
         std::string out;
@@ -112,19 +159,30 @@ struct FingerSong {
             std::string notes;
             for (int s = 1; s <= b->NoteCount; ++s) {
                 const cNote& n = *b->Note(s);
-                if (n.Type == NoteNone)
+                const bool graceOnly = n.Type == NoteNone && n.Effects && n.Effects->GraceNote;
+                if (n.Type == NoteNone && !graceOnly)
                     continue;
                 if (!notes.empty())
                     notes += ',';
-                if (n.Type == NoteTie) {
+                if (graceOnly)
+                    notes += std::to_string(s) + ":_";
+                else if (n.Type == NoteTie)
                     notes += "~" + std::to_string(s);
-                    continue;
-                }
-                notes += n.Type == NoteDead ? "x" : "";
-                notes += std::to_string(s) + ":" + std::to_string(n.Fret);
+                else
+                    notes += (n.Type == NoteDead ? "x" : "") + std::to_string(s) + ":" + std::to_string(n.Fret);
+                notes += Effects(n);
             }
             out += notes;
         }
+        return out;
+    }
+
+    // The whole track in the notation of Write, bars after "|".
+    std::string ReadAll()
+    {
+        std::string out;
+        for (int bar = 1; bar <= song->BarCount; ++bar)
+            out += "| " + Read(bar) + " ";
         return out;
     }
 

@@ -8,8 +8,13 @@
 
 #include "EditFrameFixture.h"
 #include "ModelTestUtil.h"
+#include "midi/MidiExport.h"
+#include "midi/cMidi.h"
 #include "model/Assistants.h"
+#include "model/SongFileSamples.h"
 #include "model/ToolDialogs.h"
+#include "platform/MidiLibrary.h"
+#include "platform/SmfFile.h"
 #include "settings/AppMessageBox.h"
 #include "settings/LanguageFile.h"
 #include "tests/common/FiveStringBanjo.h"
@@ -465,6 +470,58 @@ TEST_F(ToolsTest, MoveNoteToTheAdjacentString)
     }
 }
 
+TEST_F(ToolsTest, MoveTakesTheGraceNoteAndTrillAlong)
+{
+    // A whole note on string 2 at fret 5 (E4) with a grace note and a trill, and maybe a slot
+    // holding only a grace note: they keep sounding their pitches on the string the note moves
+    // to, and a string that cannot sound them, or whose slot holds a grace note, is passed over.
+    struct Case {
+        const char* what;
+        int grace;          // fret on string 2; -1 none
+        int trill;          // fret on string 2; -1 none
+        int loneGrace;      // string of a slot holding only a grace note; 0 none
+        int direction;      // 1 up, 2 down
+        int string;         // where the note ends
+        int fret;
+        int graceAfter;
+        int trillAfter;
+    };
+    const Case cases[] = {
+        {"down: D4 and G#4 become frets 7 and 11 of string 3", 3, 7, 0, 2, 3, 9, 7, 11},
+        {"up: F#4 becomes fret 2 of string 1", 7, -1, 0, 1, 1, 0, 2, -1},
+        {"up: D4 lies below string 1, the note stays", 3, -1, 0, 1, 2, 5, 3, -1},
+        {"down past a slot holding a grace note", -1, 7, 3, 2, 4, 14, -1, 16},
+    };
+    for (const Case& c : cases) {
+        Fresh();
+        Write(1, "w 2:5");
+        cNote& note = *Cell(1).Beat(1)->Note(2);
+        cEffets_Note& fx = note.EnsureEffects();
+        if (c.grace >= 0) {
+            fx.GraceNote = std::make_unique<cEffet_Appogiature>();
+            fx.GraceNote->Fret = uint8_t(c.grace);
+        }
+        fx.TrillFret = int8_t(c.trill);
+        if (c.loneGrace > 0) {
+            cNote& lone = *Cell(1).Beat(1)->Note(c.loneGrace);
+            lone.EnsureEffects().GraceNote = std::make_unique<cEffet_Appogiature>();
+            lone.Effects->GraceNote->Fret = 1;
+        }
+        PlaceCursor(1, 1, 2);
+        Song().MoveNoteToAdjacentString(c.direction);
+        const cNote& after = *Cell(1).Beat(1)->Note(c.string);
+        ASSERT_EQ(after.Type, NoteNormal) << c.what;
+        EXPECT_EQ(after.Fret, c.fret) << c.what;
+        ASSERT_TRUE(after.Effects) << c.what;
+        EXPECT_EQ(after.Effects->GraceNote ? after.Effects->GraceNote->Fret : -1, c.graceAfter) << c.what;
+        EXPECT_EQ(after.Effects->TrillFret, c.trillAfter) << c.what;
+        if (c.loneGrace > 0) {
+            ASSERT_TRUE(Cell(1).Beat(1)->Note(c.loneGrace)->Effects) << c.what;
+            EXPECT_TRUE(Cell(1).Beat(1)->Note(c.loneGrace)->Effects->GraceNote) << c.what;
+        }
+    }
+}
+
 TEST_F(ToolsTest, MoveLeavesTiesDeadNotesAndRestsAlone)
 {
     for (const char* before : {"w ~2:5", "w x2:5", "w -"}) {
@@ -538,6 +595,85 @@ TEST_F(ToolsTest, TransposeKeepsTheBanjosFifthStringRight)
         if (b.Note(s)->Type == NoteNormal)
             pitch = Track().StringPitch(s, b.Note(s)->Fret);
     EXPECT_EQ(pitch, 69);
+}
+
+namespace {
+
+// The notes a song's MIDI file strikes, by file track: (time, channel, pitch), sorted.
+using Strikes = std::vector<std::vector<std::array<int, 3>>>;
+
+Strikes StrikesOf(cPartition& song)
+{
+    MidiLibrary library(MidiLibrary::Offline(false));
+    cMidi engine(library);
+    SmfFile file;
+    EXPECT_EQ(ReadSmf(RenderMidiFile(engine, song), file), SmfError::None);
+    Strikes out;
+    for (const SmfTrack& t : file.Tracks) {
+        out.emplace_back();
+        for (const SmfChannelEvent& e : t.Events)
+            if ((e.Status & 0xF0) == 0x90 && e.Data2 > 0)
+                out.back().push_back({int(e.Tick), e.Status & 0x0F, e.Data1});
+        std::sort(out.back().begin(), out.back().end());
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(ToolsTest, TransposingTheSampleSongMovesEveryNoteAndGraceNoteByTheInterval)
+{
+    // The sample song through Tools > Transpose, +2 on all tracks, and out as a MIDI file: every
+    // note, tie, grace note and trill strikes a tone higher at the same time, and the drum track
+    // is as it was. Left out of the song are the sounds no fret makes: dead notes and dead grace
+    // notes, natural harmonics (their node), and the 12-string's octave strings (only strings 3
+    // to 6 have them, and a note may change strings). Every track is heard: none solo or muted.
+    std::vector<TDiagramme> chords;
+    auto sample = std::make_unique<cPartition>();
+    BuildRichSong(*sample, chords);
+    int graceNotes = 0;
+    for (cPiste* track = sample->FirstTrack; track; track = track->Next) {
+        track->TwelveString = false;
+        track->Solo = false;
+        track->Mute = false;
+        for (cMesurePiste* c = track->FirstCell; c; c = c->NextInTrack)
+            for (cAccord* b = c->FirstBeat; b; b = b->Next)
+                for (int s = 1; s <= b->NoteCount; ++s) {
+                    cNote& n = *b->Note(s);
+                    if (n.Type == NoteDead)
+                        b->ClearNoteSlot(n);
+                    if (!n.Effects)
+                        continue;
+                    if (n.Effects->Harmonic == 1)
+                        n.Effects->Harmonic = 0;
+                    if (n.Effects->GraceNote && n.Effects->GraceNote->Fret == cEffet_Appogiature::DeadNote)
+                        n.Effects->GraceNote.reset();
+                    graceNotes += n.Effects->GraceNote && !track->Percussion && b->Status == BeatNormal ? 1 : 0;
+                    n.DropEmptyEffects();
+                }
+    }
+    cPartition::CopySong(*sample, Song());
+    const Strikes before = StrikesOf(Song());
+    PlaceCursor(1, 1, 1);
+    dialogs.semitones = 2;
+    dialogs.allTracks = true;
+    MessageBoxScript boxes;
+    Song().OpenTransposeDialog();
+    EXPECT_TRUE(boxes.Shown().empty()) << "nothing is dropped";
+    const Strikes after = StrikesOf(Song());
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_GT(graceNotes, 0);
+    std::size_t strikes = 0;
+    for (std::size_t f = 1; f < before.size(); ++f) {   // file track 0 holds the tempo
+        const cPiste& track = *Song().TrackAt(int(f));
+        std::vector<std::array<int, 3>> want = before[f];
+        if (!track.Percussion)
+            for (auto& e : want)
+                e[2] += 2;
+        EXPECT_EQ(after[f], want) << "track " << f;
+        strikes += after[f].size();
+    }
+    EXPECT_GT(strikes, 100u);
 }
 
 TEST_F(ToolsTest, CancelledDialogsTakeNoUndoStep)

@@ -73,6 +73,24 @@ TEST(TuningChange, APitchBelowEveryStringIsDroppedAndCounted)
     EXPECT_EQ(b.Status, BeatNormal);
 }
 
+TEST(StringCountChange, ARestStaysARestWhateverItsSlotsHold)
+{
+    // A rest read from a file may still hold notes in its slots; a retune to fewer strings
+    // keeping the sound leaves it a rest, as it leaves a rest with the same strings.
+    TrackSong t;
+    PutNote(t.Beat(1, 1), 1, 3);
+    cAccord& rest = t.Beat(2, 1);
+    PutNote(rest, 2, 40);
+    rest.Status = BeatRest;
+    t.KeepPrevious();
+    t.track->StringCount = 5;
+    t.track->Tuning[5] = -1;
+    EXPECT_EQ(t.track->ApplyTuningChange(), 0);
+    EXPECT_EQ(rest.Status, BeatRest);
+    EXPECT_EQ(rest.NoteCount, 5);
+    EXPECT_EQ(t.Beat(1, 1).Status, BeatNormal);
+}
+
 TEST(StringCountChange, MovesNotesOfRemovedStringsToFreeOnes)
 {
     TrackSong t;
