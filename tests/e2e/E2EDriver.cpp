@@ -345,6 +345,8 @@ bool FocusWindow(const QString& id, int timeoutMs)
     if (focused())
         return true;
     Xdotool({QStringLiteral("windowfocus"), id});
+    // Asked once before waiting: a wait lets a held program run, and a focus the X server gave
+    // at once needs nothing of the program.
     if (focused() || WaitUntil(focused, timeoutMs))
         return true;
     ADD_FAILURE() << "window " << id.toStdString() << " (" << WindowTitle(id).toStdString()

@@ -624,7 +624,9 @@ TEST_P(FretBoardFirstSize, TheLowestStringAndItsNoteNameAreWhole)
     const TFretGeometry& g = view.Model.Geometry;
     ASSERT_EQ(shown.size(), QSize(g.Width, g.Height)) << "the paint box holds the whole neck";
     ASSERT_EQ(shown, view.Model.Render(*CurrentSong));
-    shown.save(QStringLiteral(LB_BIN_DIR "/../test-artefacts/fretboard-first-size-%1.png").arg(QLatin1String(c.name)));
+    const QString artefacts = QStringLiteral(LB_BIN_DIR "/../test-artefacts");
+    QDir().mkpath(artefacts);
+    shown.save(artefacts + QStringLiteral("/fretboard-first-size-%1.png").arg(QLatin1String(c.name)));
 
     // The lowest string runs to the far end of the neck, below the frets.
     const int y = g.YOrigin + (c.strings - 1) * g.Spacing;

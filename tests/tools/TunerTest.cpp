@@ -4,6 +4,7 @@
 // display.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -288,7 +289,9 @@ TEST(TunerDisplay, LightsSpectrumAndNeedle)
     // The reference note's bar is green, its octave (the loudest overtone) yellow or blue.
     const int x = 5 * (45 - 24) + 2;
     EXPECT_EQ(QColor(img.pixel(x, 86)), QColor(0, 128, 0));
-    img.save(QStringLiteral(LB_BIN_DIR "/../test-artefacts/tuner-a-in-tune.png"));
+    const QString artefacts = QStringLiteral(LB_BIN_DIR "/../test-artefacts");
+    QDir().mkpath(artefacts);
+    img.save(artefacts + QStringLiteral("/tuner-a-in-tune.png"));
 }
 
 } // namespace
