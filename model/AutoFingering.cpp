@@ -376,23 +376,6 @@ void EnumerateAssignments(const BeatContext& c, const TFingeringWork& w, unsigne
         visit(list.data() + i);
 }
 
-// The notes a beat of the bars being placed can take: the strings of the track that no slot of
-// it keeps, less those its dead notes need whose strings ties have taken (as SlotView::Room).
-int RoomOf(const cPiste& track, const cAccord& beat)
-{
-    const TFingeringWork& w = beat.Fingering;
-    const int slotCount = SlotCount(beat);
-    int room = 0;
-    for (int s = 1; s <= slotCount; ++s) {
-        const std::size_t i = std::size_t(s - 1);
-        if (s <= track.StringCount && !w.Locked[i] && !w.DeadHome[i] && !w.Pinned[i])
-            ++room;
-        if (w.DeadHome[i] && beat.Notes[i].Type == NoteTie)
-            --room;
-    }
-    return room;
-}
-
 using Assignment = std::array<int, cAccord::MaxStrings>;
 
 // Where the content of each string's slot goes: Stay, Gone (the note is dropped) or a string.
@@ -1465,7 +1448,7 @@ bool PlaceBeat(cMesurePiste* cell, cAccord* beat, PlacementScope& scope)
 
     // The dead notes a tie pushed off their strings keep a string each: the notes placed leave
     // room for them.
-    const int room = RoomOf(*c.Track, *beat);
+    const int room = ViewOf(*c.Track, *beat, true).Room(c.Track->StringCount);
     Worth best = Unreachable;
     std::vector<Worth> totals;
     unsigned enumerated = 0;
