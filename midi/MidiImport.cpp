@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "midi/MidiExport.h"
 #include "model/AutoFingering.h"
@@ -45,9 +46,14 @@ void ErrorBox(const QString& text)
 // ---------------------------------------------------------------------------------------------
 // Working beats of one import
 
+constexpr double kNoLaterStart = std::numeric_limits<double>::infinity();
+
 // Kept small: an import moves each of a track's beats through every step.
 struct WorkNote {
     double Length = 0;
+    // The beat in which the next note of its key starts, the note ending there at the latest
+    // (-1: none, or only within its own beat): a beat as read, from step 7 on the beat it is.
+    int32_t NextOfKey = -1;
     int16_t Key = 0;
     uint8_t Dynamic = 0;
     bool Used = false;
@@ -360,9 +366,31 @@ void cMidiImport::CloseMidiFile()
     open_ = false;
 }
 
+int cMidiImport::FileTempo(const QByteArray& data)
+{
+    const uint32_t value = SmfTempoValue(data);
+    if (value == 0)
+        return 0;   // no tempo can last 0 microseconds
+    return std::clamp(BytesToTempo(uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)), MinTempo, MaxTempo);
+}
+
 double cMidiImport::SongTicks(uint64_t fileTicks) const
 {
     return file_.Division > 0 ? double(fileTicks) * TicksPerQuarter / file_.Division : 0;
+}
+
+// The channels (bit c - 1 for channel c) on which a list entry starts notes.
+static uint32_t NoteChannels(const SmfFile& file, const MidiImportEntry& entry)
+{
+    uint32_t channels = 0;
+    if (entry.Track < 0 || entry.Track >= file.TrackCount())
+        return channels;
+    for (const SmfChannelEvent& e : file.Tracks[std::size_t(entry.Track)].Events) {
+        const int channel = (e.Status & 0x0F) + 1;
+        if ((e.Status & 0xF0) == 0x90 && e.Data2 > 0 && (entry.Channel == 0 || channel == entry.Channel))
+            channels |= 1u << (channel - 1);
+    }
+    return channels;
 }
 
 bool cMidiImport::LoadMidiTrackList()
@@ -377,9 +405,13 @@ bool cMidiImport::LoadMidiTrackList()
         return false;
     }
     if (file_.Format == 1) {
-        for (int j = 1; j < file_.TrackCount(); ++j) {
+        // The first track is the tempo track, listed only when it holds notes too: a file of
+        // one track holds them there.
+        for (int j = 0; j < file_.TrackCount(); ++j) {
             MidiImportEntry entry;
             entry.Track = j;
+            if (j == 0 && NoteChannels(file_, entry) == 0)
+                continue;
             for (const SmfMetaEvent& m : file_.Tracks[std::size_t(j)].Metas) {
                 if (m.Type == 0x03) {
                     entry.Text = Cp1252::decode(m.Data);
@@ -440,20 +472,6 @@ void cMidiImport::ReportTrackLimit() const
                       MB_OK, MD_OK);
 }
 
-// The channels (bit c - 1 for channel c) on which a list entry starts notes.
-static uint32_t NoteChannels(const SmfFile& file, const MidiImportEntry& entry)
-{
-    uint32_t channels = 0;
-    if (entry.Track < 0 || entry.Track >= file.TrackCount())
-        return channels;
-    for (const SmfChannelEvent& e : file.Tracks[std::size_t(entry.Track)].Events) {
-        const int channel = (e.Status & 0x0F) + 1;
-        if ((e.Status & 0xF0) == 0x90 && e.Data2 > 0 && (entry.Channel == 0 || channel == entry.Channel))
-            channels |= 1u << (channel - 1);
-    }
-    return channels;
-}
-
 bool cMidiImport::EntryHasNotes(std::size_t index) const
 {
     return open_ && index < Entries.size() && NoteChannels(file_, Entries[index]) != 0;
@@ -462,15 +480,6 @@ bool cMidiImport::EntryHasNotes(std::size_t index) const
 bool cMidiImport::EntryIsDrumChannel(std::size_t index) const
 {
     return open_ && index < Entries.size() && NoteChannels(file_, Entries[index]) == 1u << (kDrumChannel - 1);
-}
-
-int cMidiImport::NotesOutsideEntries() const
-{
-    if (!open_ || file_.Format != 1 || file_.TrackCount() == 0)
-        return 0;
-    const std::vector<SmfChannelEvent>& events = file_.Tracks[0].Events;
-    return int(std::count_if(events.begin(), events.end(),
-                             [](const SmfChannelEvent& e) { return (e.Status & 0xF0) == 0x90 && e.Data2 > 0; }));
 }
 
 std::vector<cEvtPile> cMidiImport::EntryEvents(std::size_t index) const
@@ -541,10 +550,9 @@ bool cMidiImport::ImportTitleAndSignatures(cPartition& song)
         for (const SmfMetaEvent& m : first->Metas) {
             if (m.Type != 0x51)
                 continue;
-            const uint32_t value = SmfTempoValue(m.Data);
-            if (value == 0)
-                continue;   // no tempo can last 0 microseconds
-            const int bpm = std::clamp(int(60000000u / value), MinTempo, MaxTempo);
+            const int bpm = FileTempo(m.Data);
+            if (bpm == 0)
+                continue;
             if (firstTempo) {
                 song.Tempo = bpm;
                 MainWindow().SetTempoCaption(QString::number(bpm));
@@ -668,6 +676,7 @@ namespace {
 // Steps 4 and 5: what the events make of the track's beats before any quantisation.
 struct ReadBeats {
     std::vector<WorkBeat> Beats;
+    std::vector<double> Starts;   // where each beat starts in the file, in song ticks
     int Notes = 0;              // note starts read
     int Dropped = 0;            // notes left out for want of a free string
 };
@@ -681,17 +690,92 @@ int ClearTrackForImport(cPiste& track, int transpose)
     return track.Capo + transpose;
 }
 
+bool IsNoteStart(const cEvtPile& e)
+{
+    return (e.Status & 0xF0) == 0x90 && e.Data2 > 0;
+}
+
+// Which note each note end ends, key by key. A note sounds until the next end of its key, the
+// latest note of the key first, as a note held on while its key is struck again inside it, and
+// at the latest until its key is struck again. Two kinds of end are not of the latest note:
+// - An end less than half a length-grid step after the key was struck again ends the note
+//   struck over, when one is still waiting: written a moment after the next start, as recorded
+//   playing and some writers have it. (A note of less than half a step has no length on the
+//   grid anyway.) An end at the very time of the latest start is the same case: it ends the note
+//   of the beat before.
+// - An end and a start of one key at one time, with no note of the key waiting, make a note of
+//   no length, whichever comes first in the file (a grace note): it gets no end, so it lasts its
+//   beat (step 8), never as long as some later end of its key.
+class NoteEnds {
+public:
+    explicit NoteEnds(double lengthGrid)
+        : hair_(lengthGrid / 2)
+    {
+        strayAt_.fill(-1);
+    }
+
+    // A note of the key starts at t; slot -1 for a note that no string was left for, which
+    // still takes its end.
+    void Start(int key, double t, int beat, int slot)
+    {
+        if (strayAt_[std::size_t(key)] == t && strays_[std::size_t(key)] > 0) {
+            --strays_[std::size_t(key)];   // its end came first: no length
+            return;
+        }
+        waiting_[std::size_t(key)].push_back({t, beat, slot});
+    }
+
+    // An end of the key at t: the note it ends, if any, as (beat, slot, start).
+    struct Ended {
+        double Start = 0;
+        int Beat = -1;
+        int Slot = -1;
+    };
+    std::optional<Ended> End(int key, double t)
+    {
+        std::vector<Ended>& w = waiting_[std::size_t(key)];
+        if (w.empty()) {
+            if (strayAt_[std::size_t(key)] != t) {
+                strayAt_[std::size_t(key)] = t;
+                strays_[std::size_t(key)] = 0;
+            }
+            ++strays_[std::size_t(key)];
+            return std::nullopt;
+        }
+        std::size_t target = w.size() - 1;
+        if (t - w[target].Start < hair_) {
+            std::size_t k = target;
+            while (k > 0 && w[k - 1].Start == w[target].Start)
+                --k;
+            if (k > 0)
+                target = k - 1;
+        }
+        const Ended ended = w[target];
+        w.erase(w.begin() + std::ptrdiff_t(target));
+        return ended;
+    }
+
+private:
+    double hair_;
+    std::array<std::vector<Ended>, 128> waiting_;
+    std::array<double, 128> strayAt_;
+    std::array<int, 128> strays_{};
+};
+
 // Step 5: chords from simultaneous starts, lengths from note ends, the first program and
 // controller values into the song's channel table and the later ones as mix changes on beats.
-ReadBeats BeatsFromEvents(cPartition& song, const cPiste& track, int strings, const std::vector<cEvtPile>& events)
+ReadBeats BeatsFromEvents(cPartition& song, const cPiste& track, int strings, const std::vector<cEvtPile>& events,
+                          double D)
 {
     ReadBeats read;
     std::vector<WorkBeat>& beats = read.Beats;
     beats.resize(1);
     beats[0].Raw = TicksPerQuarter;
-    std::vector<double> beatStart{0};
-    // For each key, the beats holding a note of it that still sounds, in beat order.
-    std::array<std::vector<int>, 128> soundingOfKey;
+    std::vector<double>& beatStart = read.Starts;
+    beatStart.assign(1, 0);
+    NoteEnds ends(D);
+    // For each key, the notes (beat, slot) whose key has not been struck again since.
+    std::array<std::vector<std::pair<int, int>>, 128> notStruckAgain;
     double start = 0;
     int nextSlot = 1;
     bool firstNote = true;
@@ -711,7 +795,7 @@ ReadBeats BeatsFromEvents(cPartition& song, const cPiste& track, int strings, co
         const double t = e.Time;
         const uint8_t kind = e.Status & 0xF0;
         const int key = e.Data1 & 0x7F;
-        if (kind == 0x90 && e.Data2 > 0) {
+        if (IsNoteStart(e)) {
             ++read.Notes;
             if (t != start) {
                 if (firstNote)
@@ -726,37 +810,38 @@ ReadBeats BeatsFromEvents(cPartition& song, const cPiste& track, int strings, co
                 start = t;
             }
             firstNote = false;
+            const int beat = int(beats.size() - 1);
+            std::vector<std::pair<int, int>>& earlier = notStruckAgain[std::size_t(key)];
+            std::erase_if(earlier, [&](const std::pair<int, int>& n) {
+                if (n.first == beat)
+                    return false;   // struck at the same time: no later start
+                beats[std::size_t(n.first)].Notes[std::size_t(n.second)].NextOfKey = beat;
+                return true;
+            });
+            int slot = -1;
             if (nextSlot <= strings) {
                 WorkBeat& b = beats.back();
                 b.Status = BeatNormal;
-                WorkNote& n = b.Notes[std::size_t(nextSlot - 1)];
+                slot = nextSlot - 1;
+                WorkNote& n = b.Notes[std::size_t(slot)];
                 n.Used = true;
                 n.Key = int16_t(key);
                 n.Length = 0;
+                n.NextOfKey = -1;
                 n.Dynamic = uint8_t(DynamicOfVelocity(e.Data2));
-                std::vector<int>& list = soundingOfKey[std::size_t(key)];
-                if (list.empty() || list.back() != int(beats.size() - 1))
-                    list.push_back(int(beats.size() - 1));
+                earlier.emplace_back(beat, slot);
                 ++nextSlot;
             } else {
                 ++read.Dropped;
             }
+            ends.Start(key, t, beat, slot);
         } else if (kind == 0x80 || kind == 0x90) {
-            // The latest beat holding the key that still sounds, from the current beat (or the
-            // one before it when the end falls on the current beat's start). A note that has
-            // ended is not ended again: an end that finds none sounding (a zero-length note
-            // written as its end before its start) changes nothing.
-            const int from = t != start ? int(beats.size()) - 1 : int(beats.size()) - 2;
-            std::vector<int>& list = soundingOfKey[std::size_t(key)];
-            auto it = std::upper_bound(list.begin(), list.end(), from);
-            if (it == list.begin())
-                continue;
-            const int target = *(it - 1);
-            list.erase(it - 1);
-            const double elapsed = t - beatStart[std::size_t(target)];
-            for (WorkNote& n : beats[std::size_t(target)].Notes)
-                if (n.Used && n.Key == key)
-                    n.Length = elapsed;
+            const std::optional<NoteEnds::Ended> ended = ends.End(key, t);
+            if (ended && ended->Slot >= 0) {
+                WorkNote& n = beats[std::size_t(ended->Beat)].Notes[std::size_t(ended->Slot)];
+                const double next = n.NextOfKey >= 0 ? beatStart[std::size_t(n.NextOfKey)] : kNoLaterStart;
+                n.Length = std::min(t, next) - ended->Start;
+            }
         } else if (kind == 0xC0 || (kind == 0xB0 && ControllerKind(key) > 0)) {
             const int k = kind == 0xC0 ? 0 : ControllerKind(key);
             const int value = kind == 0xC0 ? key : e.Data2;
@@ -894,6 +979,18 @@ double QuantisedNoteLength(double note, double raw, double length, bool beatAfte
     return std::max(D, Round(note / D) * D);
 }
 
+// Where each beat starts, the beats laid end to end by their raw or quantised lengths.
+std::vector<double> BeatStarts(const std::vector<WorkBeat>& beats, double WorkBeat::*length)
+{
+    std::vector<double> starts(beats.size());
+    double at = 0;
+    for (std::size_t k = 0; k < beats.size(); ++k) {
+        starts[k] = at;
+        at += beats[k].*length;
+    }
+    return starts;
+}
+
 // Step 7: beat positions on the position grid P and note lengths on the length grid D. A beat
 // that lasts no time takes the next beat's notes (those that find no free slot are counted in
 // dropped). Every position is one that this step gives back when it reads its own result, as it
@@ -904,7 +1001,7 @@ double QuantisedNoteLength(double note, double raw, double length, bool beatAfte
 template <class KeptForItsTupletRests>
 void QuantisePositions(const cPartition& song, std::vector<WorkBeat>& beats,
                        KeptForItsTupletRests&& keptForItsTupletRests, double P, double D, double oneFileTick,
-                       int strings, int& dropped)
+                       int strings, int& dropped, std::vector<std::size_t>& placedAt)
 {
     BarLines bars(song);
     double rawEnd = 0;
@@ -917,7 +1014,7 @@ void QuantisePositions(const cPartition& song, std::vector<WorkBeat>& beats,
         if (out != j)
             beats[out] = std::move(beats[j]);
         WorkBeat& b = beats[out];
-        ++j;
+        placedAt[j++] = out;
         double length = 0;
         const double beatRawStart = rawEnd;
         for (bool joined = false;; joined = true) {
@@ -944,6 +1041,7 @@ void QuantisePositions(const cPartition& song, std::vector<WorkBeat>& beats,
                 break;
             }
             // An empty length: the next beat's notes join this one.
+            placedAt[j] = out;
             WorkBeat& n = beats[j++];
             std::size_t slot = 0;
             for (WorkNote& moved : n.Notes) {
@@ -980,6 +1078,31 @@ void QuantisePositions(const cPartition& song, std::vector<WorkBeat>& beats,
     beats.resize(out);
 }
 
+
+// Step 7, last: each note ends, at the latest, where the next note of its key starts, on the
+// grid as the beats now lie (a note of the key that joined its own beat is no later start).
+// `placedAt` tells the beat each beat as read is now.
+void EndNotesWhereTheirKeyStrikesAgain(std::vector<WorkBeat>& beats, const std::vector<std::size_t>& placedAt)
+{
+    const std::vector<double> at = BeatStarts(beats, &WorkBeat::Length);
+    for (std::size_t k = 0; k < beats.size(); ++k) {
+        for (WorkNote& n : beats[k].Notes) {
+            if (!n.Used || n.NextOfKey < 0)
+                continue;
+            const std::size_t to = placedAt[std::size_t(n.NextOfKey)];
+            n.NextOfKey = to != k ? int32_t(to) : -1;
+            if (to != k)
+                n.Length = std::min(n.Length, at[to] - at[k]);
+        }
+    }
+}
+
+// How long a note of a beat from `at` may last: to the start of the next note of its key, where
+// the beats start at `starts`.
+double Room(const WorkNote& n, double at, const std::vector<double>& starts)
+{
+    return n.NextOfKey >= 0 ? starts[std::size_t(n.NextOfKey)] - at : kNoLaterStart;
+}
 
 // Step 8: a note whose end was not found lasts its beat.
 void GiveOpenNotesTheirBeat(std::vector<WorkBeat>& beats)
@@ -1144,8 +1267,8 @@ bool NoteLengthReadsBack(double length, double beat, bool beatAfter, double D)
 // that lasts beyond its beat takes its own value in the beat's last piece (step 14). Its length
 // becomes the nearest one that is written exactly that way and that a second import reads back:
 // the end of one of the beat's values, or a note value into one (into the last one, for a note
-// longer than its beat, any value).
-double NoteLengthWrittenAsItIs(double length, const BeatPieces& pieces, bool beatAfter, double D)
+// longer than its beat, any value), and no more than its room, to the next start of its key.
+double NoteLengthWrittenAsItIs(double length, const BeatPieces& pieces, bool beatAfter, double D, double room)
 {
     double beat = 0;
     for (const BeatPiece& piece : pieces)
@@ -1168,7 +1291,8 @@ double NoteLengthWrittenAsItIs(double length, const BeatPieces& pieces, bool bea
             const double w = start + v;
             // Within its piece (or past the last one) a note is written as the pieces before
             // it and its own value.
-            if ((!open && v > piece) || start + ExactTicks(v) != w || !NoteLengthReadsBack(w, beat, beatAfter, D))
+            if ((!open && v > piece) || w > room || start + ExactTicks(v) != w
+                || !NoteLengthReadsBack(w, beat, beatAfter, D))
                 continue;
             const double d = std::abs(w - length);
             if (distance < 0 || d < distance || (d == distance && w < best)) {
@@ -1252,8 +1376,10 @@ double LongestNote(const WorkBeat& b)
 // written give the same beat again. A few rounds settle them; where the rounds come back to a
 // longest note they had before, the lengths go round in a cycle, and the round of the cycle with
 // the longest beat (then the longest note) is kept: a second import enters the same cycle and
-// keeps the same round. Returns the longest note.
-double SettleNotes(const BarLines& bars, double at, WorkBeat& b, bool last, double P, double D, BeatPieces& pieces)
+// keeps the same round. No note lasts past the next start of its key, the beats starting at
+// `starts`. Returns the longest note.
+double SettleNotes(const BarLines& bars, double at, WorkBeat& b, bool last, double P, double D, BeatPieces& pieces,
+                   const std::vector<double>& starts)
 {
     double m = LongestNote(b);
     struct Settling {
@@ -1287,7 +1413,7 @@ double SettleNotes(const BarLines& bars, double at, WorkBeat& b, bool last, doub
             if (n.Length < b.Length && n.Length <= firstValue)
                 n.Length = ExactTicks(n.Length);
             else if (n.Length != b.Length)
-                n.Length = NoteLengthWrittenAsItIs(n.Length, pieces, !last, D);
+                n.Length = NoteLengthWrittenAsItIs(n.Length, pieces, !last, D, Room(n, at, starts));
             m = std::max(m, n.Length);
         }
         if (!last || m == before)
@@ -1436,9 +1562,10 @@ bool NotesWrittenAsTheyAre(const BarLines& bars, double at, const WorkBeat& b, d
 // note is then a slot of a tuplet group that rests close, as long as that note. Returns the
 // closing rests and in m the longest note.
 TupletRun SettleLastBeat(const BarLines& bars, double at, WorkBeat& b, double P, double D, BeatPieces& pieces,
+                         const std::vector<double>& starts,
                          double& m)
 {
-    m = SettleNotes(bars, at, b, true, P, D, pieces);
+    m = SettleNotes(bars, at, b, true, P, D, pieces, starts);
     BarLines ahead = bars;
     ahead.StartOf(at + m);
     const TupletRun closing =
@@ -1463,15 +1590,16 @@ struct BeatShape {
 };
 
 BeatShape ShapeBeat(const BarLines& bars, double at, WorkBeat& b, bool last, double nextSlot, double P, double D,
+                    const std::vector<double>& starts,
                     BeatPieces& pieces)
 {
     BeatShape shape;
     if (last) {
-        shape.Gap.Closing = SettleLastBeat(bars, at, b, P, D, pieces, shape.Longest);
+        shape.Gap.Closing = SettleLastBeat(bars, at, b, P, D, pieces, starts, shape.Longest);
         return shape;
     }
     const double end = at + b.Length;
-    const double m = b.Normal() ? SettleNotes(bars, at, b, false, P, D, pieces) : 0;
+    const double m = b.Normal() ? SettleNotes(bars, at, b, false, P, D, pieces, starts) : 0;
     shape.Longest = m;
     TupletGap& gap = shape.Gap;
     if (m < b.Length)
@@ -1490,18 +1618,6 @@ BeatShape ShapeBeat(const BarLines& bars, double at, WorkBeat& b, bool last, dou
         --gap.Opening.Count;
     }
     return shape;
-}
-
-// Where each beat starts, the beats laid end to end by their raw or quantised lengths.
-std::vector<double> BeatStarts(const std::vector<WorkBeat>& beats, double WorkBeat::*length)
-{
-    std::vector<double> starts(beats.size());
-    double at = 0;
-    for (std::size_t k = 0; k < beats.size(); ++k) {
-        starts[k] = at;
-        at += beats[k].*length;
-    }
-    return starts;
 }
 
 // The bar lines at each of these points, in order.
@@ -1591,7 +1707,9 @@ private:
         kept.Notes = b.Notes;
         for (WorkNote& n : kept.Notes)
             if (n.Used)
-                n.Length = n.Length <= 0 ? b.Raw : QuantisedNoteLength(n.Length, b.Raw, b.Raw, beatAfter, D_);
+                n.Length = n.Length <= 0 ? b.Raw
+                                         : std::min(QuantisedNoteLength(n.Length, b.Raw, b.Raw, beatAfter, D_),
+                                                    Room(n, starts_[i], starts_));
         return kept;
     }
 
@@ -1603,10 +1721,10 @@ private:
             return 0;
         if (i + 1 == beats_.size()) {
             double m = 0;
-            SettleLastBeat(bars_[i], starts_[i], b, P_, D_, pieces_, m);
+            SettleLastBeat(bars_[i], starts_[i], b, P_, D_, pieces_, starts_, m);
             return m;
         }
-        return std::min(SettleNotes(bars_[i], starts_[i], b, false, P_, D_, pieces_), b.Raw);
+        return std::min(SettleNotes(bars_[i], starts_[i], b, false, P_, D_, pieces_, starts_), b.Raw);
     }
 
     char Gap(std::size_t i)
@@ -1614,7 +1732,7 @@ private:
         WorkBeat b = AsRead(i);
         if (!b.Normal() && b.Status != BeatRest)
             return Plain;
-        const BeatShape shape = ShapeBeat(bars_[i], starts_[i], b, false, Slot(i + 1), P_, D_, pieces_);
+        const BeatShape shape = ShapeBeat(bars_[i], starts_[i], b, false, Slot(i + 1), P_, D_, starts_, pieces_);
         if (shape.Gap.Closed(starts_[i] + shape.Longest, End(i)))
             return Closed;
         return shape.Gap.Opening ? Opening : Plain;
@@ -1655,7 +1773,7 @@ void InsertRestsAfterNotes(const cPartition& song, std::vector<WorkBeat>& beats,
             nextSlot = 0;
             continue;
         }
-        const BeatShape shape = ShapeBeat(bars[k], at, b, last, nextSlot, P, D, pieces);
+        const BeatShape shape = ShapeBeat(bars[k], at, b, last, nextSlot, P, D, starts, pieces);
         nextSlot = shape.Slot(b, last);
         const TupletGap& gap = shape.Gap;
         const double m = shape.Longest;
@@ -2109,15 +2227,20 @@ int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
     const int transpose = TransposeOctave && !track->Percussion ? 12 : 0;
     const std::vector<cEvtPile> events = CollectEvents(entry);
     const int shift = ClearTrackForImport(*track, transpose);
-    ReadBeats read = BeatsFromEvents(song, *track, strings, events);
-
     const double P = std::max(1, PositionGrid);
     const double D = std::min<double>(std::max(1, DurationGrid), P);
+    ReadBeats read = BeatsFromEvents(song, *track, strings, events, D);
+
     const double oneFileTick = std::max(1.0, SongTicks(1));
     std::vector<WorkBeat>& beats = read.Beats;
-    TupletRestKeeping keeping(song, beats, P, D);
-    QuantisePositions(
-        song, beats, [&keeping](std::size_t i) { return keeping.Kept(i); }, P, D, oneFileTick, strings, read.Dropped);
+    std::vector<std::size_t> placedAt(beats.size());
+    {
+        TupletRestKeeping keeping(song, beats, P, D);
+        QuantisePositions(
+            song, beats, [&keeping](std::size_t i) { return keeping.Kept(i); }, P, D, oneFileTick, strings,
+            read.Dropped, placedAt);
+    }
+    EndNotesWhereTheirKeyStrikesAgain(beats, placedAt);
     GiveOpenNotesTheirBeat(beats);
     InsertRestsAfterNotes(song, beats, P, D);
     std::vector<std::vector<WorkBeat>> cells = SplitIntoBars(song, beats, BarLimitReached);
@@ -2157,7 +2280,6 @@ bool cMidiImport::ImportChecked(cPartition& song)
         return false;
     }
     ImportMidiTracks(song, count, 0);
-    DroppedNotes += NotesOutsideEntries();
     CloseMidiFile();
     song.Busy = false;
     RefreshViews(song, true);
@@ -2305,7 +2427,6 @@ bool cMidiImport::QuickImportInto(cPartition& song)
             song.SetCursorString(1);
         }
     }
-    dropped += NotesOutsideEntries();
     CloseMidiFile();
     // A track that ends before the others: its bars after its music hold rests.
     for (cPiste* t = song.FirstTrack; t; t = t->Next)

@@ -48,8 +48,7 @@ public:
     // The last quick import had more entries with notes than a song can hold tracks.
     bool TrackLimitReached = false;
     // Notes the last import left out: more at once than the track has strings, or out of
-    // every string's reach (the quick import counts those of all its tracks). Step 3 and the
-    // quick import add the notes of a format 1 file's first track, which is no entry.
+    // every string's reach (the quick import counts those of all its tracks).
     int DroppedNotes = 0;
 
     // The file, read into memory. Open answers false after telling the user why (a file that
@@ -87,6 +86,10 @@ public:
     // import reads them; the file must be open.
     std::vector<cEvtPile> EntryEvents(std::size_t index) const;
 
+    // The tempo of a tempo event's data, as the nearest whole number of beats a minute within
+    // the song's range (so that an exported tempo reads back as it was); 0 for no tempo.
+    static int FileTempo(const QByteArray& data);
+
     // Song ticks of a time in file ticks.
     double SongTicks(uint64_t fileTicks) const;
 
@@ -96,10 +99,6 @@ public:
     void ReportTrackLimit() const;
     // The nothing-checked message.
     void ShowNothingChecked() const;
-
-    // The notes (note starts) of a format 1 file's first track: the tempo track is no entry of
-    // the list, so an import leaves them out. The file must be open.
-    int NotesOutsideEntries() const;
 
 private:
     QString ImportedTrackName(int count, int entry) const;

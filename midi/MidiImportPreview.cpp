@@ -28,10 +28,9 @@ bool StartImportPreview(cMidi& engine, cMidiImport& import, cPartition& song)
         for (const SmfMetaEvent& m : file.Tracks[0].Metas) {
             if (m.Type != 0x51)
                 continue;
-            const uint32_t value = SmfTempoValue(m.Data);
-            if (value == 0)
+            const int bpm = cMidiImport::FileTempo(m.Data);
+            if (bpm == 0)
                 continue;
-            const long bpm = std::max<long>(1, long(60000000u / value));
             if (engine.Sync != 0)
                 engine.Library().SetTempo(engine.Sync, quint32(std::nearbyint(60000000.0 / double(bpm))));
             break;

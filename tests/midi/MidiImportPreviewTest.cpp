@@ -121,7 +121,9 @@ TEST(MidiImportPreview, TheFilesFirstTempoOrTheSongs)
     };
     const Case cases[] = {
         {"file tempo", {400000, 250000}, 400000},
-        {"through whole beats a minute", {500001}, 504202},   // 119.99... -> 119
+        // Through the nearest whole number of beats a minute, as the import reads it.
+        {"119.99 a minute", {500001}, 500000},
+        {"264 a minute", {227273}, 227273},
         {"no tempo: the song's", {}, 500000},
     };
     for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "MidiImportTestUtil.h"
+#include "MidiNoteLengthRows.h"
 #include "model/SongFile.h"
 
 using namespace importtest;
@@ -242,17 +243,43 @@ INSTANTIATE_TEST_SUITE_P(Files, MidiSongtoolLeftOut, testing::Values(
                         b.Note(1, 1, uint64_t(k) * 480, 480, k % 3 ? 38 : 52);
                     return b.Build();
                 }(), 8},
-    // A format 1 file with three notes in its first track, which lists no entry: they are left
-    // out, and said so with the other notes left out.
+    // A format 1 file with notes in its first track too, which is then an entry of its own: its
+    // D2 notes are counted with those of the other track.
     LeftOutCase{"NotesInTheTempoTrack", [] {
                     FileBuilder b(1, 480, 2);
                     b.Name(1, QStringLiteral("Guitar"));
                     for (int k = 0; k < 3; ++k)
-                        b.Note(0, 1, uint64_t(k) * 480, 480, 64);
-                    b.Note(1, 1, 0, 480, 60);
+                        b.Note(0, 1, uint64_t(k) * 480, 480, 38);
+                    b.Note(1, 1, 0, 480, 60).Note(1, 1, 480, 480, 38);
                     return b.Build();
-                }(), 3}),
+                }(), 4}),
     [](const testing::TestParamInfo<LeftOutCase>& info) { return info.param.name; });
+
+// The import keeps the lengths the file holds and its tempos, through songtool as through the
+// import window.
+class MidiSongtoolNoteLengths : public testing::TestWithParam<NoteLengthRow> {};
+
+TEST_P(MidiSongtoolNoteLengths, ImportKeepsTheFilesLengthsAndTempos)
+{
+    const NoteLengthRow& r = GetParam();
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.mid"));
+    const QString out = dir.filePath(QStringLiteral("out.lb4"));
+    ASSERT_TRUE(Write(in, r.file));
+    const ToolRun run = SongTool({QStringLiteral("midi-import"), in, out});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, QString());
+    cPartition song;
+    song.InitNewSong();
+    std::vector<TDiagramme> chords;
+    ASSERT_EQ(ReadSongFileBytes(Read(out), song, chords), SongFileStatus::Ok);
+    EXPECT_EQ(song.TrackCount, 1);
+    EXPECT_EQ(Layout(song, 1), r.layout);
+    EXPECT_EQ(song.Tempo, r.tempo);
+    EXPECT_EQ(TempoChanges(song), r.tempoChanges);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MidiSongtoolNoteLengths, testing::ValuesIn(NoteLengthRows()), NoteLengthRowName);
 
 TEST(MidiSongtool, FilesItCannotUse)
 {

@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 #include "MidiImportTestUtil.h"
+#include "MidiNoteLengthRows.h"
 #include "midi/TFMIDIImport.h"
 #include "model/BarTrackDialogs.h"
 #include "model/Globals.h"
@@ -169,10 +170,11 @@ TEST(TFMIDIImport, QuickImportTellsOfNotesLeftOut)
     EXPECT_EQ(Onsets(*CurrentSong, 1), (std::vector<std::pair<double, int>>{{1440, 45}, {3360, 45}}));
 }
 
-TEST(TFMIDIImport, NotesOfTheTempoTrackAreToldOfAsLeftOut)
+TEST(TFMIDIImport, TheTempoTrackIsAnEntryWhenItHoldsNotes)
 {
-    // Two notes in the first track of a format 1 file, which the list does not offer, and one
-    // note below the guitar: step 3 and the quick import each count all three.
+    // Two notes in the first track of a format 1 file and one note below the guitar in the
+    // second: the first track is listed first, as the file names it, and imported with the
+    // other; the note below the guitar is told of as left out, by step 3 and the quick import.
     WindowRig rig;
     TFMIDIImport& w = *rig.window;
     FileBuilder b(1, 480, 2);
@@ -180,16 +182,40 @@ TEST(TFMIDIImport, NotesOfTheTempoTrackAreToldOfAsLeftOut)
     b.Note(0, 1, 0, 480, 64).Note(0, 1, 480, 480, 67);
     b.Note(1, 1, 0, 480, 60).Note(1, 1, 480, 480, 38);
     rig.Open(b.Build());
-    ASSERT_EQ(w.ListePistes->count(), 1);
-    const QString told = QStringLiteral("3 note(s) could not be placed on any string and were removed.");
+    EXPECT_EQ(rig.Shown(), (QStringList{"Track 0 +", "Lead +"}));
+    const QString told = QStringLiteral("1 note(s) could not be placed on any string and were removed.");
     w.VT_QuickImport->click();
     ASSERT_EQ(rig.boxes.Shown().size(), 1u);
     EXPECT_EQ(rig.boxes.Shown()[0].text, told);
+    ASSERT_EQ(CurrentSong->TrackCount, 2);
+    EXPECT_EQ(Onsets(*CurrentSong, 1), (std::vector<std::pair<double, int>>{{0, 64}, {480, 67}}));
+    EXPECT_EQ(Onsets(*CurrentSong, 2), (std::vector<std::pair<double, int>>{{0, 60}}));
     w.BT_CheckAll->click();
     w.BT_Import->click();
     ASSERT_EQ(rig.boxes.Shown().size(), 2u);
     EXPECT_EQ(rig.boxes.Shown()[1].text, told);
+    EXPECT_EQ(Onsets(*CurrentSong, 1), (std::vector<std::pair<double, int>>{{0, 60}, {0, 64}, {480, 67}}));
 }
+
+// The import keeps the lengths the file holds and its tempos, through the window's quick import
+// as through songtool.
+class TFMIDIImportNoteLengths : public testing::TestWithParam<NoteLengthRow> {};
+
+TEST_P(TFMIDIImportNoteLengths, QuickImportKeepsTheFilesLengthsAndTempos)
+{
+    const NoteLengthRow& r = GetParam();
+    WindowRig rig;
+    rig.Open(r.file);
+    ASSERT_EQ(rig.window->ListePistes->count(), 1);
+    rig.window->VT_QuickImport->click();
+    EXPECT_TRUE(rig.boxes.Shown().empty());
+    ASSERT_EQ(CurrentSong->TrackCount, 1);
+    EXPECT_EQ(Layout(*CurrentSong, 1), r.layout);
+    EXPECT_EQ(CurrentSong->Tempo, r.tempo);
+    EXPECT_EQ(TempoChanges(*CurrentSong), r.tempoChanges);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, TFMIDIImportNoteLengths, testing::ValuesIn(NoteLengthRows()), NoteLengthRowName);
 
 TEST(TFMIDIImport, ReducesToATabAndBack)
 {

@@ -1,0 +1,558 @@
+// Every note of a MIDI file, once imported, starts where the file has it and lasts as long as
+// the file holds it, on the grids and in note values, ending no later than where its key is
+// struck again; a note of no length lasts its beat. And the song comes back from its own export
+// with every note's start, pitch and length and every tempo.
+//
+// The files are generated: lines and chords for each kind of track the quick import makes (a
+// guitar, a bass, a banjo, drums), in which keys are struck again before, at and just after their
+// notes end, notes are held over shorter notes of their key, lengths would round to a note value
+// past the next start of their key, grace notes of no length are written end first and start
+// first, and the tempo changes to any speed from 30 to 300 a minute.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
+#include <set>
+
+#include "MidiImportTestUtil.h"
+#include "MidiNoteLengthRows.h"
+
+using namespace enginetest;
+using namespace miditest;
+using namespace importtest;
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Generated files
+
+// What a note of a file is there to show.
+enum class Shape {
+    Plain,             // ends before its key is struck again, a little early or late
+    StruckBefore,      // its key is struck again a moment before it ends
+    StruckAt,          // its key is struck again as it ends, the end written first
+    StruckAtEndLast,   // the same, the end written after the next start
+    StruckJustAfter,   // its key is struck again a moment after it ends
+    HeldOver,          // held on over a shorter note of its key
+    AsLongAsItsRoom,   // lasts exactly to the next start of its key, over other notes, a length
+                       // that no note value has
+    NoLength,          // a grace note: its start and end at one time, the start first
+    NoLengthEndFirst,  // the same, the end first
+};
+constexpr int kShapes = 9;
+
+const char* ShapeName(Shape s)
+{
+    static const char* names[] = {"plain",
+                                  "struck again before its end",
+                                  "struck again at its end",
+                                  "struck again at its end, the end after the start",
+                                  "struck again just after its end",
+                                  "held over a shorter note of its key",
+                                  "as long as its room, no note value",
+                                  "of no length",
+                                  "of no length, the end first"};
+    return names[int(s)];
+}
+
+enum class Kind { Guitar, Bass, Banjo, Drums };
+constexpr int kKinds = 4;
+
+const char* KindName(Kind k)
+{
+    static const char* names[] = {"guitar", "bass", "banjo", "drums"};
+    return names[int(k)];
+}
+
+struct PlannedNote {
+    int64_t start = 0;   // file ticks
+    int64_t end = 0;     // file ticks: where the note it stands for ends
+    int key = 0;
+    int velocity = 100;
+    Shape shape = Shape::Plain;
+    bool Zero() const { return shape == Shape::NoLength || shape == Shape::NoLengthEndFirst; }
+};
+
+struct PlannedTrack {
+    Kind kind = Kind::Guitar;
+    std::vector<PlannedNote> notes;   // in start order
+};
+
+struct PlannedFile {
+    std::string name;
+    int division = 480;
+    int numerator = 4, power = 2;
+    int P = 60, D = 60;   // the import's grids
+    std::vector<std::pair<int64_t, int>> tempos;   // (file tick, beats a minute), the first at 0
+    std::vector<PlannedTrack> tracks;
+
+    double Song(int64_t fileTicks) const { return double(fileTicks) * 480 / division; }
+    int64_t File(double songTicks) const { return int64_t(std::llround(songTicks * division / 480)); }
+    // The most file ticks an end may come after a start of its key and still be the end of the
+    // note struck over: less than half a length-grid step.
+    int64_t Hair() const { return int64_t(std::ceil(double(D) / 2 * division / 480)) - 1; }
+
+    QByteArray Build() const
+    {
+        FileBuilder b(1, division, int(tracks.size()) + 1);
+        b.Signature(0, 0, numerator, power).Name(0, QStringLiteral("Generated"));
+        for (const auto& [at, bpm] : tempos)
+            b.Tempo(0, uint64_t(at), uint32_t(std::lround(60000000.0 / bpm)));
+        static const QString names[] = {QStringLiteral("Lead"), QStringLiteral("Bass"), QStringLiteral("Banjo"),
+                                        QStringLiteral("Drums")};
+        for (std::size_t t = 0; t < tracks.size(); ++t) {
+            const PlannedTrack& track = tracks[t];
+            const int channel = track.kind == Kind::Drums ? 10 : int(t) + 1;
+            b.Name(int(t) + 1, names[int(track.kind)]);
+            // At one time the ends come first, then the starts, then the ends written after a
+            // start.
+            struct Written {
+                int64_t tick;
+                int order;
+                int status, key, velocity;
+            };
+            std::vector<Written> events;
+            for (const PlannedNote& n : track.notes) {
+                const bool endLast = n.shape == Shape::StruckAtEndLast || n.shape == Shape::NoLength;
+                events.push_back({n.start, 1, 0x90 + channel - 1, n.key, n.velocity});
+                events.push_back({n.end, endLast ? 2 : 0, 0x80 + channel - 1, n.key, 0});
+            }
+            std::stable_sort(events.begin(), events.end(), [](const Written& x, const Written& y) {
+                return x.tick != y.tick ? x.tick < y.tick : x.order < y.order;
+            });
+            for (const Written& e : events)
+                b.Event(int(t) + 1, uint64_t(e.tick), e.status, e.key, e.velocity);
+        }
+        return b.Build();
+    }
+};
+
+// The keys of a kind's lines and chords, and the most of them struck at once: any few of them
+// lie on strings of their own, so that no note is left out.
+std::vector<int> KeysOf(Kind k)
+{
+    switch (k) {
+    case Kind::Guitar: return {57, 60, 62, 64, 65, 67, 69, 71, 72, 76};
+    case Kind::Bass: return {43, 45, 47, 48, 50, 52};
+    case Kind::Banjo: return {59, 60, 62, 64, 65, 67, 69, 71};
+    default: return {36, 38, 42, 44, 46, 49, 51};
+    }
+}
+
+int MostAtOnce(Kind k)
+{
+    return k == Kind::Bass ? 2 : 3;
+}
+
+bool IsNoteValue(double ticks)
+{
+    const DurationCode c = DurationFromTicks(ticks, true);
+    return DurationTicks(c.Duration, c.Dotted, c.Tuplet) == ticks;
+}
+
+// The next note of the same key that starts later than note i, or -1.
+int NextOfKey(const std::vector<PlannedNote>& notes, std::size_t i)
+{
+    for (std::size_t j = i + 1; j < notes.size(); ++j)
+        if (notes[j].key == notes[i].key && notes[j].start > notes[i].start)
+            return int(j);
+    return -1;
+}
+
+// A track of a kind over `bars` bars of `barTicks` song ticks, its starts on the grid P: lines
+// and chords, each note lasting to the next start of the track, shorter, or held over later
+// ones, never past the next start of its key, its end a little early or late; then notes given
+// each shape, and grace notes of no length.
+PlannedTrack PlanTrack(Kind kind, const PlannedFile& f, int bars, double barTicks, std::mt19937& random)
+{
+    auto pick = [&random](int n) { return int(random() % uint32_t(n)); };
+    const std::vector<int> pool = KeysOf(kind);
+    const double P = f.P, D = f.D;
+    const int64_t hair = f.Hair();
+    std::vector<double> starts;
+    static const double gaps[] = {60, 120, 120, 240, 240, 240, 480, 480, 180, 360, 720, 960};
+    for (double t = pick(4) == 0 ? P * (1 + pick(4)) : 0; t < bars * barTicks;) {
+        starts.push_back(t);
+        t += std::ceil(gaps[pick(12)] / P) * P;
+    }
+    PlannedTrack track;
+    track.kind = kind;
+    std::vector<PlannedNote>& notes = track.notes;
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const double gap = i + 1 < starts.size() ? starts[i + 1] - starts[i] : 480;
+        std::set<int> keys;
+        const int count = pick(10) < 6 ? 1 : 1 + pick(MostAtOnce(kind));
+        while (int(keys.size()) < count)
+            keys.insert(pool[std::size_t(pick(int(pool.size())))]);
+        for (int key : keys) {
+            double length = gap;
+            const int how = pick(8);
+            if (how == 3 || how == 4)
+                length = std::max(D, std::floor(gap / 2 / D) * D);
+            else if ((how == 5 || how == 6) && i + 2 < starts.size())
+                length = starts[std::min(starts.size() - 1, i + 2 + std::size_t(pick(2)))] - starts[i] + D * pick(3);
+            else if (how == 7)
+                length = D * (1 + pick(int(1920 / D)));
+            length = std::min(length, 1920.0);
+            PlannedNote n;
+            n.start = f.File(starts[i]);
+            n.end = f.File(starts[i] + length);
+            n.key = key;
+            n.velocity = 40 + pick(80);
+            notes.push_back(n);
+        }
+    }
+    // Each note ends a little early or late, before the next start of its key.
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        PlannedNote& n = notes[i];
+        n.end += pick(int(2 * hair + 1)) - hair;
+        if (const int next = NextOfKey(notes, i); next >= 0)
+            n.end = std::min(n.end, notes[std::size_t(next)].start);
+    }
+    // The shapes, each on a note whose key is struck again later; from the last note back, so
+    // that a note held over the next of its key goes on past where that one ends.
+    for (std::size_t i = notes.size(); i-- > 0;) {
+        const int y = NextOfKey(notes, i);
+        if (y < 0 || pick(3) != 0 || f.Song(notes[std::size_t(y)].start - notes[i].start) > 1920)
+            continue;
+        PlannedNote& x = notes[i];
+        const PlannedNote& next = notes[std::size_t(y)];
+        const int z = NextOfKey(notes, std::size_t(y));
+        // Room for the note held over: its end after the next one's, before the one after that.
+        const int64_t heldTo = next.end + f.File(D) * (1 + pick(4));
+        bool others = false;   // other notes start while it is held up to its room
+        for (const PlannedNote& o : notes)
+            others = others || (o.start > x.start && o.start < next.start);
+        switch (pick(6)) {
+        case 0: x.shape = Shape::StruckBefore; x.end = next.start + 1 + pick(int(hair)); break;
+        case 1: x.shape = Shape::StruckAt; x.end = next.start; break;
+        case 2: x.shape = Shape::StruckAtEndLast; x.end = next.start; break;
+        case 3: x.shape = Shape::StruckJustAfter; x.end = next.start - 1 - pick(int(hair)); break;
+        case 4:
+            if ((z < 0 || heldTo < notes[std::size_t(z)].start) && f.Song(heldTo - x.start) <= 2880) {
+                x.shape = Shape::HeldOver;
+                x.end = heldTo;
+            }
+            break;
+        default:
+            if (others && !IsNoteValue(f.Song(next.start - x.start))) {
+                x.shape = Shape::AsLongAsItsRoom;
+                x.end = next.start;
+            }
+            break;
+        }
+    }
+    // A note held over another of its key is ended by the other's end only when that one lasts
+    // half a length step at least: the shortest notes here last a whole step less half of one.
+    // Grace notes of no length, where their key does not sound and is not struck at that time,
+    // never at the last start (whose beat no file time ends).
+    const std::size_t count = notes.size();
+    for (std::size_t s = 0; s + 1 < starts.size(); ++s) {
+        if (pick(4) != 0)
+            continue;
+        const int64_t at = f.File(starts[s]);
+        int atOnce = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            atOnce += notes[i].start == at;
+        if (atOnce >= MostAtOnce(kind) + (kind == Kind::Bass ? 1 : 2))
+            continue;
+        const int key = pool[std::size_t(pick(int(pool.size())))];
+        bool busy = false;
+        for (std::size_t i = 0; i < notes.size(); ++i)
+            busy = busy || (notes[i].key == key && notes[i].start <= at && at <= notes[i].end);
+        if (busy)
+            continue;
+        PlannedNote grace;
+        grace.start = grace.end = at;
+        grace.key = key;
+        grace.velocity = 60;
+        grace.shape = pick(2) ? Shape::NoLength : Shape::NoLengthEndFirst;
+        notes.push_back(grace);
+    }
+    std::stable_sort(notes.begin(), notes.end(),
+                     [](const PlannedNote& a, const PlannedNote& b) { return a.start < b.start; });
+    return track;
+}
+
+// The file of a seed: one to three tracks of kinds that take turns, in a time signature, at a
+// division, on grids, with tempo changes on the first track's starts.
+PlannedFile Plan(uint32_t seed)
+{
+    std::mt19937 random(seed);
+    auto pick = [&random](int n) { return int(random() % uint32_t(n)); };
+    static const int signatures[][2] = {{4, 2}, {3, 2}, {6, 3}, {2, 2}, {5, 2}, {12, 3}};
+    static const int divisions[] = {480, 960, 240, 384, 1024};
+    PlannedFile f;
+    const auto& sig = signatures[seed % 6];
+    f.numerator = sig[0];
+    f.power = sig[1];
+    f.division = divisions[(seed / 6) % 5];
+    f.P = cMidiImport::GridTicks[seed % 4];
+    f.D = cMidiImport::GridTicks[std::max(seed % 4, (seed / 4) % 4)];
+    if (f.division == 384 || f.division == 1024)
+        f.P = std::max(f.P, 60);   // their file ticks meet the finer grids only now and then
+    f.D = std::min(f.D, f.P);
+    const double barTicks = BarTicks(f.numerator, 1 << f.power);
+    const int bars = 3 + pick(4);
+    const int tracks = 1 + pick(3);
+    for (int t = 0; t < tracks; ++t)
+        f.tracks.push_back(PlanTrack(Kind((seed + uint32_t(t)) % kKinds), f, bars, barTicks, random));
+    f.tempos.push_back({0, 30 + pick(271)});
+    std::vector<int64_t> starts;
+    for (const PlannedNote& n : f.tracks[0].notes)
+        if (n.start > 0 && (starts.empty() || starts.back() != n.start))
+            starts.push_back(n.start);
+    for (int k = pick(4); k > 0 && !starts.empty(); --k) {
+        const int64_t at = starts[std::size_t(pick(int(starts.size())))];
+        if (std::none_of(f.tempos.begin(), f.tempos.end(), [at](const auto& t) { return t.first == at; }))
+            f.tempos.push_back({at, 30 + pick(271)});
+    }
+    std::sort(f.tempos.begin(), f.tempos.end());
+    f.name = "File" + std::to_string(seed);
+    return f;
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the import must make of them
+
+// A struck note as it sounds: its start, pitch, and length with its ties.
+struct Sounding {
+    double at = 0;
+    int pitch = 0;
+    double length = 0;
+    auto operator<=>(const Sounding&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Sounding& s)
+{
+    return os << s.pitch << " at " << s.at << " for " << s.length;
+}
+
+std::vector<Sounding> SoundingNotes(const cPartition& song, int trackNo)
+{
+    const cPiste& track = *song.TrackAt(trackNo);
+    std::vector<std::pair<double, const cAccord*>> beats;
+    double barStart = 0;
+    for (const cMesurePiste* cell = track.FirstCell; cell; cell = cell->NextInTrack) {
+        double t = barStart;
+        for (const cAccord* b = cell->FirstBeat; b; b = b->Next) {
+            beats.emplace_back(t, b);
+            t += b->Ticks;
+        }
+        barStart += cell->Mesure->Duration;
+    }
+    std::vector<Sounding> out;
+    for (std::size_t i = 0; i < beats.size(); ++i) {
+        const cAccord& b = *beats[i].second;
+        if (b.Status != BeatNormal)
+            continue;
+        for (int k = 1; k <= b.NoteCount; ++k) {
+            const cNote& n = *b.Note(k);
+            if (n.Type != NoteNormal)
+                continue;
+            double length = n.Ticks;
+            for (std::size_t j = i + 1; j < beats.size(); ++j) {
+                const cAccord& tied = *beats[j].second;
+                if (k > tied.NoteCount || tied.Note(k)->Type != NoteTie)
+                    break;
+                length += tied.Note(k)->Ticks;
+            }
+            out.push_back({beats[i].first, Pitch(track, k, n), length});
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The song's tempo and its tempo changes on the first track's beats, as (time, beats a minute).
+std::vector<std::pair<double, int>> Tempos(const cPartition& song)
+{
+    std::vector<std::pair<double, int>> out{{0, song.Tempo}};
+    double barStart = 0;
+    for (const cMesurePiste* cell = song.FirstTrack->FirstCell; cell; cell = cell->NextInTrack) {
+        double t = barStart;
+        for (const cAccord* b = cell->FirstBeat; b; b = b->Next) {
+            if (b->MixEvent && b->MixEvent->Tempo > 0)
+                out.emplace_back(t, b->MixEvent->Tempo);
+            t += b->Ticks;
+        }
+        barStart += cell->Mesure->Duration;
+    }
+    return out;
+}
+
+// What a planned note must become: its start and pitch, where its key is struck again (its
+// room), and how long it lasts as the file holds it, on the length grid.
+struct Expected {
+    Sounding note;   // the length as the file holds it, on the grid, within its room
+    double room = 0;
+    Shape shape = Shape::Plain;
+};
+
+std::vector<Expected> ExpectedNotes(const PlannedFile& f, const PlannedTrack& track)
+{
+    std::vector<Expected> out;
+    const std::vector<PlannedNote>& notes = track.notes;
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        const PlannedNote& n = notes[i];
+        Expected e;
+        e.shape = n.shape;
+        e.note.at = f.Song(n.start);
+        e.note.pitch = n.key;
+        const int next = NextOfKey(notes, i);
+        e.room = next < 0 ? std::numeric_limits<double>::infinity() : f.Song(notes[std::size_t(next)].start) - e.note.at;
+        if (n.Zero()) {
+            // Its beat: to the next start of the track.
+            double beat = std::numeric_limits<double>::infinity();
+            for (const PlannedNote& o : notes)
+                if (o.start > n.start)
+                    beat = std::min(beat, f.Song(o.start) - e.note.at);
+            e.note.length = beat;
+        } else {
+            // A length of a triplet or quintuplet value is kept as it is; any other goes to the
+            // length grid.
+            const double length = f.Song(n.end - n.start);
+            const bool tuplet = DurationFromTicks(length, true).Tuplet != 1;
+            e.note.length = std::min(tuplet ? length : std::max<double>(f.D, std::nearbyint(length / f.D) * f.D), e.room);
+        }
+        out.push_back(e);
+    }
+    std::sort(out.begin(), out.end(), [](const Expected& a, const Expected& b) { return a.note < b.note; });
+    return out;
+}
+
+// A length written as note values, on the grid: within a third of the length the file holds
+// on the grid, or one grid step. Neighbouring note values lie at most a third apart (a half and
+// a triplet whole note, a quarter and a dotted quarter), and a length that no value or row of
+// tied values gives comes out as the nearest one that the import gives back when it reads its
+// own export.
+bool WithinItsNoteValues(double got, double length, double D)
+{
+    return std::abs(got - length) <= std::max(D, length / 3);
+}
+
+int QuickImportOnGrids(ImportRig& rig, const QByteArray& bytes, int p, int d)
+{
+    rig.fixture = std::make_unique<MidiFixture>(bytes);
+    rig.import.FileName = rig.fixture->Path();
+    rig.import.PositionGrid = p;
+    rig.import.DurationGrid = d;
+    EXPECT_TRUE(rig.import.LoadMidiTrackList());
+    EXPECT_TRUE(rig.import.QuickImportInto(*rig.song));
+    return rig.song->TrackCount;
+}
+
+// Checks the import of a planned file; answers the imported song's notes and tempos, for the
+// round trip.
+void ExpectEveryNoteAsTheFileHoldsIt(const PlannedFile& f)
+{
+    ImportRig rig;
+    ASSERT_EQ(QuickImportOnGrids(rig, f.Build(), f.P, f.D), int(f.tracks.size()));
+    EXPECT_EQ(rig.import.DroppedNotes, 0);
+    for (std::size_t t = 0; t < f.tracks.size(); ++t) {
+        SCOPED_TRACE(std::string("track ") + std::to_string(t + 1) + ", " + KindName(f.tracks[t].kind) + ": "
+                     + Layout(*rig.song, int(t) + 1).toStdString());
+        const std::vector<Expected> expected = ExpectedNotes(f, f.tracks[t]);
+        const std::vector<Sounding> got = SoundingNotes(*rig.song, int(t) + 1);
+        ASSERT_EQ(got.size(), expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            const Expected& e = expected[i];
+            SCOPED_TRACE(::testing::Message() << "the note " << ShapeName(e.shape) << ", " << e.note);
+            ASSERT_EQ(got[i].at, e.note.at);
+            ASSERT_EQ(got[i].pitch, e.note.pitch);
+            EXPECT_LE(got[i].length, e.room);
+            if (e.shape == Shape::NoLength || e.shape == Shape::NoLengthEndFirst)
+                EXPECT_EQ(got[i].length, e.note.length);
+            else
+                EXPECT_PRED3(WithinItsNoteValues, got[i].length, e.note.length, f.D);
+        }
+    }
+    std::vector<std::pair<double, int>> tempos;
+    for (const auto& [at, bpm] : f.tempos)
+        tempos.emplace_back(f.Song(at), bpm);
+    EXPECT_EQ(Tempos(*rig.song), tempos);
+
+    // The song exported and imported again: every note and tempo as it was.
+    EngineRig engine;
+    ImportRig again;
+    ASSERT_EQ(QuickImportOnGrids(again, RenderMidiFile(*engine.engine, *rig.song), f.P, f.D), int(f.tracks.size()));
+    EXPECT_EQ(again.import.DroppedNotes, 0);
+    for (std::size_t t = 0; t < f.tracks.size(); ++t) {
+        SCOPED_TRACE(std::string("back from the export, track ") + std::to_string(t + 1));
+        EXPECT_EQ(SoundingNotes(*again.song, int(t) + 1), SoundingNotes(*rig.song, int(t) + 1));
+        EXPECT_EQ(Layout(*again.song, int(t) + 1), Layout(*rig.song, int(t) + 1));
+    }
+    EXPECT_EQ(Tempos(*again.song), tempos);
+}
+
+class MidiImportNoteLengths : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(MidiImportNoteLengths, EveryNoteAsTheFileHoldsIt)
+{
+    const PlannedFile f = Plan(GetParam());
+    ExpectEveryNoteAsTheFileHoldsIt(f);
+}
+
+// The first files are rows of their own; the further ones are checked in one test, as many as
+// LB_MIDI_LENGTH_FILES asks for (a longer run by hand).
+constexpr uint32_t kFilesAsRows = 60;
+
+uint32_t FurthestFile()
+{
+    const int asked = qEnvironmentVariableIntValue("LB_MIDI_LENGTH_FILES");
+    return asked > 0 ? uint32_t(asked) : 1000;
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, MidiImportNoteLengths, testing::Range(1u, kFilesAsRows + 1),
+                         [](const testing::TestParamInfo<uint32_t>& info) { return Plan(info.param).name; });
+
+// The files reach every shape of note on every kind of track, each grid, time signature and
+// division, and tempo changes.
+TEST(MidiImportNoteLengthsFurther, FilesReachEveryShapeOnEveryKindOfTrack)
+{
+    std::set<std::string> reached;
+    for (uint32_t seed = 1; seed <= FurthestFile(); ++seed) {
+        const PlannedFile f = Plan(seed);
+        for (const PlannedTrack& t : f.tracks)
+            for (const PlannedNote& n : t.notes)
+                reached.insert(std::string(KindName(t.kind)) + ": " + ShapeName(n.shape));
+        reached.insert("grids " + std::to_string(f.P) + " and " + std::to_string(f.D));
+        reached.insert("signature " + std::to_string(f.numerator) + "/" + std::to_string(1 << f.power));
+        reached.insert("division " + std::to_string(f.division));
+        if (f.tempos.size() > 1)
+            reached.insert("tempo changes");
+    }
+    std::vector<std::string> missing;
+    auto want = [&](const std::string& what) {
+        if (!reached.count(what))
+            missing.push_back(what);
+    };
+    for (int k = 0; k < kKinds; ++k)
+        for (int s = 0; s < kShapes; ++s)
+            want(std::string(KindName(Kind(k))) + ": " + ShapeName(Shape(s)));
+    for (int p : cMidiImport::GridTicks)
+        for (int d : cMidiImport::GridTicks)
+            if (d <= p)
+                want("grids " + std::to_string(p) + " and " + std::to_string(d));
+    for (const char* sig : {"4/4", "3/4", "6/8", "2/4", "5/4", "12/8"})
+        want(std::string("signature ") + sig);
+    for (int d : {480, 960, 240, 384, 1024})
+        want("division " + std::to_string(d));
+    want("tempo changes");
+    EXPECT_EQ(missing, std::vector<std::string>{});
+}
+
+TEST(MidiImportNoteLengthsFurther, EveryNoteAsTheFileHoldsIt)
+{
+    for (uint32_t seed = kFilesAsRows + 1; seed <= FurthestFile(); ++seed) {
+        const PlannedFile f = Plan(seed);
+        SCOPED_TRACE(f.name);
+        ExpectEveryNoteAsTheFileHoldsIt(f);
+        if (HasFailure())
+            break;
+    }
+}
+
+}   // namespace

@@ -1,0 +1,120 @@
+#pragma once
+// Files whose notes last as long as the file holds them, as rows that the songtool and the import
+// window tests run through their doors: grace notes of no length written either way round, a
+// key struck again a file tick before its note ends, a note that would round past the next
+// start of its key, a tempo that reads back as the nearest whole number a minute, and a file
+// of one track. Each row gives the first track as Layout prints it and the tempos.
+
+#include <QStringList>
+#include <string>
+#include <vector>
+
+#include "MidiImportTestUtil.h"
+
+namespace importtest {
+
+struct NoteLengthRow {
+    std::string name;
+    QByteArray file;
+    QString layout;             // track 1
+    int tempo = 120;            // the song's
+    QStringList tempoChanges;   // TempoChanges of the song
+};
+
+inline void PrintTo(const NoteLengthRow& r, std::ostream* os)
+{
+    *os << r.name;
+}
+
+// The tempo changes on the beats of the song's first track, as "bar b beat k: bpm".
+inline QStringList TempoChanges(const cPartition& song)
+{
+    QStringList out;
+    if (!song.FirstTrack)
+        return out;
+    for (const cMesurePiste* cell = song.FirstTrack->FirstCell; cell; cell = cell->NextInTrack) {
+        int k = 1;
+        for (const cAccord* b = cell->FirstBeat; b; b = b->Next, ++k)
+            if (b->MixEvent && b->MixEvent->Tempo > 0)
+                out << QStringLiteral("bar %1 beat %2: %3").arg(cell->Mesure->Number).arg(k).arg(b->MixEvent->Tempo);
+    }
+    return out;
+}
+
+inline std::vector<NoteLengthRow> NoteLengthRows()
+{
+    std::vector<NoteLengthRow> rows;
+    // Quarter notes of E4 over four bars of 4/4; a G4 of no length beside the second of bar 1 and
+    // of bar 4, its end written before or after its start. Each lasts its beat.
+    for (bool endFirst : {true, false}) {
+        miditest::FileBuilder b(1, 480, 2);
+        b.Name(1, QStringLiteral("Fiddle"));
+        for (uint64_t k = 0; k < 16; ++k)
+            b.Note(1, 1, k * 480, 480, 64);
+        for (uint64_t at : {480, 6240}) {
+            if (endFirst)
+                b.Event(1, at, 0x80, 67).Event(1, at, 0x90, 67, 90);
+            else
+                b.Event(1, at, 0x90, 67, 90).Event(1, at, 0x80, 67);
+        }
+        const QString plain = QStringLiteral("N480[64] N480[64] N480[64] N480[64]");
+        const QString grace = QStringLiteral("N480[64] N480[64,67] N480[64] N480[64]");
+        rows.push_back({endFirst ? "GraceNotesWrittenEndFirst" : "GraceNotesWrittenStartFirst", b.Build(),
+                        QStringList{grace, plain, plain, grace}.join(QStringLiteral(" | ")), 120, {}});
+    }
+    {
+        // Triplet eighths at 960 ticks a quarter, each note let go one file tick after the next
+        // note of its key starts: D4 twelve times, then E4, F4, G4 and F4 three times each.
+        miditest::FileBuilder b(1, 960, 2);
+        b.Name(1, QStringLiteral("Violin"));
+        std::vector<int> keys(12, 62);
+        for (int key : {64, 65, 67, 65})
+            keys.insert(keys.end(), 3, key);
+        for (std::size_t k = 0; k < keys.size(); ++k)
+            b.Note(1, 1, k * 320, k + 1 < keys.size() ? 321 : 320, keys[k]);
+        QStringList bar1, bar2;
+        for (int k = 0; k < 12; ++k)
+            bar1 << QStringLiteral("N160[62]");
+        for (int key : {64, 65, 67, 65})
+            bar2 << QStringLiteral("N160[%1] N160[%1] N160[%1]").arg(key);
+        rows.push_back({"KeyStruckAgainAFileTickBeforeItsNoteEnds", b.Build(),
+                        bar1.join(QLatin1Char(' ')) + QStringLiteral(" | ") + bar2.join(QLatin1Char(' ')), 120, {}});
+    }
+    {
+        // C4 held 1,200 ticks over other notes and struck again at 1,200: the nearest value to
+        // its length that does not reach that start is a half note.
+        miditest::FileBuilder b(1, 480, 2);
+        b.Name(1, QStringLiteral("Guitar"));
+        b.Note(1, 1, 0, 1200, 60).Note(1, 1, 0, 480, 64).Note(1, 1, 480, 480, 67).Note(1, 1, 960, 240, 64);
+        b.Note(1, 1, 1200, 720, 60);
+        rows.push_back({"NoteThatWouldRoundPastTheNextStartOfItsKey", b.Build(),
+                        QStringLiteral("N480[60:960,64] N480[67] N240[64] N720[60]"), 120, {}});
+    }
+    {
+        // 264 a minute (227,273 microseconds a quarter), then 263 at bar 2.
+        miditest::FileBuilder b(1, 480, 2);
+        b.Tempo(0, 0, 227273).Tempo(0, 1920, 228137).Name(1, QStringLiteral("Reel"));
+        for (uint64_t k = 0; k < 8; ++k)
+            b.Note(1, 1, k * 480, 480, 67 + int(k % 3));
+        rows.push_back({"TempoReadAsTheNearestWholeNumberAMinute", b.Build(),
+                        QStringLiteral("N480[67] N480[68] N480[69] N480[67] | N480[68] N480[69] N480[67] N480[68]"),
+                        264, {QStringLiteral("bar 2 beat 1: 263")}});
+    }
+    {
+        // Format 1 with one track, which holds the title, the tempo and the notes.
+        miditest::FileBuilder b(1, 480, 1);
+        b.Name(0, QStringLiteral("Jig")).Tempo(0, 0, 500000).Signature(0, 0, 6, 3);
+        for (uint64_t k = 0; k < 6; ++k)
+            b.Note(0, 1, k * 240, 240, 62 + 2 * int(k));
+        rows.push_back({"FileOfOneTrack", b.Build(),
+                        QStringLiteral("N240[62] N240[64] N240[66] N240[68] N240[70] N240[72]"), 120, {}});
+    }
+    return rows;
+}
+
+inline std::string NoteLengthRowName(const testing::TestParamInfo<NoteLengthRow>& info)
+{
+    return info.param.name;
+}
+
+} // namespace importtest
