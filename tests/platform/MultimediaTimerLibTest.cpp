@@ -252,22 +252,35 @@ TEST(MultimediaTimerLib, DisableAndNewPeriodDropTheTickAlreadyHandedOver)
             EXPECT_GE(p.Count(), c.least);
         }
     }
-    // A new period: the waiting tick of the old one is dropped, the next comes a new period
-    // after the change.
+    // A new period: the waiting tick of the old one is dropped, and the ticks come on the grid
+    // of the new period, counted from the change. The clock starts before the change, so the
+    // new grid starts no earlier than the clock however late this thread gets the processor
+    // around the call: a tick taken before its place on the new grid is a tick of the old one.
     Timer timer;
     Probe p;
     mt_SetInterval(timer.Handle(), 5);
     mt_SetOnTimer(timer.Handle(), &Probe::Tick, &p);
     mt_SetEnabled(timer.Handle(), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    mt_SetInterval(timer.Handle(), 40);
     p.clock.start();
+    mt_SetInterval(timer.Handle(), 40);
     QCoreApplication::processEvents();
-    EXPECT_EQ(p.Count(), 0);
+    EXPECT_EQ(p.Count(), 0) << "the tick of the old period was taken";
     RunUntil([&] { return p.Count() >= 2; }, 5000);
     ASSERT_GE(p.Count(), 2);
-    EXPECT_GE(p.at[0], 39000000);
-    EXPECT_GE(p.at[1], 79000000);
+    const std::int64_t period = 40 * kMs;
+    for (int n = 0; n < 2; ++n) {
+        const MultimediaTimerGrid::Tick& t = p.ticks[n];
+        SCOPED_TRACE("tick " + std::to_string(n + 1) + ": place " + std::to_string(t.place) + ", handed over at "
+                     + std::to_string(t.handedOverNs) + " ns, taken at " + std::to_string(p.at[n]) + " ns");
+        // The n-th tick has a place n or later on the new grid, was due there when it was
+        // handed over, and was taken no earlier (a millisecond allowed for the two clocks): so
+        // at least n periods after the change.
+        EXPECT_GE(t.place, n + 1);
+        EXPECT_LE(t.place * period, t.handedOverNs) << "handed over before it was due on the new grid";
+        EXPECT_GE(p.at[n], t.place * period - kMs) << "taken before it was due";
+    }
+    EXPECT_GT(p.ticks[1].place, p.ticks[0].place) << "a period apart on the grid";
 }
 
 TEST(MultimediaTimerLib, DestroyedWithATickQueuedCallsNothing)
