@@ -1,6 +1,7 @@
 // MIDI files as a new user meets them: File > Import > MIDI File opens the import window on a
 // three-track file, its tracks are played and stopped, the quick import makes a new song of
-// them (saved and read back with songtool), and File > Export > MIDI File writes the song out
+// them (saved and read back with songtool; its grace notes of no length last their beats, not
+// up to the next of their key), and File > Export > MIDI File writes the song out
 // again as a file that is read back here. A song of the largest size is exported whole, and one
 // whose repeats play past the longest play order says where its file stops.
 #include <QFile>
@@ -22,7 +23,9 @@ namespace {
 const QString kOpenDialog = QStringLiteral("^(Import a MIDI File|Open|Open File)$");
 const QString kExportDialog = QStringLiteral("^(Export as a MIDI File|Save As|Save)$");
 
-// Lead, Drums (channel 10) and Bass over four 3/4 bars at 100 a minute.
+// Lead, Drums (channel 10) and Bass over four 3/4 bars at 100 a minute. The lead plays
+// quarters, with a grace note of no length beside the second of bar 1 and the third of bar 2,
+// its end written before its start and after it.
 QByteArray ThreeTrackFile(int* notes)
 {
     SmfWriter w(1, 480, 4);
@@ -34,16 +37,35 @@ QByteArray ThreeTrackFile(int* notes)
     *notes = 0;
     for (int t = 1; t <= 3; ++t) {
         w.WriteMeta(t, 0x03, QByteArray(names[t - 1]), 0);
-        const int channel = t == 2 ? 9 : t - 1;
+        const quint8 channel = t == 2 ? 9 : quint8(t - 1);
         const int step = t == 3 ? 1440 : 480;
         for (int k = 0; k < 4 * 1440 / step; ++k) {
             const int key = t == 1 ? 60 + 2 * (k % 6) : t == 2 ? (k % 3 ? 42 : 36) : 40 + (k % 2) * 5;
+            const bool grace = t == 1 && (k == 1 || k == 5);
+            if (grace && k == 1)
+                w.WriteEvent(t, MidiOutEvent{0, quint8(0x80 | channel), 67, 0, 0});
             w.WriteEvent(t, MidiOutEvent{0, quint8(0x90 | channel), quint8(key), 100, 0});
+            if (grace)
+                w.WriteEvent(t, MidiOutEvent{0, quint8(0x90 | channel), 67, 90, 0});
+            if (grace && k == 5)
+                w.WriteEvent(t, MidiOutEvent{0, quint8(0x80 | channel), 67, 0, 0});
             w.WriteEvent(t, MidiOutEvent{quint32(step), quint8(0x80 | channel), quint8(key), 0, 0});
-            ++*notes;
+            *notes += grace ? 2 : 1;
         }
     }
     return w.Bytes();
+}
+
+// The ticks of the struck notes of a track in a song's dump, bar by bar.
+std::vector<int> StruckNoteTicks(const QString& dump, int bars, int track)
+{
+    const QRegularExpression note(QStringLiteral("^s\\d+ normal .* ticks (\\d+)"));
+    std::vector<int> out;
+    for (int bar = 1; bar <= bars; ++bar)
+        for (const QString& line : CellLines(dump, bar, track))
+            if (const QRegularExpressionMatch m = note.match(line); m.hasMatch())
+                out.push_back(m.captured(1).toInt());
+    return out;
 }
 
 QString Run(const QString& program, const QStringList& arguments)
@@ -293,6 +315,8 @@ TEST(E2EMidiFiles, ImportPreviewQuickImportAndExport)
     EXPECT_TRUE(dump.contains(QStringLiteral("track 1 \"Lead\" strings 6 "))) << dump.left(3000).toStdString();
     EXPECT_TRUE(dump.contains(QStringLiteral("track 2 \"Drums\" percussion ")));
     EXPECT_TRUE(dump.contains(QStringLiteral("track 3 \"Bass\" strings 4 tuning 43 38 33 28 ")));
+    // The lead's grace notes last their beats: quarters, like every other note of it.
+    EXPECT_EQ(StruckNoteTicks(dump, 4, 1), std::vector<int>(14, 480)) << dump.toStdString();
 
     // File > Export > MIDI File...: the song written out again holds every note.
     SendKeys(main, {QStringLiteral("alt+f"), QStringLiteral("e"), QStringLiteral("m")});

@@ -204,7 +204,9 @@ PlannedTrack PlanTrack(Kind kind, const PlannedFile& f, int bars, double barTick
             notes.push_back(n);
         }
     }
-    // Each note ends a little early or late, before the next start of its key.
+    // Each note ends a little early or late, before the next start of its key. So every note
+    // lasts more than half a length step, and a note held over another of its key is ended by
+    // that one's end, not by an end that comes within half a step of a start.
     for (std::size_t i = 0; i < notes.size(); ++i) {
         PlannedNote& n = notes[i];
         n.end += pick(int(2 * hair + 1)) - hair;
@@ -244,20 +246,13 @@ PlannedTrack PlanTrack(Kind kind, const PlannedFile& f, int bars, double barTick
             break;
         }
     }
-    // A note held over another of its key is ended by the other's end only when that one lasts
-    // half a length step at least: the shortest notes here last a whole step less half of one.
-    // Grace notes of no length, where their key does not sound and is not struck at that time,
-    // never at the last start (whose beat no file time ends).
-    const std::size_t count = notes.size();
+    // Grace notes of no length, where their key does not sound and is not struck at that time
+    // (the strings leave room for one beside the most notes struck at once), never at the last
+    // start (whose beat no file time ends).
     for (std::size_t s = 0; s + 1 < starts.size(); ++s) {
         if (pick(4) != 0)
             continue;
         const int64_t at = f.File(starts[s]);
-        int atOnce = 0;
-        for (std::size_t i = 0; i < count; ++i)
-            atOnce += notes[i].start == at;
-        if (atOnce >= MostAtOnce(kind) + (kind == Kind::Bass ? 1 : 2))
-            continue;
         const int key = pool[std::size_t(pick(int(pool.size())))];
         bool busy = false;
         for (std::size_t i = 0; i < notes.size(); ++i)
@@ -433,23 +428,12 @@ bool WithinItsNoteValues(double got, double length, double D)
     return std::abs(got - length) <= std::max(D, length / 3);
 }
 
-int QuickImportOnGrids(ImportRig& rig, const QByteArray& bytes, int p, int d)
-{
-    rig.fixture = std::make_unique<MidiFixture>(bytes);
-    rig.import.FileName = rig.fixture->Path();
-    rig.import.PositionGrid = p;
-    rig.import.DurationGrid = d;
-    EXPECT_TRUE(rig.import.LoadMidiTrackList());
-    EXPECT_TRUE(rig.import.QuickImportInto(*rig.song));
-    return rig.song->TrackCount;
-}
-
-// Checks the import of a planned file; answers the imported song's notes and tempos, for the
-// round trip.
+// Imports a planned file and checks every note and tempo against the plan, then the song's
+// own export imported again against the song.
 void ExpectEveryNoteAsTheFileHoldsIt(const PlannedFile& f)
 {
     ImportRig rig;
-    ASSERT_EQ(QuickImportOnGrids(rig, f.Build(), f.P, f.D), int(f.tracks.size()));
+    ASSERT_EQ(rig.QuickImport(f.Build(), f.P, f.D), int(f.tracks.size()));
     EXPECT_EQ(rig.import.DroppedNotes, 0);
     for (std::size_t t = 0; t < f.tracks.size(); ++t) {
         SCOPED_TRACE(std::string("track ") + std::to_string(t + 1) + ", " + KindName(f.tracks[t].kind) + ": "
@@ -477,7 +461,7 @@ void ExpectEveryNoteAsTheFileHoldsIt(const PlannedFile& f)
     // The song exported and imported again: every note and tempo as it was.
     EngineRig engine;
     ImportRig again;
-    ASSERT_EQ(QuickImportOnGrids(again, RenderMidiFile(*engine.engine, *rig.song), f.P, f.D), int(f.tracks.size()));
+    ASSERT_EQ(again.QuickImport(RenderMidiFile(*engine.engine, *rig.song), f.P, f.D), int(f.tracks.size()));
     EXPECT_EQ(again.import.DroppedNotes, 0);
     for (std::size_t t = 0; t < f.tracks.size(); ++t) {
         SCOPED_TRACE(std::string("back from the export, track ") + std::to_string(t + 1));

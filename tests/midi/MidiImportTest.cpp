@@ -669,19 +669,10 @@ std::vector<std::pair<double, int>> OnsetsOfFile(const QByteArray& bytes, int tr
     return out;
 }
 
-int QuickImport(ImportRig& rig, const QByteArray& bytes, const QString& name = QStringLiteral("quick.mid"))
-{
-    rig.fixture = std::make_unique<MidiFixture>(bytes, name);
-    rig.import.FileName = rig.fixture->Path();
-    EXPECT_TRUE(rig.import.LoadMidiTrackList());
-    EXPECT_TRUE(rig.import.QuickImportInto(*rig.song));
-    return rig.song->TrackCount;
-}
-
 TEST(MidiImportBars, UnevenTimingFillsEveryBarExactly)
 {
     ImportRig rig;
-    ASSERT_EQ(QuickImport(rig, UnevenBand()), 6);
+    ASSERT_EQ(rig.QuickImport(UnevenBand()), 6);
     // No bar after the file's hundredth, and every cell holds its bar's ticks exactly.
     EXPECT_EQ(rig.song->BarCount, 100);
     EXPECT_EQ(CellsOffTheirBars(*rig.song), QStringList());
@@ -729,7 +720,7 @@ TEST(MidiImportBars, ATrackThatEndsEarlyIsCompletedWithRests)
     for (int k = 0; k < 10; ++k)
         b.Note(2, 2, uint64_t(k) * 480, 480, 40);
     ImportRig rig;
-    ASSERT_EQ(QuickImport(rig, b.Build()), 2);
+    ASSERT_EQ(rig.QuickImport(b.Build()), 2);
     EXPECT_EQ(rig.song->BarCount, 3);
     EXPECT_EQ(CellsOffTheirBars(*rig.song), QStringList());
     EXPECT_EQ(Layout(*rig.song, 1), QStringLiteral("N480[64] R960 R480 | R1920 | R1920"));
@@ -779,7 +770,7 @@ TEST(MidiImportBars, GeneratedFilesFillTheirBarsAndAccountForEveryNote)
                                  .arg(division)
                                  .arg(rig.import.PositionGrid)
                                  .arg(rig.import.DurationGrid);
-        ASSERT_EQ(QuickImport(rig, b.Build()), 2) << what.toStdString();
+        ASSERT_EQ(rig.QuickImport(b.Build()), 2) << what.toStdString();
         EXPECT_EQ(CellsOffTheirBars(*rig.song), QStringList()) << what.toStdString();
         const std::size_t kept = Onsets(*rig.song, 1).size() + Onsets(*rig.song, 2).size();
         EXPECT_EQ(int(kept) + rig.import.DroppedNotes, notes) << what.toStdString();
@@ -817,11 +808,11 @@ TEST(MidiRoundTrip, ImportExportImportGivesTheSameNotes)
     }
     for (const auto& [what, bytes] : files) {
         ImportRig rig;
-        const int tracks = QuickImport(rig, bytes);
+        const int tracks = rig.QuickImport(bytes);
         EngineRig engine;
         const QByteArray exported = RenderMidiFile(*engine.engine, *rig.song);
         ImportRig again;
-        ASSERT_EQ(QuickImport(again, exported), tracks) << what.toStdString();
+        ASSERT_EQ(again.QuickImport(exported), tracks) << what.toStdString();
         EXPECT_EQ(again.song->BarCount, rig.song->BarCount) << what.toStdString();
         for (int t = 1; t <= tracks; ++t) {
             const auto first = Onsets(*rig.song, t);
@@ -947,14 +938,14 @@ TEST_P(MidiImportTupletRests, EveryNoteKeepsItsTickAndTheSongComesBack)
 {
     const TupletRestCase& c = GetParam();
     ImportRig rig;
-    ASSERT_EQ(QuickImport(rig, c.file), 1);
+    ASSERT_EQ(rig.QuickImport(c.file), 1);
     EXPECT_EQ(Layout(*rig.song, 1), c.want);
     EXPECT_EQ(rig.import.DroppedNotes, c.dropped);
     EXPECT_EQ(CellsOffTheirBars(*rig.song), QStringList());
     // Its own export comes back as it is, with nothing more left out.
     EngineRig engine;
     ImportRig again;
-    ASSERT_EQ(QuickImport(again, RenderMidiFile(*engine.engine, *rig.song)), 1);
+    ASSERT_EQ(again.QuickImport(RenderMidiFile(*engine.engine, *rig.song)), 1);
     EXPECT_EQ(Layout(*again.song, 1), c.want);
     EXPECT_EQ(again.import.DroppedNotes, 0);
 }
@@ -985,7 +976,7 @@ TEST(MidiImportDropped, NotesNoStringCarriesAreCountedAndTold)
     };
     for (const Case& c : cases) {
         ImportRig rig;
-        QuickImport(rig, c.file);
+        rig.QuickImport(c.file);
         EXPECT_EQ(rig.import.DroppedNotes, c.dropped) << c.what;
         std::vector<QString> texts;
         for (const MessageBoxRequest& r : rig.boxes.Shown())
@@ -1024,7 +1015,7 @@ TEST(MidiQuickImport, DrumsOnChannelTenAreAPercussionTrack)
     }
     b.Event(6, 0, 0xB9, 7, 100).Note(6, 1, 0, 480, 60);           // a controller on 10, notes on 1
     ImportRig rig;
-    ASSERT_EQ(QuickImport(rig, b.Build()), 6);
+    ASSERT_EQ(rig.QuickImport(b.Build()), 6);
     ExpectTracks(*rig.song,
                  {{"Lead", false, 6, kGuitar, 1, 1},
                   {"Track 2", true, 6, kDrums, 10, 10},
@@ -1040,7 +1031,7 @@ TEST(MidiQuickImport, DrumsOnChannelTenAreAPercussionTrack)
     FileBuilder zero(0, 480, 1);
     zero.Note(0, 1, 0, 480, 60).Note(0, 10, 0, 240, 36).Note(0, 10, 240, 240, 42);
     ImportRig rig0;
-    ASSERT_EQ(QuickImport(rig0, zero.Build()), 2);
+    ASSERT_EQ(rig0.QuickImport(zero.Build()), 2);
     ExpectTracks(*rig0.song, {{"Track 1", false, 6, kGuitar, 1, 1}, {"Track 10", true, 6, kDrums, 10, 10}}, "format 0");
     EXPECT_EQ(Onsets(*rig0.song, 2), (std::vector<std::pair<double, int>>{{0, 36}, {240, 42}}));
 }
@@ -1053,7 +1044,7 @@ TEST(MidiQuickImport, BanjoChordKeepsItsFivePitches)
         for (int key : {50, 55, 59, 62, top})
             b.Note(1, 1, 0, 960, key);
         ImportRig rig;
-        ASSERT_EQ(QuickImport(rig, b.Build()), 1);
+        ASSERT_EQ(rig.QuickImport(b.Build()), 1);
         ASSERT_TRUE(rig.song->FirstTrack->Banjo);
         EXPECT_EQ(Onsets(*rig.song, 1), (std::vector<std::pair<double, int>>{{0, 50}, {0, 55}, {0, 59}, {0, 62}, {0, top}}))
             << top;
@@ -1084,7 +1075,7 @@ TEST_P(MidiBanjoChord, EveryNoteOnAStringThatSoundsIt)
     for (int key : c.keys)
         b.Note(1, 1, 0, 960, key);
     ImportRig rig;
-    ASSERT_EQ(QuickImport(rig, b.Build()), 1);
+    ASSERT_EQ(rig.QuickImport(b.Build()), 1);
     const cPiste& track = *rig.song->FirstTrack;
     ASSERT_TRUE(track.Banjo);
     std::vector<std::pair<double, int>> expected;
@@ -1150,7 +1141,7 @@ TEST(MidiQuickImport, MoreTracksThanASongHoldsAreToldOf)
             if (t <= cPartition::MaxTracks || lastHaveNotes)
                 b.Note(t, 1 + t % 9, 0, 480, 50 + t % 20);
         ImportRig rig;
-        EXPECT_EQ(QuickImport(rig, b.Build()), cPartition::MaxTracks);
+        EXPECT_EQ(rig.QuickImport(b.Build()), cPartition::MaxTracks);
         EXPECT_EQ(rig.import.TrackLimitReached, lastHaveNotes);
         std::vector<QString> texts;
         for (const MessageBoxRequest& r : rig.boxes.Shown())

@@ -170,6 +170,17 @@ struct ImportRig {
         song = std::make_unique<cPartition>();
         song->InitNewSong();
     }
+    // The quick import of every entry of the file on the grids; the song's track count.
+    int QuickImport(const QByteArray& bytes, int p = 60, int d = 60)
+    {
+        fixture = std::make_unique<MidiFixture>(bytes, QStringLiteral("quick.mid"));
+        import.FileName = fixture->Path();
+        import.PositionGrid = p;
+        import.DurationGrid = d;
+        EXPECT_TRUE(import.LoadMidiTrackList());
+        EXPECT_TRUE(import.QuickImportInto(*song));
+        return song->TrackCount;
+    }
     // Imports every entry of the file merged into track 1 (step 1 first when asked).
     int Import(const QByteArray& bytes, int p = 60, int d = 60, bool stepOne = false, bool transpose = false)
     {

@@ -343,17 +343,6 @@ std::vector<RoundTripCase> Cases()
     return cases;
 }
 
-int QuickImportWithGrids(ImportRig& rig, const QByteArray& bytes, int p, int d)
-{
-    rig.fixture = std::make_unique<MidiFixture>(bytes);
-    rig.import.FileName = rig.fixture->Path();
-    rig.import.PositionGrid = p;
-    rig.import.DurationGrid = d;
-    EXPECT_TRUE(rig.import.LoadMidiTrackList());
-    EXPECT_TRUE(rig.import.QuickImportInto(*rig.song));
-    return rig.song->TrackCount;
-}
-
 // Imports the file, exports the song and imports that: the same bars, onsets and layout. A
 // generated song's file is its export, and the first import gives the song back.
 void ExpectTheSameSongBack(const RoundTripCase& c)
@@ -366,7 +355,7 @@ void ExpectTheSameSongBack(const RoundTripCase& c)
         EngineRig engine;
         file = RenderMidiFile(*engine.engine, *song);
     }
-    const int tracks = QuickImportWithGrids(first, file, c.positionGrid, c.durationGrid);
+    const int tracks = first.QuickImport(file, c.positionGrid, c.durationGrid);
     if (song) {
         EXPECT_EQ(DumpSong(*first.song, {}).toStdString(), DumpSong(*song, {}).toStdString());
     }
@@ -374,7 +363,7 @@ void ExpectTheSameSongBack(const RoundTripCase& c)
     EngineRig engine;
     const QByteArray exported = RenderMidiFile(*engine.engine, *first.song);
     ImportRig again;
-    ASSERT_EQ(QuickImportWithGrids(again, exported, c.positionGrid, c.durationGrid), tracks);
+    ASSERT_EQ(again.QuickImport(exported, c.positionGrid, c.durationGrid), tracks);
     EXPECT_EQ(again.song->BarCount, first.song->BarCount);
     for (int t = 1; t <= tracks; ++t) {
         EXPECT_EQ(Onsets(*again.song, t), Onsets(*first.song, t)) << "track " << t;
