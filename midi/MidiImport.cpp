@@ -676,7 +676,6 @@ namespace {
 // Steps 4 and 5: what the events make of the track's beats before any quantisation.
 struct ReadBeats {
     std::vector<WorkBeat> Beats;
-    std::vector<double> Starts;   // where each beat starts in the file, in song ticks
     int Notes = 0;              // note starts read
     int Dropped = 0;            // notes left out for want of a free string
 };
@@ -700,9 +699,9 @@ bool IsNoteStart(const cEvtPile& e)
 // at the latest until its key is struck again. Two kinds of end are not of the latest note:
 // - An end less than half a length-grid step after the key was struck again ends the note
 //   struck over, when one is still waiting: written a moment after the next start, as recorded
-//   playing and some writers have it. (A note of less than half a step has no length on the
-//   grid anyway.) An end at the very time of the latest start is the same case: it ends the note
-//   of the beat before.
+//   playing and some writers have it. (A note of less than half a step has no length of its
+//   own on the grid anyway: it is read as one step.) An end at the very time of the latest start
+//   is the same case: it ends the note of the beat before.
 // - An end and a start of one key at one time, with no note of the key waiting, make a note of
 //   no length, whichever comes first in the file (a grace note): it gets no end, so it lasts its
 //   beat (step 8), never as long as some later end of its key.
@@ -771,8 +770,7 @@ ReadBeats BeatsFromEvents(cPartition& song, const cPiste& track, int strings, co
     std::vector<WorkBeat>& beats = read.Beats;
     beats.resize(1);
     beats[0].Raw = TicksPerQuarter;
-    std::vector<double>& beatStart = read.Starts;
-    beatStart.assign(1, 0);
+    std::vector<double> beatStart{0};
     NoteEnds ends(D);
     // For each key, the notes (beat, slot) whose key has not been struck again since.
     std::array<std::vector<std::pair<int, int>>, 128> notStruckAgain;
@@ -1696,7 +1694,9 @@ private:
     bool Writable(std::size_t i) const { return WritablePlace(bars_[i], starts_[i], End(i)); }
 
     // A beat as steps 7 and 8 give it when it keeps its length as read: its notes on the length
-    // grid (a note with no end, or held to the next beat, lasts the beat).
+    // grid (a note with no end, or held to the next beat, lasts the beat). The end at the next
+    // start of a note's key is left out: it never makes a note shorter than its beat, so neither
+    // what the notes take of the beat nor the rests after them change with it.
     WorkBeat AsRead(std::size_t i) const
     {
         const WorkBeat& b = beats_[i];
@@ -1707,9 +1707,7 @@ private:
         kept.Notes = b.Notes;
         for (WorkNote& n : kept.Notes)
             if (n.Used)
-                n.Length = n.Length <= 0 ? b.Raw
-                                         : std::min(QuantisedNoteLength(n.Length, b.Raw, b.Raw, beatAfter, D_),
-                                                    Room(n, starts_[i], starts_));
+                n.Length = n.Length <= 0 ? b.Raw : QuantisedNoteLength(n.Length, b.Raw, b.Raw, beatAfter, D_);
         return kept;
     }
 

@@ -4,7 +4,7 @@
 // with every note's start, pitch and length and every tempo.
 //
 // The files are generated: lines and chords for each kind of track the quick import makes (a
-// guitar, a bass, a banjo, drums), in which keys are struck again before, at and just after their
+// guitar, a bass, a banjo, drums), struck on the grid or a little early or late, in which keys are struck again before, at and just after their
 // notes end, notes are held over shorter notes of their key, lengths would round to a note value
 // past the next start of their key, grace notes of no length are written end first and start
 // first, and the tempo changes to any speed from 30 to 300 a minute.
@@ -67,7 +67,8 @@ const char* KindName(Kind k)
 }
 
 struct PlannedNote {
-    int64_t start = 0;   // file ticks
+    int64_t at = 0;      // file ticks: its point of the position grid
+    int64_t start = 0;   // file ticks: where it is struck, a little early or late
     int64_t end = 0;     // file ticks: where the note it stands for ends
     int key = 0;
     int velocity = 100;
@@ -85,6 +86,7 @@ struct PlannedFile {
     int division = 480;
     int numerator = 4, power = 2;
     int P = 60, D = 60;   // the import's grids
+    int64_t jitter = 0;   // file ticks a start lies off its point of the grid, at most
     std::vector<std::pair<int64_t, int>> tempos;   // (file tick, beats a minute), the first at 0
     std::vector<PlannedTrack> tracks;
 
@@ -156,7 +158,7 @@ bool IsNoteValue(double ticks)
 int NextOfKey(const std::vector<PlannedNote>& notes, std::size_t i)
 {
     for (std::size_t j = i + 1; j < notes.size(); ++j)
-        if (notes[j].key == notes[i].key && notes[j].start > notes[i].start)
+        if (notes[j].key == notes[i].key && notes[j].at > notes[i].at)
             return int(j);
     return -1;
 }
@@ -197,19 +199,42 @@ PlannedTrack PlanTrack(Kind kind, const PlannedFile& f, int bars, double barTick
                 length = D * (1 + pick(int(1920 / D)));
             length = std::min(length, 1920.0);
             PlannedNote n;
-            n.start = f.File(starts[i]);
+            n.at = f.File(starts[i]);
+            n.start = std::max<int64_t>(0, n.at + (f.jitter > 0 ? pick(int(2 * f.jitter + 1)) - f.jitter : 0));
             n.end = f.File(starts[i] + length);
             n.key = key;
             n.velocity = 40 + pick(80);
             notes.push_back(n);
         }
     }
+    // No two starts (nor the first and the track's start) lie a triplet or quintuplet length
+    // apart: the import keeps such a gap as a tuplet, off the grid. A start that would is struck
+    // on its point of the grid.
+    for (bool moved = true; moved;) {
+        moved = false;
+        std::vector<int64_t> struck{0};
+        for (const PlannedNote& n : notes)
+            struck.push_back(n.start);
+        std::sort(struck.begin(), struck.end());
+        struck.erase(std::unique(struck.begin(), struck.end()), struck.end());
+        for (std::size_t k = 1; k < struck.size() && !moved; ++k) {
+            if (DurationFromTicks(f.Song(struck[k] - struck[k - 1]), true).Tuplet == 1)
+                continue;
+            for (PlannedNote& n : notes)
+                if (n.start == struck[k] && n.start != n.at) {
+                    n.start = n.at;
+                    moved = true;
+                }
+        }
+    }
+    std::stable_sort(notes.begin(), notes.end(),
+                     [](const PlannedNote& a, const PlannedNote& b) { return a.at < b.at; });
     // Each note ends a little early or late, before the next start of its key. So every note
     // lasts more than half a length step, and a note held over another of its key is ended by
     // that one's end, not by an end that comes within half a step of a start.
     for (std::size_t i = 0; i < notes.size(); ++i) {
         PlannedNote& n = notes[i];
-        n.end += pick(int(2 * hair + 1)) - hair;
+        n.end = std::max(n.end + pick(int(2 * hair + 1)) - hair, n.start + hair + 1);
         if (const int next = NextOfKey(notes, i); next >= 0)
             n.end = std::min(n.end, notes[std::size_t(next)].start);
     }
@@ -217,7 +242,7 @@ PlannedTrack PlanTrack(Kind kind, const PlannedFile& f, int bars, double barTick
     // that a note held over the next of its key goes on past where that one ends.
     for (std::size_t i = notes.size(); i-- > 0;) {
         const int y = NextOfKey(notes, i);
-        if (y < 0 || pick(3) != 0 || f.Song(notes[std::size_t(y)].start - notes[i].start) > 1920)
+        if (y < 0 || pick(3) != 0 || f.Song(notes[std::size_t(y)].at - notes[i].at) > 1920)
             continue;
         PlannedNote& x = notes[i];
         const PlannedNote& next = notes[std::size_t(y)];
@@ -226,7 +251,7 @@ PlannedTrack PlanTrack(Kind kind, const PlannedFile& f, int bars, double barTick
         const int64_t heldTo = next.end + f.File(D) * (1 + pick(4));
         bool others = false;   // other notes start while it is held up to its room
         for (const PlannedNote& o : notes)
-            others = others || (o.start > x.start && o.start < next.start);
+            others = others || (o.at > x.at && o.at < next.at);
         switch (pick(6)) {
         case 0: x.shape = Shape::StruckBefore; x.end = next.start + 1 + pick(int(hair)); break;
         case 1: x.shape = Shape::StruckAt; x.end = next.start; break;
@@ -239,7 +264,7 @@ PlannedTrack PlanTrack(Kind kind, const PlannedFile& f, int bars, double barTick
             }
             break;
         default:
-            if (others && !IsNoteValue(f.Song(next.start - x.start))) {
+            if (others && !IsNoteValue(f.Song(next.at - x.at))) {
                 x.shape = Shape::AsLongAsItsRoom;
                 x.end = next.start;
             }
@@ -253,21 +278,27 @@ PlannedTrack PlanTrack(Kind kind, const PlannedFile& f, int bars, double barTick
         if (pick(4) != 0)
             continue;
         const int64_t at = f.File(starts[s]);
+        // Struck with the first note of its point of the grid.
+        const auto with = std::find_if(notes.begin(), notes.end(), [at](const PlannedNote& n) { return n.at == at; });
+        if (with == notes.end())
+            continue;
+        const int64_t struck = with->start;
         const int key = pool[std::size_t(pick(int(pool.size())))];
         bool busy = false;
         for (std::size_t i = 0; i < notes.size(); ++i)
-            busy = busy || (notes[i].key == key && notes[i].start <= at && at <= notes[i].end);
+            busy = busy || (notes[i].key == key && notes[i].start <= struck && struck <= notes[i].end);
         if (busy)
             continue;
         PlannedNote grace;
-        grace.start = grace.end = at;
+        grace.at = at;
+        grace.start = grace.end = struck;
         grace.key = key;
         grace.velocity = 60;
         grace.shape = pick(2) ? Shape::NoLength : Shape::NoLengthEndFirst;
         notes.push_back(grace);
     }
     std::stable_sort(notes.begin(), notes.end(),
-                     [](const PlannedNote& a, const PlannedNote& b) { return a.start < b.start; });
+                     [](const PlannedNote& a, const PlannedNote& b) { return a.at < b.at; });
     return track;
 }
 
@@ -289,6 +320,9 @@ PlannedFile Plan(uint32_t seed)
     if (f.division == 384 || f.division == 1024)
         f.P = std::max(f.P, 60);   // their file ticks meet the finer grids only now and then
     f.D = std::min(f.D, f.P);
+    // Two files in three struck a little early or late, by up to an eighth of a length step.
+    if (seed % 3 != 0)
+        f.jitter = std::max<int64_t>(1, f.File(f.D / 8.0) * int64_t(seed % 3) / 2);
     const double barTicks = BarTicks(f.numerator, 1 << f.power);
     const int bars = 3 + pick(4);
     const int tracks = 1 + pick(3);
@@ -297,8 +331,8 @@ PlannedFile Plan(uint32_t seed)
     f.tempos.push_back({0, 30 + pick(271)});
     std::vector<int64_t> starts;
     for (const PlannedNote& n : f.tracks[0].notes)
-        if (n.start > 0 && (starts.empty() || starts.back() != n.start))
-            starts.push_back(n.start);
+        if (n.at > 0 && (starts.empty() || starts.back() != n.at))
+            starts.push_back(n.at);
     for (int k = pick(4); k > 0 && !starts.empty(); --k) {
         const int64_t at = starts[std::size_t(pick(int(starts.size())))];
         if (std::none_of(f.tempos.begin(), f.tempos.end(), [at](const auto& t) { return t.first == at; }))
@@ -361,23 +395,6 @@ std::vector<Sounding> SoundingNotes(const cPartition& song, int trackNo)
     return out;
 }
 
-// The song's tempo and its tempo changes on the first track's beats, as (time, beats a minute).
-std::vector<std::pair<double, int>> Tempos(const cPartition& song)
-{
-    std::vector<std::pair<double, int>> out{{0, song.Tempo}};
-    double barStart = 0;
-    for (const cMesurePiste* cell = song.FirstTrack->FirstCell; cell; cell = cell->NextInTrack) {
-        double t = barStart;
-        for (const cAccord* b = cell->FirstBeat; b; b = b->Next) {
-            if (b->MixEvent && b->MixEvent->Tempo > 0)
-                out.emplace_back(t, b->MixEvent->Tempo);
-            t += b->Ticks;
-        }
-        barStart += cell->Mesure->Duration;
-    }
-    return out;
-}
-
 // What a planned note must become: its start and pitch, where its key is struck again (its
 // room), and how long it lasts as the file holds it, on the length grid.
 struct Expected {
@@ -394,16 +411,16 @@ std::vector<Expected> ExpectedNotes(const PlannedFile& f, const PlannedTrack& tr
         const PlannedNote& n = notes[i];
         Expected e;
         e.shape = n.shape;
-        e.note.at = f.Song(n.start);
+        e.note.at = f.Song(n.at);
         e.note.pitch = n.key;
         const int next = NextOfKey(notes, i);
-        e.room = next < 0 ? std::numeric_limits<double>::infinity() : f.Song(notes[std::size_t(next)].start) - e.note.at;
+        e.room = next < 0 ? std::numeric_limits<double>::infinity() : f.Song(notes[std::size_t(next)].at) - e.note.at;
         if (n.Zero()) {
             // Its beat: to the next start of the track.
             double beat = std::numeric_limits<double>::infinity();
             for (const PlannedNote& o : notes)
-                if (o.start > n.start)
-                    beat = std::min(beat, f.Song(o.start) - e.note.at);
+                if (o.at > n.at)
+                    beat = std::min(beat, f.Song(o.at) - e.note.at);
             e.note.length = beat;
         } else {
             // A length of a triplet or quintuplet value is kept as it is; any other goes to the

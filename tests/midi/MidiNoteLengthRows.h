@@ -16,9 +16,8 @@ namespace importtest {
 struct NoteLengthRow {
     std::string name;
     QByteArray file;
-    QString layout;             // track 1
-    int tempo = 120;            // the song's
-    QStringList tempoChanges;   // TempoChanges of the song
+    QString layout;                              // track 1
+    std::vector<std::pair<double, int>> tempos;  // Tempos of the song
 };
 
 inline void PrintTo(const NoteLengthRow& r, std::ostream* os)
@@ -26,17 +25,21 @@ inline void PrintTo(const NoteLengthRow& r, std::ostream* os)
     *os << r.name;
 }
 
-// The tempo changes on the beats of the song's first track, as "bar b beat k: bpm".
-inline QStringList TempoChanges(const cPartition& song)
+// The song's tempo and its tempo changes on the first track's beats, as (time, beats a minute).
+inline std::vector<std::pair<double, int>> Tempos(const cPartition& song)
 {
-    QStringList out;
+    std::vector<std::pair<double, int>> out{{0, song.Tempo}};
     if (!song.FirstTrack)
         return out;
+    double barStart = 0;
     for (const cMesurePiste* cell = song.FirstTrack->FirstCell; cell; cell = cell->NextInTrack) {
-        int k = 1;
-        for (const cAccord* b = cell->FirstBeat; b; b = b->Next, ++k)
+        double t = barStart;
+        for (const cAccord* b = cell->FirstBeat; b; b = b->Next) {
             if (b->MixEvent && b->MixEvent->Tempo > 0)
-                out << QStringLiteral("bar %1 beat %2: %3").arg(cell->Mesure->Number).arg(k).arg(b->MixEvent->Tempo);
+                out.emplace_back(t, b->MixEvent->Tempo);
+            t += b->Ticks;
+        }
+        barStart += cell->Mesure->Duration;
     }
     return out;
 }
@@ -60,7 +63,7 @@ inline std::vector<NoteLengthRow> NoteLengthRows()
         const QString plain = QStringLiteral("N480[64] N480[64] N480[64] N480[64]");
         const QString grace = QStringLiteral("N480[64] N480[64,67] N480[64] N480[64]");
         rows.push_back({endFirst ? "GraceNotesWrittenEndFirst" : "GraceNotesWrittenStartFirst", b.Build(),
-                        QStringList{grace, plain, plain, grace}.join(QStringLiteral(" | ")), 120, {}});
+                        QStringList{grace, plain, plain, grace}.join(QStringLiteral(" | ")), {{0, 120}}});
     }
     {
         // Triplet eighths at 960 ticks a quarter, each note let go one file tick after the next
@@ -78,7 +81,7 @@ inline std::vector<NoteLengthRow> NoteLengthRows()
         for (int key : {64, 65, 67, 65})
             bar2 << QStringLiteral("N160[%1] N160[%1] N160[%1]").arg(key);
         rows.push_back({"KeyStruckAgainAFileTickBeforeItsNoteEnds", b.Build(),
-                        bar1.join(QLatin1Char(' ')) + QStringLiteral(" | ") + bar2.join(QLatin1Char(' ')), 120, {}});
+                        bar1.join(QLatin1Char(' ')) + QStringLiteral(" | ") + bar2.join(QLatin1Char(' ')), {{0, 120}}});
     }
     {
         // C4 held 1,200 ticks over other notes and struck again at 1,200: the nearest value to
@@ -88,7 +91,7 @@ inline std::vector<NoteLengthRow> NoteLengthRows()
         b.Note(1, 1, 0, 1200, 60).Note(1, 1, 0, 480, 64).Note(1, 1, 480, 480, 67).Note(1, 1, 960, 240, 64);
         b.Note(1, 1, 1200, 720, 60);
         rows.push_back({"NoteThatWouldRoundPastTheNextStartOfItsKey", b.Build(),
-                        QStringLiteral("N480[60:960,64] N480[67] N240[64] N720[60]"), 120, {}});
+                        QStringLiteral("N480[60:960,64] N480[67] N240[64] N720[60]"), {{0, 120}}});
     }
     {
         // 264 a minute (227,273 microseconds a quarter), then 263 at bar 2.
@@ -98,7 +101,7 @@ inline std::vector<NoteLengthRow> NoteLengthRows()
             b.Note(1, 1, k * 480, 480, 67 + int(k % 3));
         rows.push_back({"TempoReadAsTheNearestWholeNumberAMinute", b.Build(),
                         QStringLiteral("N480[67] N480[68] N480[69] N480[67] | N480[68] N480[69] N480[67] N480[68]"),
-                        264, {QStringLiteral("bar 2 beat 1: 263")}});
+                        {{0, 264}, {1920, 263}}});
     }
     {
         // Format 1 with one track, which holds the title, the tempo and the notes.
@@ -107,7 +110,7 @@ inline std::vector<NoteLengthRow> NoteLengthRows()
         for (uint64_t k = 0; k < 6; ++k)
             b.Note(0, 1, k * 240, 240, 62 + 2 * int(k));
         rows.push_back({"FileOfOneTrack", b.Build(),
-                        QStringLiteral("N240[62] N240[64] N240[66] N240[68] N240[70] N240[72]"), 120, {}});
+                        QStringLiteral("N240[62] N240[64] N240[66] N240[68] N240[70] N240[72]"), {{0, 120}}});
     }
     return rows;
 }

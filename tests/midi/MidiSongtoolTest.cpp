@@ -275,8 +275,7 @@ TEST_P(MidiSongtoolNoteLengths, ImportKeepsTheFilesLengthsAndTempos)
     ASSERT_EQ(ReadSongFileBytes(Read(out), song, chords), SongFileStatus::Ok);
     EXPECT_EQ(song.TrackCount, 1);
     EXPECT_EQ(Layout(song, 1), r.layout);
-    EXPECT_EQ(song.Tempo, r.tempo);
-    EXPECT_EQ(TempoChanges(song), r.tempoChanges);
+    EXPECT_EQ(Tempos(song), r.tempos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, MidiSongtoolNoteLengths, testing::ValuesIn(NoteLengthRows()), NoteLengthRowName);

@@ -211,8 +211,7 @@ TEST_P(TFMIDIImportNoteLengths, QuickImportKeepsTheFilesLengthsAndTempos)
     EXPECT_TRUE(rig.boxes.Shown().empty());
     ASSERT_EQ(CurrentSong->TrackCount, 1);
     EXPECT_EQ(Layout(*CurrentSong, 1), r.layout);
-    EXPECT_EQ(CurrentSong->Tempo, r.tempo);
-    EXPECT_EQ(TempoChanges(*CurrentSong), r.tempoChanges);
+    EXPECT_EQ(Tempos(*CurrentSong), r.tempos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, TFMIDIImportNoteLengths, testing::ValuesIn(NoteLengthRows()), NoteLengthRowName);
