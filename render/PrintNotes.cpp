@@ -150,7 +150,9 @@ void DrawLegatoArcPrint(cMesurePiste& cell, cAccord& beat, int string, bool hamm
         x2 = mid + 1;
     }
     const double line = StringLine(string);
-    const double lift = note.Effects && note.Effects->Slide == SlideLegato ? 1.65 * Gap() : 0;
+    // A legato slide's arc stands half a string gap higher than a hammer-on's, clear of its
+    // slide line and still under the string above.
+    const double lift = note.Effects && note.Effects->Slide == SlideLegato ? 0.5 * Gap() : 0;
     const double top = line - 0.35 * Gap() - lift;
     const double bottom = line + 0.15 * Gap() - lift;
     const double mid = (top + bottom) / 2;

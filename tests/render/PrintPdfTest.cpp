@@ -24,6 +24,10 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 using namespace printtest;
 
 namespace {
@@ -288,4 +292,134 @@ TEST_F(PrintPdfTest, WithoutAPrinterThePrintCommandWritesAPdfFileTheUserNames)
     SetPrinterInstalledHandler(nullptr);
     inUse.setOutputFormat(keptFormat);
     inUse.setOutputFileName(keptFile);
+}
+
+namespace {
+
+// A song of two tracks, six and seven strings, with a legato slide up and one down on every
+// string (one string a bar), then a bar of hammer-ons and pull-offs, printed in multitrack.
+class PrintPdfLegatoTest : public PrintTest {
+protected:
+    void SetUp() override
+    {
+        PrintTest::SetUp();
+        if (!HaveTool("pdftoppm") || !HaveTool("pdfinfo"))
+            GTEST_SKIP() << "poppler-utils (pdftoppm, pdfinfo) are not installed";
+        LoadEnglish();
+        view.multiTrack = true;
+        song->Informations->Title = QStringLiteral("Legato Slides");
+        SetBarCount(8);
+        SetTrackCount(2);
+        song->TrackAt(1)->Name = QStringLiteral("Six");
+        cPiste& seven = *song->TrackAt(2);
+        seven.Name = QStringLiteral("Seven");
+        seven.StringCount = 7;
+        seven.Tuning = {64, 59, 55, 50, 45, 40, 35};
+        for (cMesure* b = song->FirstBar; b; b = b->Next)
+            for (cMesurePiste* c = b->FirstCell; c; c = c->NextInBar)
+                FillBar(*c, b->Number);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageOrientation(QPageLayout::Portrait);
+        PreparePrintMetrics();
+    }
+
+    // Bars 1 to 7: 5 slides to 7 and back to 5 on string `bar` (the last string past the
+    // track's strings); bar 8: a hammer-on and a pull-off on every string.
+    static void FillBar(cMesurePiste& cell, int bar)
+    {
+        const int strings = cell.Piste->StringCount;
+        std::vector<cAccord*> beats = SetBeats(cell, {{}, {}, {}, {}});
+        for (cAccord* b : beats)
+            b->Note(1)->Type = NoteNone;
+        const auto put = [](cAccord& beat, int s, int fret) -> cNote& {
+            cNote& n = *beat.Note(s);
+            n.Type = NoteNormal;
+            n.Fret = uint8_t(fret);
+            return n;
+        };
+        if (bar <= 7) {
+            const int s = std::min(bar, strings);
+            put(*beats[0], s, 5).EnsureEffects().Slide = SlideLegato;
+            put(*beats[1], s, 7).EnsureEffects().Slide = SlideLegato;
+            put(*beats[2], s, 5);
+            put(*beats[3], s, 5);
+            return;
+        }
+        for (int s = 1; s <= strings; ++s) {
+            put(*beats[0], s, 5).EnsureEffects().Hammer = true;
+            put(*beats[1], s, 7).EnsureEffects().Hammer = true;
+            put(*beats[2], s, 5);
+        }
+    }
+
+    static constexpr int kDpi = 300;
+    QPrinter printer{QPrinter::HighResolution};
+};
+
+} // namespace
+
+TEST_F(PrintPdfLegatoTest, LegatoSlideArcsStandJustAboveTheirStrings)
+{
+    const QString pdf = ArtefactDir() + QStringLiteral("/print-legato-slides.pdf");
+    QFile::remove(pdf);
+    printer.setOutputFileName(pdf);
+    ASSERT_EQ(PrintSongPages(printer, 0, 0), 1);
+    // The page for looking at: bin/artefacts/print-legato-slides-1.png.
+    const QString prefix = ArtefactDir() + QStringLiteral("/print-legato-slides");
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(kDpi),
+                                         QStringLiteral("-png"), pdf, prefix});
+    const QImage png(prefix + QStringLiteral("-1.png"));
+    ASSERT_FALSE(png.isNull());
+
+    // The string lines: rows inked over a good part of the page, a row or two thick.
+    const double gap = PrintSettings.Metrics.StringGap * kDpi / 25.4;
+    std::vector<int> lines;
+    for (int y = 0; y < png.height(); ++y) {
+        int ink = 0;
+        for (int x = 0; x < png.width(); ++x)
+            ink += IsInk(png, x, y) ? 1 : 0;
+        if (ink > png.width() * 3 / 10 && (lines.empty() || y > lines.back() + 3))
+            lines.push_back(y);
+    }
+    // Grouped into tracks, one string gap apart: six and seven strings, on two lines of bars.
+    std::vector<std::vector<int>> tracks;
+    for (int y : lines) {
+        if (tracks.empty() || std::abs(y - tracks.back().back() - gap) > 3)
+            tracks.emplace_back();
+        tracks.back().push_back(y);
+    }
+    std::vector<size_t> counts;
+    for (const auto& t : tracks)
+        counts.push_back(t.size());
+    ASSERT_EQ(counts, (std::vector<size_t>{6, 7, 6, 7}));
+
+    for (const auto& t : tracks) {
+        // Across the lines: from the line joining the tracks, the first column inked from the
+        // first string to the last, to the right end of the first string's line.
+        const int top = t.front();
+        const auto fullColumn = [&](int x) {
+            for (int y = top; y <= t.back(); ++y)
+                if (!IsInk(png, x, y))
+                    return false;
+            return true;
+        };
+        int left = 0;
+        while (left < png.width() && !fullColumn(left))
+            ++left;
+        int right = png.width() - 1;
+        while (right > left && !IsInk(png, right, top))
+            --right;
+        ASSERT_LT(left, right);
+        // Nothing from one and a quarter to three and a quarter gaps above the first string's
+        // line: the first string's arcs stand just above it, every other string's below it.
+        // The bar number over the joining line is left out.
+        const int joint = int(3 * kDpi / 25.4);
+        const QRect above(QPoint(left + joint, top - int(3.25 * gap)),
+                          QPoint(right, top - int(1.25 * gap)));
+        const QRect ink = InkBox(png, above);
+        EXPECT_TRUE(ink.isNull()) << "ink over the track whose first string is at y " << top
+                                  << ": x " << ink.x() << ", y " << ink.y() << " to "
+                                  << ink.bottom();
+    }
 }
