@@ -48,6 +48,6 @@ using TempoDialogHandler = std::function<int(TFTempo&)>;
 TempoDialogHandler SetTempoDialogHandler(TempoDialogHandler handler);
 
 // Tempo_Tempo: the dialog preset with the song tempo; OK sets the song tempo, the playback
-// tempo and the tempo action's caption and marks the song modified, without an undo snapshot.
-// True after OK.
+// tempo and the tempo action's caption and marks the song modified, under an undo step of its
+// own when the tempo changed (TempoInput::ApplySongTempo). True after OK.
 bool EditSongTempo(cPartition& song, const QString& caption, QWidget* parent);

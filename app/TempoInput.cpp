@@ -36,10 +36,17 @@ void ApplySongTempo(cPartition& song, int tempo)
 {
     if (tempo < MinTempo || tempo > MaxTempo)
         return;
+    // Every undo snapshot carries the tempo: a change that took no snapshot of its own would
+    // be lost by the next Undo and never come back with Redo.
+    const bool changed = tempo != song.Tempo;
+    if (changed)
+        song.StoreCursorForUndo();
     song.Tempo = tempo;
     Midi().SetPlaybackTempo(tempo);
     MainWindow().SetTempoCaption(QString::number(tempo));
     song.MarkModified(false);
+    if (changed)
+        song.PushUndoSnapshot();
 }
 
 int ToolbarTempo(double value)

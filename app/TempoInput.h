@@ -1,7 +1,7 @@
 #pragma once
 // The rules of the tempo dialog's field, apart from its window, and what an accepted tempo
 // does to the song: the song tempo, the engine's playback tempo, the caption of the tempo
-// action and the modified state (no undo snapshot: a tempo change cannot be undone).
+// action, the modified state and, when the tempo changed, an undo step of its own.
 
 #include <QString>
 
@@ -25,8 +25,11 @@ QString StepField(const QString& text, int step);
 // field's length by the field).
 QString FieldText(int songTempo);
 
-// OK of the dialog with a valid tempo: the song takes it, the engine plays at it, the tempo
-// action shows it and the song is marked modified.
+// OK of the dialog, or the older build's toolbar box left, with a valid tempo: the song takes
+// it, the engine plays at it, the tempo action shows it and the song is marked modified. A
+// changed tempo is an edit like any other: the cursor is stored in the newest undo snapshot
+// before and a snapshot is pushed after, so that Undo takes back the tempo alone and Redo
+// gives it back. The same tempo again takes no undo step.
 void ApplySongTempo(cPartition& song, int tempo);
 
 // The older build's tempo box on the play toolbar (in place of the dialog).

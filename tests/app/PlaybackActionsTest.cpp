@@ -586,7 +586,7 @@ TEST_F(PlaybackActionsTest, SpeedCoefficientScalesTheTempoAndItsCheckMarks)
     Trigger("Lecture_Stop");
 }
 
-TEST_F(PlaybackActionsTest, TheTempoDialogSetsTheSongTempoWithoutAnUndoStep)
+TEST_F(PlaybackActionsTest, TheTempoDialogSetsTheSongTempoUnderAnUndoStepOfItsOwn)
 {
     int shown = 0;
     QString caption;
@@ -610,19 +610,44 @@ TEST_F(PlaybackActionsTest, TheTempoDialogSetsTheSongTempoWithoutAnUndoStep)
     EXPECT_EQ(Song().Tempo, 122);
     EXPECT_EQ(A("Tempo_Tempo")->text(), QStringLiteral("122"));
     EXPECT_TRUE(Song().Modified);
-    EXPECT_EQ(UndoHistory->Count(), snapshots);
+    // The new tempo is the newest undo snapshot, the one before holds the old tempo.
+    ASSERT_EQ(UndoHistory->Count(), snapshots + 1);
+    EXPECT_EQ(UndoHistory->Snapshot(1)->Tempo, 122);
+    EXPECT_EQ(UndoHistory->Snapshot(2)->Tempo, 120);
     EXPECT_TRUE(TitleShowsTempo(122)) << Title().toStdString();
     EXPECT_EQ(lib.Tempo(Engine().Sync), quint32(std::nearbyint(60000000.0 / 122)));
     Trigger("Lecture_Stop");
 
-    // Cancel changes nothing.
-    SetTempoDialogHandler([](TFTempo& dialog) {
-        dialog.Ed_NbRenv->setText(QStringLiteral("90"));
-        dialog.BT_Annuler->click();
-        return dialog.result();
-    });
-    Trigger("Tempo_Tempo");
+    // Cancel changes nothing and takes no undo step; OK with the tempo the song has takes none
+    // either (the song is marked modified, as every OK of the dialog does).
+    struct Case {
+        const char* name;
+        const char* typed;
+        bool ok;
+    } cases[] = {{"cancelled", "90", false}, {"the same tempo", "122", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetTempoDialogHandler([&](TFTempo& dialog) {
+            dialog.Ed_NbRenv->setText(QString::fromLatin1(c.typed));
+            (c.ok ? dialog.BT_OK : dialog.BT_Annuler)->click();
+            return dialog.result();
+        });
+        Song().ClearModified();
+        Trigger("Tempo_Tempo");
+        EXPECT_EQ(Song().Tempo, 122);
+        EXPECT_EQ(UndoHistory->Count(), snapshots + 1);
+        EXPECT_EQ(Song().Modified, c.ok);
+    }
+
+    // Undo takes the tempo back, Redo gives it again.
+    ASSERT_TRUE(A("Edition_Annuler")->isEnabled());
+    Trigger("Edition_Annuler");
+    EXPECT_EQ(Song().Tempo, 120);
+    EXPECT_EQ(A("Tempo_Tempo")->text(), QStringLiteral("120"));
+    ASSERT_TRUE(A("Edition_Retablir")->isEnabled());
+    Trigger("Edition_Retablir");
     EXPECT_EQ(Song().Tempo, 122);
+    EXPECT_EQ(A("Tempo_Tempo")->text(), QStringLiteral("122"));
 }
 
 TEST_F(PlaybackActionsTest, TheTempoDialogRefusesTempoOutOfRange)

@@ -337,9 +337,10 @@ TEST_F(OlderBuildToolbars, EnterAndEscInTheTempoBoxOnlyGiveTheFocusBack)
         EXPECT_EQ(CurrentSong->FirstBar->FirstCell->BeatCount, beats);
         EXPECT_EQ(MidiEngine->Playing(), c.playingAfter);
         if (c.intoBox) {
-            // The tempo is applied without an undo step; the playback takes it at once.
+            // The tempo is applied under an undo step of its own; the playback takes it at once.
             EXPECT_EQ(box->value(), 300);
-            EXPECT_EQ(UndoHistory->Count(), snapshots);
+            EXPECT_EQ(UndoHistory->Count(), snapshots + 1);
+            EXPECT_EQ(UndoHistory->Snapshot(1)->Tempo, 300);
             if (c.playing) {
                 EXPECT_EQ(lib.Tempo(MidiEngine->Sync), quint32(std::nearbyint(60000000.0 / 300)));
             }

@@ -13,6 +13,8 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "VariantGuard.h"
 #include "app/AboutWindow.h"
 #include "app/FileActions.h"
@@ -83,7 +85,7 @@ protected:
 
 } // namespace
 
-TEST_F(OlderBuildWindow, TempoTypedIntoTheToolbarIsRoundedAndBoundedWithoutAnUndoStep)
+TEST_F(OlderBuildWindow, TempoTypedIntoTheToolbarIsRoundedAndBoundedUnderAnUndoStep)
 {
     MakeWindow(BuildVariant::Older403);
     QDoubleSpinBox* box = Box();
@@ -105,9 +107,16 @@ TEST_F(OlderBuildWindow, TempoTypedIntoTheToolbarIsRoundedAndBoundedWithoutAnUnd
         form->ToolbarTempoEntered();
         EXPECT_EQ(CurrentSong->Tempo, c.tempo);
         EXPECT_EQ(box->value(), c.tempo);
-        // Marked modified only when the tempo really changed (300.4 after 500 gives 300 again).
-        EXPECT_EQ(CurrentSong->Modified, c.tempo != before);
-        EXPECT_EQ(UndoHistory->Count(), snapshots);
+        // Marked modified and an undo step of its own only when the tempo really changed
+        // (300.4 after 500 gives 300 again): the newest snapshot holds the new tempo, the one
+        // before it the old.
+        const bool changed = c.tempo != before;
+        EXPECT_EQ(CurrentSong->Modified, changed);
+        EXPECT_EQ(UndoHistory->Count(), std::min(snapshots + (changed ? 1 : 0), cUndoRedo::MaxSnapshots));
+        EXPECT_EQ(UndoHistory->Snapshot(1)->Tempo, c.tempo);
+        if (changed) {
+            EXPECT_EQ(UndoHistory->Snapshot(2)->Tempo, before);
+        }
         EXPECT_EQ(lib.Tempo(MidiEngine->Sync), quint32(std::nearbyint(60000000.0 / c.tempo)));
     }
     form->Action(QStringLiteral("Lecture_Stop"))->trigger();
