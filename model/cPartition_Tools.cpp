@@ -10,6 +10,7 @@
 #include "model/AutoFingering.h"
 #include "model/BusyCursor.h"
 #include "model/Services.h"
+#include "model/Timing.h"
 #include "model/ToolDialogs.h"
 #include "model/cPartition.h"
 #include "settings/AppMessageBox.h"
@@ -35,19 +36,96 @@ double CellTicks(const cMesurePiste& cell)
     return total;
 }
 
-cAccord* AppendRest(cMesurePiste& cell, int8_t duration)
+cAccord* AppendRest(cMesurePiste& cell, int8_t duration, int32_t tuplet = 1)
 {
     cAccord* beat = cell.InsertBeatAfter(cell.LastBeat());
     cell.ResetBeat(*beat, cell.Piste ? cell.Piste->StringCount : 0);
     beat->Duration = duration;
     beat->Dotted = false;
-    beat->Tuplet = 1;
+    beat->Tuplet = tuplet;
     beat->ComputeTicks(false);
     beat->ApplyDurationToNotes();
     beat->Status = BeatRest;
     return beat;
 }
 
+// The shortest plain rest: plain rests fill exactly a length that is a whole number of these.
+constexpr long SixtyFourthTicks = 30;
+
+bool PlainRestsFill(double ticks)
+{
+    return WholeTicks(ticks) % SixtyFourthTicks == 0;
+}
+
+// A run of beats of one tuplet (one that scales the length). It is left open when its length
+// is not a whole number of sixty-fourths: three triplet eighths close it, four leave it open.
+struct TupletRun {
+    int32_t Tuplet = 1;
+    int8_t Value = DurQuarter;   // duration of its last beat
+    double Ticks = 0;
+};
+
+std::vector<TupletRun> OpenTupletRuns(const cMesurePiste& cell)
+{
+    std::vector<TupletRun> runs;
+    int32_t current = 1;
+    for (const cAccord* b = cell.FirstBeat; b; b = b->Next) {
+        if (TupletFactor(b->Tuplet) != 1) {
+            if (b->Tuplet != current)
+                runs.push_back({b->Tuplet});
+            runs.back().Value = std::clamp<int8_t>(b->Duration, DurWhole, DurSixtyFourth);
+            runs.back().Ticks += b->Ticks;
+        }
+        current = b->Tuplet;
+    }
+    std::erase_if(runs, [](const TupletRun& run) { return PlainRestsFill(run.Ticks); });
+    return runs;
+}
+
+// What the run lacks to end on a whole group of the value: as many notes of the value as the
+// tuplet counts (three triplet eighths, five quintuplet sixteenths).
+double ClosingTicks(const TupletRun& run, int8_t value)
+{
+    const long group = WholeTicks(run.Tuplet * DurationTicks(value, false, run.Tuplet));
+    const long over = WholeTicks(run.Ticks) % group;
+    return over == 0 ? 0 : double(group - over);
+}
+
+// Closes the tuplet runs left open, the last first, while plain rests cannot fill the missing
+// length: each with rests of its own value, or of a shorter value of its tuplet where the
+// missing length (less what the runs before it need at least) cannot take a whole group of
+// it. Returns what is still missing.
+double CloseOpenTupletRuns(cMesurePiste& cell, double missing)
+{
+    if (PlainRestsFill(missing))
+        return missing;   // what the runs leave open adds up to whole sixty-fourths
+    std::vector<TupletRun> runs = OpenTupletRuns(cell);
+    double least = 0;
+    for (const TupletRun& run : runs)
+        least += ClosingTicks(run, DurSixtyFourth);
+    for (auto run = runs.rbegin(); run != runs.rend() && !PlainRestsFill(missing); ++run) {
+        least -= ClosingTicks(*run, DurSixtyFourth);
+        const long room = WholeTicks(missing - least);
+        int8_t value = run->Value;
+        while (value < DurSixtyFourth && WholeTicks(ClosingTicks(*run, value)) > room)
+            ++value;
+        double closing = ClosingTicks(*run, value);
+        if (WholeTicks(closing) > room)
+            continue;
+        for (int8_t d = value; d <= DurSixtyFourth; ++d) {
+            const double ticks = DurationTicks(d, false, run->Tuplet);
+            for (; WholeTicks(closing) > 0 && WholeTicks(ticks) <= WholeTicks(closing); closing -= ticks) {
+                AppendRest(cell, d, run->Tuplet);
+                missing -= ticks;
+            }
+        }
+    }
+    return missing;
+}
+
+// Completes a cell to its bar: trailing rests and empty beats go, then rests fill the missing
+// length, closing open tuplet runs first and then plain rests, largest first. A cell longer
+// than its bar keeps its other beats.
 void FitCell(cMesurePiste& cell)
 {
     cell.CheckDuration();
@@ -58,12 +136,15 @@ void FitCell(cMesurePiste& cell)
     for (cAccord* b = cell.LastBeat(); b && (b->Status == BeatEmpty || b->Status == BeatRest); b = cell.LastBeat())
         cell.DeleteBeat(b);
     cell.CheckDuration();
-    long missing = WholeTicks(barTicks - cell.Total);
+    double missing = barTicks - cell.Total;
+    if (WholeTicks(missing) > 0)
+        missing = CloseOpenTupletRuns(cell, missing);
+    long left = WholeTicks(missing);
     long length = 1920;
     for (int d = DurWhole; d <= DurSixtyFourth; ++d, length /= 2)
-        while (missing >= length) {
+        while (left >= length) {
             AppendRest(cell, int8_t(d));
-            missing -= length;
+            left -= length;
         }
     cell.ReindexBeats();
     cell.CheckDuration();

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
 #include <string>
 
 #include "EditFrameFixture.h"
@@ -309,6 +313,281 @@ TEST_F(ToolsTest, CompleteOneCellOnly)
     Song().FitBarToTimeSignature(&Cell(2));
     EXPECT_EQ(Read(1), "h 1:0");
     EXPECT_EQ(Read(2), "h 1:0 h -");
+}
+
+namespace {
+
+// The missing length of a bar as plain rests, largest first (whole to sixty-fourth), as the
+// completion has always filled a bar that holds no unfinished tuplet group.
+std::vector<std::string> PlainRestFill(long missing)
+{
+    std::vector<std::string> rests;
+    long length = 1920;
+    for (int d = DurWhole; d <= DurSixtyFourth; ++d, length /= 2)
+        for (; missing >= length; missing -= length)
+            rests.push_back(std::string(1, LetterOf(d)) + " -");
+    return rests;
+}
+
+// The beats of a cell in the table notation, one "value notes" pair each.
+std::vector<std::string> Pairs(const std::string& text)
+{
+    std::vector<std::string> pairs;
+    const QStringList words = QString::fromStdString(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (int i = 0; i + 1 < words.size(); i += 2)
+        pairs.push_back((words[i] + QLatin1Char(' ') + words[i + 1]).toStdString());
+    return pairs;
+}
+
+} // namespace
+
+TEST_F(ToolsTest, CompleteClosesAnOpenTupletGroupBeforeThePlainRests)
+{
+    struct Case {
+        const char* what;
+        int numerator;
+        int denominator;
+        const char* before;
+        const char* after;
+        bool fills;   // the bar totals its length afterwards
+    };
+    const Case cases[] = {
+        {"four triplet eighths", 4, 4, "e/3 1:0 e/3 1:0 e/3 1:0 e/3 1:0",
+         "e/3 1:0 e/3 1:0 e/3 1:0 e/3 1:0 e/3 - e/3 - h -", true},
+        {"one triplet eighth", 4, 4, "e/3 1:0", "e/3 1:0 e/3 - e/3 - h - q -", true},
+        {"a finished triplet: plain rests only", 4, 4, "e/3 1:0 e/3 1:0 e/3 1:0",
+         "e/3 1:0 e/3 1:0 e/3 1:0 h - q -", true},
+        {"a trailing triplet rest is rebuilt", 4, 4, "e/3 1:0 e/3 1:0 e/3 1:0 e/3 1:0 e/3 - q -",
+         "e/3 1:0 e/3 1:0 e/3 1:0 e/3 1:0 e/3 - e/3 - h -", true},
+        {"three quintuplet sixteenths", 4, 4, "s/5 1:0 s/5 1:0 s/5 1:0",
+         "s/5 1:0 s/5 1:0 s/5 1:0 s/5 - s/5 - h - q -", true},
+        {"two triplet quarters in 3/4", 3, 4, "q/3 1:0 q/3 1:0", "q/3 1:0 q/3 1:0 q/3 - q -", true},
+        {"four triplet eighths in 6/8", 6, 8, "e/3 1:0 e/3 1:0 e/3 1:0 e/3 1:0",
+         "e/3 1:0 e/3 1:0 e/3 1:0 e/3 1:0 e/3 - e/3 - q -", true},
+        {"an open group before a plain note", 4, 4, "e/3 1:0 e/3 1:0 q 1:0",
+         "e/3 1:0 e/3 1:0 q 1:0 e/3 - h -", true},
+        {"two open runs that end on the plain grid together: plain rests only", 4, 4, "t/3 1:0 e. 1:0 s/3 1:0",
+         "t/3 1:0 e. 1:0 s/3 1:0 h - q -", true},
+        {"three septuplet eighths", 4, 4, "e/7 1:0 e/7 1:0 e/7 1:0",
+         "e/7 1:0 e/7 1:0 e/7 1:0 e/7 - e/7 - e/7 - e/7 - h -", true},
+        {"the group's value no longer fits: a shorter one of its tuplet", 1, 4, "s 1:0 q/3 1:0",
+         "s 1:0 q/3 1:0 t/3 -", true},
+        {"longer than the bar: the notes stay", 4, 4, "w 1:0 e/3 1:0 e/3 -", "w 1:0 e/3 1:0", false},
+    };
+    EnsureBars(int(std::size(cases)));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        cMesure& bar = *Song().BarAt(int(i + 1));
+        bar.Numerator = uint8_t(cases[i].numerator);
+        bar.Denominator = uint8_t(cases[i].denominator);
+        bar.ComputeDuration();
+        Write(int(i + 1), cases[i].before);
+    }
+    PlaceCursor(1, 1, 1);
+    Song().FitBarToTimeSignature(nullptr);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(Read(int(i + 1)), cases[i].after) << cases[i].what;
+        EXPECT_EQ(Cell(int(i + 1)).CheckDuration(), cases[i].fills) << cases[i].what;
+    }
+}
+
+namespace {
+
+// A bar of generated beats in the table notation, each with the tuplet group it belongs to
+// (-1 for a beat of its own).
+struct GeneratedBeat {
+    std::string value;   // "q.", "e/3" ...
+    double ticks;
+    int group;
+};
+
+std::string ValueText(int d, bool dotted, int tuplet)
+{
+    std::string v(1, LetterOf(d));
+    if (dotted)
+        v += '.';
+    if (tuplet != 1)
+        v += "/" + std::to_string(tuplet);
+    return v;
+}
+
+// Fills a bar of the given length with plain and dotted notes (down to the dotted
+// thirty-second) and whole triplet and quintuplet groups. A group spans two (triplet) or four
+// (quintuplet) plain notes of its value and is made of tuplet notes of half, once, one and a
+// half and twice that value.
+std::vector<GeneratedBeat> GenerateFullBar(std::mt19937& rng, long barTicks)
+{
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    std::vector<GeneratedBeat> beats;
+    long left = barTicks;
+    auto add = [&](int d, bool dotted, int tuplet, int group) {
+        beats.push_back({ValueText(d, dotted, tuplet), DurationTicks(d, dotted, tuplet), group});
+        left -= long(std::nearbyint(beats.back().ticks));
+    };
+    int groups = 0;
+    while (left > 0) {
+        const int kind = pick(5);   // plain, dotted, triplet group (twice as likely), quintuplet group
+        int d = DurWhole + pick(7);
+        if (kind == 0 || (kind == 1 && d == DurSixtyFourth)) {
+            for (; d < DurSixtyFourth && long(DurationTicks(d, false, 1)) > left; ++d) {}
+            add(d, false, 1, -1);
+        } else if (kind == 1) {
+            for (; d < DurThirtySecond && long(DurationTicks(d, true, 1)) > left; ++d) {}
+            if (long(DurationTicks(d, true, 1)) <= left)
+                add(d, true, 1, -1);
+        } else {
+            const int tuplet = kind == 4 ? 5 : 3;
+            if (long(DurationTicks(d, false, 1)) * (tuplet == 3 ? 2 : 4) > left)
+                continue;
+            // The group counted in halves of its value: pieces of 1 (the next shorter value),
+            // 2 (the value), 3 (dotted) or 4 halves (the next longer value).
+            const int group = groups++;
+            for (int halves = 2 * tuplet; halves > 0;) {
+                int piece = 1 + pick(4);
+                if ((piece == 1 || piece == 3) && d == DurSixtyFourth)
+                    piece = 2;
+                if (piece == 4 && d == DurWhole)
+                    piece = 2;
+                piece = std::min(piece, halves);
+                add(piece == 1 ? d + 1 : piece == 4 ? d - 1 : d, piece == 3, tuplet, group);
+                halves -= piece;
+            }
+        }
+    }
+    return beats;
+}
+
+} // namespace
+
+TEST_F(ToolsTest, CompletedBarsTotalTheirLengthWithTupletGroupsLeftOpen)
+{
+    // Every time signature; bars of plain, dotted, triplet and quintuplet notes cut short after
+    // any beat or with beats taken out anywhere, so that tuplet groups are left open at any
+    // point (or not at all).
+    std::vector<std::pair<int, int>> signatures;
+    for (int den : {1, 2, 4, 8, 16, 32})
+        for (int num = 1; num <= 32; ++num)
+            signatures.push_back({num, den});
+    std::mt19937 rng(5302);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    int cells = 0;
+    int open = 0;
+    int openInside = 0;
+    for (int round = 0; round < 6; ++round) {
+        Fresh();
+        EnsureBars(int(signatures.size()));
+        struct Written {
+            std::vector<std::string> before;
+            long ticks;                     // of the beats kept
+            std::map<int, int> openGroups;  // tuplet group -> its tuplet, for groups cut
+            int lastOpenValue;              // duration of the last beat kept of the last group cut
+            bool cutAtTheEnd;
+        };
+        std::vector<Written> written;
+        for (std::size_t i = 0; i < signatures.size(); ++i) {
+            const int barNo = int(i + 1);
+            cMesure& bar = *Song().BarAt(barNo);
+            bar.Numerator = uint8_t(signatures[i].first);
+            bar.Denominator = uint8_t(signatures[i].second);
+            bar.ComputeDuration();
+            const long barTicks = long(std::nearbyint(bar.Duration));
+            std::vector<GeneratedBeat> full;
+            do
+                full = GenerateFullBar(rng, barTicks);
+            while (full.size() < 2);
+            // Kept: the first n beats, or all but one to three beats taken anywhere.
+            std::vector<bool> keep(full.size(), true);
+            const bool cutAtTheEnd = pick(3) != 0;
+            if (cutAtTheEnd) {
+                for (std::size_t k = 1 + std::size_t(pick(int(full.size()) - 1)); k < full.size(); ++k)
+                    keep[k] = false;
+            } else {
+                for (int n = 1 + pick(3); n > 0; --n)
+                    keep[std::size_t(pick(int(full.size())))] = false;
+                keep[0] = true;
+            }
+            Written w{{}, 0, {}, 0, cutAtTheEnd};
+            std::map<int, int> keptOfGroup;
+            std::map<int, int> beatsOfGroup;
+            for (std::size_t k = 0; k < full.size(); ++k)
+                if (full[k].group >= 0) {
+                    ++beatsOfGroup[full[k].group];
+                    keptOfGroup[full[k].group] += keep[k] ? 1 : 0;
+                }
+            for (std::size_t k = 0; k < full.size(); ++k) {
+                const GeneratedBeat& b = full[k];
+                if (!keep[k])
+                    continue;
+                const int g = b.group;
+                if (g >= 0 && keptOfGroup[g] < beatsOfGroup[g]) {
+                    w.openGroups[g] = b.value.back() == '5' ? 5 : 3;
+                    w.lastOpenValue = DurationOf(b.value[0]);
+                }
+                // Rests among the notes, never as the last beat kept (trailing rests are the
+                // completion's own).
+                const bool last = std::find(keep.begin() + std::ptrdiff_t(k) + 1, keep.end(), true) == keep.end();
+                const std::string notes =
+                    !last && pick(5) == 0 ? "-" : std::to_string(1 + pick(6)) + ":" + std::to_string(pick(13));
+                w.before.push_back(b.value + " " + notes);
+                w.ticks += long(std::nearbyint(b.ticks));
+            }
+            std::string text;
+            for (const std::string& pair : w.before)
+                text += pair + " ";
+            Write(barNo, text);
+            written.push_back(w);
+        }
+        PlaceCursor(1, 1, 1);
+        Song().FitBarToTimeSignature(nullptr);
+
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            const Written& w = written[i];
+            const int barNo = int(i + 1);
+            const std::string where =
+                std::to_string(signatures[i].first) + "/" + std::to_string(signatures[i].second) + ": ";
+            const std::vector<std::string> after = Pairs(Read(barNo));
+            ++cells;
+            ASSERT_GE(after.size(), w.before.size()) << where << Read(barNo);
+            ASSERT_TRUE(std::equal(w.before.begin(), w.before.end(), after.begin())) << where << Read(barNo);
+            const long barTicks = long(std::nearbyint(Song().BarAt(barNo)->Duration));
+            EXPECT_TRUE(Cell(barNo).CheckDuration()) << where << Read(barNo);
+            EXPECT_EQ(long(std::nearbyint(Cell(barNo).Total)), barTicks) << where << Read(barNo);
+
+            // What was added: rests of the open groups' tuplets, then the plain rests of what
+            // they leave.
+            std::vector<std::string> added(after.begin() + std::ptrdiff_t(w.before.size()), after.end());
+            std::size_t closing = 0;
+            long closed = 0;
+            for (; closing < added.size() && added[closing].find('/') != std::string::npos; ++closing) {
+                const std::string& rest = added[closing];
+                const int tuplet = rest[rest.find('/') + 1] - '0';
+                EXPECT_EQ(rest.back(), '-') << where << Read(barNo);
+                EXPECT_EQ(rest.find('.'), std::string::npos) << where << Read(barNo);
+                bool ofAnOpenGroup = false;
+                for (const auto& [group, t] : w.openGroups)
+                    ofAnOpenGroup = ofAnOpenGroup || t == tuplet;
+                EXPECT_TRUE(ofAnOpenGroup) << where << Read(barNo);
+                if (w.cutAtTheEnd) {
+                    // one group left open, at the end: closed with its own value or shorter
+                    EXPECT_GE(DurationOf(rest[0]), w.lastOpenValue) << where << Read(barNo);
+                }
+                closed += long(std::nearbyint(DurationTicks(DurationOf(rest[0]), false, tuplet)));
+            }
+            const std::vector<std::string> plain(added.begin() + std::ptrdiff_t(closing), added.end());
+            EXPECT_EQ(plain, PlainRestFill(barTicks - w.ticks - closed)) << where << Read(barNo);
+            if (w.openGroups.empty()) {
+                EXPECT_EQ(closing, 0u) << where << Read(barNo);
+            } else {
+                ++open;
+                openInside += w.cutAtTheEnd ? 0 : 1;
+            }
+        }
+        MessageBoxScript boxes;
+        Song().CheckBarDurations();
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].text.toStdString(), "Check complete: every bar has the right duration.");
+    }
+    EXPECT_GT(open, cells / 3) << "too few groups left open";
+    EXPECT_GT(openInside, cells / 20) << "too few groups left open before the bar's end";
 }
 
 // --- resplit ---------------------------------------------------------------------------------
