@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "midi/EngineLog.h"
 #include "midi/cMidi.h"
@@ -17,6 +16,8 @@
 namespace {
 
 constexpr int kDivision = 480;
+// The longest delta a file's variable-length number holds.
+constexpr uint32_t kMaxDelta = 0x0FFFFFFF;
 
 int64_t RoundTick(double t)
 {
@@ -26,7 +27,7 @@ int64_t RoundTick(double t)
 uint32_t Delta(double from, double to)
 {
     const int64_t d = RoundTick(to - from);
-    return uint32_t(std::clamp<int64_t>(d, 0, 0x0FFFFFFF));
+    return uint32_t(std::clamp<int64_t>(d, 0, int64_t(kMaxDelta)));
 }
 
 QByteArray Bytes3(const std::array<uint8_t, 3>& b)
@@ -61,25 +62,25 @@ void WriteFileMeta(SmfWriter& writer, int fileTrack, uint8_t type, const QByteAr
     writer.WriteMeta(fileTrack, type, data, delta);
 }
 
-// Writes and removes every record of the port's output list into a file track.
+// Writes and removes every record of the port's output list into a file track. The track's
+// time counts from the file's start as the port's does from its clock's: an event rendered
+// before the start (a grace note or the lead of a slide into the first note) is written at
+// tick 0 and every later event at its own time.
 void WriteTrackEvents(cMidi& engine, cPile& port, SmfWriter& writer, int fileTrack)
 {
-    int64_t lastSent = 0;
     port.Out.LastSent = 0;
     while (!port.Out.Empty()) {
         const cMyEvtMidiOut& r = port.Out.Front();
-        const int64_t tick = RoundTick(r.Time);
         const uint8_t kind = r.Status & 0xF0;
         const cPiste* t = r.Track;
         const bool silenced = t && (t->Mute || (engine.SoloActive && !t->Solo));
         if (!(silenced && (kind == 0x90 || kind == 0xE0 || kind == 0xB0))) {
             MidiOutEvent e;
-            e.delta = uint32_t(std::clamp<int64_t>(tick - lastSent, 0, 0x0FFFFFFF));
+            e.delta = port.Out.HandOver(r.Time, kMaxDelta);
             e.status = r.Status;
             e.data1 = r.Data1;
             e.data2 = r.Data2;
             WriteFileEvent(writer, fileTrack, e);
-            lastSent = tick;
         }
         port.Out.PopFront();
     }

@@ -1,6 +1,7 @@
 #include "midi/MidiQueues.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "model/cPartition.h"
@@ -129,6 +130,14 @@ void cMyHMidiOut::PopFront()
         return;
     ++head_;
     Compact(records_, head_);
+}
+
+uint32_t cMyHMidiOut::HandOver(double time, uint32_t most)
+{
+    const int64_t tick = int64_t(std::nearbyint(time));
+    const int64_t delta = std::clamp<int64_t>(tick - LastSent, 0, int64_t(most));
+    LastSent += delta;
+    return uint32_t(delta);
 }
 
 void cMyHMidiOut::Clear()

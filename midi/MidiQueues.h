@@ -95,8 +95,15 @@ struct cMyEvtMidiOut {
 // The merged, time-ordered output list of a port.
 class cMyHMidiOut {
 public:
-    // Tick of the last event handed to the library (or written to the file track).
+    // Tick of the last event handed to the library (or written to the file track); never below
+    // 0, the start of the port's timeline (or of the file).
     int64_t LastSent = 0;
+
+    // The delta of an event at `time` handed over now, at most `most` ticks; the tick it goes at
+    // becomes the last one sent. An event earlier than the last one sent, or than the start,
+    // goes at once (delta 0), and the time counts on from the tick it went at: every later
+    // event keeps its own time.
+    uint32_t HandOver(double time, uint32_t most = UINT32_MAX);
 
     void InsertEvent(const cMyEvtMidiOut& record);
     // Inserts records given in time order as InsertEvent would one after the other.

@@ -3,8 +3,6 @@
 #include "midi/cPile.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 #include "midi/EngineLog.h"
 #include "midi/cMidi.h"
@@ -138,19 +136,13 @@ bool cPile::Silenced(const cMyEvtMidiOut& record) const
 
 void cPile::Hand(const cMyEvtMidiOut& record)
 {
-    const int64_t tick = int64_t(std::nearbyint(record.Time));
-    int64_t delta = tick - Out.LastSent;
-    // An event earlier than the one before it on this handle goes with no delay; the timeline
-    // stays where it was, so the events after it keep their times.
-    delta = std::clamp<int64_t>(delta, 0, std::numeric_limits<quint32>::max());
     MidiOutEvent e;
-    e.delta = quint32(delta);
+    e.delta = Out.HandOver(record.Time);
     e.status = record.Status;
     e.data1 = record.Data1;
     e.data2 = record.Data2;
     e.data3 = record.Data3;
     Engine.MidiOutPut(Handle, e);
-    Out.LastSent = std::max(Out.LastSent, tick);
 }
 
 void cPile::SendDueEvents(quint32 position)
