@@ -713,7 +713,7 @@ public:
         strayAt_.fill(-1);
     }
 
-    // A note of the key starts at t; slot -1 for a note that no string was left for, which
+    // A note of the key starts at t; a negative slot for a note that no slot was left for, which
     // still takes its end.
     void Start(int key, double t, int beat, int slot)
     {
@@ -761,6 +761,75 @@ private:
     std::array<int, 128> strays_{};
 };
 
+// A note struck when every slot of its beat was taken: where its end comes, so that it can
+// stand for a note of no length of its key in the beat.
+struct UnplacedNote {
+    int Beat = 0;
+    int16_t Key = 0;
+    uint8_t Dynamic = 0;
+    double End = -1;   // none found
+};
+
+// A note of no length struck with a note of its key that has one is that note's sound (a grace
+// note written at its main note's time, on the main note's key): it is not a note of its own.
+// Each such note leaves its beat, the notes after it moving up a slot; where the note with the
+// length found no slot, it takes the place of the note of no length. Returns how many of the
+// notes counted as left out for want of a slot are no longer left out: those that now have a
+// slot, and those of no length that are sounded by a note of their key anyway.
+int KeepTheNotesWithALength(std::vector<WorkBeat>& beats, const std::vector<double>& beatStart,
+                            std::vector<UnplacedNote>& unplaced)
+{
+    int placed = 0;
+    auto lengthOf = [&](const UnplacedNote& u, int32_t nextOfKey) {
+        if (u.End < 0)
+            return 0.0;
+        const double next = nextOfKey >= 0 ? beatStart[std::size_t(nextOfKey)] : kNoLaterStart;
+        return std::min(u.End, next) - beatStart[std::size_t(u.Beat)];
+    };
+    std::size_t u = 0;   // the unplaced notes are in beat order
+    for (std::size_t k = 0; k < beats.size(); ++k) {
+        WorkBeat& b = beats[k];
+        const std::size_t from = u;
+        while (u < unplaced.size() && unplaced[u].Beat == int(k))
+            ++u;
+        if (!b.Normal())
+            continue;
+        auto slotWithALength = [&b](int key) {
+            return std::any_of(b.Notes.begin(), b.Notes.end(),
+                               [key](const WorkNote& n) { return n.Used && n.Key == key && n.Length > 0; });
+        };
+        bool gone = false;
+        for (WorkNote& n : b.Notes) {
+            if (!n.Used || n.Length > 0)
+                continue;
+            if (slotWithALength(n.Key)) {
+                n.Used = false;
+                gone = true;
+                continue;
+            }
+            for (std::size_t i = from; i < u; ++i) {
+                const double length = unplaced[i].Key == n.Key ? lengthOf(unplaced[i], n.NextOfKey) : 0;
+                if (length > 0) {
+                    n.Length = length;
+                    n.Dynamic = unplaced[i].Dynamic;
+                    unplaced[i].Key = -1;   // placed
+                    ++placed;
+                    break;
+                }
+            }
+        }
+        // The unplaced notes of no length whose key sounds in the beat.
+        for (std::size_t i = from; i < u; ++i)
+            if (unplaced[i].Key >= 0 && unplaced[i].End <= beatStart[k] && slotWithALength(unplaced[i].Key))
+                ++placed;
+        if (gone) {
+            auto end = std::stable_partition(b.Notes.begin(), b.Notes.end(), [](const WorkNote& n) { return n.Used; });
+            std::fill(end, b.Notes.end(), WorkNote{});
+        }
+    }
+    return placed;
+}
+
 // Step 5: chords from simultaneous starts, lengths from note ends, the first program and
 // controller values into the song's channel table and the later ones as mix changes on beats.
 ReadBeats BeatsFromEvents(cPartition& song, const cPiste& track, int strings, const std::vector<cEvtPile>& events,
@@ -772,6 +841,8 @@ ReadBeats BeatsFromEvents(cPartition& song, const cPiste& track, int strings, co
     beats[0].Raw = TicksPerQuarter;
     std::vector<double> beatStart{0};
     NoteEnds ends(D);
+    // The notes no slot was left for, by slot -2 - index: they still take their ends.
+    std::vector<UnplacedNote> unplaced;
     // For each key, the notes (beat, slot) whose key has not been struck again since.
     std::array<std::vector<std::pair<int, int>>, 128> notStruckAgain;
     double start = 0;
@@ -831,6 +902,8 @@ ReadBeats BeatsFromEvents(cPartition& song, const cPiste& track, int strings, co
                 ++nextSlot;
             } else {
                 ++read.Dropped;
+                slot = -2 - int(unplaced.size());
+                unplaced.push_back({beat, int16_t(key), uint8_t(DynamicOfVelocity(e.Data2))});
             }
             ends.Start(key, t, beat, slot);
         } else if (kind == 0x80 || kind == 0x90) {
@@ -839,6 +912,8 @@ ReadBeats BeatsFromEvents(cPartition& song, const cPiste& track, int strings, co
                 WorkNote& n = beats[std::size_t(ended->Beat)].Notes[std::size_t(ended->Slot)];
                 const double next = n.NextOfKey >= 0 ? beatStart[std::size_t(n.NextOfKey)] : kNoLaterStart;
                 n.Length = std::min(t, next) - ended->Start;
+            } else if (ended) {
+                unplaced[std::size_t(-2 - ended->Slot)].End = t;
             }
         } else if (kind == 0xC0 || (kind == 0xB0 && ControllerKind(key) > 0)) {
             const int k = kind == 0xC0 ? 0 : ControllerKind(key);
@@ -865,6 +940,7 @@ ReadBeats BeatsFromEvents(cPartition& song, const cPiste& track, int strings, co
             }
         }
     }
+    read.Dropped -= KeepTheNotesWithALength(beats, beatStart, unplaced);
     return read;
 }
 
@@ -966,15 +1042,88 @@ bool HeldToNextBeat(double length, double beat, double D)
     return length >= beat && length - beat < D / 2;
 }
 
-// A note's length on the length grid D, as step 7 writes it in a beat read as `raw` ticks and
-// quantised to `length`: a note held to the next beat lasts its beat, a tuplet value is kept.
-double QuantisedNoteLength(double note, double raw, double length, bool beatAfter, double D)
+// Whether x is a point of the grid P (exact: both are whole numbers of ticks, or x is off it).
+bool OnGrid(double x, double P)
+{
+    const double steps = x / P;
+    return steps == std::trunc(steps);
+}
+
+// The slots a group of `value` ticks holds: three for a triplet value, five for a quintuplet
+// value, 0 for any other length.
+int GroupSlots(double value)
+{
+    const int tuplet = NearestValueCached(value).Tuplet;
+    return tuplet == 1 ? 0 : tuplet;
+}
+
+// Where a beat lies: its start, its length, the position grid P and the end of its bar.
+struct BeatPlace {
+    double At = 0;
+    double Length = 0;
+    double P = 1;
+    double BarEnd = 0;
+};
+
+// How surely a note of the beat at `place` that lasts the tuplet value v holds a slot of a
+// figure, within the beat's bar: 0 when v is the beat's own length, a slot of a group; k when
+// the beat starts inside a group, off the grid, and k slots of v from its start reach the grid
+// again; more when v is twice or half the beat's tuplet length (or four times, and so on); -1
+// when it holds none.
+int SlotOfAFigure(double v, const BeatPlace& place)
+{
+    if (place.At + v > place.BarEnd)
+        return -1;
+    constexpr int kNone = std::numeric_limits<int>::max();
+    int rank = kNone;
+    const NearestValue beat = NearestValueCached(place.Length);
+    if (beat.Tuplet != 1 && beat.Ticks == place.Length && place.At + place.Length <= place.BarEnd) {
+        const double steps = std::log2(v / place.Length);
+        if (steps == std::round(steps))
+            rank = steps == 0 ? 0 : 6 + int(std::abs(steps));
+    }
+    if (rank != 0 && !OnGrid(place.At, place.P))
+        for (int k = 1; k <= GroupSlots(v) && k < rank; ++k)
+            if (OnGrid(place.At + k * v, place.P))
+                rank = k;
+    return rank == kNone ? -1 : rank;
+}
+
+// A note's length on the length grid D, in a beat at `place`: a triplet or quintuplet value is
+// kept, and so is the end of a figure's slot that the note stops less than half a step short
+// of, the slot it most surely holds (writers let notes go a tick or so early, and a tuplet
+// value's end is no point of the grid: rounded, such a note would take some other value); any
+// other length goes to the grid. A note that lasts a note value exactly is that value (a
+// sixteenth before a 64th-triplet rest is no triplet sixteenth): so a song's own export reads
+// back as the song.
+double NoteLengthOnGrid(double note, const BeatPlace& place, double D)
+{
+    if (ExactTicks(note) == note)
+        return HasTuplet(note) ? note : std::max(D, Round(note / D) * D);
+    double best = 0;
+    int bestRank = -1;
+    for (auto v = kTupletValues.rbegin(); v != kTupletValues.rend(); ++v) {
+        if (v->Ticks <= note)
+            continue;
+        if (v->Ticks - note >= D / 2)
+            break;
+        const int rank = SlotOfAFigure(v->Ticks, place);
+        if (rank >= 0 && (bestRank < 0 || rank < bestRank)) {
+            best = v->Ticks;
+            bestRank = rank;
+        }
+    }
+    return bestRank >= 0 ? best : std::max(D, Round(note / D) * D);
+}
+
+// A note's length as step 7 writes it in a beat read as `raw` ticks and quantised to lie at
+// `place`: a note held to the next beat lasts its beat, any other goes to the grid
+// (NoteLengthOnGrid).
+double QuantisedNoteLength(double note, double raw, const BeatPlace& place, bool beatAfter, double D)
 {
     if (beatAfter && HeldToNextBeat(note, raw, D))
-        return length;
-    if (HasTuplet(note))
-        return note;
-    return std::max(D, Round(note / D) * D);
+        return place.Length;
+    return NoteLengthOnGrid(note, place, D);
 }
 
 // Where each beat starts, the beats laid end to end by their raw or quantised lengths.
@@ -1068,9 +1217,10 @@ void QuantisePositions(const cPartition& song, std::vector<WorkBeat>& beats,
         // moved here from a joined beat is measured from this beat's start, which only ever
         // leaves it to the grid.)
         const bool beatAfter = j < beats.size();
+        const BeatPlace place{q - length, length, P, bars.Start() + bars.Length()};
         for (WorkNote& n : b.Notes)
             if (n.Used && n.Length > 0)
-                n.Length = QuantisedNoteLength(n.Length, rawEnd - beatRawStart, length, beatAfter, D);
+                n.Length = QuantisedNoteLength(n.Length, rawEnd - beatRawStart, place, beatAfter, D);
         ++out;
     }
     beats.resize(out);
@@ -1251,14 +1401,11 @@ private:
     std::optional<bool> whole_;
 };
 
-// Whether step 7 gives a note length back as it is when it reads it again from an export: a
-// note held to the next beat lasts its beat, a tuplet value is kept, any other length goes to
-// the length grid D.
-bool NoteLengthReadsBack(double length, double beat, bool beatAfter, double D)
+// Whether step 7 gives a note length back as it is when it reads it again from an export, in the
+// beat at `place`.
+bool NoteLengthReadsBack(double length, const BeatPlace& place, bool beatAfter, double D)
 {
-    if (beatAfter && HeldToNextBeat(length, beat, D))
-        return length == beat;
-    return HasTuplet(length) || std::max(D, Round(length / D) * D) == length;
+    return QuantisedNoteLength(length, place.Length, place, beatAfter, D) == length;
 }
 
 // A note that ends after its beat's first note value continues as ties (step 13), and one
@@ -1266,12 +1413,14 @@ bool NoteLengthReadsBack(double length, double beat, bool beatAfter, double D)
 // becomes the nearest one that is written exactly that way and that a second import reads back:
 // the end of one of the beat's values, or a note value into one (into the last one, for a note
 // longer than its beat, any value), and no more than its room, to the next start of its key.
-double NoteLengthWrittenAsItIs(double length, const BeatPieces& pieces, bool beatAfter, double D, double room)
+// The beat lies at `place`.
+double NoteLengthWrittenAsItIs(double length, const BeatPieces& pieces, bool beatAfter, const BeatPlace& place,
+                               double D, double room)
 {
     double beat = 0;
     for (const BeatPiece& piece : pieces)
         beat += piece.Length;
-    if (WrittenNoteLength(length, pieces) == length && NoteLengthReadsBack(length, beat, beatAfter, D))
+    if (WrittenNoteLength(length, pieces) == length && NoteLengthReadsBack(length, place, beatAfter, D))
         return length;
     const bool longer = length > beat;
     double best = length;
@@ -1290,7 +1439,7 @@ double NoteLengthWrittenAsItIs(double length, const BeatPieces& pieces, bool bea
             // Within its piece (or past the last one) a note is written as the pieces before
             // it and its own value.
             if ((!open && v > piece) || w > room || start + ExactTicks(v) != w
-                || !NoteLengthReadsBack(w, beat, beatAfter, D))
+                || !NoteLengthReadsBack(w, place, beatAfter, D))
                 continue;
             const double d = std::abs(w - length);
             if (distance < 0 || d < distance || (d == distance && w < best)) {
@@ -1386,6 +1535,9 @@ double SettleNotes(const BarLines& bars, double at, WorkBeat& b, bool last, doub
     };
     constexpr int kRounds = 16;
     std::array<Settling, kRounds> rounds;
+    BarLines bar = bars;
+    bar.StartOf(at);
+    const double barEnd = bar.Start() + bar.Length();
     for (int round = 0; round < kRounds; ++round) {
         if (last) {
             if (std::fmod(at, P) == 0) {
@@ -1405,13 +1557,15 @@ double SettleNotes(const BarLines& bars, double at, WorkBeat& b, bool last, doub
         m = 0;
         PiecesOfBeat(bars, at, b.Length, pieces);
         const double firstValue = pieces.empty() ? 0 : pieces.front().Length;
+        const BeatPlace place{at, b.Length, P, barEnd};
         for (WorkNote& n : b.Notes) {
             if (!n.Used)
                 continue;
-            if (n.Length < b.Length && n.Length <= firstValue)
-                n.Length = ExactTicks(n.Length);
+            const double value = ExactTicks(n.Length);
+            if (n.Length < b.Length && n.Length <= firstValue && NoteLengthReadsBack(value, place, !last, D))
+                n.Length = value;
             else if (n.Length != b.Length)
-                n.Length = NoteLengthWrittenAsItIs(n.Length, pieces, !last, D, Room(n, at, starts));
+                n.Length = NoteLengthWrittenAsItIs(n.Length, pieces, !last, place, D, Room(n, at, starts));
             m = std::max(m, n.Length);
         }
         if (!last || m == before)
@@ -1442,13 +1596,6 @@ double SettleNotes(const BarLines& bars, double at, WorkBeat& b, bool last, doub
     return m;
 }
 
-// Whether x is a point of the grid P (exact: both are whole numbers of ticks, or x is off it).
-bool OnGrid(double x, double P)
-{
-    const double steps = x / P;
-    return steps == std::trunc(steps);
-}
-
 // Rests of one tuplet value: Count slots of Slot ticks each.
 struct TupletRun {
     double Slot = 0;
@@ -1456,14 +1603,6 @@ struct TupletRun {
     double Length() const { return Slot * Count; }
     explicit operator bool() const { return Count > 0; }
 };
-
-// The slots a group of `value` ticks holds: three for a triplet value, five for a quintuplet
-// value, 0 for any other length.
-int GroupSlots(double value)
-{
-    const int tuplet = NearestValueCached(value).Tuplet;
-    return tuplet == 1 ? 0 : tuplet;
-}
 
 // The rests that close the tuplet group of a note that is one slot of it, m ticks ending at e off
 // the position grid: slots of its value from e to the next beat's start at `end` or, before it,
@@ -1705,9 +1844,10 @@ private:
         kept.Status = b.Status;
         kept.Raw = kept.Length = b.Raw;
         kept.Notes = b.Notes;
+        const BeatPlace place{starts_[i], b.Raw, P_, bars_[i].Start() + bars_[i].Length()};
         for (WorkNote& n : kept.Notes)
             if (n.Used)
-                n.Length = n.Length <= 0 ? b.Raw : QuantisedNoteLength(n.Length, b.Raw, b.Raw, beatAfter, D_);
+                n.Length = n.Length <= 0 ? b.Raw : QuantisedNoteLength(n.Length, b.Raw, place, beatAfter, D_);
         return kept;
     }
 
@@ -2120,6 +2260,17 @@ void SplitTripletQuarters(cPiste& track)
             cAccord* next = beat->Next;
             if (!next || beat->Duration != DurQuarter || beat->Dotted || beat->Tuplet != 3
                 || next->Duration != DurEighth || next->Dotted || next->Tuplet != 3)
+                continue;
+            // A note of its own length that ends in the second half, where what is left of it is
+            // no note value, keeps the beat whole: its tie would sound the whole second half.
+            const double half = beat->Ticks / 2;
+            bool lengthsKept = true;
+            for (int s = 1; s <= beat->NoteCount && s <= cAccord::MaxStrings; ++s) {
+                const cNote& n = *beat->Note(s);
+                if (n.Type == NoteNormal && n.OwnDuration && n.Ticks > half && n.Ticks < beat->Ticks)
+                    lengthsKept = lengthsKept && ExactTicks(n.Ticks - half) == n.Ticks - half;
+            }
+            if (!lengthsKept)
                 continue;
             // What each note of the beat sounds for before the split.
             std::array<double, cAccord::MaxStrings> sounds{};

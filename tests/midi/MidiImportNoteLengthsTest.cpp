@@ -4,10 +4,13 @@
 // with every note's start, pitch and length and every tempo.
 //
 // The files are generated: lines and chords for each kind of track the quick import makes (a
-// guitar, a bass, a banjo, drums), struck on the grid or a little early or late, in which keys are struck again before, at and just after their
-// notes end, notes are held over shorter notes of their key, lengths would round to a note value
-// past the next start of their key, grace notes of no length are written end first and start
-// first, and the tempo changes to any speed from 30 to 300 a minute.
+// guitar, a bass, a banjo, drums), struck on the grid or a little early or late, in which keys
+// are struck again before, at and just after their notes end, notes are held over shorter notes
+// of their key, lengths would round to a note value past the next start of their key, grace
+// notes of no length are written end first and start first, on other keys and on the key of a
+// main note struck with them (one that two strings can sound, or only the lowest), triplet and
+// quintuplet figures have notes that end a little or further before their value's end, followed
+// by the next note or by a rest, and the tempo changes to any speed from 30 to 300 a minute.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,8 +43,11 @@ enum class Shape {
                        // that no note value has
     NoLength,          // a grace note: its start and end at one time, the start first
     NoLengthEndFirst,  // the same, the end first
+    GraceOnItsKey,     // a grace note struck with a main note of its key, the start first
+    GraceOnItsKeyEndFirst,   // the same, the end first
+    InAFigure,         // a slot of a triplet or quintuplet figure, ending on or before its end
 };
-constexpr int kShapes = 9;
+constexpr int kShapes = 12;
 
 const char* ShapeName(Shape s)
 {
@@ -53,7 +59,10 @@ const char* ShapeName(Shape s)
                                   "held over a shorter note of its key",
                                   "as long as its room, no note value",
                                   "of no length",
-                                  "of no length, the end first"};
+                                  "of no length, the end first",
+                                  "of no length on its main note's key",
+                                  "of no length on its main note's key, the end first",
+                                  "in a tuplet figure"};
     return names[int(s)];
 }
 
@@ -73,12 +82,16 @@ struct PlannedNote {
     int key = 0;
     int velocity = 100;
     Shape shape = Shape::Plain;
+    double value = 0;    // in a figure: its slot's value, song ticks
     bool Zero() const { return shape == Shape::NoLength || shape == Shape::NoLengthEndFirst; }
+    bool OnItsKey() const { return shape == Shape::GraceOnItsKey || shape == Shape::GraceOnItsKeyEndFirst; }
 };
 
 struct PlannedTrack {
     Kind kind = Kind::Guitar;
     std::vector<PlannedNote> notes;   // in start order
+    std::set<std::string> figures;    // the figures it holds, and what follows them
+    bool lowGrace = false;            // a grace note on a key only the lowest string sounds
 };
 
 struct PlannedFile {
@@ -117,7 +130,8 @@ struct PlannedFile {
             };
             std::vector<Written> events;
             for (const PlannedNote& n : track.notes) {
-                const bool endLast = n.shape == Shape::StruckAtEndLast || n.shape == Shape::NoLength;
+                const bool endLast = n.shape == Shape::StruckAtEndLast || n.shape == Shape::NoLength
+                                     || n.shape == Shape::GraceOnItsKey;
                 events.push_back({n.start, 1, 0x90 + channel - 1, n.key, n.velocity});
                 events.push_back({n.end, endLast ? 2 : 0, 0x80 + channel - 1, n.key, 0});
             }
@@ -142,6 +156,26 @@ std::vector<int> KeysOf(Kind k)
     default: return {36, 38, 42, 44, 46, 49, 51};
     }
 }
+
+// Keys that only the lowest string of a kind of track sounds.
+std::vector<int> LowKeysOf(Kind k)
+{
+    switch (k) {
+    case Kind::Guitar: return {40, 41, 42, 43, 44};
+    case Kind::Bass: return {28, 29, 30, 31, 32};
+    case Kind::Banjo: return {50, 51, 52, 53, 54};
+    default: return {};
+    }
+}
+
+// The triplet and quintuplet figures, from the sixteenth's to the half's: a slot's value and
+// the slots of a group. (A group of half-note quintuplets lasts two whole notes: no bar here
+// holds one.)
+struct FigureKind {
+    double value;
+    int count;   // slots of a group
+};
+constexpr FigureKind kFigures[] = {{80, 3}, {96, 5}, {160, 3}, {192, 5}, {320, 3}, {384, 5}, {640, 3}};
 
 int MostAtOnce(Kind k)
 {
@@ -179,10 +213,77 @@ PlannedTrack PlanTrack(Kind kind, const PlannedFile& f, int bars, double barTick
         starts.push_back(t);
         t += std::ceil(gaps[pick(12)] / P) * P;
     }
+    // Triplet and quintuplet figures on some of the starts, each a group within its bar, where
+    // the file's ticks hold its slots exactly; after one the next note, or a rest.
+    struct Figure {
+        double at;
+        FigureKind kind;
+    };
+    std::vector<Figure> figures;
+    std::vector<std::string> followedBy;
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        if (pick(4) != 0)
+            continue;
+        const FigureKind k = kFigures[pick(int(std::size(kFigures)))];
+        const double at = starts[i];
+        const double span = k.value * k.count;
+        const double barStart = std::floor(at / barTicks) * barTicks;
+        bool exact = at + span <= barStart + barTicks;
+        for (int s = 0; s <= k.count && exact; ++s)
+            exact = f.Song(f.File(at + s * k.value)) == at + s * k.value;
+        if (!exact)
+            continue;
+        const double after = at + span + (pick(2) ? 0 : P * (1 + pick(4)));
+        // A note after it: the track's last beat is settled on its own.
+        if (starts.back() < after)
+            continue;
+        std::erase_if(starts, [&](double t) { return t > at && t < after; });
+        figures.push_back({at, k});
+        followedBy.push_back(std::find(starts.begin(), starts.end(), at + span) != starts.end() ? "the next note"
+                                                                                                : "a rest");
+    }
+    // The note after a figure is struck on its point of the grid: struck late, its beat would be
+    // read as the figure's last slot and rests that close its group.
+    std::set<double> afterAFigure;
+    for (const Figure& g : figures)
+        afterAFigure.insert(*std::lower_bound(starts.begin(), starts.end(), g.at + g.kind.value * g.kind.count));
+    auto inAFigure = [&figures](double t) {
+        return std::any_of(figures.begin(), figures.end(), [t](const Figure& g) {
+            return t >= g.at && t < g.at + g.kind.value * g.kind.count;
+        });
+    };
     PlannedTrack track;
     track.kind = kind;
     std::vector<PlannedNote>& notes = track.notes;
+    for (std::size_t k = 0; k < figures.size(); ++k)
+        track.figures.insert("figure of " + std::to_string(int(figures[k].kind.value)) + " followed by "
+                             + followedBy[k]);
+    for (const Figure& g : figures) {
+        for (int slot = 0; slot < g.kind.count; ++slot) {
+            const double at = g.at + slot * g.kind.value;
+            std::set<int> keys;
+            const int count = pick(10) < 6 ? 1 : 1 + pick(MostAtOnce(kind));
+            while (int(keys.size()) < count)
+                keys.insert(pool[std::size_t(pick(int(pool.size())))]);
+            for (int key : keys) {
+                PlannedNote n;
+                n.at = n.start = f.File(at);
+                // Mostly a few file ticks early, now and then further, or on its end.
+                const int64_t end = f.File(at + g.kind.value);
+                const int how = pick(8);
+                const int64_t early = how == 0 ? 0 : how < 6 ? 1 + pick(29) : 30 + pick(int(f.File(g.kind.value / 2)));
+                n.end = std::max(n.start + 1, end - early);
+                n.key = key;
+                n.velocity = 40 + pick(80);
+                n.shape = Shape::InAFigure;
+                n.value = g.kind.value;
+                notes.push_back(n);
+            }
+        }
+    }
     for (std::size_t i = 0; i < starts.size(); ++i) {
+        if (inAFigure(starts[i]))
+            continue;
         const double gap = i + 1 < starts.size() ? starts[i + 1] - starts[i] : 480;
         std::set<int> keys;
         const int count = pick(10) < 6 ? 1 : 1 + pick(MostAtOnce(kind));
@@ -201,6 +302,8 @@ PlannedTrack PlanTrack(Kind kind, const PlannedFile& f, int bars, double barTick
             PlannedNote n;
             n.at = f.File(starts[i]);
             n.start = std::max<int64_t>(0, n.at + (f.jitter > 0 ? pick(int(2 * f.jitter + 1)) - f.jitter : 0));
+            if (afterAFigure.count(starts[i]))
+                n.start = n.at;
             n.end = f.File(starts[i] + length);
             n.key = key;
             n.velocity = 40 + pick(80);
@@ -234,6 +337,8 @@ PlannedTrack PlanTrack(Kind kind, const PlannedFile& f, int bars, double barTick
     // that one's end, not by an end that comes within half a step of a start.
     for (std::size_t i = 0; i < notes.size(); ++i) {
         PlannedNote& n = notes[i];
+        if (n.shape == Shape::InAFigure)
+            continue;
         n.end = std::max(n.end + pick(int(2 * hair + 1)) - hair, n.start + hair + 1);
         if (const int next = NextOfKey(notes, i); next >= 0)
             n.end = std::min(n.end, notes[std::size_t(next)].start);
@@ -242,7 +347,8 @@ PlannedTrack PlanTrack(Kind kind, const PlannedFile& f, int bars, double barTick
     // that a note held over the next of its key goes on past where that one ends.
     for (std::size_t i = notes.size(); i-- > 0;) {
         const int y = NextOfKey(notes, i);
-        if (y < 0 || pick(3) != 0 || f.Song(notes[std::size_t(y)].at - notes[i].at) > 1920)
+        if (y < 0 || pick(3) != 0 || f.Song(notes[std::size_t(y)].at - notes[i].at) > 1920
+            || notes[i].shape == Shape::InAFigure)
             continue;
         PlannedNote& x = notes[i];
         const PlannedNote& next = notes[std::size_t(y)];
@@ -253,12 +359,21 @@ PlannedTrack PlanTrack(Kind kind, const PlannedFile& f, int bars, double barTick
         for (const PlannedNote& o : notes)
             others = others || (o.at > x.at && o.at < next.at);
         switch (pick(6)) {
-        case 0: x.shape = Shape::StruckBefore; x.end = next.start + 1 + pick(int(hair)); break;
+        case 0:
+            // Not before a note of a figure, which may end before this end comes.
+            if (next.shape != Shape::InAFigure) {
+                x.shape = Shape::StruckBefore;
+                x.end = next.start + 1 + pick(int(hair));
+            }
+            break;
         case 1: x.shape = Shape::StruckAt; x.end = next.start; break;
         case 2: x.shape = Shape::StruckAtEndLast; x.end = next.start; break;
         case 3: x.shape = Shape::StruckJustAfter; x.end = next.start - 1 - pick(int(hair)); break;
         case 4:
-            if ((z < 0 || heldTo < notes[std::size_t(z)].start) && f.Song(heldTo - x.start) <= 2880) {
+            // Not over a note of a figure, which may end within half a length step of its start:
+            // that end would be read as the end of the note struck over.
+            if ((z < 0 || heldTo < notes[std::size_t(z)].start) && f.Song(heldTo - x.start) <= 2880
+                && next.shape != Shape::InAFigure) {
                 x.shape = Shape::HeldOver;
                 x.end = heldTo;
             }
@@ -274,19 +389,39 @@ PlannedTrack PlanTrack(Kind kind, const PlannedFile& f, int bars, double barTick
     // Grace notes of no length, where their key does not sound and is not struck at that time
     // (the strings leave room for one beside the most notes struck at once), never at the last
     // start (whose beat no file time ends).
+    // Or on the key of the note they are struck with, which is then sounded once: a key that two
+    // strings can sound, or a note added on a key that only the lowest string sounds, lasting
+    // to the next start of the track at most, where no other such note sounds.
+    const std::vector<int> low = LowKeysOf(kind);
+    int64_t lowSounds = -1;   // the end of the last note added on a low key
     for (std::size_t s = 0; s + 1 < starts.size(); ++s) {
-        if (pick(4) != 0)
+        if (pick(4) != 0 || inAFigure(starts[s]))
             continue;
         const int64_t at = f.File(starts[s]);
         // Struck with the first note of its point of the grid.
-        const auto with = std::find_if(notes.begin(), notes.end(), [at](const PlannedNote& n) { return n.at == at; });
+        auto with = std::find_if(notes.begin(), notes.end(), [at](const PlannedNote& n) { return n.at == at; });
         if (with == notes.end())
             continue;
+        const bool onItsKey = pick(2) == 0;
+        int key = onItsKey ? with->key : pool[std::size_t(pick(int(pool.size())))];
+        if (onItsKey && !low.empty() && pick(2) == 0 && with->start > lowSounds) {
+            PlannedNote main;
+            main.at = at;
+            main.start = with->start;
+            main.key = key = low[std::size_t(pick(int(low.size())))];
+            const int64_t gap = f.File(starts[s + 1] - starts[s]);
+            main.end = main.start + std::max<int64_t>(hair + 1, gap - pick(int(hair + 1)));
+            main.velocity = 90;
+            lowSounds = main.end;
+            notes.push_back(main);
+            with = notes.end() - 1;
+        }
         const int64_t struck = with->start;
-        const int key = pool[std::size_t(pick(int(pool.size())))];
         bool busy = false;
         for (std::size_t i = 0; i < notes.size(); ++i)
-            busy = busy || (notes[i].key == key && notes[i].start <= struck && struck <= notes[i].end);
+            busy = busy
+                   || ((!onItsKey || &notes[i] != &*with) && notes[i].key == key && notes[i].start <= struck
+                       && struck <= notes[i].end);
         if (busy)
             continue;
         PlannedNote grace;
@@ -294,7 +429,11 @@ PlannedTrack PlanTrack(Kind kind, const PlannedFile& f, int bars, double barTick
         grace.start = grace.end = struck;
         grace.key = key;
         grace.velocity = 60;
-        grace.shape = pick(2) ? Shape::NoLength : Shape::NoLengthEndFirst;
+        if (onItsKey)
+            grace.shape = pick(2) ? Shape::GraceOnItsKey : Shape::GraceOnItsKeyEndFirst;
+        else
+            grace.shape = pick(2) ? Shape::NoLength : Shape::NoLengthEndFirst;
+        track.lowGrace = track.lowGrace || std::count(low.begin(), low.end(), key) > 0;
         notes.push_back(grace);
     }
     std::stable_sort(notes.begin(), notes.end(),
@@ -401,7 +540,17 @@ struct Expected {
     Sounding note;   // the length as the file holds it, on the grid, within its room
     double room = 0;
     Shape shape = Shape::Plain;
+    bool exactly = false;   // the length is no nearest value but the very one
 };
+
+// Whether a note of a figure whose slot lasts `value` and that ends `early` ticks before it
+// lasts its value: it ends less than half a length step before, and its length is no note value
+// of its own (a sixteenth in a triplet sixteenth's slot is a sixteenth, a 32nd triplet a 32nd
+// triplet).
+bool LastsItsValue(double value, double early, double D)
+{
+    return early < D / 2 && !IsNoteValue(value - early);
+}
 
 std::vector<Expected> ExpectedNotes(const PlannedFile& f, const PlannedTrack& track)
 {
@@ -409,6 +558,8 @@ std::vector<Expected> ExpectedNotes(const PlannedFile& f, const PlannedTrack& tr
     const std::vector<PlannedNote>& notes = track.notes;
     for (std::size_t i = 0; i < notes.size(); ++i) {
         const PlannedNote& n = notes[i];
+        if (n.OnItsKey())
+            continue;   // the main note struck with it sounds it
         Expected e;
         e.shape = n.shape;
         e.note.at = f.Song(n.at);
@@ -422,6 +573,10 @@ std::vector<Expected> ExpectedNotes(const PlannedFile& f, const PlannedTrack& tr
                 if (o.at > n.at)
                     beat = std::min(beat, f.Song(o.at) - e.note.at);
             e.note.length = beat;
+            e.exactly = true;
+        } else if (n.shape == Shape::InAFigure && LastsItsValue(n.value, n.value - f.Song(n.end - n.start), f.D)) {
+            e.note.length = std::min(n.value, e.room);
+            e.exactly = true;
         } else {
             // A length of a triplet or quintuplet value is kept as it is; any other goes to the
             // length grid.
@@ -464,7 +619,7 @@ void ExpectEveryNoteAsTheFileHoldsIt(const PlannedFile& f)
             ASSERT_EQ(got[i].at, e.note.at);
             ASSERT_EQ(got[i].pitch, e.note.pitch);
             EXPECT_LE(got[i].length, e.room);
-            if (e.shape == Shape::NoLength || e.shape == Shape::NoLengthEndFirst)
+            if (e.exactly)
                 EXPECT_EQ(got[i].length, e.note.length);
             else
                 EXPECT_PRED3(WithinItsNoteValues, got[i].length, e.note.length, f.D);
@@ -509,6 +664,11 @@ uint32_t FurthestFile()
 INSTANTIATE_TEST_SUITE_P(Generated, MidiImportNoteLengths, testing::Range(1u, kFilesAsRows + 1),
                          [](const testing::TestParamInfo<uint32_t>& info) { return Plan(info.param).name; });
 
+// Files that longer runs found faults with: a quarter triplet whose note lasts a quintuplet
+// eighth, before eighth triplets (it kept its length only while the quarter stayed whole).
+INSTANTIATE_TEST_SUITE_P(FoundByLongerRuns, MidiImportNoteLengths, testing::Values(4753u),
+                         [](const testing::TestParamInfo<uint32_t>& info) { return Plan(info.param).name; });
+
 // The files reach every shape of note on every kind of track, each grid, time signature and
 // division, and tempo changes.
 TEST(MidiImportNoteLengthsFurther, FilesReachEveryShapeOnEveryKindOfTrack)
@@ -516,9 +676,14 @@ TEST(MidiImportNoteLengthsFurther, FilesReachEveryShapeOnEveryKindOfTrack)
     std::set<std::string> reached;
     for (uint32_t seed = 1; seed <= FurthestFile(); ++seed) {
         const PlannedFile f = Plan(seed);
-        for (const PlannedTrack& t : f.tracks)
+        for (const PlannedTrack& t : f.tracks) {
             for (const PlannedNote& n : t.notes)
                 reached.insert(std::string(KindName(t.kind)) + ": " + ShapeName(n.shape));
+            for (const std::string& figure : t.figures)
+                reached.insert(figure + (f.division == 480 ? " at 480 a quarter" : ""));
+            if (t.lowGrace)
+                reached.insert(std::string(KindName(t.kind)) + ": a grace note on a key only the lowest string sounds");
+        }
         reached.insert("grids " + std::to_string(f.P) + " and " + std::to_string(f.D));
         reached.insert("signature " + std::to_string(f.numerator) + "/" + std::to_string(1 << f.power));
         reached.insert("division " + std::to_string(f.division));
@@ -533,6 +698,13 @@ TEST(MidiImportNoteLengthsFurther, FilesReachEveryShapeOnEveryKindOfTrack)
     for (int k = 0; k < kKinds; ++k)
         for (int s = 0; s < kShapes; ++s)
             want(std::string(KindName(Kind(k))) + ": " + ShapeName(Shape(s)));
+    for (Kind k : {Kind::Guitar, Kind::Bass, Kind::Banjo})
+        want(std::string(KindName(k)) + ": a grace note on a key only the lowest string sounds");
+    for (const FigureKind& g : kFigures)
+        for (const char* next : {"the next note", "a rest"}) {
+            want("figure of " + std::to_string(int(g.value)) + " followed by " + next);
+            want("figure of " + std::to_string(int(g.value)) + " followed by " + next + " at 480 a quarter");
+        }
     for (int p : cMidiImport::GridTicks)
         for (int d : cMidiImport::GridTicks)
             if (d <= p)

@@ -1,8 +1,9 @@
 #pragma once
 // Files whose notes last as long as the file holds them, as rows that the songtool and the import
-// window tests run through their doors: grace notes of no length written either way round, a
-// key struck again a file tick before its note ends, a note that would round past the next
-// start of its key, a tempo that reads back as the nearest whole number a minute, and a file
+// window tests run through their doors: grace notes of no length written either way round, on
+// other keys and on their main note's key, a key struck again a file tick before its note ends,
+// a note that would round past the next start of its key, triplets and quintuplets whose notes
+// end a little early, a tempo that reads back as the nearest whole number a minute, and a file
 // of one track. Each row gives the first track as Layout prints it and the tempos.
 
 #include <QStringList>
@@ -111,6 +112,69 @@ inline std::vector<NoteLengthRow> NoteLengthRows()
             b.Note(0, 1, k * 240, 240, 62 + 2 * int(k));
         rows.push_back({"FileOfOneTrack", b.Build(),
                         QStringLiteral("N240[62] N240[64] N240[66] N240[68] N240[70] N240[72]"), {{0, 120}}});
+    }
+    // A grace note of no length struck with a main note of its own key (E4, or F2, which only the
+    // lowest string sounds), alone or in a grace chord with G4, its end written before or after its
+    // start: the main note sounds once, for its own length. A C4 quarter in bar 2.
+    struct GraceOnItsKey {
+        const char* name;
+        std::vector<int> grace;
+        int main;
+        QString layout;
+    };
+    const GraceOnItsKey graces[] = {
+        {"GraceNoteOnItsMainNotesKey", {64}, 64, QStringLiteral("N480[64] R1440 | N480[60] R960 R480")},
+        {"GraceNoteOnAKeyOnlyOneStringSounds", {41}, 41, QStringLiteral("N480[41] R1440 | N480[60] R960 R480")},
+        {"GraceChordHoldingItsMainNotesKey", {67, 64}, 64, QStringLiteral("N1920[64:480,67] | N480[60] R960 R480")},
+    };
+    for (const GraceOnItsKey& g : graces)
+        for (bool endFirst : {true, false}) {
+            miditest::FileBuilder b(1, 480, 2);
+            b.Name(1, QStringLiteral("Fiddle"));
+            for (int key : g.grace) {
+                if (endFirst)
+                    b.Event(1, 0, 0x80, key).Event(1, 0, 0x90, key, 70);
+                else
+                    b.Event(1, 0, 0x90, key, 70).Event(1, 0, 0x80, key);
+            }
+            b.Note(1, 1, 0, 480, g.main).Note(1, 1, 1920, 480, 60);
+            rows.push_back({std::string(g.name) + (endFirst ? "EndFirst" : "StartFirst"), b.Build(), g.layout,
+                            {{0, 120}}});
+        }
+    // Triplet and quintuplet figures whose notes a writer lets go a tick or a few early, each
+    // note a slot of its figure, in 4/4 at 480 ticks a quarter; a C4 quarter follows. Each note
+    // lasts its value.
+    struct EarlyEnds {
+        const char* name;
+        uint64_t slot;
+        std::vector<uint64_t> lengths;   // taken in turn
+        int notes;
+        QString layout;
+    };
+    auto repeated = [](const QString& beat, int times) {
+        QStringList beats;
+        for (int k = 0; k < times; ++k)
+            beats << beat.arg(62 + 2 * (k % 4));
+        return beats.join(QLatin1Char(' '));
+    };
+    const QString after = QStringLiteral(" | N480[60] R960 R480");
+    const EarlyEnds early[] = {
+        {"QuarterTripletsEndingEarly", 320, {319, 318, 315, 310}, 6, repeated(QStringLiteral("N320[%1]"), 6) + after},
+        {"HalfTripletsEndingEarly", 640, {630}, 3, repeated(QStringLiteral("N640[%1]"), 3) + after},
+        {"QuarterTripletsEndingEarlyThenSilence", 320, {319}, 3,
+         repeated(QStringLiteral("N320[%1]"), 3) + QStringLiteral(" R960") + after},
+        {"EighthTripletsEndingEarly", 160, {159, 158, 155}, 12, repeated(QStringLiteral("N160[%1]"), 12) + after},
+        {"SixteenthTripletsEndingEarly", 80, {79}, 24, repeated(QStringLiteral("N80[%1]"), 24) + after},
+        {"QuintupletEighthsEndingEarly", 192, {191}, 10, repeated(QStringLiteral("N192[%1]"), 10) + after},
+        {"QuintupletQuartersEndingEarly", 384, {383}, 5, repeated(QStringLiteral("N384[%1]"), 5) + after},
+    };
+    for (const EarlyEnds& e : early) {
+        miditest::FileBuilder b(1, 480, 2);
+        b.Name(1, QStringLiteral("Fiddle"));
+        for (int k = 0; k < e.notes; ++k)
+            b.Note(1, 1, uint64_t(k) * e.slot, e.lengths[std::size_t(k) % e.lengths.size()], 62 + 2 * (k % 4));
+        b.Note(1, 1, 1920, 480, 60);
+        rows.push_back({e.name, b.Build(), e.layout, {{0, 120}}});
     }
     return rows;
 }
