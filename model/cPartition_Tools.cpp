@@ -49,12 +49,10 @@ cAccord* AppendRest(cMesurePiste& cell, int8_t duration, int32_t tuplet = 1)
     return beat;
 }
 
-// The shortest plain rest: plain rests fill exactly a length that is a whole number of these.
-constexpr long SixtyFourthTicks = 30;
-
+// Plain rests fill exactly a length that is a whole number of the shortest of them.
 bool PlainRestsFill(double ticks)
 {
-    return WholeTicks(ticks) % SixtyFourthTicks == 0;
+    return WholeTicks(ticks) % WholeTicks(DurationTicks(DurSixtyFourth, false, 1)) == 0;
 }
 
 // A run of beats of one tuplet (one that scales the length). It is left open when its length

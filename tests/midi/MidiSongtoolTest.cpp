@@ -3,36 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <string>
 
 #include "MidiImportTestUtil.h"
 #include "MidiNoteLengthRows.h"
 #include "model/SongFile.h"
+#include "tests/common/SongToolRun.h"
 
 using namespace importtest;
+using namespace songtooltest;
 
 namespace {
-
-struct ToolRun {
-    int status = -1;
-    QString err;
-    QString out;
-};
-
-ToolRun SongTool(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(LB_BIN_DIR "/songtool"), args);
-    ToolRun r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.err = QString::fromUtf8(p.readAllStandardError()).trimmed();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    return r;
-}
 
 // From a song's dump: the cells whose beats do not add up to their bar's ticks, as "bar b
 // track t: ticks/bar"; the number of bars and of cells read.
@@ -72,18 +54,6 @@ DumpCheck CellsAgainstBars(const QString& dump)
     return c;
 }
 
-QByteArray Read(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool Write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 TEST(MidiSongtool, ExportThenImportBack)
 {
     QTemporaryDir dir;
@@ -96,9 +66,9 @@ TEST(MidiSongtool, ExportThenImportBack)
     cPartition original;
     original.InitNewSong();
     std::vector<TDiagramme> chords;
-    ASSERT_EQ(ReadSongFileBytes(Read(song), original, chords), SongFileStatus::Ok);
+    ASSERT_EQ(ReadSongFileBytes(ReadBytes(song), original, chords), SongFileStatus::Ok);
     SmfFile file;
-    ASSERT_EQ(ReadSmf(Read(mid), file), SmfError::None);
+    ASSERT_EQ(ReadSmf(ReadBytes(mid), file), SmfError::None);
     EXPECT_EQ(file.Format, 1);
     EXPECT_EQ(file.TrackCount(), 1 + original.TrackCount);
 
@@ -106,7 +76,7 @@ TEST(MidiSongtool, ExportThenImportBack)
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     cPartition imported;
     imported.InitNewSong();
-    ASSERT_EQ(ReadSongFileBytes(Read(back), imported, chords), SongFileStatus::Ok);
+    ASSERT_EQ(ReadSongFileBytes(ReadBytes(back), imported, chords), SongFileStatus::Ok);
     EXPECT_EQ(imported.Informations->Title, original.Informations->Title);
     EXPECT_EQ(imported.Tempo, original.Tempo);
     EXPECT_GE(imported.TrackCount, 1);
@@ -129,7 +99,7 @@ void WriteLongSong(const QString& path, int bars, int close)
     }
     song->BarAt(bars)->RepeatClose = uint8_t(close);
     std::vector<TDiagramme> chords;
-    ASSERT_TRUE(Write(path, WriteSongFileBytes(*song, SongFileFormat::CurrentVersion, chords)));
+    ASSERT_TRUE(WriteBytes(path, WriteSongFileBytes(*song, SongFileFormat::CurrentVersion, chords)));
 }
 
 struct LongExportRun {
@@ -160,7 +130,7 @@ TEST_P(MidiSongtoolLongSong, ExportsEveryBarOrSaysWhereItStops)
     EXPECT_EQ(run.err, c.err);
 
     SmfFile file;
-    ASSERT_EQ(ReadSmf(Read(mid), file), SmfError::None);
+    ASSERT_EQ(ReadSmf(ReadBytes(mid), file), SmfError::None);
     const auto ons = NoteOns(TracksOf(file)[1]);
     ASSERT_EQ(int(ons.size()), c.notes);
     for (int k = 0; k < c.notes; ++k) {
@@ -185,7 +155,7 @@ TEST(MidiSongtool, ImportedCellsHoldTheirBarsExactly)
 {
     QTemporaryDir dir;
     const QString uneven = dir.filePath(QStringLiteral("uneven.mid"));
-    ASSERT_TRUE(Write(uneven, UnevenBand()));
+    ASSERT_TRUE(WriteBytes(uneven, UnevenBand()));
     const QString fixtures = QStringLiteral(LB_SOURCE_DIR "/tests/midi/fixtures/");
     struct Case {
         QString file;
@@ -227,7 +197,7 @@ TEST_P(MidiSongtoolLeftOut, ImportCountsTheNotesItLeavesOut)
     const LeftOutCase& c = GetParam();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("in.mid"));
-    ASSERT_TRUE(Write(path, c.file));
+    ASSERT_TRUE(WriteBytes(path, c.file));
     const ToolRun run = SongTool({QStringLiteral("midi-import"), path, dir.filePath(QStringLiteral("out.lb4"))});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, QStringLiteral("Attention: %1 note(s) could not be placed on any string and were removed.")
@@ -265,14 +235,14 @@ TEST_P(MidiSongtoolNoteLengths, ImportKeepsTheFilesLengthsAndTempos)
     QTemporaryDir dir;
     const QString in = dir.filePath(QStringLiteral("in.mid"));
     const QString out = dir.filePath(QStringLiteral("out.lb4"));
-    ASSERT_TRUE(Write(in, r.file));
+    ASSERT_TRUE(WriteBytes(in, r.file));
     const ToolRun run = SongTool({QStringLiteral("midi-import"), in, out});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(run.err, QString());
     cPartition song;
     song.InitNewSong();
     std::vector<TDiagramme> chords;
-    ASSERT_EQ(ReadSongFileBytes(Read(out), song, chords), SongFileStatus::Ok);
+    ASSERT_EQ(ReadSongFileBytes(ReadBytes(out), song, chords), SongFileStatus::Ok);
     EXPECT_EQ(song.TrackCount, 1);
     EXPECT_EQ(Layout(song, 1), r.layout);
     EXPECT_EQ(Tempos(song), r.tempos);
@@ -284,7 +254,7 @@ TEST(MidiSongtool, FilesItCannotUse)
 {
     QTemporaryDir dir;
     const QString bad = dir.filePath(QStringLiteral("bad.mid"));
-    ASSERT_TRUE(Write(bad, QByteArray("MThd\0\0\0\6\0\1\0\1\0\0", 14)));   // division 0
+    ASSERT_TRUE(WriteBytes(bad, QByteArray("MThd\0\0\0\6\0\1\0\1\0\0", 14)));   // division 0
     struct Case {
         const char* what;
         QStringList args;

@@ -5,8 +5,6 @@
 // tracks (guitars, a twelve-string, a bass, drums) on two ports, concrete and generated.
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
@@ -16,10 +14,12 @@
 
 #include "MidiImportTestUtil.h"
 #include "model/SongFile.h"
+#include "tests/common/SongToolRun.h"
 
 using namespace enginetest;
 using namespace miditest;
 using namespace importtest;
+using namespace songtooltest;
 
 namespace {
 
@@ -592,12 +592,6 @@ TEST(NoteOnTimes, GeneratedSongsReachEveryInstrumentPortAndEffect)
 
 // --- songtool --------------------------------------------------------------------------------
 
-QByteArray ReadFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // songtool's MIDI export is the program's: from the song file, the same bytes as the export the
 // File menu runs on the song read from that file, with the settings songtool states (a fresh
 // settings object: effects off; repeats as its option says), and every note-on at its time.
@@ -617,29 +611,23 @@ TEST(NoteOnTimes, SongtoolWritesTheFileOfTheMenuExport)
         const QString path = dir.filePath(QStringLiteral("song.lb4"));
         const QString mid = dir.filePath(QStringLiteral("song.mid"));
         std::vector<TDiagramme> chords;
-        {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(WriteSongFileBytes(*built, SongFileFormat::CurrentVersion, chords));
-        }
+        ASSERT_TRUE(WriteBytes(path, WriteSongFileBytes(*built, SongFileFormat::CurrentVersion, chords)));
         for (bool repeats : {false, true}) {
             QStringList args{QStringLiteral("midi-export"), path, mid};
             if (repeats)
                 args << QStringLiteral("--repeats");
-            QProcess tool;
-            tool.start(QStringLiteral(LB_BIN_DIR "/songtool"), args);
-            ASSERT_TRUE(tool.waitForFinished(60000));
-            ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+            const ToolRun run = SongTool(args);
+            ASSERT_EQ(run.status, 0) << run.err.toStdString();
 
             EngineRig rig;
             Config->ExportRepeats = repeats;
             cPartition song;
             song.InitNewSong();
-            ASSERT_EQ(ReadSongFileBytes(ReadFile(path), song, chords), SongFileStatus::Ok);
+            ASSERT_EQ(ReadSongFileBytes(ReadBytes(path), song, chords), SongFileStatus::Ok);
             const QString menu = dir.filePath(QStringLiteral("menu.mid"));
             ASSERT_TRUE(ExportMidiFile(*rig.engine, song, menu));
-            const QByteArray file = ReadFile(mid);
-            EXPECT_EQ(file, ReadFile(menu)) << "repeats " << repeats;
+            const QByteArray file = ReadBytes(mid);
+            EXPECT_EQ(file, ReadBytes(menu)) << "repeats " << repeats;
 
             SmfFile smf;
             ASSERT_EQ(ReadSmf(file, smf), SmfError::None);

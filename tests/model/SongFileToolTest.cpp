@@ -4,49 +4,21 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "model/SongFile.h"
 #include "model/cPartition.h"
+#include "tests/common/SongToolRun.h"
+
+using namespace songtooltest;
 
 namespace {
-
-struct ToolRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-QString Tool()
-{
-    return QStringLiteral(LB_BIN_DIR "/songtool");
-}
-
-ToolRun SongTool(const QStringList& args)
-{
-    QProcess p;
-    p.start(Tool(), args);
-    ToolRun r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError()).trimmed();
-    return r;
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class SongFileTool : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!QFileInfo(Tool()).isExecutable())
+        if (!QFileInfo(SongToolPath()).isExecutable())
             GTEST_SKIP() << "songtool is not built";
         ASSERT_TRUE(dir.isValid());
     }
@@ -61,13 +33,13 @@ TEST_F(SongFileTool, WritesConvertsAndDumps)
     ASSERT_EQ(SongTool({QStringLiteral("new"), Path(QStringLiteral("a.lb4"))}).status, 0);
     ASSERT_EQ(SongTool({QStringLiteral("new"), Path(QStringLiteral("b.lb3")), QStringLiteral("--version"),
                         QStringLiteral("300")}).status, 0);
-    EXPECT_EQ(ReadFile(Path(QStringLiteral("a.lb4"))).size(), 1020);
-    EXPECT_EQ(ReadFile(Path(QStringLiteral("b.lb3"))).size(), 973);
+    EXPECT_EQ(ReadBytes(Path(QStringLiteral("a.lb4"))).size(), 1020);
+    EXPECT_EQ(ReadBytes(Path(QStringLiteral("b.lb3"))).size(), 973);
 
     ASSERT_EQ(SongTool({QStringLiteral("sample"), Path(QStringLiteral("rich.lb4"))}).status, 0);
     ASSERT_EQ(SongTool({QStringLiteral("convert"), Path(QStringLiteral("rich.lb4")), Path(QStringLiteral("copy.lb4"))})
                   .status, 0);
-    EXPECT_EQ(ReadFile(Path(QStringLiteral("copy.lb4"))), ReadFile(Path(QStringLiteral("rich.lb4"))));
+    EXPECT_EQ(ReadBytes(Path(QStringLiteral("copy.lb4"))), ReadBytes(Path(QStringLiteral("rich.lb4"))));
 
     const ToolRun dump = SongTool({QStringLiteral("dump"), Path(QStringLiteral("rich.lb4"))});
     ASSERT_EQ(dump.status, 0);
@@ -156,7 +128,7 @@ TEST_F(SongFileTool, TextTablatureInAndOut)
                         QStringLiteral("--columns"), QStringLiteral("40")})
                   .status,
               0);
-    const QByteArray tab = ReadFile(Path(QStringLiteral("r.tab")));
+    const QByteArray tab = ReadBytes(Path(QStringLiteral("r.tab")));
     EXPECT_TRUE(tab.contains("\r\nG||--3--5--|--7-----|")) << tab.constData();
     EXPECT_TRUE(tab.contains("\r\nD||--------|-----8--|")) << tab.constData();
     EXPECT_TRUE(tab.endsWith("\r\n"));

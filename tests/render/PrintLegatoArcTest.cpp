@@ -61,8 +61,7 @@ protected:
         PrintSettings.CurY = kFirstString;
         cPiste& track = *song->FirstTrack;
         track.StringCount = c.strings;
-        track.Tuning = c.strings == 7 ? std::array<int32_t, 7>{64, 59, 55, 50, 45, 40, 35}
-                                      : std::array<int32_t, 7>{64, 59, 55, 50, 45, 40, -1};
+        track.Tuning = cPiste::StandardTuningOf(c.strings);
         cMesurePiste& cell = *song->CellAt(1, 1);
         std::vector<cAccord*> beats =
             SetBeats(cell, {{DurEighth}, {DurEighth}, {DurEighth}, {DurEighth}});

@@ -314,7 +314,7 @@ protected:
         cPiste& seven = *song->TrackAt(2);
         seven.Name = QStringLiteral("Seven");
         seven.StringCount = 7;
-        seven.Tuning = {64, 59, 55, 50, 45, 40, 35};
+        seven.Tuning = cPiste::StandardTuningOf(7);
         for (cMesure* b = song->FirstBar; b; b = b->Next)
             for (cMesurePiste* c = b->FirstCell; c; c = c->NextInBar)
                 FillBar(*c, b->Number);
