@@ -5,6 +5,7 @@
 #include <cmath>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "model/AutoFingering.h"
@@ -36,23 +37,47 @@ double CellTicks(const cMesurePiste& cell)
     return total;
 }
 
-cAccord* AppendRest(cMesurePiste& cell, int8_t duration, int32_t tuplet = 1)
-{
-    cAccord* beat = cell.InsertBeatAfter(cell.LastBeat());
-    cell.ResetBeat(*beat, cell.Piste ? cell.Piste->StringCount : 0);
-    beat->Duration = duration;
-    beat->Dotted = false;
-    beat->Tuplet = tuplet;
-    beat->ComputeTicks(false);
-    beat->ApplyDurationToNotes();
-    beat->Status = BeatRest;
-    return beat;
-}
-
 // Plain rests fill exactly a length that is a whole number of the shortest of them.
 bool PlainRestsFill(double ticks)
 {
     return WholeTicks(ticks) % WholeTicks(DurationTicks(DurSixtyFourth, false, 1)) == 0;
+}
+
+// A rest that completes a cell: its value, and the beat it follows (none: the cell's end).
+struct AddedRest {
+    cAccord* After = nullptr;
+    int8_t Duration = DurQuarter;
+    int32_t Tuplet = 1;
+};
+using AddedRests = std::vector<AddedRest>;
+
+double RestsTicks(const AddedRests& rests)
+{
+    double total = 0;
+    for (const AddedRest& rest : rests)
+        total += DurationTicks(rest.Duration, false, rest.Tuplet);
+    return total;
+}
+
+// The values, largest first, of the fewest rests that last a number of sixty-fourths (of any
+// one tuplet).
+std::vector<int8_t> RestValues(long sixtyFourths)
+{
+    std::vector<int8_t> values;
+    for (int d = DurWhole; d <= DurSixtyFourth; ++d)
+        for (const long length = 1L << (DurSixtyFourth - d); sixtyFourths >= length; sixtyFourths -= length)
+            values.push_back(int8_t(d));
+    return values;
+}
+
+// Plain rests, largest first, at the cell's end for what the other rests leave of the missing
+// length.
+void AddPlainRests(AddedRests& rests, double missing)
+{
+    const long left = WholeTicks(missing - RestsTicks(rests));
+    if (left > 0)
+        for (int8_t d : RestValues(left / WholeTicks(DurationTicks(DurSixtyFourth, false, 1))))
+            rests.push_back({nullptr, d, 1});
 }
 
 // A run of beats of one tuplet (one that scales the length). It is left open when its length
@@ -61,18 +86,20 @@ struct TupletRun {
     int32_t Tuplet = 1;
     int8_t Value = DurQuarter;   // duration of its last beat
     double Ticks = 0;
+    cAccord* Last = nullptr;     // its last beat
 };
 
 std::vector<TupletRun> OpenTupletRuns(const cMesurePiste& cell)
 {
     std::vector<TupletRun> runs;
     int32_t current = 1;
-    for (const cAccord* b = cell.FirstBeat; b; b = b->Next) {
+    for (cAccord* b = cell.FirstBeat; b; b = b->Next) {
         if (TupletFactor(b->Tuplet) != 1) {
             if (b->Tuplet != current)
                 runs.push_back({b->Tuplet});
             runs.back().Value = std::clamp<int8_t>(b->Duration, DurWhole, DurSixtyFourth);
             runs.back().Ticks += b->Ticks;
+            runs.back().Last = b;
         }
         current = b->Tuplet;
     }
@@ -89,14 +116,15 @@ double ClosingTicks(const TupletRun& run, int8_t value)
     return over == 0 ? 0 : double(group - over);
 }
 
-// Closes the tuplet runs left open, the last first, while plain rests cannot fill the missing
-// length: each with rests of its own value, or of a shorter value of its tuplet where the
-// missing length (less what the runs before it need at least) cannot take a whole group of
-// it. Returns what is still missing.
-double CloseOpenTupletRuns(cMesurePiste& cell, double missing)
+// Closes the tuplet runs left open, the last first, with rests at the cell's end while plain
+// rests cannot fill the missing length: each with rests of its own value, or of a shorter
+// value of its tuplet where the missing length (less what the runs before it need at least)
+// cannot take a whole group of it.
+AddedRests CloseOpenTupletRuns(const cMesurePiste& cell, double missing)
 {
+    AddedRests rests;
     if (PlainRestsFill(missing))
-        return missing;   // what the runs leave open adds up to whole sixty-fourths
+        return rests;   // what the runs leave open adds up to whole sixty-fourths
     std::vector<TupletRun> runs = OpenTupletRuns(cell);
     double least = 0;
     for (const TupletRun& run : runs)
@@ -113,17 +141,146 @@ double CloseOpenTupletRuns(cMesurePiste& cell, double missing)
         for (int8_t d = value; d <= DurSixtyFourth; ++d) {
             const double ticks = DurationTicks(d, false, run->Tuplet);
             for (; WholeTicks(closing) > 0 && WholeTicks(ticks) <= WholeTicks(closing); closing -= ticks) {
-                AppendRest(cell, d, run->Tuplet);
+                rests.push_back({nullptr, d, run->Tuplet});
                 missing -= ticks;
             }
         }
     }
-    return missing;
+    return rests;
+}
+
+// The beats of one kind of tuplet (one factor: 3, 6 and 12 are all triplets) when together
+// they do not last a whole number of sixty-fourths, and the rests of the kind that make them
+// do so within a room.
+struct OpenTupletKind {
+    double Factor = 1;
+    double Ticks = 0;           // the kind's beats together
+    int32_t Tuplet = 1;         // of its last run left open: the tuplet of its rests
+    cAccord* After = nullptr;   // that run's last beat, which the rests follow
+    // By number of rests: the shortest length, in sixty-fourths of the tuplet, of that many
+    // rests that close the kind within the room (0: none do).
+    std::vector<long> ShortestByCount{};
+
+    double SixtyFourth() const { return DurationTicks(DurSixtyFourth, false, Tuplet); }
+};
+
+std::vector<OpenTupletKind> OpenTupletKinds(const cMesurePiste& cell, double room)
+{
+    std::vector<OpenTupletKind> kinds;
+    auto kindOf = [&](int32_t tuplet) {
+        const double factor = TupletFactor(tuplet);
+        auto kind =
+            std::find_if(kinds.begin(), kinds.end(), [&](const OpenTupletKind& k) { return k.Factor == factor; });
+        return kind != kinds.end() ? kind : kinds.insert(kinds.end(), {factor});
+    };
+    for (const cAccord* b = cell.FirstBeat; b; b = b->Next)
+        if (TupletFactor(b->Tuplet) != 1)
+            kindOf(b->Tuplet)->Ticks += b->Ticks;
+    for (const TupletRun& run : OpenTupletRuns(cell)) {
+        auto kind = kindOf(run.Tuplet);
+        kind->Tuplet = run.Tuplet;
+        kind->After = run.Last;
+    }
+    std::erase_if(kinds, [](const OpenTupletKind& kind) { return !kind.After || PlainRestsFill(kind.Ticks); });
+    for (OpenTupletKind& kind : kinds)
+        for (long length = 1; WholeTicks(double(length) * kind.SixtyFourth()) <= WholeTicks(room); ++length)
+            if (PlainRestsFill(kind.Ticks + double(length) * kind.SixtyFourth())) {
+                const std::size_t count = RestValues(length).size();
+                kind.ShortestByCount.resize(std::max(kind.ShortestByCount.size(), count + 1));
+                if (kind.ShortestByCount[count] == 0)
+                    kind.ShortestByCount[count] = length;
+            }
+    return kinds;
+}
+
+// Brings each kind of tuplet left open to a whole number of sixty-fourths with rests of its
+// own tuplet after its last open run: the fewest rests in all that the missing length has
+// room for, and of those the shortest. Runs scattered between plain notes are closed this way
+// where closing them one by one uses up the room. Nothing when no such rests fit.
+std::optional<AddedRests> CloseOpenTupletKinds(const cMesurePiste& cell, double missing)
+{
+    const std::vector<OpenTupletKind> kinds = OpenTupletKinds(cell, missing);
+    // Over the kinds taken so far, by the number of rests in all: the shortest closing, with
+    // the number of rests each kind takes.
+    struct Closing {
+        double Ticks = 0;
+        std::vector<std::size_t> Counts;
+    };
+    std::vector<std::optional<Closing>> shortest{Closing{}};
+    for (const OpenTupletKind& kind : kinds) {
+        std::vector<std::optional<Closing>> next(shortest.size() + kind.ShortestByCount.size());
+        for (std::size_t before = 0; before < shortest.size(); ++before)
+            for (std::size_t count = 1; shortest[before] && count < kind.ShortestByCount.size(); ++count) {
+                if (kind.ShortestByCount[count] == 0)
+                    continue;
+                const double ticks =
+                    shortest[before]->Ticks + double(kind.ShortestByCount[count]) * kind.SixtyFourth();
+                std::optional<Closing>& way = next[before + count];
+                if (WholeTicks(ticks) <= WholeTicks(missing) && (!way || ticks < way->Ticks)) {
+                    way = Closing{ticks, shortest[before]->Counts};
+                    way->Counts.push_back(count);
+                }
+            }
+        shortest = std::move(next);
+    }
+    const auto fewest = std::find_if(shortest.begin(), shortest.end(), [](const auto& way) { return way.has_value(); });
+    if (kinds.empty() || fewest == shortest.end())
+        return std::nullopt;
+    AddedRests rests;
+    for (std::size_t k = 0; k < kinds.size(); ++k)
+        for (int8_t d : RestValues(kinds[k].ShortestByCount[(*fewest)->Counts[k]]))
+            rests.push_back({kinds[k].After, d, kinds[k].Tuplet});
+    return rests;
+}
+
+// The rests that complete a cell that misses a length: open tuplet runs closed one by one,
+// then plain rests. Where that leaves the bar short, each kind of tuplet is closed as a whole
+// instead, then plain rests fill what is left. When neither fills the bar, the first stands.
+AddedRests CompletingRests(const cMesurePiste& cell, double missing)
+{
+    auto fills = [&](const AddedRests& rests) { return WholeTicks(missing - RestsTicks(rests)) == 0; };
+    AddedRests rests = CloseOpenTupletRuns(cell, missing);
+    AddPlainRests(rests, missing);
+    if (fills(rests))
+        return rests;
+    std::optional<AddedRests> byKind = CloseOpenTupletKinds(cell, missing);
+    if (byKind)
+        AddPlainRests(*byKind, missing);
+    return byKind && fills(*byKind) ? *byKind : rests;
+}
+
+cAccord* InsertRest(cMesurePiste& cell, cAccord* after, int8_t duration, int32_t tuplet)
+{
+    cAccord* beat = cell.InsertBeatAfter(after);
+    cell.ResetBeat(*beat, cell.Piste ? cell.Piste->StringCount : 0);
+    beat->Duration = duration;
+    beat->Dotted = false;
+    beat->Tuplet = tuplet;
+    beat->ComputeTicks(false);
+    beat->ApplyDurationToNotes();
+    beat->Status = BeatRest;
+    return beat;
+}
+
+// Puts the rests in, each after its beat (rests after the same beat in their order) or at the
+// cell's end.
+void InsertRests(cMesurePiste& cell, const AddedRests& rests)
+{
+    const AddedRest* previous = nullptr;
+    cAccord* inserted = nullptr;
+    for (const AddedRest& rest : rests) {
+        cAccord* after = rest.After;
+        if (!after)
+            after = cell.LastBeat();
+        else if (previous && previous->After == after)
+            after = inserted;
+        inserted = InsertRest(cell, after, rest.Duration, rest.Tuplet);
+        previous = &rest;
+    }
 }
 
 // Completes a cell to its bar: trailing rests and empty beats go, then rests fill the missing
-// length, closing open tuplet runs first and then plain rests, largest first. A cell longer
-// than its bar keeps its other beats.
+// length (CompletingRests). A cell longer than its bar keeps its other beats.
 void FitCell(cMesurePiste& cell)
 {
     cell.CheckDuration();
@@ -134,16 +291,9 @@ void FitCell(cMesurePiste& cell)
     for (cAccord* b = cell.LastBeat(); b && (b->Status == BeatEmpty || b->Status == BeatRest); b = cell.LastBeat())
         cell.DeleteBeat(b);
     cell.CheckDuration();
-    double missing = barTicks - cell.Total;
+    const double missing = barTicks - cell.Total;
     if (WholeTicks(missing) > 0)
-        missing = CloseOpenTupletRuns(cell, missing);
-    long left = WholeTicks(missing);
-    long length = 1920;
-    for (int d = DurWhole; d <= DurSixtyFourth; ++d, length /= 2)
-        while (left >= length) {
-            AppendRest(cell, int8_t(d));
-            left -= length;
-        }
+        InsertRests(cell, CompletingRests(cell, missing));
     cell.ReindexBeats();
     cell.CheckDuration();
 }

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <random>
+#include <set>
 #include <string>
 
 #include "EditFrameFixture.h"
@@ -185,6 +187,16 @@ protected:
             out += notes;
         }
         return out;
+    }
+
+    // Gives a bar a time signature; returns the bar's length in whole ticks.
+    long SetTimeSignature(int barNo, std::pair<int, int> signature)
+    {
+        cMesure& bar = *Song().BarAt(barNo);
+        bar.Numerator = uint8_t(signature.first);
+        bar.Denominator = uint8_t(signature.second);
+        bar.ComputeDuration();
+        return long(std::nearbyint(bar.Duration));
     }
 
     // The song as written so far becomes the newest undo snapshot.
@@ -373,13 +385,32 @@ TEST_F(ToolsTest, CompleteClosesAnOpenTupletGroupBeforeThePlainRests)
         {"the group's value no longer fits: a shorter one of its tuplet", 1, 4, "s 1:0 q/3 1:0",
          "s 1:0 q/3 1:0 t/3 -", true},
         {"longer than the bar: the notes stay", 4, 4, "w 1:0 e/3 1:0 e/3 -", "w 1:0 e/3 1:0", false},
+        // Tuplet notes scattered between plain ones, where closing run by run falls short: each
+        // kind of tuplet is brought to whole sixty-fourths after its last open run.
+        {"6/8 with quintuplets scattered: a quintuplet thirty-second and a sixteenth", 6, 8,
+         "e/5 1:0 t. 1:0 s. 1:0 t. 1:0 e. 1:0 t/5 1:0 t 1:0 s/5 1:0 t/5 1:0 t 1:0 t/5 1:0",
+         "e/5 1:0 t. 1:0 s. 1:0 t. 1:0 e. 1:0 t/5 1:0 t 1:0 s/5 1:0 t/5 1:0 t 1:0 t/5 1:0 t/5 - s -", true},
+        {"no room for a group: one quintuplet sixty-fourth", 3, 32, "s 1:0 x./5 1:0", "s 1:0 x./5 1:0 x/5 -",
+         true},
+        {"triplet runs that close each other: only the quintuplet rest, after its run", 5, 4,
+         "w/3 1:0 e/5 1:0 h/3 1:0 e 1:0", "w/3 1:0 e/5 1:0 t/5 - h/3 1:0 e 1:0", true},
+        {"the triplet rest after the last open triplet run, the plain rest at the end", 5, 8,
+         "x./3 1:0 e/3 1:0 h 1:0", "x./3 1:0 e/3 1:0 x/3 - h 1:0 x -", true},
+        {"both kinds, each after its last open run", 6, 8, "q/3 1:0 x./5 1:0 s 1:0 x/3 1:0 x./3 1:0 q. 1:0",
+         "q/3 1:0 x./5 1:0 x/5 - s 1:0 x/3 1:0 x./3 1:0 x/3 - q. 1:0 s - x -", true},
+        {"the fewest rests: one quintuplet eighth rather than two shorter rests", 5, 4,
+         "x./3 - e/3 1:0 s./5 - q/3 1:0 e./5 1:0 q./5 1:0",
+         "x./3 - e/3 1:0 s./5 - q/3 1:0 e./5 1:0 q./5 1:0 e/5 - q - s - t - x -", true},
+        {"room for the shortest closing only: two rests after a kept quintuplet rest", 2, 2,
+         "q/5 1:0 q. 1:0 x/5 - q. 1:0", "q/5 1:0 q. 1:0 x/5 - t/5 - x/5 - q. 1:0", true},
+        {"no room to close the quintuplets: short, as before", 1, 4, "t/5 1:0 e. 1:0 x 1:0",
+         "t/5 1:0 e. 1:0 x 1:0 x -", false},
+        {"a dotted sixty-fourth, which no rests make up for: short, as before", 2, 4, "q 1:0 x. 1:0",
+         "q 1:0 x. 1:0 e - s - t -", false},
     };
     EnsureBars(int(std::size(cases)));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        cMesure& bar = *Song().BarAt(int(i + 1));
-        bar.Numerator = uint8_t(cases[i].numerator);
-        bar.Denominator = uint8_t(cases[i].denominator);
-        bar.ComputeDuration();
+        SetTimeSignature(int(i + 1), {cases[i].numerator, cases[i].denominator});
         Write(int(i + 1), cases[i].before);
     }
     PlaceCursor(1, 1, 1);
@@ -399,6 +430,16 @@ struct GeneratedBeat {
     double ticks;
     int group;
 };
+
+// Every time signature: 1 to 32 over 1, 2, 4, 8, 16 and 32.
+std::vector<std::pair<int, int>> EveryTimeSignature()
+{
+    std::vector<std::pair<int, int>> signatures;
+    for (int den : {1, 2, 4, 8, 16, 32})
+        for (int num = 1; num <= 32; ++num)
+            signatures.push_back({num, den});
+    return signatures;
+}
 
 std::string ValueText(int d, bool dotted, int tuplet)
 {
@@ -463,10 +504,7 @@ TEST_F(ToolsTest, CompletedBarsTotalTheirLengthWithTupletGroupsLeftOpen)
     // Every time signature; bars of plain, dotted, triplet and quintuplet notes cut short after
     // any beat or with beats taken out anywhere, so that tuplet groups are left open at any
     // point (or not at all).
-    std::vector<std::pair<int, int>> signatures;
-    for (int den : {1, 2, 4, 8, 16, 32})
-        for (int num = 1; num <= 32; ++num)
-            signatures.push_back({num, den});
+    const std::vector<std::pair<int, int>> signatures = EveryTimeSignature();
     std::mt19937 rng(5302);
     auto pick = [&](int n) { return int(rng() % unsigned(n)); };
     int cells = 0;
@@ -485,11 +523,7 @@ TEST_F(ToolsTest, CompletedBarsTotalTheirLengthWithTupletGroupsLeftOpen)
         std::vector<Written> written;
         for (std::size_t i = 0; i < signatures.size(); ++i) {
             const int barNo = int(i + 1);
-            cMesure& bar = *Song().BarAt(barNo);
-            bar.Numerator = uint8_t(signatures[i].first);
-            bar.Denominator = uint8_t(signatures[i].second);
-            bar.ComputeDuration();
-            const long barTicks = long(std::nearbyint(bar.Duration));
+            const long barTicks = SetTimeSignature(barNo, signatures[i]);
             std::vector<GeneratedBeat> full;
             do
                 full = GenerateFullBar(rng, barTicks);
@@ -588,6 +622,184 @@ TEST_F(ToolsTest, CompletedBarsTotalTheirLengthWithTupletGroupsLeftOpen)
     }
     EXPECT_GT(open, cells / 3) << "too few groups left open";
     EXPECT_GT(openInside, cells / 20) << "too few groups left open before the bar's end";
+}
+
+namespace {
+
+// Which lengths (in whole ticks, up to the longest given) rests add up to exactly, taking any
+// number of rests of every plain, triplet and quintuplet value from the whole to the
+// sixty-fourth, not dotted: the lengths a completion of the bar can fill.
+std::vector<bool> LengthsRestsFill(long longest)
+{
+    std::vector<bool> fills(std::size_t(longest + 1), false);
+    fills[0] = true;
+    for (int tuplet : {1, 3, 5})
+        for (int d = DurWhole; d <= DurSixtyFourth; ++d) {
+            const std::size_t rest = std::size_t(std::nearbyint(DurationTicks(d, false, tuplet)));
+            for (std::size_t t = rest; t < fills.size(); ++t)
+                fills[t] = fills[t] || fills[t - rest];
+        }
+    return fills;
+}
+
+// A cell shorter than its bar of plain, dotted, triplet and quintuplet notes (dotted tuplet
+// notes among them) in random order, so that tuplet notes stand alone or in short runs
+// between plain ones. Now and then a dotted sixty-fourth, which no rests make up for.
+std::vector<GeneratedBeat> GenerateScatteredCell(std::mt19937& rng, long barTicks)
+{
+    auto pick = [&](long n) { return long(rng() % (unsigned long)(n)); };
+    std::vector<GeneratedBeat> beats;
+    const long target = barTicks / 4 + pick(barTicks - barTicks / 4);
+    long total = 0;
+    while (total < target) {
+        const long kind = pick(10);   // plain, dotted, triplet or quintuplet: 3, 2, 3 and 2 in 10
+        const int tuplet = kind >= 8 ? 5 : kind >= 5 ? 3 : 1;
+        const bool dotted = kind == 3 || kind == 4 || (tuplet != 1 && pick(4) == 0);
+        int d = DurWhole + int(pick(7));
+        if (dotted && tuplet == 1 && d == DurSixtyFourth && pick(8) != 0)
+            d = DurThirtySecond;
+        auto ticks = [&] { return long(std::nearbyint(DurationTicks(d, dotted, tuplet))); };
+        for (; d < DurSixtyFourth && total + ticks() >= barTicks; ++d) {}
+        if (total + ticks() >= barTicks)
+            break;
+        beats.push_back({ValueText(d, dotted, tuplet), DurationTicks(d, dotted, tuplet), -1});
+        total += ticks();
+    }
+    return beats;
+}
+
+// The beats added to a cell, when the beats before are all still there, in order: the beats
+// after less the ones kept.
+std::optional<std::vector<std::string>> AddedBeats(const std::vector<std::string>& before,
+                                                   const std::vector<std::string>& after)
+{
+    std::vector<std::string> added;
+    std::size_t kept = 0;
+    for (const std::string& beat : after) {
+        if (kept < before.size() && beat == before[kept])
+            ++kept;
+        else
+            added.push_back(beat);
+    }
+    if (kept < before.size())
+        return std::nullopt;
+    return added;
+}
+
+// The tuplet of a beat in the table notation (1 for none).
+int TupletOf(const std::string& pair)
+{
+    const std::size_t slash = pair.find('/');
+    return slash == std::string::npos ? 1 : std::stoi(pair.substr(slash + 1));
+}
+
+} // namespace
+
+TEST_F(ToolsTest, CompletedBarsWithScatteredTupletNotesTotalTheirLengthWheneverRestsCanFillThem)
+{
+    // The common signatures many times over, and every other one once a round.
+    std::vector<std::pair<int, int>> signatures;
+    for (int n = 0; n < 25; ++n)
+        for (auto s : {std::pair{4, 4}, {3, 4}, {2, 4}, {6, 8}, {5, 4}, {7, 8}, {12, 8}, {2, 2}})
+            signatures.push_back(s);
+    for (std::pair<int, int> s : EveryTimeSignature())
+        signatures.push_back(s);
+    const std::vector<bool> restsFill = LengthsRestsFill(long(BarTicks(32, 1)));
+    std::mt19937 rng(5702);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    int cells = 0;
+    int filled = 0;
+    int unfillable = 0;
+    int shortCells = 0;          // cells rests can fill that are left short
+    int severalOpenOfBoth = 0;   // cells with two open runs of triplets and two of quintuplets
+    for (int round = 0; round < 10; ++round) {
+        Fresh();
+        EnsureTracks(2);
+        EnsureBars(int(signatures.size()));
+        struct Written {
+            std::vector<std::string> before;
+            int track;   // 1: rests can fill the bar; 2: they cannot
+        };
+        std::vector<Written> written;
+        for (std::size_t i = 0; i < signatures.size(); ++i) {
+            const int barNo = int(i + 1);
+            const long barTicks = SetTimeSignature(barNo, signatures[i]);
+            const std::vector<GeneratedBeat> beats = GenerateScatteredCell(rng, barTicks);
+            Written w{{}, 1};
+            long ticks = 0;
+            std::map<int, int> openRuns;   // tuplet -> runs of it that end off the sixty-fourths
+            for (std::size_t k = 0; k < beats.size(); ++k) {
+                const std::string notes = k + 1 < beats.size() && pick(5) == 0
+                                              ? "-"
+                                              : std::to_string(1 + pick(6)) + ":" + std::to_string(pick(13));
+                w.before.push_back(beats[k].value + " " + notes);
+                ticks += long(std::nearbyint(beats[k].ticks));
+            }
+            for (std::size_t k = 0; k < w.before.size();) {
+                const int tuplet = TupletOf(w.before[k]);
+                long run = 0;
+                for (; k < w.before.size() && TupletOf(w.before[k]) == tuplet; ++k)
+                    run += long(std::nearbyint(beats[k].ticks));
+                openRuns[tuplet] += tuplet != 1 && run % 30 != 0 ? 1 : 0;
+            }
+            severalOpenOfBoth += openRuns[3] >= 2 && openRuns[5] >= 2 ? 1 : 0;
+            w.track = restsFill[std::size_t(barTicks - ticks)] ? 1 : 2;
+            std::string text;
+            for (const std::string& pair : w.before)
+                text += pair + " ";
+            Write(barNo, text, w.track);
+            written.push_back(w);
+        }
+        for (int track : {1, 2}) {
+            PlaceCursor(1, 1, 1, track);
+            Song().FitBarToTimeSignature(nullptr);
+        }
+
+        int firstUnfillable = 0;
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            const Written& w = written[i];
+            const int barNo = int(i + 1);
+            const std::string where = std::to_string(signatures[i].first) + "/" +
+                                      std::to_string(signatures[i].second) + ": " + Read(barNo, w.track);
+            ++cells;
+            const auto added = AddedBeats(w.before, Pairs(Read(barNo, w.track)));
+            ASSERT_TRUE(added) << "a kept beat changed or moved, " << where;
+            std::set<int> tuplets{1};
+            for (const std::string& pair : w.before)
+                tuplets.insert(TupletOf(pair));
+            for (const std::string& rest : *added) {
+                EXPECT_EQ(rest.back(), '-') << where;
+                EXPECT_EQ(rest.find('.'), std::string::npos) << where;
+                EXPECT_TRUE(tuplets.count(TupletOf(rest))) << "a rest of a tuplet the bar has no note of, " << where;
+            }
+            const long barTicks = long(std::nearbyint(Song().BarAt(barNo)->Duration));
+            const long total = long(std::nearbyint(Cell(barNo, w.track).Total));
+            if (w.track == 1) {
+                ++filled;
+                EXPECT_TRUE(Cell(barNo, w.track).CheckDuration()) << where;
+                EXPECT_EQ(total, barTicks) << where;
+                shortCells += total == barTicks ? 0 : 1;
+            } else {
+                ++unfillable;
+                EXPECT_LT(total, barTicks) << "no rests fill this bar, yet it is full or longer, " << where;
+                if (!firstUnfillable)
+                    firstUnfillable = barNo;
+            }
+        }
+        // The bars rests can fill are all on track 1: the check passes over all of them and
+        // stops at the first bar of track 2.
+        MessageBoxScript boxes;
+        Song().CheckBarDurations();
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].text.toStdString(),
+                  firstUnfillable ? "Bar " + std::to_string(firstUnfillable) +
+                                        " of track 2 does not have the right duration."
+                                  : "Check complete: every bar has the right duration.");
+    }
+    EXPECT_EQ(shortCells, 0) << "of " << filled << " bars that rests can fill";
+    EXPECT_GT(filled, cells * 3 / 4) << "too few bars that rests can fill";
+    EXPECT_GT(unfillable, cells / 50) << "too few bars that no rests fill";
+    EXPECT_GT(severalOpenOfBoth, cells / 10) << "too few bars with open runs of both tuplets";
 }
 
 // --- resplit ---------------------------------------------------------------------------------
