@@ -7,6 +7,8 @@
 #include <QRect>
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 // True when the pixel is darker than the threshold on a white background (ink of any colour
 // counts when one channel falls below it).
@@ -42,4 +44,35 @@ inline bool SameColor(QRgb pixel, const QColor& color)
 {
     return qRed(pixel) == color.red() && qGreen(pixel) == color.green()
         && qBlue(pixel) == color.blue();
+}
+
+// The string lines of a printed page, grouped into tracks: the rows inked over more than three
+// tenths of the page's width (one y per line, however thick it is drawn), a line one string gap
+// (gap pixels, give or take 3) below the one before it belonging to the same track.
+inline std::vector<std::vector<int>> StringLineGroups(const QImage& page, double gap)
+{
+    std::vector<int> lines;
+    for (int y = 0; y < page.height(); ++y) {
+        int ink = 0;
+        for (int x = 0; x < page.width(); ++x)
+            ink += IsInk(page, x, y) ? 1 : 0;
+        if (ink > page.width() * 3 / 10 && (lines.empty() || y > lines.back() + 3))
+            lines.push_back(y);
+    }
+    std::vector<std::vector<int>> tracks;
+    for (int y : lines) {
+        if (tracks.empty() || std::abs(y - tracks.back().back() - gap) > 3)
+            tracks.emplace_back();
+        tracks.back().push_back(y);
+    }
+    return tracks;
+}
+
+// The number of lines of each group.
+inline std::vector<size_t> GroupSizes(const std::vector<std::vector<int>>& groups)
+{
+    std::vector<size_t> sizes;
+    for (const auto& g : groups)
+        sizes.push_back(g.size());
+    return sizes;
 }

@@ -25,7 +25,7 @@
 
 namespace printtest {
 
-struct FakeView : ScoreViewServices {
+struct FakeView : NullScoreViewServices {
     bool multiTrack = false;
     bool notation = false;
     bool MultiTrack() const override { return multiTrack; }
