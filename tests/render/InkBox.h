@@ -46,10 +46,9 @@ inline bool SameColor(QRgb pixel, const QColor& color)
         && qBlue(pixel) == color.blue();
 }
 
-// The string lines of a printed page, grouped into tracks: the rows inked over more than three
-// tenths of the page's width (one y per line, however thick it is drawn), a line one string gap
-// (gap pixels, give or take 3) below the one before it belonging to the same track.
-inline std::vector<std::vector<int>> StringLineGroups(const QImage& page, double gap)
+// The rows of an image inked over more than three tenths of its width, one y per line however
+// thick it is drawn: the string and staff lines of a printed page.
+inline std::vector<int> InkedRows(const QImage& page)
 {
     std::vector<int> lines;
     for (int y = 0; y < page.height(); ++y) {
@@ -59,8 +58,15 @@ inline std::vector<std::vector<int>> StringLineGroups(const QImage& page, double
         if (ink > page.width() * 3 / 10 && (lines.empty() || y > lines.back() + 3))
             lines.push_back(y);
     }
+    return lines;
+}
+
+// The string lines of a printed page grouped into tracks: an inked row (InkedRows) one string
+// gap (gap pixels, give or take 3) below the one before it belongs to the same track.
+inline std::vector<std::vector<int>> StringLineGroups(const QImage& page, double gap)
+{
     std::vector<std::vector<int>> tracks;
-    for (int y : lines) {
+    for (int y : InkedRows(page)) {
         if (tracks.empty() || std::abs(y - tracks.back().back() - gap) > 3)
             tracks.emplace_back();
         tracks.back().push_back(y);

@@ -36,6 +36,12 @@ inline QString RunTool(const QString& program, const QStringList& args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// Text of a whole PDF, page after page (pdftotext keeps the layout so that lines stay together).
+inline QString DocumentText(const QString& pdf)
+{
+    return RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+}
+
 // Text of one page of a PDF (pdftotext keeps the layout so that lines stay together).
 inline QString PageText(const QString& pdf, int page)
 {
