@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
+#include <type_traits>
 
 #include "app/ActionStates.h"
 #include "app/FileActions.h"
@@ -31,6 +32,9 @@ QAction* FormAction(const char* name)
 }
 
 } // namespace
+
+// The program's MainWindowServices: it answers every call itself.
+static_assert(!std::is_abstract_v<TMainWindowServices>, "TMainWindowServices answers every call of MainWindowServices");
 
 void TMainWindowServices::SetSaveEnabled(bool enabled)
 {

@@ -25,7 +25,7 @@
 namespace {
 
 // Single-track print with the standard staff: track 1 of the large song.
-struct StaffView : ScoreViewServices {
+struct StaffView : NullScoreViewServices {
     bool ShowNotation() const override { return true; }
     bool MultiTrack() const override { return false; }
 };

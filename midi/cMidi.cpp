@@ -7,6 +7,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "platform/AppDir.h"
 #include "platform/Cp1252.h"
@@ -42,6 +43,9 @@ int ControllerValue(int value)
 }
 
 } // namespace
+
+// The engine is the program's MidiServices: it answers every call itself.
+static_assert(!std::is_abstract_v<cMidi>, "cMidi answers every call of MidiServices");
 
 cMidi::cMidi()
     : cMidi(MidiLib())

@@ -2,10 +2,10 @@
 
 namespace {
 
-MainWindowServices gNullMainWindow;
-MidiServices gNullMidi;
-ToolServices gNullTools;
-ScoreViewServices gNullView;
+NullMainWindowServices gNullMainWindow;
+NullMidiServices gNullMidi;
+NullToolServices gNullTools;
+NullScoreViewServices gNullView;
 
 MainWindowServices* gMainWindow = &gNullMainWindow;
 MidiServices* gMidi = &gNullMidi;

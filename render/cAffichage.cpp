@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "model/Globals.h"
 #include "model/cPartition.h"
@@ -30,6 +31,7 @@ public:
             view_.ApplyBeaming(*cell);
     }
     bool ShowNotation() const override { return view_.ShowNotation != 0; }
+    bool MultiTrack() const override { return view_.MultiTrack != 0; }
 
 private:
     cAffichage& view_;
@@ -38,6 +40,7 @@ private:
 cAffichage::cAffichage()
     : drawing_(MakeBarDrawing()), services_(std::make_unique<Services>(*this))
 {
+    static_assert(!std::is_abstract_v<Services>, "the view controller answers every call of ScoreViewServices");
     Reset();
     InstallScoreViewServices(services_.get());
 }

@@ -4,6 +4,11 @@
 #include "tools/TFKeyBoard.h"
 #include "tools/TFScales.h"
 
+#include <type_traits>
+
+// The program's ToolServices: it answers every call itself.
+static_assert(!std::is_abstract_v<TToolWindows>, "TToolWindows answers every call of ToolServices");
+
 bool TToolWindows::FretBoardShown() const
 {
     return FretBoard && MainWindow().ToolbarVisible(QStringLiteral("TBToolbar_Fretboard"));

@@ -58,7 +58,7 @@ QString Plain(const QString& caption)
     return text.remove(QLatin1Char('&')).trimmed();
 }
 
-class RecordingWindow : public MainWindowServices {
+class RecordingWindow : public NullMainWindowServices {
 public:
     void RefreshOrchestreGridRow(cPiste* track, int trackNo, bool keepVisible) override
     {

@@ -46,7 +46,7 @@ private:
 };
 
 // The view controller's services, passed on to the real controller with every call logged.
-class LoggedView : public ScoreViewServices {
+class LoggedView : public NullScoreViewServices {
 public:
     explicit LoggedView(ScoreViewServices& real) : real_(real) {}
 

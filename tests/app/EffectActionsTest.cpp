@@ -20,7 +20,7 @@
 
 namespace {
 
-struct Neighbours : MainWindowServices, MidiServices, ScoreViewServices {
+struct Neighbours : NullMainWindowServices, NullMidiServices, NullScoreViewServices {
     bool playing = false;
     bool dynamicAccord = false;
     int beatsPlayed = 0;

@@ -23,7 +23,7 @@
 
 namespace effecttest {
 
-struct CountingMidi : MidiServices {
+struct CountingMidi : NullMidiServices {
     int beatsPlayed = 0;
     void PlayCurrentBeat(cPartition&) override { ++beatsPlayed; }
 };

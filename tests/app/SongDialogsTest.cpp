@@ -682,7 +682,7 @@ TEST_F(SongDialogs, NewMarkersTakeTheLanguagesNameEverywhere)
 
 TEST_F(SongDialogs, MarkersListGoDuringPlaybackRestartsAtTheMarker)
 {
-    struct Engine : MidiServices, MainWindowServices {
+    struct Engine : NullMidiServices, NullMainWindowServices {
         bool playing = true;
         std::vector<std::string> calls;
         int barAtStart = 0;

@@ -1,24 +1,68 @@
 // Printing on a machine without any printer, as a new user would: File > Print shows that
 // printing makes a PDF file, OK asks for its name, and the PDF written holds the song's title
-// and its page numbers (read back with pdftotext).
+// and its page numbers (read back with pdftotext). In the multitrack view the print and the
+// print preview hold every track shown.
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "model/SongFile.h"
+#include "tests/common/BandSong.h"
 #include "tests/e2e/e2e_keys_support.h"
+#include "tests/render/InkBox.h"
+#include "tests/render/PdfTools.h"
 
 using namespace e2ekeys;
 
 namespace {
 
-QString PdfText(const QString& pdf)
+// Asks for the PDF file name after the print dialog's OK and waits until the whole file is
+// written; false when no file came.
+bool PrintToPdf(const QString& main, const QString& path)
 {
-    QProcess tool;
-    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    tool.waitForFinished(30000);
-    return QString::fromUtf8(tool.readAllStandardOutput());
+    SendKeys(main, {QStringLiteral("ctrl+p")});
+    const QString dialog = WaitForWindow(QStringLiteral("^Print$"), 10000);
+    if (dialog.isEmpty())
+        return false;
+    SendKeys(dialog, {QStringLiteral("Return")});
+    if (!FillFileDialog(path.chopped(4), QStringLiteral("Print to a PDF File")))
+        return false;
+    return WaitUntil(
+        [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) && f.readAll().trimmed().endsWith("%%EOF");
+        },
+        15000);
+}
+
+// The sizes of the groups of string lines of a page that hold three lines or more (the track
+// blocks; a lone line such as a frame is left out).
+std::vector<size_t> TrackBlocks(const QImage& page, double gap)
+{
+    std::vector<size_t> out;
+    for (size_t n : GroupSizes(StringLineGroups(page, gap)))
+        if (n >= 3)
+            out.push_back(n);
+    return out;
+}
+
+// The distance in pixels that separates most long lines of a page image from the line before
+// (its string gap, when the page shows tablature without the standard staff).
+double CommonLineGap(const QImage& page)
+{
+    const std::vector<int> rows = InkedRows(page);
+    std::map<int, int> count;
+    for (size_t i = 1; i < rows.size(); ++i)
+        ++count[rows[i] - rows[i - 1]];
+    const auto most = std::max_element(count.begin(), count.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    return most == count.end() ? 0 : most->first;
 }
 
 } // namespace
@@ -70,12 +114,69 @@ TEST(E2EPrint, WithoutAPrinterFilePrintWritesAPdfOfTheSong)
     EXPECT_TRUE(WaitForNoWindow(QStringLiteral("^Print$"), 10000)) << Titles();
     EXPECT_TRUE(FindWindows(QStringLiteral("^Error$|^Information$")).isEmpty()) << Titles();
 
-    const QString text = PdfText(pdf);
+    const QString text = pdftools::DocumentText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Test song"))) << text.left(400).toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Test song \\(Guitar 1\\) - 1\\b"))))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Test song \\(Guitar 1\\) - 2\\b"))))
         << text.toStdString();
+
+    ExitProgram(main);
+    EXPECT_TRUE(program.WaitForExit(15000)) << Titles();
+}
+
+TEST(E2EPrint, InTheMultitrackViewThePrintAndThePreviewHoldEveryTrack)
+{
+    if (!pdftools::HavePdfTools())
+        GTEST_SKIP() << "poppler-utils (pdftotext, pdftoppm, pdfinfo) are not installed";
+    E2EProgram program;
+    ASSERT_TRUE(program.Valid());
+    // Tablature without the standard staff, and the preview window tall enough to show the
+    // first line of bars whole.
+    program.PutFile(QStringLiteral("data/Lyra400.ini"),
+                    EnglishSettings("StandardNotation=0\r\n[Window Position]\r\nPrintPreview=0,0,1000,1000,0\r\n"));
+    program.PutFile(QStringLiteral("band.lb4"), WriteSongFileBytes(*bandsong::MakeBandSong(10), 406, {}));
+    const QString main =
+        StartAndWait(program, QStringLiteral("Lyrabellum 4\\.0 - band\\.lb4"), {program.Path(QStringLiteral("band.lb4"))});
+    ASSERT_FALSE(main.isEmpty()) << program.Output().toStdString();
+    const QImage single = Screenshot(QStringLiteral("1-single-track-view"));
+
+    // View > Multitrack View, the menu's first item: the score shows the three tracks.
+    SendKeys(main, {QStringLiteral("alt+v"), QStringLiteral("Return")});
+    ASSERT_FALSE(WaitForScreenChange(single, WindowGeometry(main), 2000).isNull()) << Titles();
+    Screenshot(QStringLiteral("2-multitrack-view"));
+
+    // File > Print, without a printer: a PDF file of two pages, each line of bars with the
+    // lead's six strings, the bass's four and the drums' six, and the notes of all three.
+    const QString pdf = program.Path(QStringLiteral("band.pdf"));
+    ASSERT_TRUE(PrintToPdf(main, pdf)) << Titles();
+    EXPECT_TRUE(WaitForNoWindow(QStringLiteral("^Print$"), 10000)) << Titles();
+    ASSERT_EQ(pdftools::PdfPageCount(pdf), 2);
+    const QString text = pdftools::DocumentText(pdf);
+    for (int fret : {bandsong::LeadFret, bandsong::BassFret, bandsong::DrumsKey})
+        EXPECT_TRUE(text.contains(QString::number(fret))) << fret << "\n" << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Band Song - 2"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("(Lead)"))) << text.toStdString();
+    constexpr int dpi = 150;
+    const QString prefix = ArtefactDir() + QStringLiteral("/3-printed");
+    pdftools::RunTool(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), pdf, prefix});
+    for (int page = 1; page <= 2; ++page) {
+        const QImage png(prefix + QStringLiteral("-%1.png").arg(page));
+        ASSERT_FALSE(png.isNull()) << page;
+        EXPECT_EQ(TrackBlocks(png, 2.75 * dpi / 25.4), (std::vector<size_t>{6, 4, 6})) << "page " << page;
+    }
+
+    // File > Print Preview, the item before Exit: the page shown holds the three tracks too.
+    SendKeys(main, {QStringLiteral("alt+f"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return")});
+    const QString preview = WaitForDrawnWindow(QStringLiteral("^Print Preview$"), 10000);
+    ASSERT_FALSE(preview.isEmpty()) << Titles();
+    const QImage shown = Screenshot(QStringLiteral("4-print-preview")).copy(WindowGeometry(preview));
+    const std::vector<size_t> blocks = TrackBlocks(shown, CommonLineGap(shown));
+    ASSERT_GE(blocks.size(), 3u);
+    EXPECT_EQ(std::vector<size_t>(blocks.begin(), blocks.begin() + 3), (std::vector<size_t>{6, 4, 6}));
+    SendKeys(preview, {QStringLiteral("Escape")});
+    EXPECT_TRUE(WaitForNoWindow(QStringLiteral("^Print Preview$"), 10000)) << Titles();
 
     ExitProgram(main);
     EXPECT_TRUE(program.WaitForExit(15000)) << Titles();

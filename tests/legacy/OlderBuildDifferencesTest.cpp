@@ -195,7 +195,7 @@ TEST(OlderBuildSplash, ShowsItsOwnVersion)
 
 namespace {
 
-class FakeWindow : public MainWindowServices {
+class FakeWindow : public NullMainWindowServices {
 public:
     int SizePanelVWidth() const override { return 600; }
     int SizePanelHHeight() const override { return 120; }

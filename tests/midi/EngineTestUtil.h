@@ -43,7 +43,7 @@ private:
     std::unique_ptr<cConfig> previous_;
 };
 
-struct FakeMainWindow : MainWindowServices {
+struct FakeMainWindow : NullMainWindowServices {
     std::vector<QString> titles;
     bool midiTimer = false;
     bool displayTimer = false;
@@ -82,7 +82,7 @@ struct FakeMainWindow : MainWindowServices {
     void RefreshOrchestreGridRow(cPiste*, int, bool) override { ++rows; }
 };
 
-struct FakeView : ScoreViewServices {
+struct FakeView : NullScoreViewServices {
     std::vector<cMesurePiste*> barChanged;
 
     void BarChanged(cMesurePiste* cell) override { barChanged.push_back(cell); }

@@ -94,7 +94,7 @@ struct Act {
 };
 
 // A view controller fake: the multitrack flag and what the binding asks of it.
-struct MixView : ScoreViewServices {
+struct MixView : NullScoreViewServices {
     bool multiTrack = false;
     int counted = 0;
     int forced = 0;

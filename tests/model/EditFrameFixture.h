@@ -22,7 +22,7 @@
 namespace edittest {
 
 // Records the calls the song makes to its neighbours, in order.
-class Recorder : public MainWindowServices, public MidiServices, public ToolServices, public ScoreViewServices {
+class Recorder : public NullMainWindowServices, public NullMidiServices, public NullToolServices, public NullScoreViewServices {
 public:
     std::vector<std::string> calls;
     bool playing = false;

@@ -199,7 +199,7 @@ struct FingerSong {
 };
 
 // Records the progress window's steps.
-struct ProgressRecorder : ToolServices {
+struct ProgressRecorder : NullToolServices {
     std::vector<int> Steps;
     int Shown = 0;
     int Closed = 0;

@@ -29,7 +29,7 @@ using filetest::WriteFile;
 
 namespace {
 
-class FakeMainWindow : public MainWindowServices {
+class FakeMainWindow : public NullMainWindowServices {
 public:
     int busyDepth = 0;
     int busyCalls = 0;

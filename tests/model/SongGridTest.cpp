@@ -16,7 +16,7 @@ using namespace modeltest;
 
 namespace {
 
-struct RecordingMainWindow : MainWindowServices {
+struct RecordingMainWindow : NullMainWindowServices {
     QStringList calls;
     QString statusTitle;
     QString windowTitle;
@@ -28,7 +28,7 @@ struct RecordingMainWindow : MainWindowServices {
     void UpdateActionStates() override { calls << QStringLiteral("Actions"); }
 };
 
-struct RecordingView : ScoreViewServices {
+struct RecordingView : NullScoreViewServices {
     QStringList calls;
     cMesurePiste* pending = nullptr;
     void Reset() override { calls << QStringLiteral("Reset"); }
@@ -38,7 +38,7 @@ struct RecordingView : ScoreViewServices {
     void TrackChanged(cPiste*) override { calls << QStringLiteral("TrackChanged"); }
 };
 
-struct RecordingMidi : MidiServices {
+struct RecordingMidi : NullMidiServices {
     QStringList calls;
     bool playing = false;
     bool Playing() const override { return playing; }

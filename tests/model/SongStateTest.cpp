@@ -13,7 +13,7 @@ using namespace modeltest;
 
 namespace {
 
-struct Recorder : MainWindowServices, MidiServices, ToolServices, ScoreViewServices {
+struct Recorder : NullMainWindowServices, NullMidiServices, NullToolServices, NullScoreViewServices {
     QStringList calls;
     QString title;
     QString status;

@@ -63,7 +63,7 @@ inline void TrackGeometry(const cPiste* track, bool showNotation)
     p.RowHeight = p.TrackBlockHeight;
 }
 
-class FakeView : public ScoreViewServices {
+class FakeView : public NullScoreViewServices {
 public:
     bool Notation = true;
     bool RealBeaming = false;   // beam with the view's beam grouping; else keep the beats' values
@@ -84,13 +84,13 @@ public:
     bool ShowNotation() const override { return Notation; }
 };
 
-class FakeMidi : public MidiServices {
+class FakeMidi : public NullMidiServices {
 public:
     bool IsPlaying = false;
     bool Playing() const override { return IsPlaying; }
 };
 
-class FakeMainWindow : public MainWindowServices {
+class FakeMainWindow : public NullMainWindowServices {
 public:
     bool Exporting = false;
     QStringList VisibleToolbars;
@@ -98,7 +98,7 @@ public:
     bool ToolbarVisible(const QString& toolbar) const override { return VisibleToolbars.contains(toolbar); }
 };
 
-class FakeTools : public ToolServices {
+class FakeTools : public NullToolServices {
 public:
     QStringList Calls;
     void UpdateFretBoardBeat() override { Calls << QStringLiteral("UpdateFretBoardBeat"); }

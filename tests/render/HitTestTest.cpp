@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultitrackRows,
 
 TEST_F(MultitrackClick, ChangingTrackRefreshesBothGridRows)
 {
-    struct Window : MainWindowServices {
+    struct Window : NullMainWindowServices {
         std::vector<int> rows;
         void RefreshOrchestreGridRow(cPiste*, int trackNo, bool keepVisible) override
         {

@@ -7,6 +7,8 @@
 #include <QRect>
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 // True when the pixel is darker than the threshold on a white background (ink of any colour
 // counts when one channel falls below it).
@@ -42,4 +44,41 @@ inline bool SameColor(QRgb pixel, const QColor& color)
 {
     return qRed(pixel) == color.red() && qGreen(pixel) == color.green()
         && qBlue(pixel) == color.blue();
+}
+
+// The rows of an image inked over more than three tenths of its width, one y per line however
+// thick it is drawn: the string and staff lines of a printed page.
+inline std::vector<int> InkedRows(const QImage& page)
+{
+    std::vector<int> lines;
+    for (int y = 0; y < page.height(); ++y) {
+        int ink = 0;
+        for (int x = 0; x < page.width(); ++x)
+            ink += IsInk(page, x, y) ? 1 : 0;
+        if (ink > page.width() * 3 / 10 && (lines.empty() || y > lines.back() + 3))
+            lines.push_back(y);
+    }
+    return lines;
+}
+
+// The string lines of a printed page grouped into tracks: an inked row (InkedRows) one string
+// gap (gap pixels, give or take 3) below the one before it belongs to the same track.
+inline std::vector<std::vector<int>> StringLineGroups(const QImage& page, double gap)
+{
+    std::vector<std::vector<int>> tracks;
+    for (int y : InkedRows(page)) {
+        if (tracks.empty() || std::abs(y - tracks.back().back() - gap) > 3)
+            tracks.emplace_back();
+        tracks.back().push_back(y);
+    }
+    return tracks;
+}
+
+// The number of lines of each group.
+inline std::vector<size_t> GroupSizes(const std::vector<std::vector<int>>& groups)
+{
+    std::vector<size_t> sizes;
+    for (const auto& g : groups)
+        sizes.push_back(g.size());
+    return sizes;
 }

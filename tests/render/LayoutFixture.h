@@ -137,7 +137,7 @@ public:
 };
 
 // A MIDI engine that only says whether it plays and records starts and stops.
-struct FakeMidi : MidiServices {
+struct FakeMidi : NullMidiServices {
     bool playing = false;
     int starts = 0;
     int stops = 0;

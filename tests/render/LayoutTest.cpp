@@ -548,7 +548,7 @@ TEST_F(ViewTest, ModelRefreshReachesTheController)
 
 TEST_F(ViewTest, BarChangedMakesTheToolViewsForgetTheirBeat)
 {
-    struct Tools : ToolServices {
+    struct Tools : NullToolServices {
         int forgets = 0;
         void ForgetShownCell() override { ++forgets; }
     } tools;

@@ -76,7 +76,7 @@ public:
     QString DefaultMarkerName() const override { return QStringLiteral("Marker"); }
 };
 
-class FakeMidi : public MidiServices {
+class FakeMidi : public NullMidiServices {
 public:
     bool playing = false;
     QStringList calls;
@@ -91,7 +91,7 @@ public:
     void BuildMarkerMenus() override { calls << QStringLiteral("Markers"); }
 };
 
-class FakeWindowServices : public MainWindowServices {
+class FakeWindowServices : public NullMainWindowServices {
 public:
     QStringList calls;
     void SetPlaybackTimers(bool a, bool b) override { calls << QStringLiteral("Timers %1 %2").arg(a).arg(b); }

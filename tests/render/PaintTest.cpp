@@ -159,7 +159,7 @@ TEST_F(PagePaint, BusySongIsNotPainted)
 
 TEST_F(PagePaint, StatusBarIsUpdatedAtEveryPaint)
 {
-    struct Window : MainWindowServices {
+    struct Window : NullMainWindowServices {
         int statusUpdates = 0;
         void UpdateStatusBar() override { ++statusUpdates; }
     } window;

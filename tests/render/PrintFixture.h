@@ -25,12 +25,24 @@
 
 namespace printtest {
 
-struct FakeView : ScoreViewServices {
+struct FakeView : NullScoreViewServices {
     bool multiTrack = false;
     bool notation = false;
     bool MultiTrack() const override { return multiTrack; }
     bool ShowNotation() const override { return notation; }
 };
+
+// A page of w x h mm at the given resolution (dots per inch along each axis) as the print's
+// page, its scale computed; the recording canvas measures its fonts at the vertical resolution.
+inline void UseRecordedPage(RecordingCanvas& canvas, double wMm, double hMm, double dpiX, double dpiY)
+{
+    PrintPageWidthPx = int(std::nearbyint(wMm / 25.4 * dpiX));
+    PrintPageHeightPx = int(std::nearbyint(hMm / 25.4 * dpiY));
+    PrintDpiX = dpiX;
+    PrintDpiY = dpiY;
+    canvas.SetFontPixelsPerInch(int(std::nearbyint(dpiY)));
+    ComputePrintScale();
+}
 
 struct BeatSpec {
     int duration = DurQuarter;
@@ -79,16 +91,10 @@ protected:
         BuildMessageTable();
     }
 
-    // A page of w x h mm at the given resolution (dots per inch along each axis), its scale
-    // computed; the recording canvas (when used) measures its fonts at the vertical resolution.
+    // The fixture's recording canvas (when used) on a page of w x h mm.
     void UsePage(double wMm, double hMm, double dpiX = 600, double dpiY = 600)
     {
-        PrintPageWidthPx = int(std::nearbyint(wMm / 25.4 * dpiX));
-        PrintPageHeightPx = int(std::nearbyint(hMm / 25.4 * dpiY));
-        PrintDpiX = dpiX;
-        PrintDpiY = dpiY;
-        canvas.SetFontPixelsPerInch(int(std::nearbyint(dpiY)));
-        ComputePrintScale();
+        UseRecordedPage(canvas, wMm, hMm, dpiX, dpiY);
     }
     void UseA4(double dpi = 600) { UsePage(210, 297, dpi, dpi); }
 

@@ -5,6 +5,7 @@
 #include "tests/render/PrintFixture.h"
 #include "tests/render/PrintSample.h"
 #include "tests/render/InkBox.h"
+#include "tests/render/PdfTools.h"
 
 #include "render/PrintLaunchers.h"
 #include "render/TFPrintDialog.h"
@@ -28,53 +29,17 @@
 #include <cstdlib>
 #include <vector>
 
+using namespace pdftools;
 using namespace printtest;
 
 namespace {
-
-QString ArtefactDir()
-{
-    const QString dir = QStringLiteral(LB_BIN_DIR) + QStringLiteral("/artefacts");
-    QDir().mkpath(dir);
-    return dir;
-}
-
-bool HaveTool(const char* name)
-{
-    return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty();
-}
-
-QString RunTool(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// Text of one page of a PDF (pdftotext keeps the layout so that lines stay together).
-QString PageText(const QString& pdf, int page)
-{
-    return RunTool(QStringLiteral("pdftotext"),
-               {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
-                QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
-}
-
-int PdfPageCount(const QString& pdf)
-{
-    const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
-    for (const QString& line : info.split(QLatin1Char('\n')))
-        if (line.startsWith(QStringLiteral("Pages:")))
-            return line.mid(6).trimmed().toInt();
-    return -1;
-}
 
 class PrintPdfTest : public PrintTest {
 protected:
     void SetUp() override
     {
         PrintTest::SetUp();
-        if (!HaveTool("pdftotext") || !HaveTool("pdftoppm") || !HaveTool("pdfinfo"))
+        if (!HavePdfTools())
             GTEST_SKIP() << "poppler-utils (pdftotext, pdftoppm, pdfinfo) are not installed";
         LoadEnglish();
         view.notation = true;
@@ -372,27 +337,10 @@ TEST_F(PrintPdfLegatoTest, LegatoSlideArcsStandJustAboveTheirStrings)
     const QImage png(prefix + QStringLiteral("-1.png"));
     ASSERT_FALSE(png.isNull());
 
-    // The string lines: rows inked over a good part of the page, a row or two thick.
+    // The string lines grouped into tracks: six and seven strings, on two lines of bars.
     const double gap = PrintSettings.Metrics.StringGap * kDpi / 25.4;
-    std::vector<int> lines;
-    for (int y = 0; y < png.height(); ++y) {
-        int ink = 0;
-        for (int x = 0; x < png.width(); ++x)
-            ink += IsInk(png, x, y) ? 1 : 0;
-        if (ink > png.width() * 3 / 10 && (lines.empty() || y > lines.back() + 3))
-            lines.push_back(y);
-    }
-    // Grouped into tracks, one string gap apart: six and seven strings, on two lines of bars.
-    std::vector<std::vector<int>> tracks;
-    for (int y : lines) {
-        if (tracks.empty() || std::abs(y - tracks.back().back() - gap) > 3)
-            tracks.emplace_back();
-        tracks.back().push_back(y);
-    }
-    std::vector<size_t> counts;
-    for (const auto& t : tracks)
-        counts.push_back(t.size());
-    ASSERT_EQ(counts, (std::vector<size_t>{6, 7, 6, 7}));
+    const std::vector<std::vector<int>> tracks = StringLineGroups(png, gap);
+    ASSERT_EQ(GroupSizes(tracks), (std::vector<size_t>{6, 7, 6, 7}));
 
     for (const auto& t : tracks) {
         // Across the lines: from the line joining the tracks, the first column inked from the

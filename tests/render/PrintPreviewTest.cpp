@@ -179,7 +179,7 @@ private:
     QPageLayout savedLayout_;
 };
 
-struct RecordingMainWindow : MainWindowServices {
+struct RecordingMainWindow : NullMainWindowServices {
     int preferencesOpened = 0;
     bool preferencesResult = false;
     int help = 0;

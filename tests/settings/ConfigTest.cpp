@@ -15,7 +15,7 @@
 
 namespace {
 
-class FakeMainWindow : public MainWindowServices {
+class FakeMainWindow : public NullMainWindowServices {
 public:
     QString answer;
     int chooserCalls = 0;
@@ -30,7 +30,7 @@ public:
     int SizePanelHHeight() const override { return 120; }
 };
 
-class FakeMidi : public MidiServices {
+class FakeMidi : public NullMidiServices {
 public:
     int devices[5] = {-1, -1, -1, -1, -1};
     QString names[5];

@@ -28,7 +28,7 @@
 
 namespace {
 
-struct RecordingWindow : MainWindowServices {
+struct RecordingWindow : NullMainWindowServices {
     int grid = 0;
     int header = 0;
     std::vector<int> help;
@@ -37,12 +37,12 @@ struct RecordingWindow : MainWindowServices {
     void ShowHelpTopic(int context) override { help.push_back(context); }
 };
 
-struct RecordingView : ScoreViewServices {
+struct RecordingView : NullScoreViewServices {
     int forced = 0;
     void ForceRepaint() override { ++forced; }
 };
 
-struct RecordingMidi : MidiServices {
+struct RecordingMidi : NullMidiServices {
     int synced = 0;
     void MixTableSyncSelected() override { ++synced; }
 };

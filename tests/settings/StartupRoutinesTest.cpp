@@ -138,7 +138,7 @@ TEST_F(StartupRoutinesTest, InstanceThatCrashedIsNotTakenForARunningOne)
 
 namespace {
 
-class ToolbarWindow : public MainWindowServices {
+class ToolbarWindow : public NullMainWindowServices {
 public:
     std::map<QString, bool> visible;
     std::map<QString, bool> checked;

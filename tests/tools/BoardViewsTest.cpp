@@ -20,7 +20,7 @@ namespace {
 
 using namespace enginetest;
 
-struct FakeMidi : MidiServices {
+struct FakeMidi : NullMidiServices {
     bool playing = false;
     int beatsPlayed = 0;
     bool Playing() const override { return playing; }

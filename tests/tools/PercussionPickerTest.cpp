@@ -42,7 +42,7 @@ TEST(PercussionKeys, NamesAndPictureKeys)
               (std::vector<TListenEvent>{{0, 0x99, 36, 127}, {480, 0x89, 36, 50}}));
 }
 
-struct FakeMidi : MidiServices {
+struct FakeMidi : NullMidiServices {
     int beatsPlayed = 0;
     void PlayCurrentBeat(cPartition&) override { ++beatsPlayed; }
 };
@@ -161,7 +161,7 @@ TEST_F(PickerWindow, SoundingAKeyLeavesTheTempoAndEscClosesAndReports)
     EXPECT_TRUE(alive.isNull()) << "freed when closed";
 }
 
-struct HelpWindow : MainWindowServices {
+struct HelpWindow : NullMainWindowServices {
     std::vector<int> topics;
     void ShowHelpTopic(int context) override { topics.push_back(context); }
 };

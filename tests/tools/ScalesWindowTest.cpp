@@ -23,7 +23,7 @@ namespace {
 
 using namespace enginetest;
 
-struct ShownToolbars : MainWindowServices {
+struct ShownToolbars : NullMainWindowServices {
     bool fret = true;
     bool keys = true;
     bool ToolbarVisible(const QString& t) const override
