@@ -8,31 +8,63 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class cAccord;
 class cMesurePiste;
 class cNote;
 class cPiste;
 
+// A note (with its ties) whose hammer-on or pull-off, legato slide or shift slide acts on the next
+// note struck on its string, and that note: the beats they lie in and the pitches they are to
+// sound (capo left out) once placed.
+struct TLegatoPair {
+    cMesurePiste* FromCell = nullptr;
+    cAccord* From = nullptr;
+    int FromPitch = 0;
+    cAccord* To = nullptr;
+    int ToPitch = 0;
+};
+using TLegatoPairs = std::vector<TLegatoPair>;
+
 // Re-places the notes of bars firstBar..lastBar of the track on strings and frets, keeping
 // every pitch, under the hourglass cursor and with the progress window. Ties go with the
 // notes they continue, also into the bars after the range, and take their fret; grace notes
 // and trills keep their pitch (see below); natural harmonics and lone grace notes stay
-// where they are. Among the ways keeping the most notes, those losing the fewest grace notes
-// and trills are taken. Nothing for a percussion track. Returns the number of notes that no
-// string could carry, with the grace notes and trills no fret of their new string sounds: they
-// are gone from their beats, the notes with the ties that continued them (a beat left with
-// nothing becomes a rest).
+// where they are. A note whose hammer-on or slide acts on the next note of its string keeps
+// that note on its string, as a tie does (see LinkLegatoPairs). Among the ways keeping the most
+// notes, those keeping the most such pairs, then those losing the fewest grace notes and trills
+// are taken. Nothing for a percussion track. Returns the number of notes that no string could
+// carry, with the grace notes and trills no fret of their new string sounds and the hammer-ons
+// and slides whose pair could not keep one string: they are gone from their beats, the notes
+// with the ties that continued them (a beat left with nothing becomes a rest).
 int OptimiseFingerPlacement(cPiste* track, int firstBar, int lastBar);
 
 // Tells the user how many notes a placement had to leave out; nothing when there were none.
 void ReportUnplacedNotes(int dropped);
 
 // The beat loop over bars firstBar..lastBar with the progress window (steps 0..28). The work
-// areas of the beats must have been filled (FillFingeringWork) and the pitches of the grace
-// notes and trills taken (TakeFretEffectTargets); at the end the ties take their notes' frets
-// and the effects theirs (SettleFretEffects). Returns the notes and effects dropped.
-int OptimiseFingerPlacementWithProgress(cPiste* track, int firstBar, int lastBar);
+// areas of the beats must have been filled (FillFingeringWork), the pitches of the grace notes
+// and trills taken (TakeFretEffectTargets) and the pairs linked (LinkLegatoPairs, which gives
+// pairs); at the end the ties take their notes' frets, the effects theirs (SettleFretEffects)
+// and the pairs are checked (SettleLegatoPairs). Returns the notes and effects dropped.
+int OptimiseFingerPlacementWithProgress(cPiste* track, int firstBar, int lastBar, const TLegatoPairs& pairs = {});
+
+// A hammer-on or pull-off, a legato slide or a shift slide acts on the next note struck on its
+// string, through the ties of its note and past empty slots and rests. Once the work areas of bars
+// firstBar..lastBar are filled, finds every such pair of the track and marks it in the work areas:
+// the note acted on (PairBound) follows the string of the note before it as a tie does, and the
+// empty slots between (PairGap) take no note. The placement keeps each pair on one string wherever
+// that keeps as many notes, and otherwise breaks it: the note acted on is then placed on its own.
+// A pair with a lone grace note between its notes is not marked. Returns
+// the pairs that reach into the bars, for SettleLegatoPairs.
+TLegatoPairs LinkLegatoPairs(cPiste& track, int firstBar, int lastBar);
+
+// After a placement: a note of a pair whose effect no longer acts on the note it acted on (the
+// next note struck on its string is another one, or none), the note acted on being gone or struck
+// elsewhere, loses its hammer-on or slide, so that it acts on no other note; the note acted on is
+// struck again. Returns the effects removed.
+int SettleLegatoPairs(cPiste& track, const TLegatoPairs& pairs);
 
 // Fills the beat's fingering work area from its notes: the pitches of its normal notes and
 // the strings they lie on, and the strings locked by ties and dead notes; lone grace notes and
