@@ -454,8 +454,10 @@ struct SlotView {
     // follow the string of the note before them (their pitch in Pitch).
     unsigned Gap = 0;
     unsigned Bound = 0;
-    // The notes acted on that PlanTieMoves set free: the note before them is gone.
+    // The slots that PlanTieMoves took out of their pairs: the note before them is gone. A gap
+    // slot passes that on to the beat after (Passing).
     unsigned Released = 0;
+    unsigned Passing = 0;
     // A tie was led onto a slot that stays, or a note acted on that stays was to move (PlanTieMoves).
     bool Blocked = false;
 
@@ -638,6 +640,8 @@ template <class ChainPinned>
 bool PlanTieMoves(SlotView& v, const SlotMoves& moves, SlotMoves& move, ChainPinned&& chainPinned)
 {
     move.fill(Stay);
+    v.Released = 0;
+    v.Passing = 0;
     bool any = false;
     for (int x = 1; x <= v.Count; ++x) {
         const int to = moves[std::size_t(x)];
@@ -649,6 +653,10 @@ bool PlanTieMoves(SlotView& v, const SlotMoves& moves, SlotMoves& move, ChainPin
             // would move it (Blocked); should one be, the pair comes apart. What stands in a gap
             // (a tie continuing nothing) stays too.
             v.Blocked = v.Blocked || to != Gone;
+            if (to == Gone && v.IsGap(x)) {
+                v.Passing |= 1u << x;
+                any = true;
+            }
             v.Bound &= ~(1u << x);
             v.Gap &= ~(1u << x);
             v.Released |= 1u << x;
@@ -729,6 +737,16 @@ bool PlanTieMoves(SlotView& v, const SlotMoves& moves, SlotMoves& move, ChainPin
         anyNote = anyNote || v.Type[std::size_t(x)] != NoteNone || v.Pinned[std::size_t(x)];
     v.Normal = anyNote;   // a beat that held nothing but the ties of dropped notes is a rest now
     return true;
+}
+
+// What the beat after follows: the moves of this beat's slots, and the notes gone before the
+// gaps that pass it on.
+SlotMoves NextMoves(const SlotView& v, SlotMoves move)
+{
+    for (int x = 1; x <= v.Count; ++x)
+        if (v.Passing >> x & 1u)
+            move[std::size_t(x)] = Gone;
+    return move;
 }
 
 // Out of the bars being placed, a normal note that the string left to it by the tie walk cannot
@@ -933,7 +951,7 @@ void FollowTies(cMesurePiste* cell, cAccord& beat, SlotMoves moves, PlacementSco
             ApplyMoves(track, b, was, move, v.Released, scope);
         if (!moved)
             return;
-        moves = move;
+        moves = NextMoves(v, move);
     }
 }
 
@@ -1197,7 +1215,7 @@ struct RunSearch {
                 return false;
             if (!moved)
                 return true;
-            moves = move;
+            moves = NextMoves(views[i], move);
         }
         return true;
     }

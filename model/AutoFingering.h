@@ -16,12 +16,9 @@ class cNote;
 class cPiste;
 
 // A note (with its ties) whose hammer-on or pull-off, legato slide or shift slide acts on the next
-// note struck on its string, and that note: the beats they lie in and the pitches they are to
-// sound (capo left out) once placed.
+// note struck on its string, and that note: the beat it lies in and the pitch it is to sound
+// (capo left out) once placed. The effect carries the pair's number (cEffets_Note::PairMark).
 struct TLegatoPair {
-    cMesurePiste* FromCell = nullptr;
-    cAccord* From = nullptr;
-    int FromPitch = 0;
     cAccord* To = nullptr;
     int ToPitch = 0;
 };
@@ -57,7 +54,7 @@ int OptimiseFingerPlacementWithProgress(cPiste* track, int firstBar, int lastBar
 // empty slots between (PairGap) take no note. The placement keeps each pair on one string wherever
 // that keeps as many notes, and otherwise breaks it: the note acted on is then placed on its own.
 // A pair with a lone grace note between its notes is not marked. Returns
-// the pairs that reach into the bars, for SettleLegatoPairs.
+// the pairs, for SettleLegatoPairs.
 TLegatoPairs LinkLegatoPairs(cPiste& track, int firstBar, int lastBar);
 
 // After a placement: a note of a pair whose effect no longer acts on the note it acted on (the

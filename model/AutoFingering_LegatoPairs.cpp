@@ -1,7 +1,6 @@
 // Hammer-ons, pull-offs, legato and shift slides act on the next note struck on their string: the
 // transforms that give notes strings keep such a pair on one string (AutoFingering.h).
 #include <algorithm>
-#include <unordered_map>
 
 #include "model/AutoFingering.h"
 #include "model/cMesurePiste.h"
@@ -79,8 +78,8 @@ bool Step(cMesurePiste*& cell, cAccord*& beat)
     return false;
 }
 
-// The slot the note on string s of the beat (with its ties) acts on: the next one holding a
-// played or dead note; null when none follows.
+// The slot the effect on string s of the beat acts on: past the ties of its note, the next one
+// holding a played or dead note; null when none follows.
 cNote* NextStruck(cMesurePiste* cell, cAccord* beat, int s, cAccord** at)
 {
     bool chain = true;   // still among the ties of the note
@@ -101,16 +100,6 @@ cNote* NextStruck(cMesurePiste* cell, cAccord* beat, int s, cAccord** at)
     return nullptr;
 }
 
-// The note on string s of the beat and its ties.
-template <class Visit>
-void ForChain(cMesurePiste* cell, cAccord* beat, int s, Visit&& visit)
-{
-    visit(beat->Notes[std::size_t(s - 1)]);
-    while (Step(cell, beat) && beat->Status == BeatNormal && s <= SlotCount(*beat)
-           && beat->Notes[std::size_t(s - 1)].Type == NoteTie)
-        visit(beat->Notes[std::size_t(s - 1)]);
-}
-
 } // namespace
 
 TLegatoPairs LinkLegatoPairs(cPiste& track, int firstBar, int lastBar)
@@ -124,56 +113,56 @@ TLegatoPairs LinkLegatoPairs(cPiste& track, int firstBar, int lastBar)
             beats.push_back({c, b, bar >= firstBar && bar <= lastBar});
         }
     TLegatoPairs pairs;
-    constexpr std::size_t None = std::size_t(-1);
     for (int s = 1; s <= cAccord::MaxStrings; ++s) {
-        std::size_t chain = None;    // the note being followed through its ties
-        bool acts = false;           // its hammer-on or slide acts on the next note
-        std::size_t source = None;   // a note whose effect waits for the next note struck
-        std::vector<Spot> gap;       // the beats since
-        bool clean = true;           // nothing but empty slots and rests since
+        std::vector<std::size_t> chain;    // the note being followed and its ties
+        bool acts = false;                 // its hammer-on or slide acts on the next note
+        std::vector<std::size_t> source;   // such a chain, waiting for the next note struck
+        std::vector<Spot> gap;             // the beats since
+        bool clean = true;                 // no lone grace note since
         auto endChain = [&] {
-            if (chain != None && acts) {
+            if (acts) {
                 source = chain;
                 gap.clear();
                 clean = true;
             }
-            chain = None;
+            chain.clear();
             acts = false;
         };
         for (std::size_t i = 0; i < beats.size(); ++i) {
             const Spot& at = beats[i];
-            const cAccord& b = *at.Beat;
+            cAccord& b = *at.Beat;
             if (b.Status != BeatNormal || s > SlotCount(b)) {
                 endChain();
-                if (source != None)
+                if (!source.empty())
                     gap.push_back(at);
                 continue;
             }
             const cNote& slot = b.Notes[std::size_t(s - 1)];
-            if (slot.Type == NoteTie && chain != None) {
+            if (slot.Type == NoteTie && !chain.empty()) {
+                chain.push_back(i);
                 acts = acts || ActsOnNextNote(slot);
                 continue;
             }
             endChain();
             if (slot.Type == NoteNormal) {
-                if (source != None) {
-                    const Spot& from = beats[source];
-                    const int fromPitch = PitchAt(track, from, s);
+                if (!source.empty()) {
+                    // The effect carries the pair's number, which the placement's copies keep.
                     const int toPitch = PitchAt(track, at, s);
-                    bool reaches = from.InRange || at.InRange;
-                    for (const Spot& g : gap)
-                        reaches = reaches || g.InRange;
-                    if (reaches)
-                        pairs.push_back({from.Cell, from.Beat, fromPitch, at.Beat, toPitch});
+                    pairs.push_back({at.Beat, toPitch});
+                    for (std::size_t j : source) {
+                        cNote& element = beats[j].Beat->Notes[std::size_t(s - 1)];
+                        if (ActsOnNextNote(element))
+                            element.Effects->PairMark = int32_t(pairs.size());
+                    }
                     if (clean)
                         Mark(gap, at, s, toPitch);
                 }
-                source = None;
-                chain = i;
+                source.clear();
+                chain.assign(1, i);
                 acts = ActsOnNextNote(slot);
             } else if (slot.Type == NoteDead) {
-                source = None;
-            } else if (source != None) {
+                source.clear();
+            } else if (!source.empty()) {
                 clean = clean && !HoldsOnlyGraceNote(slot);   // empty, or a tie continuing nothing
                 gap.push_back(at);
             }
@@ -184,41 +173,44 @@ TLegatoPairs LinkLegatoPairs(cPiste& track, int firstBar, int lastBar)
 
 int SettleLegatoPairs(cPiste& track, const TLegatoPairs& pairs)
 {
-    std::unordered_map<const cAccord*, std::vector<const TLegatoPair*>> from;
-    for (const TLegatoPair& p : pairs)
-        from[p.From].push_back(&p);
+    if (pairs.empty())
+        return 0;
+    // Where each pair's effects are now: the beat, its cell and string of each.
+    struct Element {
+        cMesurePiste* Cell;
+        cAccord* Beat;
+        int String;
+    };
+    std::vector<std::vector<Element>> marked(pairs.size());
+    for (cMesurePiste* c = track.FirstCell; c; c = c->NextInTrack)
+        for (cAccord* b = c->FirstBeat; b; b = b->Next)
+            for (int s = 1; s <= SlotCount(*b); ++s) {
+                cNote& n = b->Notes[std::size_t(s - 1)];
+                if (!n.Effects || n.Effects->PairMark <= 0)
+                    continue;
+                const std::size_t pair = std::size_t(n.Effects->PairMark - 1);
+                n.Effects->PairMark = 0;
+                if (pair < pairs.size() && b->Status == BeatNormal && s <= track.StringCount)
+                    marked[pair].push_back({c, b, s});
+            }
     int removed = 0;
-    for (const auto& [beat, mine] : from) {
-        if (beat->Status != BeatNormal)
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+        if (marked[p].empty())
+            continue;   // gone with its note
+        const Element& first = marked[p].front();
+        cAccord* at = nullptr;
+        const cNote* next = NextStruck(first.Cell, first.Beat, first.String, &at);
+        if (next && next->Type == NoteNormal && at == pairs[p].To
+            && track.StringPitch(first.String, int(int8_t(next->Fret))) == pairs[p].ToPitch)
             continue;
-        cMesurePiste* cell = mine.front()->FromCell;
-        cAccord* b = mine.front()->From;
-        for (int s = 1; s <= std::min<int>(SlotCount(*b), track.StringCount); ++s) {
-            cNote& note = b->Notes[std::size_t(s - 1)];
-            if (note.Type != NoteNormal)
-                continue;
-            const int pitch = track.StringPitch(s, int(int8_t(note.Fret)));
-            bool acts = false;
-            ForChain(cell, b, s, [&](cNote& n) { acts = acts || ActsOnNextNote(n); });
-            if (!acts || std::none_of(mine.begin(), mine.end(), [&](const TLegatoPair* p) { return p->FromPitch == pitch; }))
-                continue;
-            cAccord* at = nullptr;
-            const cNote* next = NextStruck(cell, b, s, &at);
-            const bool kept = next && next->Type == NoteNormal && std::any_of(mine.begin(), mine.end(), [&](const TLegatoPair* p) {
-                return p->FromPitch == pitch && p->To == at && p->ToPitch == track.StringPitch(s, int(int8_t(next->Fret)));
-            });
-            if (kept)
-                continue;
-            ForChain(cell, b, s, [](cNote& n) {
-                if (!n.Effects)
-                    return;
-                n.Effects->Hammer = false;
-                if (n.Effects->Slide == SlideShift || n.Effects->Slide == SlideLegato)
-                    n.Effects->Slide = SlideNone;
-                n.DropEmptyEffects();
-            });
-            ++removed;
+        for (const Element& e : marked[p]) {
+            cNote& n = e.Beat->Notes[std::size_t(e.String - 1)];
+            n.Effects->Hammer = false;
+            if (n.Effects->Slide == SlideShift || n.Effects->Slide == SlideLegato)
+                n.Effects->Slide = SlideNone;
+            n.DropEmptyEffects();
         }
+        ++removed;
     }
     return removed;
 }

@@ -319,6 +319,7 @@ struct GridSlot {
     bool Harmonic = false;    // a natural harmonic
     bool GraceOnly = false;   // no note, a grace note
     int Tag = 0;              // TagSlots
+    bool Acts = false;        // a hammer-on or slide acting on the next note struck on the string
     bool Empty() const { return Type == NoteNone && !GraceOnly; }
 };
 struct GridBeat {
@@ -348,6 +349,7 @@ inline std::vector<GridBeat> Grid(const cPiste& track)
                     slot.Effects.push_back({e[2], e[3]});
                 slot.Harmonic = n.Type == NoteNormal && n.Effects && n.Effects->Harmonic == 1;
                 slot.GraceOnly = n.Type == NoteNone && n.Effects && n.Effects->GraceNote;
+                slot.Acts = ActsOnNextNote(n);
                 g.Slots.push_back(slot);
             }
             out.push_back(g);
@@ -393,6 +395,80 @@ inline std::vector<Sound> ListenGrid(const std::vector<GridBeat>& grid)
     return out;
 }
 
+// A note whose hammer-on or pull-off, legato slide or shift slide (on it or on one of its ties)
+// acts on the next note struck (played or dead) on its string, past empty slots, ties continuing
+// nothing and rests, when that one is played: the pair, by the marks of the two notes (TagSlots)
+// and where they lie, the source's ties ending at beat ChainEnd. A pair with a slot holding only a
+// grace note between its notes is left out: the placement keeps no such pair together.
+struct GridPair {
+    int String = 0;
+    std::size_t From = 0;
+    std::size_t ChainEnd = 0;
+    std::size_t To = 0;
+    int FromTag = 0;
+    int ToTag = 0;
+    bool Gap(std::size_t j) const { return j > ChainEnd && j < To; }
+};
+
+inline std::vector<GridPair> GridPairs(const std::vector<GridBeat>& grid)
+{
+    std::vector<GridPair> out;
+    for (std::size_t g = 0; g < cAccord::MaxStrings; ++g) {
+        bool chain = false;     // the beat before holds a note or tie of the chain followed
+        bool acts = false;
+        GridPair open;          // its source, while one waits for the next note struck
+        bool waiting = false;
+        bool clean = true;
+        for (std::size_t i = 0; i < grid.size(); ++i) {
+            const GridBeat& b = grid[i];
+            if (!b.Normal || g >= b.Slots.size()) {
+                if (chain && acts) {
+                    waiting = true;
+                    clean = true;
+                }
+                chain = acts = false;
+                continue;
+            }
+            const GridSlot& slot = b.Slots[g];
+            if (chain && slot.Type == NoteTie) {
+                acts = acts || slot.Acts;
+                open.ChainEnd = i;
+                continue;
+            }
+            if (chain && acts) {
+                waiting = true;
+                clean = true;
+            }
+            chain = acts = false;
+            if (slot.Type == NoteNormal) {
+                if (waiting && clean) {
+                    open.To = i;
+                    open.ToTag = slot.Tag;
+                    out.push_back(open);
+                }
+                waiting = false;
+                chain = true;
+                acts = slot.Acts;
+                open = GridPair{int(g + 1), i, i, 0, slot.Tag, 0};
+            } else if (slot.Type == NoteDead) {
+                waiting = false;
+            } else if (slot.GraceOnly) {
+                clean = false;
+            }
+        }
+    }
+    return out;
+}
+
+// Where a pair's notes lie: the slot (beat, string) holding a note of the mark, -1 when none.
+inline int FindTag(const std::vector<GridBeat>& grid, std::size_t beat, int tag)
+{
+    for (std::size_t g = 0; g < grid[beat].Slots.size(); ++g)
+        if (grid[beat].Slots[g].Type == NoteNormal && grid[beat].Slots[g].Tag == tag)
+            return int(g + 1);
+    return -1;
+}
+
 // A retune to fewer strings, as the track dialog's rule has it: a normal note of a removed string
 // takes an empty slot of its beat, from the last remaining string towards string 1, preferring
 // one whose string can sound it, then one free in every beat its ties reach; its ties go along
@@ -400,10 +476,17 @@ inline std::vector<Sound> ListenGrid(const std::vector<GridBeat>& grid)
 // is with its ties, for the placement to give a string or drop. Then a slot holding only a grace
 // note takes the first empty slot that sounds it, or is lost. Before all this, a slot holding only
 // a grace note on a string that stays is emptied when that string cannot sound it any more.
+// A note of a removed string whose pair keeps it and the note it acts on together, and that
+// note, stay with their ties for the placement; no note moves between the two.
 // Returns the grace notes lost.
-inline int RemoveStrings(std::vector<GridBeat>& grid, int strings, const Target& target)
+inline int RemoveStrings(std::vector<GridBeat>& grid, int strings, const Target& target, const std::vector<GridPair>& pairs = {})
 {
     int lost = 0;
+    auto inPair = [&](std::size_t i, int o) {
+        return std::any_of(pairs.begin(), pairs.end(), [&](const GridPair& p) {
+            return p.String == o && (p.From == i || p.To == i || p.Gap(i));
+        });
+    };
     for (GridBeat& b : grid)
         for (int g = 1; g <= std::min<int>(strings, int(b.Slots.size())) && b.Normal; ++g) {
             GridSlot& slot = b.Slots[std::size_t(g - 1)];
@@ -420,13 +503,13 @@ inline int RemoveStrings(std::vector<GridBeat>& grid, int strings, const Target&
             out.push_back(j);
         return out;
     };
-    auto empty = [&](std::size_t j, int r) { return grid[j].Slots[std::size_t(r - 1)].Empty(); };
+    auto empty = [&](std::size_t j, int r) { return grid[j].Slots[std::size_t(r - 1)].Empty() && !inPair(j, r); };
     for (std::size_t i = 0; i < grid.size(); ++i) {
         if (!grid[i].Normal)
             continue;
         for (int o = strings + 1; o <= int(grid[i].Slots.size()); ++o) {
             const GridSlot& slot = grid[i].Slots[std::size_t(o - 1)];
-            if (slot.Type != NoteNormal)
+            if (slot.Type != NoteNormal || inPair(i, o))
                 continue;
             const std::vector<std::size_t> ties = tiesAfter(i, o);
             auto tiesFree = [&](int r) { return std::all_of(ties.begin(), ties.end(), [&](std::size_t j) { return empty(j, r); }); };
@@ -480,18 +563,21 @@ inline int RemoveStrings(std::vector<GridBeat>& grid, int strings, const Target&
     return lost;
 }
 
-// The fewest notes, and then effects, that a placement of the grid's notes on the target can
-// drop, the notes moved by the interval. Bars first..last are placed; notes of beats before them
-// keep their strings, and so do natural harmonics when pinned (the automatic fingering); notes
-// after them may take any string. A slot holding only a grace note keeps its string, or goes when
-// that cannot sound it.
+// The fewest notes, then pairs, then effects, that a placement of the grid's notes on the target
+// can drop, the notes moved by the interval. Bars first..last are placed; notes of beats before
+// them keep their strings, and so do natural harmonics when pinned (the automatic fingering);
+// notes after them may take any string. A slot holding only a grace note keeps its string, or goes
+// when that cannot sound it. A pair is kept when its two notes (with their ties) take one string
+// and nothing is placed on it between them; a pair whose source is dropped goes with it.
 struct Fewest {
     int Notes = 0;
+    int Pairs = 0;
     int Effects = 0;
-    int Total() const { return Notes + Effects; }
+    int Total() const { return Notes + Pairs + Effects; }
 };
 
-inline Fewest FewestDropped(const std::vector<GridBeat>& grid, const Target& target, int interval, int first, bool pinHarmonics)
+inline Fewest FewestDropped(const std::vector<GridBeat>& grid, const Target& target, int interval, int first, bool pinHarmonics,
+                            const std::vector<GridPair>& pairs = {})
 {
     struct Chain {
         int Pitch;
@@ -500,6 +586,10 @@ inline Fewest FewestDropped(const std::vector<GridBeat>& grid, const Target& tar
         int Written;
         bool Fixed;
         std::vector<int> Effects;   // the pitches of the grace notes and trills of the note and its ties
+        int Tag;
+        int PairTo = -1;            // the chain its pair acts on
+        std::size_t GapFrom = 0;    // the beats between
+        std::size_t GapTo = 0;
     };
     std::vector<Chain> chains;
     for (std::size_t i = 0; i < grid.size(); ++i) {
@@ -509,7 +599,7 @@ inline Fewest FewestDropped(const std::vector<GridBeat>& grid, const Target& tar
             const GridSlot& slot = grid[i].Slots[g];
             if (slot.Type != NoteNormal)
                 continue;
-            Chain c{slot.Pitch + interval, i, i, int(g + 1), grid[i].Bar < first || (pinHarmonics && slot.Harmonic), {}};
+            Chain c{slot.Pitch + interval, i, i, int(g + 1), grid[i].Bar < first || (pinHarmonics && slot.Harmonic), {}, slot.Tag};
             for (std::size_t j = i; j < grid.size(); ++j) {
                 if (j > i && !(grid[j].Normal && g < grid[j].Slots.size() && grid[j].Slots[g].Type == NoteTie))
                     break;
@@ -521,10 +611,26 @@ inline Fewest FewestDropped(const std::vector<GridBeat>& grid, const Target& tar
             chains.push_back(c);
         }
     }
+    auto chainOf = [&](std::size_t beat, int tag) {
+        for (std::size_t k = 0; k < chains.size(); ++k)
+            if (chains[k].Start == beat && chains[k].Tag == tag)
+                return int(k);
+        return -1;
+    };
+    for (const GridPair& p : pairs) {
+        const int from = chainOf(p.From, p.FromTag);
+        const int to = chainOf(p.To, p.ToTag);
+        if (from >= 0 && to >= 0) {
+            chains[std::size_t(from)].PairTo = to;
+            chains[std::size_t(from)].GapFrom = chains[std::size_t(from)].End + 1;
+            chains[std::size_t(from)].GapTo = chains[std::size_t(to)].Start;
+        }
+    }
     const int strings = target.Strings();
     // Per beat: the strings taken so far, the dead notes and where they are written. The slots
     // holding only a grace note take their strings from the start.
     std::vector<unsigned> taken(grid.size(), 0);
+    std::vector<unsigned> reserved(grid.size(), 0);   // what the gaps of pairs keep free
     std::vector<int> used(grid.size(), 0);
     std::vector<int> dead(grid.size(), 0);
     std::vector<unsigned> deadAt(grid.size(), 0);
@@ -547,80 +653,131 @@ inline Fewest FewestDropped(const std::vector<GridBeat>& grid, const Target& tar
         }
     // Chains that fit on no string are dropped whatever happens; the others are searched, those
     // of earlier beats first.
-    std::vector<Chain> open;
-    for (const Chain& c : chains) {
+    std::vector<bool> open(chains.size(), false);
+    std::vector<std::size_t> order;
+    for (std::size_t k = 0; k < chains.size(); ++k) {
+        const Chain& c = chains[k];
         bool any = c.Fixed;
         for (int s = 1; s <= strings && !any; ++s)
             any = target.Carries(c.Pitch, s);
+        open[k] = any;
         if (any)
-            open.push_back(c);
+            order.push_back(k);
         else
             ++fewest.Notes;
     }
-    auto fits = [&](const Chain& c, int s) {
+    // A forced chain is the note a kept pair acts on: it follows the string of its source and,
+    // moved as a tie is, may take the string a dead note of its beat is written on.
+    auto fits = [&](const Chain& c, int s, bool forced) {
         for (std::size_t j = c.Start; j <= c.End; ++j)
             if ((taken[j] >> s & 1u) || used[j] + dead[j] >= strings)
                 return false;
         // A dead note of its own beat keeps its string from it.
-        return !(deadAt[c.Start] >> s & 1u);
+        return forced || !(deadAt[c.Start] >> s & 1u);
     };
-    auto take = [&](const Chain& c, int s, bool on) {
-        for (std::size_t j = c.Start; j <= c.End; ++j) {
+    auto take = [&](std::size_t from, std::size_t to, int s, bool on, std::vector<unsigned>* also = nullptr) {
+        for (std::size_t j = from; j <= to && j < grid.size(); ++j) {
             taken[j] ^= 1u << s;
             used[j] += on ? 1 : -1;
+            if (also)
+                (*also)[j] ^= 1u << s;
         }
     };
     auto lostOn = [&](const Chain& c, int s) {
         return int(std::count_if(c.Effects.begin(), c.Effects.end(), [&](int p) { return !target.Carries(p, s); }));
     };
-    // A way's worth: the notes it keeps first, then the effects it loses.
-    constexpr long long Note = 1LL << 32;
-    // Beats that no chain links are placed independently: each run of linked beats is searched
-    // on its own, chain by chain in the order they start. What the chains from k on can still be
-    // worth depends only on the strings taken in the beats from chain k's start, so it is
-    // remembered by those.
-    std::vector<Chain> part;
+    // A way's worth: the notes it keeps first, then the pairs it keeps together, then the effects
+    // it loses.
+    constexpr long long Note = 1LL << 42;
+    constexpr long long Pair = 1LL << 21;
+    constexpr long long Never = -(1LL << 62);
+    // Beats that no chain or pair links are placed independently: each run of linked beats is
+    // searched on its own, chain by chain in the order they start. What the chains from k on can
+    // still be worth depends only on the strings taken in the beats from chain k's start and the
+    // strings their pairs hold them to, so it is remembered by those.
+    std::vector<std::size_t> part;
     std::size_t partEnd = 0;
+    std::vector<int> forced(chains.size(), 0);
     std::unordered_map<std::string, long long> known;
     auto search = [&](auto&& self, std::size_t k) -> long long {
         if (k == part.size())
             return 0;
-        const Chain& c = part[k];
+        const Chain& c = chains[part[k]];
         std::string key(reinterpret_cast<const char*>(&k), sizeof k);
-        for (std::size_t j = c.Start; j <= partEnd; ++j)
+        for (std::size_t j = c.Start; j <= partEnd; ++j) {
             key.push_back(char(taken[j]));
+            if (!pairs.empty())
+                key.push_back(char(reserved[j]));
+        }
+        for (std::size_t j = k; j < part.size() && !pairs.empty(); ++j)
+            key.push_back(char(forced[part[j]]));
         if (auto it = known.find(key); it != known.end())
             return it->second;
-        long long best = 0;
+        // The chain on string s, then its pair: kept, when the gap is free there and the note it
+        // acts on follows, or broken.
+        auto on = [&](int s) {
+            const long long here = Note - lostOn(c, s);
+            take(c.Start, c.End, s, true);
+            long long best = Never;
+            if (c.PairTo < 0) {
+                best = here + self(self, k + 1);
+            } else if (!open[std::size_t(c.PairTo)]) {
+                best = here - Pair + self(self, k + 1);
+            } else {
+                best = here - Pair + self(self, k + 1);
+                bool free = true;
+                for (std::size_t j = c.GapFrom; j < c.GapTo; ++j)
+                    free = free && !(taken[j] >> s & 1u) && (!grid[j].Normal || used[j] + dead[j] < strings);
+                if (free) {
+                    take(c.GapFrom, c.GapTo - 1, s, true, &reserved);
+                    forced[std::size_t(c.PairTo)] = s;
+                    best = std::max(best, here + self(self, k + 1));
+                    forced[std::size_t(c.PairTo)] = 0;
+                    take(c.GapFrom, c.GapTo - 1, s, false, &reserved);
+                }
+            }
+            take(c.Start, c.End, s, false);
+            return best;
+        };
+        const int must = forced[part[k]];
+        long long best = Never;
         if (c.Fixed) {
-            take(c, c.Written, true);
-            best = Note + self(self, k + 1);
-            take(c, c.Written, false);
+            bool clear = must == 0 || must == c.Written;
+            for (std::size_t j = c.Start; j <= c.End; ++j)
+                clear = clear && !(reserved[j] >> c.Written & 1u);
+            if (clear)
+                best = on(c.Written);
+        } else if (must != 0) {
+            if (target.Carries(c.Pitch, must) && fits(c, must, true))
+                best = on(must);
         } else {
             best = self(self, k + 1);
-            for (int s = 1; s <= strings; ++s) {
-                if (!target.Carries(c.Pitch, s) || !fits(c, s))
-                    continue;
-                take(c, s, true);
-                best = std::max(best, Note - lostOn(c, s) + self(self, k + 1));
-                take(c, s, false);
-            }
+            for (int s = 1; s <= strings; ++s)
+                if (target.Carries(c.Pitch, s) && fits(c, s, false))
+                    best = std::max(best, on(s));
         }
         known.emplace(key, best);
         return best;
     };
-    for (std::size_t i = 0; i < open.size();) {
-        std::size_t end = open[i].End;
+    // The runs: chains whose beats overlap, or whose pair reaches the other.
+    auto reach = [&](std::size_t k) {
+        const Chain& c = chains[k];
+        return c.PairTo >= 0 && open[std::size_t(c.PairTo)] ? std::max(c.End, chains[std::size_t(c.PairTo)].End) : c.End;
+    };
+    for (std::size_t i = 0; i < order.size();) {
+        std::size_t end = reach(order[i]);
         std::size_t j = i;
-        while (j < open.size() && open[j].Start <= end)
-            end = std::max(end, open[j++].End);
-        part.assign(open.begin() + std::ptrdiff_t(i), open.begin() + std::ptrdiff_t(j));
+        while (j < order.size() && chains[order[j]].Start <= end)
+            end = std::max(end, reach(order[j++]));
+        part.assign(order.begin() + std::ptrdiff_t(i), order.begin() + std::ptrdiff_t(j));
         partEnd = end;
         known.clear();
         const long long best = search(search, 0);
-        const long long kept = (best + Note - 1) / Note;
-        fewest.Notes += int(part.size()) - int(kept);
-        fewest.Effects += int(kept * Note - best);
+        const long long keptNotes = (best + Note - 1) / Note;
+        const long long rest = keptNotes * Note - best;
+        fewest.Notes += int(part.size()) - int(keptNotes);
+        fewest.Pairs += int(rest / Pair);
+        fewest.Effects += int(rest % Pair);
         i = j;
     }
     return fewest;

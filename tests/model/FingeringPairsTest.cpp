@@ -1,0 +1,502 @@
+// A hammer-on or pull-off, a legato slide or a shift slide acts on the next note struck on its
+// string, through the ties of its note and past empty slots and rests. Transpose, Automatic
+// Fingering (the track or some bars) and a retune keeping the sound give notes new strings; they
+// keep each such pair on one string, with nothing struck between, as they keep a tie with its
+// note. Keeping every note comes first: where no placement keeps every note and the pair, the
+// note loses its effect, so that it acts on no other note, and the note it acted on is struck.
+// Checked on random songs of every kind of track against a brute force, and on the song that
+// showed the fault, down to the MIDI file it plays.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <cstdlib>
+#include <map>
+
+#include "FingeringCheck.h"
+#include "midi/MidiExport.h"
+#include "midi/cMidi.h"
+#include "platform/MidiLibrary.h"
+#include "platform/SmfFile.h"
+
+using namespace fingeringcheck;
+
+namespace {
+
+enum PairKind { HammerPair, LegatoPair, ShiftPair, PairKinds };
+
+void Act(cNote& n, int kind)
+{
+    cEffets_Note& fx = n.EnsureEffects();
+    fx.TrillFret = -1;
+    if (kind == HammerPair)
+        fx.Hammer = true;
+    else
+        fx.Slide = kind == LegatoPair ? SlideLegato : SlideShift;
+}
+
+// What became of the pairs of a song (GridPairs of the grid before, whose beats keep their
+// places) in the song after (its grid): a pair whose source is still played and still acts is
+// still a pair, by the rule playback follows: the next note struck on the source's string, past
+// its ties, empty slots and rests, is the note it acted on, in its beat, at its pitch moved by the
+// interval. Counts the sources played that lost their effect.
+struct PairsAfter {
+    int Removed = 0;
+    int Kept = 0;
+    std::string Problem;
+};
+
+PairsAfter CheckPairs(const std::vector<GridBeat>& before, const std::vector<GridPair>& pairs,
+                      const std::vector<GridBeat>& after, int interval)
+{
+    PairsAfter out;
+    for (const GridPair& p : pairs) {
+        const int s = FindTag(after, p.From, p.FromTag);
+        if (s < 0)
+            continue;   // dropped, and its effect with it
+        bool acts = after[p.From].Slots[std::size_t(s - 1)].Acts;
+        std::size_t j = p.From + 1;
+        for (; j < after.size() && after[j].Normal && after[j].Slots[std::size_t(s - 1)].Type == NoteTie; ++j)
+            acts = acts || after[j].Slots[std::size_t(s - 1)].Acts;
+        if (!acts) {
+            ++out.Removed;
+            continue;
+        }
+        for (; j < after.size(); ++j) {
+            if (!after[j].Normal)
+                continue;
+            const GridSlot& slot = after[j].Slots[std::size_t(s - 1)];
+            if (slot.Type == NoteNormal || slot.Type == NoteDead)
+                break;
+        }
+        const int want = before[p.To].Slots[std::size_t(p.String - 1)].Pitch + interval;
+        if (j != p.To || after[j].Slots[std::size_t(s - 1)].Type != NoteNormal
+            || after[j].Slots[std::size_t(s - 1)].Pitch != want) {
+            out.Problem = "the note of beat " + std::to_string(p.From + 1) + " (now on string " + std::to_string(s)
+                        + ") acts on " + (j < after.size() ? "beat " + std::to_string(j + 1) : std::string("nothing"))
+                        + ", not on the " + std::to_string(want) + " of beat " + std::to_string(p.To + 1);
+            return out;
+        }
+        ++out.Kept;
+    }
+    return out;
+}
+
+// Random songs with pairs: single notes and chords, ties into the next beat (over bar lines too),
+// dead notes and rests, grace notes and trills; a note or one of its ties carries the effect, and
+// the note it acts on follows on its string at once or after one or two beats that leave the
+// string empty (or rests). Every pair finds its note: the last beat ends them all.
+struct PairSong {
+    RandomSong& r;
+
+    struct Counts {
+        std::array<int, PairKinds> kinds{};
+        int overTies = 0;      // the source's ties lie between
+        int onTies = 0;        // the effect is on a tie
+        int gaps = 0;          // beats between
+        int restGaps = 0;      // a rest between
+        int chords = 0;        // the note acted on is one of a chord
+        int chained = 0;       // the note acted on acts on the next one
+    };
+
+    void Fill(FingerSong& t, int bars, int most, double dense, Counts& counts)
+    {
+        const cPiste& track = *t.track;
+        const int strings = track.StringCount;
+        std::array<bool, cAccord::MaxStrings + 1> sounding{};   // the beat before holds a note or tie there
+        std::array<int, cAccord::MaxStrings + 1> held{};        // its fret
+        std::array<int, cAccord::MaxStrings + 1> acting{};      // the chain's pair kind + 1, 0 none
+        std::array<int, cAccord::MaxStrings + 1> wait{};        // beats before the note acted on + 1, 0 none
+        std::array<bool, cAccord::MaxStrings + 1> tied{};
+        std::array<bool, cAccord::MaxStrings + 1> rested{};
+        for (int bar = 1; bar <= bars; ++bar) {
+            cMesurePiste& cell = t.Cell(bar);
+            cell.DeleteAllBeats();
+            const int beats = r.pick(1, 4);
+            for (int i = 0; i < beats; ++i) {
+                cAccord& b = AppendBeat(cell);
+                const bool last = bar == bars && i == beats - 1;
+                std::array<bool, cAccord::MaxStrings + 1> now{};
+                // A chain that does not go on ends here: its note acted on comes after 0..2 beats.
+                auto endChain = [&](int s) {
+                    if (acting[std::size_t(s)] == 0)
+                        return;
+                    wait[std::size_t(s)] = 1 + (last ? 0 : r.pick(0, 2));
+                    counts.gaps += wait[std::size_t(s)] > 1 ? 1 : 0;
+                };
+                if (!last && r.chance(0.08)) {
+                    b.Status = BeatRest;
+                    for (int s = 1; s <= strings; ++s) {
+                        endChain(s);
+                        acting[std::size_t(s)] = 0;
+                        if (wait[std::size_t(s)] > 1)
+                            --wait[std::size_t(s)];
+                        rested[std::size_t(s)] = rested[std::size_t(s)] || wait[std::size_t(s)] > 0;
+                    }
+                    sounding = now;
+                    continue;
+                }
+                int notes = 0;
+                int targets = 0;
+                // No two notes of a beat sound alike: a pair's note is then the one note of its
+                // beat at its pitch.
+                auto fresh = [&](int s, int lo, int hi) {
+                    int fret = r.Fret(track, s, lo, hi);
+                    for (int tries = 0; tries < 20; ++tries) {
+                        bool unison = false;
+                        for (int g = 1; g < s; ++g)
+                            unison = unison || (b.Note(g)->Type == NoteNormal
+                                                && track.StringPitch(g, b.Note(g)->Fret) == track.StringPitch(s, fret));
+                        if (!unison)
+                            return fret;
+                        fret = r.Fret(track, s, lo, hi);
+                    }
+                    return -1;
+                };
+                for (int s = 1; s <= strings; ++s) {
+                    const std::size_t si = std::size_t(s);
+                    if (sounding[si] && !(last && acting[si]) && r.chance(0.4)) {
+                        cNote& tie = PutNote(b, s, held[si], NoteTie);
+                        now[si] = true;
+                        tied[si] = tied[si] || acting[si] != 0;
+                        if (!last && acting[si] == 0 && r.chance(0.1)) {
+                            acting[si] = 1 + r.pick(0, PairKinds - 1);
+                            Act(tie, acting[si] - 1);
+                            ++counts.onTies;
+                            tied[si] = false;
+                        }
+                        continue;
+                    }
+                    endChain(s);
+                    const int kind = acting[si];
+                    acting[si] = 0;
+                    if (wait[si] > 1) {
+                        --wait[si];   // left empty
+                        continue;
+                    }
+                    const int fret = fresh(s, 0, 15);
+                    if (wait[si] == 1 && fret < 0)
+                        ++wait[si];   // later, then
+                    if (wait[si] == 1) {
+                        // The note acted on.
+                        wait[si] = 0;
+                        held[si] = fret;
+                        cNote& note = PutNote(b, s, held[si]);
+                        now[si] = true;
+                        ++targets;
+                        counts.overTies += tied[si] ? 1 : 0;
+                        counts.restGaps += rested[si] ? 1 : 0;
+                        tied[si] = rested[si] = false;
+                        (void)kind;
+                        if (!last && r.chance(0.3)) {
+                            acting[si] = 1 + r.pick(0, PairKinds - 1);
+                            Act(note, acting[si] - 1);
+                            ++counts.chained;
+                        }
+                        continue;
+                    }
+                    if (notes < most && r.chance(dense) && fret >= 0) {
+                        held[si] = fret;
+                        cNote& note = PutNote(b, s, held[si]);
+                        now[si] = true;
+                        ++notes;
+                        if (r.chance(0.1))
+                            r.Grace(track, note, s);
+                        if (!last && r.chance(0.3)) {
+                            acting[si] = 1 + r.pick(0, PairKinds - 1);
+                            Act(note, acting[si] - 1);
+                            ++counts.kinds[std::size_t(acting[si] - 1)];
+                        } else if (r.chance(0.1)) {
+                            r.Trill(track, note, s);
+                        }
+                    } else if (r.chance(0.03)) {
+                        PutNote(b, s, 0, NoteDead);
+                    }
+                }
+                counts.chords += targets > 0 && notes + targets > 1 ? 1 : 0;
+                if (std::none_of(now.begin(), now.end(), [](bool x) { return x; })) {
+                    // A beat of nothing but gaps and dead notes gets a note on a free string.
+                    for (int s = 1; s <= strings; ++s)
+                        if (b.Note(s)->Type == NoteNone && wait[std::size_t(s)] == 0) {
+                            held[std::size_t(s)] = r.Fret(track, s, 0, 12);
+                            PutNote(b, s, held[std::size_t(s)]);
+                            now[std::size_t(s)] = true;
+                            break;
+                        }
+                }
+                b.Status = BeatNormal;
+                sounding = now;
+            }
+            cell.ReindexBeats();
+            cell.CheckDuration();
+        }
+    }
+};
+
+struct Kind {
+    const char* name;
+    std::vector<int> tuning;
+    bool banjo;
+};
+
+const Kind kKinds[] = {
+    {"guitar", {64, 59, 55, 50, 45, 40}, false},
+    {"drop D", {64, 59, 55, 50, 45, 38}, false},
+    {"seven strings", {64, 59, 55, 50, 45, 40, 35}, false},
+    {"bass", {43, 38, 33, 28}, false},
+    {"banjo", {62, 59, 55, 50, 67}, true},
+};
+
+} // namespace
+
+TEST(FingeringPairs, TransformsKeepEachPairOnOneStringUnlessThatCostsANote)
+{
+    // Random songs with pairs on every kind of track, capo 0 to 4:
+    // - placed over the whole track or over some bars, transposed by -5..+5, or retuned keeping
+    //   the sound (some to a string fewer, seven strings to six);
+    // - against the brute force: the fewest notes are dropped, then the fewest pairs broken,
+    //   then the fewest grace notes and trills; each pair kept is still a pair by the rule
+    //   playback follows, and each effect removed is one the brute force cannot keep;
+    // - the automatic fingering removes no effect: the pair's own strings are a placement;
+    // - every note, tie, grace note and trill sounds as before, moved by the interval.
+    // A longer run by hand: LB_FINGERING_ROUNDS=10 LB_FINGERING_SEED=7.
+    const int rounds = std::max(1, std::getenv("LB_FINGERING_ROUNDS") ? std::atoi(std::getenv("LB_FINGERING_ROUNDS")) : 1);
+    const int songs = 2000 * rounds;
+    std::mt19937 rng(std::getenv("LB_FINGERING_SEED") ? unsigned(std::atoi(std::getenv("LB_FINGERING_SEED"))) : 58u);
+    RandomSong maker{rng};
+    PairSong pairSong{maker};
+    PairSong::Counts counts;
+
+    int failed = 0;
+    int pairs = 0;
+    int kept = 0;
+    std::array<int, 4> removed{};    // by operation: whole, bars, transposed, retuned
+    std::array<int, 4> withPairs{};
+    int fewerStrings = 0;
+    int withDrops = 0;
+    for (int run = 0; run < songs; ++run) {
+        const Kind& kind = kKinds[run % 5];
+        const int bars = maker.pick(2, 3);
+        FingerSong t(bars);
+        t.track->Banjo = kind.banjo;
+        t.track->StringCount = int(kind.tuning.size());
+        t.track->Tuning.fill(-1);
+        std::copy(kind.tuning.begin(), kind.tuning.end(), t.track->Tuning.begin());
+        t.track->FretCount = kind.banjo ? (maker.pick(0, 1) ? 22 : 24) : (maker.pick(0, 1) ? 20 : 24);
+        t.track->Capo = maker.pick(0, 4);
+        t.track->SetStringCount(6);
+        const int strings = t.track->StringCount;
+        pairSong.Fill(t, bars, strings == 7 ? 6 : 4, 0.4, counts);
+        TagSlots(*t.track);
+
+        const std::string written = t.ReadAll();
+        std::vector<GridBeat> grid = Grid(*t.track);
+        const std::vector<GridPair> found = GridPairs(grid);
+        std::string what;
+        int interval = 0;
+        int first = 1;
+        int mustLose = 0;
+        int dropped = 0;
+        const int op = run / 5 % 4;
+        Target target = TargetOf(*t.track);
+        switch (op) {
+        case 0:
+            what = "placed over the whole track";
+            dropped = OptimiseFingerPlacement(t.track, 1, bars);
+            break;
+        case 1: {
+            first = maker.pick(1, bars);
+            const int last = maker.pick(first, bars);
+            what = "placed over bars " + std::to_string(first) + ".." + std::to_string(last);
+            dropped = OptimiseFingerPlacement(t.track, first, last);
+            break;
+        }
+        case 2:
+            interval = maker.pick(-5, 5);
+            what = "transposed by " + std::to_string(interval);
+            dropped = t.song->TransposeTracks(interval, true);
+            break;
+        default: {
+            what = "retuned";
+            const bool fewer = strings == 7 || maker.chance(0.4);
+            if (fewer) {
+                // Dead notes of the removed string have no pitch to keep and go with it.
+                for (cMesurePiste* c = t.track->FirstCell; c; c = c->NextInTrack)
+                    for (cAccord* b = c->FirstBeat; b; b = b->Next)
+                        if (b->Note(strings)->Type == NoteDead)
+                            b->ClearNoteSlot(*b->Note(strings));
+                grid = Grid(*t.track);
+            }
+            KeepPreviousTuning(*t.track);
+            for (int s = 0; s < strings; ++s)
+                t.track->Tuning[std::size_t(s)] += maker.pick(-2, 2);
+            t.track->Capo = maker.pick(0, 4);
+            if (fewer) {
+                t.track->Tuning[std::size_t(strings - 1)] = -1;
+                t.track->StringCount = strings - 1;
+                t.track->Banjo = false;
+                what += ", a string fewer";
+                ++fewerStrings;
+            }
+            target = TargetOf(*t.track);
+            if (fewer)
+                mustLose = RemoveStrings(grid, strings - 1, target, found);
+            dropped = t.track->ApplyTuningChange();
+            break;
+        }
+        }
+        const bool placement = op <= 1;
+        const Fewest fewest = FewestDropped(grid, target, interval, first, placement, found);
+        const PairsAfter after = CheckPairs(grid, found, Grid(*t.track), interval);
+        pairs += int(found.size());
+        kept += after.Kept;
+        removed[std::size_t(op)] += after.Removed;
+        withPairs[std::size_t(op)] += found.empty() ? 0 : 1;
+        withDrops += fewest.Notes > 0 ? 1 : 0;
+        std::string problem = after.Problem;
+        if (problem.empty() && dropped != mustLose + fewest.Total())
+            problem = std::to_string(dropped) + " notes and effects dropped, " + std::to_string(mustLose) + " + "
+                    + std::to_string(fewest.Notes) + " notes + " + std::to_string(fewest.Pairs) + " pairs + "
+                    + std::to_string(fewest.Effects) + " effects must be";
+        if (problem.empty() && after.Removed != fewest.Pairs)
+            problem = std::to_string(after.Removed) + " hammer-ons and slides removed, " + std::to_string(fewest.Pairs)
+                    + " must be";
+        if (problem.empty() && placement && after.Removed != 0)
+            problem = "the fingering removed " + std::to_string(after.Removed) + " hammer-ons and slides";
+        if (problem.empty())
+            problem = Problems(ListenGrid(grid), *t.track, interval, dropped - mustLose - after.Removed);
+        if (!problem.empty() && ++failed <= 5) {
+            std::string tuning;
+            for (int x : target.Tuning)
+                tuning += " " + std::to_string(x);
+            ADD_FAILURE() << "song " << run << " (" << kind.name << ", capo " << t.track->PrevCapo << ", "
+                          << t.track->FretCount << " frets), " << written << what << " (to" << tuning << ", capo "
+                          << target.Capo << "): " << problem << "; now " << t.ReadAll();
+        }
+    }
+    EXPECT_EQ(failed, 0) << "of " << songs << " songs";
+    // The songs reach what they are meant to: pairs of every kind, over ties and gaps, in chords,
+    // one after another; pairs broken by transpositions and retunes, none by the fingering.
+    EXPECT_GT(pairs, 5000 * rounds);
+    EXPECT_GT(kept, 4000 * rounds);
+    for (int k = 0; k < PairKinds; ++k)
+        EXPECT_GT(counts.kinds[std::size_t(k)], 800 * rounds) << "kind " << k;
+    EXPECT_GT(counts.overTies, 500 * rounds);
+    EXPECT_GT(counts.onTies, 200 * rounds);
+    EXPECT_GT(counts.gaps, 1000 * rounds);
+    EXPECT_GT(counts.restGaps, 100 * rounds);
+    EXPECT_GT(counts.chords, 1000 * rounds);
+    EXPECT_GT(counts.chained, 500 * rounds);
+    for (int op = 0; op < 4; ++op)
+        EXPECT_GT(withPairs[std::size_t(op)], 300 * rounds) << "operation " << op;
+    EXPECT_GT(removed[2], 30 * rounds);
+    EXPECT_GT(removed[3], 30 * rounds);
+    EXPECT_GT(fewerStrings, 100 * rounds);
+    EXPECT_GT(withDrops, 50 * rounds);
+}
+
+namespace {
+
+// The song that showed the fault, on a standard guitar: a note on string 2 whose hammer-on or
+// slide acts on the next note of string 2, then a note on string 1 and an open G chord, whose B
+// (string 2) the effect would reach if the pair came apart.
+struct IssueRow {
+    const char* name;
+    std::string effect;   // in FingerSong's notation
+    int interval;
+};
+
+void PrintTo(const IssueRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class FingeringPairsIssueSong : public ::testing::TestWithParam<IssueRow> {};
+
+// The note-ons of the song's MIDI file as the real rendering writes it: pitch and velocity by
+// tick, for the song's one track.
+std::map<uint64_t, std::vector<std::pair<int, int>>> NoteOns(cPartition& song)
+{
+    MidiLibrary library(MidiLibrary::Offline(false));
+    cMidi engine(library);
+    SmfFile file;
+    EXPECT_EQ(ReadSmf(RenderMidiFile(engine, song), file), SmfError::None);
+    std::map<uint64_t, std::vector<std::pair<int, int>>> out;
+    for (std::size_t f = 1; f < file.Tracks.size(); ++f)   // file track 0 holds the tempo
+        for (const SmfChannelEvent& e : file.Tracks[f].Events)
+            if ((e.Status & 0xF0) == 0x90 && e.Data2 > 0)
+                out[e.Tick].push_back({e.Data1, e.Data2});
+    for (auto& [tick, notes] : out)
+        std::sort(notes.begin(), notes.end());
+    return out;
+}
+
+} // namespace
+
+TEST_P(FingeringPairsIssueSong, ThePairKeepsItsStringAndTheChordSoundsWhole)
+{
+    const IssueRow& row = GetParam();
+    FingerSong t(1);
+    t.Write(1, "2:8" + row.effect + " 2:10 1:8 1:3,2:0,3:0,4:0,5:2,6:3");
+    TagSlots(*t.track);
+    const std::vector<GridBeat> grid = Grid(*t.track);
+    const std::vector<GridPair> pairs = GridPairs(grid);
+    ASSERT_EQ(pairs.size(), 1u);
+
+    const int dropped = t.song->TransposeTracks(row.interval, true);
+    const std::string got = t.ReadAll();
+    // Down a few semitones the open chord no longer fits whole on six strings: a note goes, the
+    // fewest the brute force finds; the pair is always kept.
+    const Fewest fewest = FewestDropped(grid, TargetOf(*t.track), row.interval, 1, false, pairs);
+    EXPECT_EQ(fewest.Pairs, 0);
+    EXPECT_EQ(dropped, fewest.Total()) << got;
+    const std::vector<GridBeat> after = Grid(*t.track);
+    const PairsAfter kept = CheckPairs(grid, pairs, after, row.interval);
+    EXPECT_EQ(kept.Problem, "") << got;
+    EXPECT_EQ(kept.Kept, 1) << got;
+    EXPECT_EQ(FindTag(after, 0, grid[0].Slots[1].Tag), FindTag(after, 1, grid[1].Slots[1].Tag)) << "one string: " << got;
+    EXPECT_EQ(Problems(ListenGrid(grid), *t.track, row.interval, dropped), "") << got;
+
+    // Played: the slide's or hammer-on's note, then (a legato slide's note is not struck again)
+    // the note it acts on, the 72, and the chord with every note struck alike.
+    const auto ons = NoteOns(*t.song);
+    const int n = row.interval;
+    ASSERT_EQ(ons.count(0), 1u) << got;
+    EXPECT_EQ(ons.at(0).front().first, 67 + n) << got;
+    if (row.effect == "{ls}") {
+        EXPECT_EQ(ons.count(480), 0u) << "a legato slide's note goes on: " << got;
+    } else {
+        EXPECT_EQ(ons.count(480) ? ons.at(480).front().first : -1, 69 + n) << got;
+    }
+    ASSERT_EQ(ons.count(960), 1u) << got;
+    EXPECT_EQ(ons.at(960).front().first, 72 + n) << got;
+    ASSERT_EQ(ons.count(1440), 1u) << got;
+    std::vector<int> chord;
+    for (const auto& [pitch, velocity] : ons.at(1440)) {
+        chord.push_back(pitch);
+        EXPECT_EQ(velocity, ons.at(1440).front().second) << "pitch " << pitch << ": " << got;
+    }
+    std::vector<int> placed;
+    for (const GridSlot& slot : after[3].Slots)
+        if (slot.Type == NoteNormal)
+            placed.push_back(slot.Pitch);
+    std::sort(placed.begin(), placed.end());
+    EXPECT_EQ(chord, placed) << "every note of the chord is struck: " << got;
+    if (fewest.Notes == 0) {
+        EXPECT_EQ(chord, (std::vector<int>{43 + n, 47 + n, 50 + n, 55 + n, 59 + n, 67 + n})) << got;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FingeringPairs, FingeringPairsIssueSong, ::testing::ValuesIn([] {
+    std::vector<IssueRow> rows;
+    static const std::array<std::pair<const char*, const char*>, 3> effects{
+        {{"LegatoSlide", "{ls}"}, {"ShiftSlide", "{ss}"}, {"HammerOn", "{hp}"}}};
+    static std::vector<std::string> names;
+    names.reserve(effects.size() * 11);
+    for (const auto& [name, effect] : effects)
+        for (int n = -5; n <= 5; ++n) {
+            names.push_back(std::string(name) + (n < 0 ? "Down" : "Up") + std::to_string(std::abs(n)));
+            rows.push_back({names.back().c_str(), effect, n});
+        }
+    return rows;
+}()),
+                         [](const ::testing::TestParamInfo<IssueRow>& info) { return std::string(info.param.name); });
