@@ -396,9 +396,9 @@ TEST(FingeringPairs, TransformsKeepEachPairOnOneStringUnlessThatCostsANote)
 
 namespace {
 
-// The song that showed the fault, on a standard guitar: a note on string 2 whose hammer-on or
-// slide acts on the next note of string 2, then a note on string 1 and an open G chord, whose B
-// (string 2) the effect would reach if the pair came apart.
+// The song that showed the fault, on a standard guitar: after a note high on string 2, a note on
+// string 2 whose hammer-on or slide acts on the next note of string 2, then a note on string 1
+// and an open G chord, whose B (string 2) the effect would reach if the pair came apart.
 struct IssueRow {
     const char* name;
     std::string effect;   // in FingerSong's notation
@@ -435,8 +435,9 @@ std::map<uint64_t, std::vector<std::pair<int, int>>> NoteOns(cPartition& song)
 TEST_P(FingeringPairsIssueSong, ThePairKeepsItsStringAndTheChordSoundsWhole)
 {
     const IssueRow& row = GetParam();
-    FingerSong t(1);
-    t.Write(1, "2:8" + row.effect + " 2:10 1:8 1:3,2:0,3:0,4:0,5:2,6:3");
+    FingerSong t(2);
+    t.Write(1, "2:12 - - -");
+    t.Write(2, "2:8" + row.effect + " 2:10 1:8 1:3,2:0,3:0,4:0,5:2,6:3");
     TagSlots(*t.track);
     const std::vector<GridBeat> grid = Grid(*t.track);
     const std::vector<GridPair> pairs = GridPairs(grid);
@@ -453,30 +454,30 @@ TEST_P(FingeringPairsIssueSong, ThePairKeepsItsStringAndTheChordSoundsWhole)
     const PairsAfter kept = CheckPairs(grid, pairs, after, row.interval);
     EXPECT_EQ(kept.Problem, "") << got;
     EXPECT_EQ(kept.Kept, 1) << got;
-    EXPECT_EQ(FindTag(after, 0, grid[0].Slots[1].Tag), FindTag(after, 1, grid[1].Slots[1].Tag)) << "one string: " << got;
+    EXPECT_EQ(FindTag(after, 4, grid[4].Slots[1].Tag), FindTag(after, 5, grid[5].Slots[1].Tag)) << "one string: " << got;
     EXPECT_EQ(Problems(ListenGrid(grid), *t.track, row.interval, dropped), "") << got;
 
-    // Played: the slide's or hammer-on's note, then (a legato slide's note is not struck again)
-    // the note it acts on, the 72, and the chord with every note struck alike.
+    // Played in bar 2: the slide's or hammer-on's note, then (a legato slide's note is not struck
+    // again) the note it acts on, the 72, and the chord with every note struck alike.
     const auto ons = NoteOns(*t.song);
     const int n = row.interval;
-    ASSERT_EQ(ons.count(0), 1u) << got;
-    EXPECT_EQ(ons.at(0).front().first, 67 + n) << got;
+    ASSERT_EQ(ons.count(1920), 1u) << got;
+    EXPECT_EQ(ons.at(1920).front().first, 67 + n) << got;
     if (row.effect == "{ls}") {
-        EXPECT_EQ(ons.count(480), 0u) << "a legato slide's note goes on: " << got;
+        EXPECT_EQ(ons.count(2400), 0u) << "a legato slide's note goes on: " << got;
     } else {
-        EXPECT_EQ(ons.count(480) ? ons.at(480).front().first : -1, 69 + n) << got;
+        EXPECT_EQ(ons.count(2400) ? ons.at(2400).front().first : -1, 69 + n) << got;
     }
-    ASSERT_EQ(ons.count(960), 1u) << got;
-    EXPECT_EQ(ons.at(960).front().first, 72 + n) << got;
-    ASSERT_EQ(ons.count(1440), 1u) << got;
+    ASSERT_EQ(ons.count(2880), 1u) << got;
+    EXPECT_EQ(ons.at(2880).front().first, 72 + n) << got;
+    ASSERT_EQ(ons.count(3360), 1u) << got;
     std::vector<int> chord;
-    for (const auto& [pitch, velocity] : ons.at(1440)) {
+    for (const auto& [pitch, velocity] : ons.at(3360)) {
         chord.push_back(pitch);
-        EXPECT_EQ(velocity, ons.at(1440).front().second) << "pitch " << pitch << ": " << got;
+        EXPECT_EQ(velocity, ons.at(3360).front().second) << "pitch " << pitch << ": " << got;
     }
     std::vector<int> placed;
-    for (const GridSlot& slot : after[3].Slots)
+    for (const GridSlot& slot : after[7].Slots)
         if (slot.Type == NoteNormal)
             placed.push_back(slot.Pitch);
     std::sort(placed.begin(), placed.end());
