@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -59,6 +60,30 @@ int PitchOf(const TFingeringWork& w, int k)
 int BoundPitchOf(const TFingeringWork& w, int s)
 {
     return int(uint8_t(w.BoundPitch[std::size_t(s - 1)]));
+}
+
+// Within the bars being placed, the slots that stay where they are (bit s for string s): a pinned
+// slot at home (no other slot belongs there), or one a tie pushed off for a while.
+unsigned PinnedSlots(const TFingeringWork& w)
+{
+    unsigned away = 0;      // homes whose slot a tie pushed off
+    unsigned pushed = 0;    // where those slots are
+    unsigned atHome = 0;
+    for (int s = 1; s <= cAccord::MaxStrings; ++s) {
+        const int home = w.Home[std::size_t(s - 1)];
+        if (home > 0) {
+            away |= 1u << home;
+            pushed |= 1u << s;
+        } else if (w.Pinned[std::size_t(s - 1)]) {
+            atHome |= 1u << s;
+        }
+    }
+    return pushed | (atHome & ~away);
+}
+
+bool SlotPinned(const TFingeringWork& w, int s)
+{
+    return PinnedSlots(w) >> s & 1u;
 }
 
 // Pitch of a normal note lying on string s. A note out of the bars being placed may wait on a
@@ -133,7 +158,6 @@ struct BeatContext {
     std::array<int, cAccord::MaxStrings> FixedMoveCount{};
 };
 
-
 // The lowest fret at which the pitch can be played on any string of the track, NoFret when
 // none carries it.
 int LowestFret(const cPiste& track, int pitch, int strings)
@@ -200,7 +224,7 @@ BeatContext MakeContext(cMesurePiste* cell, cAccord* beat, const cMesurePiste* r
         for (int s = 1; s <= c.Strings; ++s)
             c.Fret[std::size_t(k)][std::size_t(s)] = FingeringFret(track, PitchOf(w, k), s);
     for (int s = 1; s <= c.Strings; ++s)
-        if (w.PairBound[std::size_t(s - 1)] && !w.Pinned[std::size_t(s - 1)])
+        if (w.PairBound[std::size_t(s - 1)] && !SlotPinned(w, s))
             c.FixedFret[std::size_t(c.Fixed++)] = FingeringFret(track, BoundPitchOf(w, s), s);
 
     c.LookAhead = FingeringRunState().StartOfSong;
@@ -458,6 +482,8 @@ struct SlotView {
     // slot passes that on to the beat after (Passing).
     unsigned Released = 0;
     unsigned Passing = 0;
+    // The notes acted on whose note before moved while they stay: their pairs came apart.
+    unsigned Broken = 0;
     // A tie was led onto a slot that stays, or a note acted on that stays was to move (PlanTieMoves).
     bool Blocked = false;
 
@@ -476,6 +502,9 @@ struct SlotView {
     }
     // A normal note the placement gives a string.
     bool Movable(int s) const { return Type[std::size_t(s)] == NoteNormal && !Pinned[std::size_t(s)] && !IsBound(s); }
+    // A normal note that no placement of this beat moves: one a pair binds, or one that stays
+    // where it is. Its own pair, when it has one, is kept or broken here.
+    bool Held(int s) const { return Type[std::size_t(s)] == NoteNormal && (Pinned[std::size_t(s)] || IsBound(s)); }
     // The notes the beat can still take: its strings (of the track's, below strings) not locked,
     // less those the dead notes need whose strings ties or pairs have taken.
     int Room(int strings) const
@@ -552,10 +581,7 @@ SlotView ViewOf(const cPiste& track, const cAccord& b, bool inRange, bool withLo
             v.Loss[std::size_t(s)] = FretEffectLosses(track, note);
     }
     if (inRange) {
-        unsigned away = 0;   // homes whose slot a tie pushed off
-        for (int s = 1; s <= v.Count; ++s)
-            if (w.Home[std::size_t(s - 1)] > 0)
-                away |= 1u << w.Home[std::size_t(s - 1)];
+        const unsigned pinned = PinnedSlots(w);
         for (int s = 1; s <= v.Count; ++s) {
             v.Floating[std::size_t(s)] = v.Type[std::size_t(s)] == NoteDead && !w.Locked[std::size_t(s - 1)];
             if (w.DeadHome[std::size_t(s - 1)])
@@ -563,7 +589,7 @@ SlotView ViewOf(const cPiste& track, const cAccord& b, bool inRange, bool withLo
             v.Home[std::size_t(s)] = w.Home[std::size_t(s - 1)];
             if (w.Anchored[std::size_t(s - 1)])
                 v.Anchored |= 1u << s;
-            v.Pinned[std::size_t(s)] = w.Home[std::size_t(s - 1)] > 0 || (w.Pinned[std::size_t(s - 1)] && !(away >> s & 1u));
+            v.Pinned[std::size_t(s)] = pinned >> s & 1u;
         }
     }
     for (int s = 1; s <= v.Count; ++s)
@@ -653,6 +679,8 @@ bool PlanTieMoves(SlotView& v, const SlotMoves& moves, SlotMoves& move, ChainPin
             // would move it (Blocked); should one be, the pair comes apart. What stands in a gap
             // (a tie continuing nothing) stays too.
             v.Blocked = v.Blocked || to != Gone;
+            if (to != Gone && v.IsBound(x))
+                v.Broken |= 1u << x;
             if (to == Gone && v.IsGap(x)) {
                 v.Passing |= 1u << x;
                 any = true;
@@ -683,6 +711,7 @@ bool PlanTieMoves(SlotView& v, const SlotMoves& moves, SlotMoves& move, ChainPin
         else if (move[std::size_t(x)] == Stay && v.Holds(x))
             taken |= 1u << x;
     }
+    unsigned pushed = 0;   // what stood where something moved, and goes to the chain's start
     for (int t = 1; t <= v.Count; ++t) {
         if (from[std::size_t(t)] == 0 || move[std::size_t(t)] != Stay || !v.Holds(t))
             continue;
@@ -691,10 +720,11 @@ bool PlanTieMoves(SlotView& v, const SlotMoves& moves, SlotMoves& move, ChainPin
             start = from[std::size_t(start)];
         move[std::size_t(t)] = start;
         taken |= 1u << start;
+        pushed |= 1u << t;
     }
     for (int t = 1; t <= v.Count; ++t) {
         const int start = move[std::size_t(t)];
-        if (start <= 0 || from[std::size_t(t)] == 0 || (v.Type[std::size_t(t)] != NoteNormal && !v.Pinned[std::size_t(t)]))
+        if (!(pushed >> t & 1u) || (v.Type[std::size_t(t)] != NoteNormal && !v.Pinned[std::size_t(t)]))
             continue;
         // Nor on the string of a pinned slot of this beat, which it would keep from going back.
         const unsigned pinned = chainPinned(t) | v.PinnedHomes;
@@ -767,12 +797,12 @@ int PlanWaitingNotes(const cPiste& track, SlotView& v, SlotMoves& move, ChainLos
             continue;
         int best = Gone;
         int bestFret = 0;
-        int bestLoss = 0;
+        Worth bestLoss = 0;
         for (int z = 1; z <= v.Count; ++z) {
             const int f = FingeringFret(track, v.Pitch[std::size_t(x)], z);
             if (v.Holds(z) || !Playable(f))
                 continue;
-            const int loss = chainLoss(x, z);
+            const Worth loss = chainLoss(x, z);
             if (loss < 0)
                 continue;
             if (best == Gone || loss < bestLoss || (loss == bestLoss && f < bestFret)) {
@@ -816,7 +846,7 @@ void ReleaseNote(cAccord& b, int x, bool inRange)
     if (!w.PairBound[std::size_t(x - 1)])
         return;
     w.PairBound[std::size_t(x - 1)] = false;
-    if (!inRange || w.Pinned[std::size_t(x - 1)] || w.PitchCount >= cAccord::MaxStrings)
+    if (!inRange || SlotPinned(w, x) || w.PitchCount >= cAccord::MaxStrings)
         return;
     w.Locked[std::size_t(x - 1)] = false;
     w.Pitches[std::size_t(w.PitchCount)] = w.BoundPitch[std::size_t(x - 1)];
@@ -979,41 +1009,6 @@ void FollowBeatTies(cMesurePiste* cell, cAccord& beat, const BeatContext* c, con
         FollowTies(cell, beat, moves, scope);
 }
 
-// Notes out of the bars placed that wait for a string (PlanWaitingNotes) take one now, or go:
-// beat by beat from the one after the given beat, where nothing is placed any more.
-void SettleWaitingNotes(cMesurePiste* cell, cAccord* beat, PlacementScope& scope)
-{
-    if (scope.Waiting.empty() || !cell || !beat || !cell->Piste)
-        return;
-    const cPiste& track = *cell->Piste;
-    ForwardWalk walk(cell, beat, scope.RangeLast, false);
-    while (!scope.Waiting.empty() && walk.Next()) {
-        cAccord& b = *walk.Beat;
-        if (scope.Waiting.erase(&b) == 0)
-            continue;
-        SlotView v = ViewOf(track, b, false);
-        const SlotView was = v;
-        SlotMoves move;
-        // What the note and its ties would lose of their grace notes and trills on a string.
-        auto chainLoss = [&](int x, int z) {
-            int loss = FretEffectsLostOn(track, b.Notes[std::size_t(x - 1)], z);
-            ForwardWalk ties(walk.Cell, &b, scope.RangeLast, false);
-            while (ties.Next() && ties.Beat->Status == BeatNormal && x <= ties.Beat->NoteCount
-                   && ties.Beat->Notes[std::size_t(x - 1)].Type == NoteTie) {
-                if (z <= ties.Beat->NoteCount && PinnedOutOfRange(ties.Beat->Notes[std::size_t(z - 1)]))
-                    return -1;
-                loss += FretEffectsLostOn(track, ties.Beat->Notes[std::size_t(x - 1)], z);
-            }
-            return loss;
-        };
-        FingeringRunState().Dropped += PlanWaitingNotes(track, v, move, chainLoss);
-        if (std::any_of(move.begin(), move.end(), [](int m) { return m != Stay; })) {
-            ApplyMoves(track, b, was, move, 0, scope);
-            FollowTies(walk.Cell, b, move, scope, false);
-        }
-    }
-}
-
 // ---------------------------------------------------------------------------------------------
 // How many notes the beats that ties link to a beat can still keep. The beats after the beat
 // being placed, as far as ties link them, are copied as views; a way of placing the beat is tried
@@ -1049,12 +1044,13 @@ int MostPlaceable(const cPiste& track, const SlotView& v, const int* notes, int 
 
 // What the notes of the list (untied: each alone) are worth at best on different strings out of
 // those allowed, at most room of them: the most of them first, then the fewest grace notes and
-// trills lost.
-Worth BestWorth(const cPiste& track, const SlotView& v, const int* notes, int n, unsigned allowed, int room)
+// trills lost. A note of broken (bit i for note i) has broken its pair: placed, it costs PairWorth.
+Worth BestWorth(const cPiste& track, const SlotView& v, const int* notes, int n, unsigned allowed, int room,
+                unsigned broken = 0)
 {
     if (room <= 0)
         return 0;
-    if (std::none_of(notes, notes + n, [&](int x) { return v.Loss[std::size_t(x)] != 0; }))
+    if (broken == 0 && std::none_of(notes, notes + n, [&](int x) { return v.Loss[std::size_t(x)] != 0; }))
         return NoteWorth * std::min(room, MostPlaceable(track, v, notes, n, allowed));
     // By the strings taken so far, note by note.
     constexpr int Masks = 1 << (cAccord::MaxStrings + 1);
@@ -1071,14 +1067,16 @@ Worth BestWorth(const cPiste& track, const SlotView& v, const int* notes, int n,
                 if (!(allowed >> s & 1u) || (m >> s & 1) || !Playable(FingeringFret(track, v.Pitch[std::size_t(x)], s)))
                     continue;
                 Worth& w = next[std::size_t(m | 1 << s)];
-                w = std::max(w, worth[std::size_t(m)] + NoteWorth - LossOnString(v.Loss[std::size_t(x)], s));
+                w = std::max(w, worth[std::size_t(m)] + NoteWorth - LossOnString(v.Loss[std::size_t(x)], s)
+                                    - (broken >> i & 1u ? PairWorth : 0));
             }
         }
         worth = next;
     }
     Worth best = 0;
+    const bool roomy = room >= v.Count;
     for (int m = 0; m < Masks; ++m)
-        if (std::popcount(unsigned(m)) <= room)
+        if (roomy || std::popcount(unsigned(m)) <= room)
             best = std::max(best, worth[std::size_t(m)]);
     return best;
 }
@@ -1102,8 +1100,9 @@ unsigned FreeStrings(const SlotView& v)
 // a pinned slot there, and how many grace notes and trills of it each string would lose. When a
 // hammer-on or slide of the chain acts on a note further on (a pair), also what keeping the pair
 // on one string asks: the note acted on must sound on the string, which neither its beats nor
-// those between may keep for a slot that stays (a note acted on that stays keeps its own), and
-// there it loses, with its ties, PairLoss grace notes and trills.
+// those between may keep for a slot that stays, nor its own beat for a dead note written there
+// (a note acted on that stays keeps its own), and there it loses, with its ties, PairLoss grace
+// notes and trills.
 struct ChainView {
     unsigned Pinned = 0;
     std::array<int, cAccord::MaxStrings + 1> Loss{};
@@ -1141,7 +1140,7 @@ ChainView ChainAt(const std::vector<SlotView>& views, std::size_t i, int x, cons
     if (!target.InRange || target.Pinned[std::size_t(x)])
         pinned |= AllStrings(target) & ~(1u << x);   // a note acted on that stays keeps its string
     else
-        pinned |= target.PinnedStrings();
+        pinned |= target.PinnedStrings() | target.DeadHomes;   // nor takes a dead note's
     add(chain.PairLoss, target.Loss[std::size_t(x)]);
     for (++j; j < views.size() && tie(views[j]); ++j) {
         pinned |= views[j].PinnedStrings();
@@ -1179,7 +1178,46 @@ struct RunSearch {
     std::vector<SlotView> Start;          // the beats after the one being placed
     std::vector<Worth> Bound;             // suffix sums of the most each beat can keep
     bool AnyLoss = false;                 // some slot may lose a grace note or a trill
+    bool AnyPair = false;                 // some beat holds a gap or a note acted on
     std::unordered_map<std::string, Worth> Known;
+    // The same beats with every pair broken: how many notes they can keep at most, which keeping
+    // pairs never raises, since a pair may always break. A search for pairs that takes more than
+    // a few steps follows only the ways that keep that many (Calls: its steps so far).
+    std::unique_ptr<RunSearch> NotesAlone;
+    static constexpr long NotesFirstAfter = 64;
+    long Calls = 0;
+    // Its steps count towards the placement's search for pairs (PairSearchSteps).
+    bool Counted = false;
+
+    static std::vector<SlotView> WithoutPairs(std::vector<SlotView> views)
+    {
+        for (SlotView& v : views)
+            v.Gap = v.Bound = 0;
+        return views;
+    }
+
+    RunSearch& Alone()
+    {
+        if (!NotesAlone) {
+            NotesAlone = std::make_unique<RunSearch>(Track, WithoutPairs(Start));
+            NotesAlone->Counted = true;
+        }
+        return *NotesAlone;
+    }
+
+    // The most notes the beats from i on can keep, -1 when no way leaves room for their dead notes.
+    int MostNotes(const std::vector<SlotView>& views, std::size_t i)
+    {
+        std::vector<SlotView> plain = WithoutPairs(views);
+        const Worth w = Alone().Best(plain, i);
+        return w < 0 ? -1 : int((w + NoteWorth - 1) / NoteWorth);
+    }
+
+    static bool PairsFrom(const std::vector<SlotView>& views, std::size_t i)
+    {
+        return std::any_of(views.begin() + std::ptrdiff_t(i), views.end(),
+                           [](const SlotView& v) { return v.Gap != 0 || v.Bound != 0; });
+    }
 
     RunSearch(const cPiste& track, std::vector<SlotView> views) : Track(track), Start(std::move(views))
     {
@@ -1200,18 +1238,21 @@ struct RunSearch {
             Bound[i] = Bound[i + 1] + NoteWorth * (most + v.BoundCount());
             for (int s = 1; s <= v.Count; ++s)
                 AnyLoss = AnyLoss || v.Loss[std::size_t(s)] != 0;
+            AnyPair = AnyPair || v.Gap != 0 || v.Bound != 0;
         }
+        Counted = AnyPair;
     }
 
     // Follows the moves of beat i - 1 through the beats from i on. False when a tie would be
     // led onto a slot that may not make way (PlanTieMoves): the placement takes no such way;
-    // keeping every note where it is always remains.
-    static bool Walk(std::vector<SlotView>& views, std::size_t i, SlotMoves moves)
+    // keeping every note where it is always remains. Past the bars placed (throughBlocks) the
+    // walk goes on as the placement itself does.
+    static bool Walk(std::vector<SlotView>& views, std::size_t i, SlotMoves moves, bool throughBlocks = false)
     {
         for (; i < views.size(); ++i) {
             SlotMoves move;
             const bool moved = PlanTieMoves(views[i], moves, move, [&](int t) { return ChainAt(views, i + 1, t).Pinned; });
-            if (views[i].Blocked)
+            if (views[i].Blocked && !throughBlocks)
                 return false;
             if (!moved)
                 return true;
@@ -1220,36 +1261,57 @@ struct RunSearch {
         return true;
     }
 
-    // The notes of view i acted on by the note before them that themselves act on a note
-    // further on: each keeps its pair or breaks it.
+    // The notes of view i that no placement of it moves (acted on by the note before them, or
+    // staying where they are) and that act on a note further on: each keeps its pair or breaks it.
     static bool HasPairChoice(const std::vector<SlotView>& views, std::size_t i)
     {
         const SlotView& v = views[i];
-        for (int x = 1; x <= v.Count && v.Bound != 0; ++x)
-            if (v.IsBound(x) && ChainAt(views, i + 1, x).Pair)
+        for (int x = 1; x <= v.Count; ++x)
+            if (v.Held(x) && ChainAt(views, i + 1, x).Pair)
                 return true;
         return false;
+    }
+
+    // What the waiting note on string x of view i costs on string z (PlanWaitingNotes): below 0
+    // where its ties would meet a slot that stays; otherwise the grace notes and trills it and its
+    // ties lose there, and PairWorth for each pair that the ties, pushing what stands in their
+    // way, would part from the note it acts on.
+    static Worth WaitingNoteCost(const std::vector<SlotView>& views, std::size_t i, int x, int z)
+    {
+        const ChainView chain = ChainAt(views, i + 1, x);
+        if (chain.Pinned >> z & 1u)
+            return -1;
+        Worth cost = LossOnString(views[i].Loss[std::size_t(x)], z) + chain.Loss[std::size_t(z)];
+        if (std::none_of(views.begin() + std::ptrdiff_t(i) + 1, views.end(), [](const SlotView& v) { return v.Bound != 0; }))
+            return cost;
+        std::vector<SlotView> after(views.begin() + std::ptrdiff_t(i) + 1, views.end());
+        for (SlotView& v : after)
+            v.Broken = 0;
+        SlotMoves moves;
+        moves.fill(Stay);
+        moves[std::size_t(x)] = z;
+        Walk(after, 0, moves, true);
+        for (const SlotView& v : after)
+            cost += PairWorth * std::popcount(v.Broken);
+        return cost;
     }
 
     // The beats from i on are all out of the range: the waiting notes settle, beat by beat.
     Worth Settle(std::vector<SlotView>& views, std::size_t i) const
     {
         const std::size_t from = i;
+        for (std::size_t j = from; j < views.size(); ++j)
+            views[j].Broken = 0;
         for (; i < views.size(); ++i) {
             SlotMoves move;
-            PlanWaitingNotes(Track, views[i], move, [&](int x, int z) {
-                const ChainView chain = ChainAt(views, i + 1, x);
-                if (chain.Pinned >> z & 1u)
-                    return -1;
-                return LossOnString(views[i].Loss[std::size_t(x)], z) + chain.Loss[std::size_t(z)];
-            });
+            PlanWaitingNotes(Track, views[i], move, [&](int x, int z) { return WaitingNoteCost(views, i, x, z); });
             if (std::any_of(move.begin(), move.end(), [](int m) { return m != Stay; }))
-                Walk(views, i + 1, move);
+                Walk(views, i + 1, move, true);
         }
         Worth kept = 0;
         for (i = from; i < views.size(); ++i) {
             const SlotView& v = views[i];
-            kept += NoteWorth * v.BoundCount();
+            kept += NoteWorth * v.BoundCount() - PairWorth * std::popcount(v.Broken);
             for (int x = 1; x <= v.Count && v.Normal; ++x) {
                 if (!v.Movable(x))
                     continue;
@@ -1285,6 +1347,15 @@ struct RunSearch {
     // they lie.
     Worth Best(std::vector<SlotView>& views, std::size_t i)
     {
+        // A search for pairs that runs too long is given up: see PlaceBeat.
+        TFingeringRunState& state = FingeringRunState();
+        if (Counted && (state.PairSearchCut || ++state.PairSearchSteps > FingeringPairSearchSteps)) {
+            state.PairSearchCut = true;
+            return Unreachable;
+        }
+        // Beats that no pair reaches any more are searched as for notes alone.
+        if (AnyPair && !PairsFrom(views, i))
+            return Alone().Best(views, i);
         // A beat without notes to place or pairs to keep still needs room for its dead notes.
         Worth before = 0;   // the bound notes of the beats passed over
         while (i < views.size() && views[i].InRange
@@ -1316,7 +1387,7 @@ struct RunSearch {
         int nu = 0;
         int nb = 0;
         for (int s = 1; s <= v.Count; ++s) {
-            if (v.IsBound(s)) {
+            if (v.Held(s)) {
                 const ChainView chain = ChainAt(views, i + 1, s);
                 if (chain.Pair) {
                     boundChains[nb] = chain;
@@ -1333,39 +1404,63 @@ struct RunSearch {
                 untied[nu++] = s;
             }
         }
-        const Worth ceiling = Bound[i];
+        Worth ceiling = Bound[i];
         Worth best = Unreachable;
         const unsigned free = FreeStrings(v);
         const int room = v.Room(Track.StringCount);
-        if (room < 0) {
+        // With pairs about, a long search follows only the ways keeping the most notes.
+        const bool notesFirst = AnyPair && ++Calls > NotesFirstAfter;
+        const int mostNotes = notesFirst ? MostNotes(views, i) : 0;
+        if (room < 0 || mostNotes < 0) {
             Known.emplace(key, Unreachable);
             return Unreachable;
         }
+        if (notesFirst)
+            ceiling = std::min(ceiling, NoteWorth * mostNotes);
         // Every way of giving the linked notes different free strings (the others take what is
         // left, as many as fit); only where the linked notes go, or that they go, reaches further.
         // A linked note keeps off the strings its ties would find taken by a slot that stays. A
-        // pair keeps its string or breaks, for the linked notes and the notes acted on here.
+        // pair keeps its string or breaks, for the linked notes and the notes acted on here; a
+        // note whose pair breaks and that has no ties reaches no further, and goes with the others
+        // (Matched).
+        constexpr int Matched = -2;
         std::array<int, cAccord::MaxStrings> to{};
         std::array<bool, cAccord::MaxStrings> keep{};
         std::array<bool, cAccord::MaxStrings> keepBound{};
         auto finish = [&](Worth kept, int placed) {
-            const Worth own = kept + BestWorth(Track, v, untied, nu, FreeLeft(free, to, nt), room - placed);
+            int alone[cAccord::MaxStrings];
+            int na = 0;
+            unsigned broken = 0;
+            for (int j = 0; j < nu; ++j)
+                alone[na++] = untied[j];
+            for (int j = 0; j < nt; ++j)
+                if (to[std::size_t(j)] == Matched) {
+                    broken |= 1u << na;
+                    alone[na++] = tied[j];
+                }
+            const Worth own = kept + BestWorth(Track, v, alone, na, FreeLeft(free, to, nt), room - placed, broken);
             if (own + Bound[i + 1] <= best)
                 return;
             std::vector<SlotView> next = views;
             SlotMoves moves;
             moves.fill(Stay);
             for (int j = 0; j < nt; ++j) {
-                if (chains[j].Pair && to[std::size_t(j)] > 0 && !keep[std::size_t(j)])
+                if (chains[j].Pair && to[std::size_t(j)] != Gone && !keep[std::size_t(j)])
                     BreakPair(next, i + 1, tied[j]);
-                if (to[std::size_t(j)] != tied[j])
+                if (to[std::size_t(j)] != tied[j] && to[std::size_t(j)] != Matched)
                     moves[std::size_t(tied[j])] = to[std::size_t(j)];
             }
             for (int j = 0; j < nb; ++j)
                 if (!keepBound[std::size_t(j)])
                     BreakPair(next, i + 1, bound[j]);
-            if (Walk(next, i + 1, moves))
-                best = std::max(best, own + Best(next, i + 1));
+            if (!Walk(next, i + 1, moves))
+                return;
+            if (notesFirst) {
+                const int later = MostNotes(next, i + 1);
+                if (later < 0 || int((own + NoteWorth - 1) / NoteWorth) + later < mostNotes)
+                    return;
+            }
+            best = std::max(best, own + Best(next, i + 1));
         };
         auto decide = [&](auto&& self, int j, Worth kept, int placed) -> void {
             if (best == ceiling)
@@ -1389,6 +1484,7 @@ struct RunSearch {
                 return;
             }
             const ChainView& chain = chains[k];
+            const bool direct = chain.Pair && !(after->Normal && after->Type[std::size_t(tied[k])] == NoteTie && !after->IsGap(tied[k]));
             for (int s = 1; s <= v.Count; ++s) {
                 if (!(left >> s & 1u) || !Playable(FingeringFret(Track, v.Pitch[std::size_t(tied[k])], s))
                     || (chain.Pinned >> s & 1u))
@@ -1400,11 +1496,18 @@ struct RunSearch {
                     self(self, k + 1, left & ~(1u << s), here - chain.PairLoss[std::size_t(s)], placed + 1);
                 }
                 keep[std::size_t(k)] = false;
-                self(self, k + 1, left & ~(1u << s), chain.Pair ? here - PairWorth : here, placed + 1);
+                if (!direct)
+                    self(self, k + 1, left & ~(1u << s), chain.Pair ? here - PairWorth : here, placed + 1);
+            }
+            keep[std::size_t(k)] = false;
+            if (direct) {
+                // Its pair broken, it takes a string left with the others, or goes.
+                to[std::size_t(k)] = Matched;
+                self(self, k + 1, left, kept, placed);
+                return;
             }
             // Or dropped, with its ties, leaving its string to the others.
             to[std::size_t(k)] = Gone;
-            keep[std::size_t(k)] = false;
             self(self, k + 1, left, kept, placed);
         };
         place(place, 0, free, NoteWorth * v.BoundCount(), 0);
@@ -1424,11 +1527,11 @@ struct RunSearch {
 
 // The beats after the given one that ties or pairs link to it, as views, up to the first beat
 // that none reaches.
-std::vector<SlotView> LinkedBeats(cMesurePiste* cell, cAccord* beat, const cMesurePiste* rangeLast)
+std::vector<SlotView> LinkedBeats(cMesurePiste* cell, cAccord* beat, const cMesurePiste* rangeLast, bool inRange = true)
 {
     const cPiste& track = *cell->Piste;
     std::vector<SlotView> views;
-    ForwardWalk walk(cell, beat, rangeLast);
+    ForwardWalk walk(cell, beat, rangeLast, inRange);
     while (walk.Next()) {
         SlotView v = ViewOf(track, *walk.Beat, walk.InRange, true);
         if (!v.HasLink())
@@ -1436,6 +1539,32 @@ std::vector<SlotView> LinkedBeats(cMesurePiste* cell, cAccord* beat, const cMesu
         views.push_back(v);
     }
     return views;
+}
+
+// Notes out of the bars placed that wait for a string (PlanWaitingNotes) take one now, or go:
+// beat by beat from the one after the given beat, where nothing is placed any more.
+void SettleWaitingNotes(cMesurePiste* cell, cAccord* beat, PlacementScope& scope)
+{
+    if (scope.Waiting.empty() || !cell || !beat || !cell->Piste)
+        return;
+    const cPiste& track = *cell->Piste;
+    ForwardWalk walk(cell, beat, scope.RangeLast, false);
+    while (!scope.Waiting.empty() && walk.Next()) {
+        cAccord& b = *walk.Beat;
+        if (scope.Waiting.erase(&b) == 0)
+            continue;
+        SlotView v = ViewOf(track, b, false, true);
+        const SlotView was = v;
+        SlotMoves move;
+        std::vector<SlotView> views = LinkedBeats(walk.Cell, &b, scope.RangeLast, false);
+        views.insert(views.begin(), v);
+        FingeringRunState().Dropped += PlanWaitingNotes(
+            track, v, move, [&](int x, int z) { return RunSearch::WaitingNoteCost(views, 0, x, z); });
+        if (std::any_of(move.begin(), move.end(), [](int m) { return m != Stay; })) {
+            ApplyMoves(track, b, was, move, 0, scope);
+            FollowTies(walk.Cell, b, move, scope, false);
+        }
+    }
 }
 
 // The dead notes of a beat in the bars placed that a tie pushed off their strings (those not
@@ -1623,8 +1752,9 @@ double FingeringCost(cMesurePiste* cell, int /*barNo*/, int beatNo, int n, const
 
 namespace {
 
-// A pinned note that ties on keeps its ties on its string: no tie walk pushes it off. Marks
-// those of the cells first..last (the beat after them counted).
+// A pinned note that ties on, or whose hammer-on or slide acts on a note further on, keeps its
+// ties and that note on its string: no tie walk pushes it off. Marks those of the cells
+// first..last (the beat after them counted).
 void AnchorTiedPinnedNotes(cMesurePiste* first, const cMesurePiste* last)
 {
     cAccord* previous = nullptr;
@@ -1632,10 +1762,13 @@ void AnchorTiedPinnedNotes(cMesurePiste* first, const cMesurePiste* last)
         if (!previous)
             return;
         TFingeringWork& w = previous->Fingering;
-        for (int s = 1; s <= SlotCount(*previous); ++s)
-            w.Anchored[std::size_t(s - 1)] = w.Pinned[std::size_t(s - 1)] && next && next->Status == BeatNormal
-                                          && previous->Notes[std::size_t(s - 1)].Type == NoteNormal
-                                          && s <= next->NoteCount && next->Notes[std::size_t(s - 1)].Type == NoteTie;
+        for (int s = 1; s <= SlotCount(*previous); ++s) {
+            const bool linked = next && s <= next->NoteCount
+                             && ((next->Status == BeatNormal && next->Notes[std::size_t(s - 1)].Type == NoteTie)
+                                 || next->Fingering.PairGap[std::size_t(s - 1)] || next->Fingering.PairBound[std::size_t(s - 1)]);
+            w.Anchored[std::size_t(s - 1)] =
+                w.Pinned[std::size_t(s - 1)] && previous->Notes[std::size_t(s - 1)].Type == NoteNormal && linked;
+        }
     };
     for (cMesurePiste* c = first; c; c = c->NextInTrack) {
         for (cAccord* b = c->FirstBeat; b; b = b->Next) {
@@ -1673,24 +1806,51 @@ void BreakPair(cMesurePiste* cell, cAccord& beat, int x, const PlacementScope& s
     }
 }
 
-// The notes pairs bind in the beat take the fret of their pitch on the string they follow.
+// The notes pairs bind in the beat take the fret of their pitch on the string they follow; one
+// that string cannot carry (its note before stays where it is) is placed on its own.
 void FretBoundNotes(const cPiste& track, cAccord& beat)
 {
     const TFingeringWork& w = beat.Fingering;
     for (int s = 1; s <= SlotCount(beat); ++s) {
         cNote& note = beat.Notes[std::size_t(s - 1)];
-        if (w.PairBound[std::size_t(s - 1)] && !w.Pinned[std::size_t(s - 1)] && note.Type == NoteNormal)
-            note.Fret = int8_t(FingeringFret(track, BoundPitchOf(w, s), s));
+        if (!w.PairBound[std::size_t(s - 1)] || SlotPinned(w, s) || note.Type != NoteNormal)
+            continue;
+        const int fret = FingeringFret(track, BoundPitchOf(w, s), s);
+        if (Playable(fret))
+            note.Fret = int8_t(fret);
+        else
+            ReleaseNote(beat, s, true);
     }
 }
 
-bool HoldsBoundNotes(const cAccord& beat)
+// Every pair still to be placed after the beat breaks: the gaps are free and the notes acted on
+// are placed on their own.
+void ReleasePairsAfter(cMesurePiste* cell, cAccord& beat, const PlacementScope& scope)
 {
-    return std::any_of(beat.Fingering.PairBound.begin(), beat.Fingering.PairBound.end(), [](bool b) { return b; });
+    ForwardWalk walk(cell, &beat, scope.RangeLast);
+    while (walk.Next())
+        for (int s = 1; s <= SlotCount(*walk.Beat); ++s)
+            ReleaseNote(*walk.Beat, s, walk.InRange);
+}
+
+// A normal note of the beat that its placement does not move: bound by a pair, or staying where
+// it is (HeldNote of the views).
+bool HeldNote(const cAccord& beat, int s)
+{
+    const TFingeringWork& w = beat.Fingering;
+    return beat.Notes[std::size_t(s - 1)].Type == NoteNormal && (w.PairBound[std::size_t(s - 1)] || SlotPinned(w, s));
+}
+
+bool HoldsHeldNotes(const cAccord& beat)
+{
+    for (int s = 1; s <= SlotCount(beat); ++s)
+        if (HeldNote(beat, s))
+            return true;
+    return false;
 }
 
 // OptimizeBeatFingering within a placement. pairsOnly: the beat's notes are not placed (none
-// can be); only the pairs of its notes acted on are kept or broken.
+// can be); only the pairs of its held notes are kept or broken.
 bool PlaceBeat(cMesurePiste* cell, cAccord* beat, PlacementScope& scope, bool pairsOnly = false)
 {
     const cMesurePiste* rangeLast = scope.RangeLast;
@@ -1705,7 +1865,7 @@ bool PlaceBeat(cMesurePiste* cell, cAccord* beat, PlacementScope& scope, bool pa
     // linked to this one can keep. Each way counts the notes it places here and the most that
     // those beats can then keep.
     std::array<bool, cAccord::MaxStrings> tied{};
-    unsigned boundLinked = 0;   // notes acted on here whose ties or pairs reach the next beat
+    unsigned boundLinked = 0;   // notes held here whose ties or pairs reach the next beat
     {
         ForwardWalk walk(cell, beat, rangeLast);
         if (walk.Next()) {
@@ -1715,7 +1875,7 @@ bool PlaceBeat(cMesurePiste* cell, cAccord* beat, PlacementScope& scope, bool pa
                 tied[std::size_t(k)] = o >= 1 && o <= next.Count && next.Follows(o);
             }
             for (int x = 1; x <= std::min(c.Strings, next.Count); ++x)
-                if (w.PairBound[std::size_t(x - 1)] && next.Follows(x))
+                if (HeldNote(*beat, x) && next.Follows(x))
                     boundLinked |= 1u << x;
         }
     }
@@ -1733,8 +1893,8 @@ bool PlaceBeat(cMesurePiste* cell, cAccord* beat, PlacementScope& scope, bool pa
         c.Fret[std::size_t(k)][0] = NoFret;
         droppable |= tied[std::size_t(k)] ? 1u << k : 0u;
     }
-    // The pairs to keep or break: of the linked notes (note k) and of the notes acted on here
-    // (on string x, note -1).
+    // The pairs to keep or break: of the linked notes (note k) and of the notes held here (on
+    // string x, note -1).
     struct PairChoice {
         int Note;
         int String;
@@ -1792,50 +1952,79 @@ bool PlaceBeat(cMesurePiste* cell, cAccord* beat, PlacementScope& scope, bool pa
             if (to[std::size_t(k)] != o)
                 moves[std::size_t(o)] = to[std::size_t(k)];
         }
-        for (unsigned broken = 0; broken < 1u << pairs.size(); ++broken) {
-            Worth worth = own;
-            for (std::size_t i = 0; i < pairs.size() && worth != Unreachable; ++i) {
-                const PairChoice& p = pairs[i];
-                const int s = p.Note >= 0 ? to[std::size_t(p.Note)] : p.String;
-                if (s == Gone)
-                    worth = broken >> i & 1u ? Unreachable : worth;   // goes with its note
-                else if (broken >> i & 1u)
-                    worth -= PairWorth;
-                else if (PairCanKeep(*c.Track, p.Chain, s))
-                    worth -= p.Chain.PairLoss[std::size_t(s)];
-                else
-                    worth = Unreachable;
+        // Each pair kept stays on its string at what its note acted on loses there; a pair that
+        // cannot (forced) breaks, and so may any other (open), at PairWorth each: the ways with
+        // fewer breaks first, none with more than can still reach the best.
+        unsigned forced = 0;
+        unsigned open = 0;
+        std::array<Worth, 2 * cAccord::MaxStrings> keepLoss;   // of the open pairs
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            const PairChoice& p = pairs[i];
+            const int s = p.Note >= 0 ? to[std::size_t(p.Note)] : p.String;
+            if (s == Gone)
+                continue;   // goes with its note
+            if (PairCanKeep(*c.Track, p.Chain, s)) {
+                open |= 1u << i;
+                keepLoss[i] = p.Chain.PairLoss[std::size_t(s)];
+            } else {
+                forced |= 1u << i;
             }
-            if (worth == Unreachable)
-                continue;
-            if (withLater) {
-                const uint64_t key = where << 16 | broken;
-                auto it = later.find(key);
-                if (it == later.end()) {
-                    std::vector<SlotView> views = run->Start;
+        }
+        const Worth base = own - PairWorth * std::popcount(forced);
+        const Worth reach = withLater ? run->Bound[0] : 0;
+        const int openCount = std::popcount(open);
+        for (int extra = 0; extra <= openCount; ++extra) {
+            const Worth ceiling = base - PairWorth * extra + reach;
+            if (ceiling < best || ceiling <= out.Total)
+                break;
+            for (unsigned sub = open;; sub = (sub - 1) & open) {
+                if (sub == 0 ? extra == 0 : std::popcount(sub) == extra) {
+                    const unsigned broken = forced | sub;
+                    Worth worth = base - PairWorth * extra;
                     for (std::size_t i = 0; i < pairs.size(); ++i)
-                        if (broken >> i & 1u)
-                            BreakPair(views, 0, pairs[i].String);
-                    it = later.emplace(key, RunSearch::Walk(views, 0, moves) ? run->Best(views, 0) : Unreachable).first;
+                        if ((open & ~sub) >> i & 1u)
+                            worth -= keepLoss[i];
+                    if (withLater) {
+                        const uint64_t key = where << 16 | broken;
+                        auto it = later.find(key);
+                        if (it == later.end()) {
+                            std::vector<SlotView> views = run->Start;
+                            for (std::size_t i = 0; i < pairs.size(); ++i)
+                                if (broken >> i & 1u)
+                                    BreakPair(views, 0, pairs[i].String);
+                            it = later.emplace(key, RunSearch::Walk(views, 0, moves) ? run->Best(views, 0) : Unreachable).first;
+                        }
+                        worth = it->second == Unreachable ? Unreachable : worth + it->second;
+                    }
+                    if (worth > out.Total)
+                        out = {worth, broken};
                 }
-                worth = it->second == Unreachable ? Unreachable : worth + it->second;
+                if (sub == 0)
+                    break;
             }
-            if (worth > out.Total)
-                out = {worth, broken};
         }
         return out;
     };
-    // Breaks the pairs the way chosen breaks, before its notes move.
+    // A search for pairs that runs past the placement's steps breaks the pairs still to be placed;
+    // the beat is placed again as for ties alone, and so is the rest of the placement.
+    const bool counted = run && run->AnyPair;
+    auto giveUp = [&] {
+        ReleasePairsAfter(cell, *beat, scope);
+        return PlaceBeat(cell, beat, scope, pairsOnly);
+    };
+    // Breaks the pairs the way chosen breaks, before its notes move; false when the search was
+    // given up.
     auto breakPairs = [&](const int* strings, bool withLater) {
         const Outcome o = total(strings, 0, Unreachable, withLater);
+        if (counted && state.PairSearchCut)
+            return false;
         for (std::size_t i = 0; i < pairs.size(); ++i)
             if (o.Broken >> i & 1u)
                 BreakPair(cell, *beat, pairs[i].String, scope);
-    };
-    if (c.N == 0) {
-        breakPairs(nullptr, true);
         return true;
-    }
+    };
+    if (c.N == 0)
+        return breakPairs(nullptr, true) || giveUp();
 
     // The dead notes a tie pushed off their strings keep a string each: the notes placed leave
     // room for them.
@@ -1858,7 +2047,7 @@ bool PlaceBeat(cMesurePiste* cell, cAccord* beat, PlacementScope& scope, bool pa
             const int placed = CountPlayable(c, strings);
             Worth t = !roomy && placed > room ? Unreachable : c.AnyLoss ? WorthOf(c, strings) : NoteWorth * placed;
             if (t != Unreachable && run && (withLater || !pairs.empty()))
-                t = total(strings, t, best, withLater).Total;
+                t = withLater && t + run->Bound[0] < best ? Unreachable : total(strings, t, best, withLater).Total;
             totals[a] = t;
             best = std::max(best, t);
         }
@@ -1873,6 +2062,8 @@ bool PlaceBeat(cMesurePiste* cell, cAccord* beat, PlacementScope& scope, bool pa
         if (best < NoteWorth * c.N + free)
             evaluate(droppable, true);
     }
+    if (counted && state.PairSearchCut)
+        return giveUp();
     if (best < 0) {
         // Nothing leaves the beats the ties reach room for their dead notes (the beats before
         // left them so): this beat is placed on its own.
@@ -1903,8 +2094,8 @@ bool PlaceBeat(cMesurePiste* cell, cAccord* beat, PlacementScope& scope, bool pa
     const int placed = CountPlayable(c, chosen.data());
     if (placed == 0)
         return false;
-    if (!pairs.empty())
-        breakPairs(chosen.data(), lookedAhead);
+    if (!pairs.empty() && !breakPairs(chosen.data(), lookedAhead))
+        return giveUp();
     FollowBeatTies(cell, *beat, &c, chosen.data(), scope);
     WriteCandidate(c, notes, chosen.data());
     state.Dropped += c.N - placed;
@@ -1928,6 +2119,8 @@ int OptimiseFingerPlacementWithProgress(cPiste* track, int firstBar, int lastBar
 {
     TFingeringRunState& state = FingeringRunState();
     state.Dropped = 0;
+    state.PairSearchSteps = 0;
+    state.PairSearchCut = false;
     ToolServices& tools = Tools();
     tools.ShowFingeringProgress(TranslateKey(QStringLiteral("MidiImp-OptimisationPlacementDoigts")));
     tools.SetFingeringProgress(0);
@@ -1961,10 +2154,10 @@ int OptimiseFingerPlacementWithProgress(cPiste* track, int firstBar, int lastBar
                     state.Dropped += w.PitchCount;
                     FollowBeatTies(cell, *beat, nullptr, nullptr, scope);
                     DropBeatNotes(*beat, SlotCount(*beat));
-                    if (HoldsBoundNotes(*beat))
+                    if (HoldsHeldNotes(*beat))
                         PlaceBeat(cell, beat, scope, true);
                 }
-            } else if (HoldsBoundNotes(*beat)) {
+            } else if (HoldsHeldNotes(*beat)) {
                 PlaceBeat(cell, beat, scope, true);
             }
             if (beat->Status == BeatNormal) {

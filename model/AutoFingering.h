@@ -4,7 +4,8 @@
 // place the most notes within frets 0..30 and takes the cheapest of them: small stretches, low
 // positions, no frets beyond the neck and little movement from the beats before. A note's ties
 // go with it, so beats linked by ties count as one: a way is kept when it leaves the most notes
-// placeable over every beat the ties reach, not only in its own beat.
+// placeable over every beat the ties reach, not only in its own beat. A note whose hammer-on or
+// slide acts on the next note of its string links the beats up to that note the same way.
 
 #include <array>
 #include <cstdint>
@@ -51,10 +52,10 @@ int OptimiseFingerPlacementWithProgress(cPiste* track, int firstBar, int lastBar
 // string, through the ties of its note and past empty slots and rests. Once the work areas of bars
 // firstBar..lastBar are filled, finds every such pair of the track and marks it in the work areas:
 // the note acted on (PairBound) follows the string of the note before it as a tie does, and the
-// empty slots between (PairGap) take no note. The placement keeps each pair on one string wherever
-// that keeps as many notes, and otherwise breaks it: the note acted on is then placed on its own.
-// A pair with a lone grace note between its notes is not marked. Returns
-// the pairs, for SettleLegatoPairs.
+// slots between (PairGap) take no note. The placement keeps each pair on one string wherever that
+// keeps as many notes, and otherwise breaks it: the note acted on is then placed on its own. A
+// pair with a lone grace note between its notes is not marked. Out of the bars, a pair keeps the
+// string of its note outside them. Returns the pairs, for SettleLegatoPairs.
 TLegatoPairs LinkLegatoPairs(cPiste& track, int firstBar, int lastBar);
 
 // After a placement: a note of a pair whose effect no longer acts on the note it acted on (the
@@ -96,7 +97,12 @@ struct TFingeringRunState {
     bool FirstCandidate = true;
     bool StartOfSong = false;
     int Dropped = 0;          // notes no string could carry in the current placement
+    // Steps the search for pairs took in the current placement; past FingeringPairSearchSteps the
+    // pairs not yet placed break (PairSearchCut), and the placement goes on as for ties alone.
+    long PairSearchSteps = 0;
+    bool PairSearchCut = false;
 };
+inline constexpr long FingeringPairSearchSteps = 200000;
 TFingeringRunState& FingeringRunState();
 
 // ---------------------------------------------------------------------------------------------

@@ -105,15 +105,17 @@ cNote* NextStruck(cMesurePiste* cell, cAccord* beat, int s, cAccord** at)
 TLegatoPairs LinkLegatoPairs(cPiste& track, int firstBar, int lastBar)
 {
     std::vector<Spot> beats;
+    int widest = 0;   // the most slots a beat has
     int bar = 1;
     for (cMesurePiste* c = track.FirstCell; c; c = c->NextInTrack, ++bar)
         for (cAccord* b = c->FirstBeat; b; b = b->Next) {
             b->Fingering.PairGap.fill(false);
             b->Fingering.PairBound.fill(false);
             beats.push_back({c, b, bar >= firstBar && bar <= lastBar});
+            widest = std::max(widest, SlotCount(*b));
         }
     TLegatoPairs pairs;
-    for (int s = 1; s <= cAccord::MaxStrings; ++s) {
+    for (int s = 1; s <= widest; ++s) {
         std::vector<std::size_t> chain;    // the note being followed and its ties
         bool acts = false;                 // its hammer-on or slide acts on the next note
         std::vector<std::size_t> source;   // such a chain, waiting for the next note struck

@@ -666,14 +666,12 @@ inline Fewest FewestDropped(const std::vector<GridBeat>& grid, const Target& tar
         else
             ++fewest.Notes;
     }
-    // A forced chain is the note a kept pair acts on: it follows the string of its source and,
-    // moved as a tie is, may take the string a dead note of its beat is written on.
-    auto fits = [&](const Chain& c, int s, bool forced) {
+    auto fits = [&](const Chain& c, int s) {
         for (std::size_t j = c.Start; j <= c.End; ++j)
             if ((taken[j] >> s & 1u) || used[j] + dead[j] >= strings)
                 return false;
         // A dead note of its own beat keeps its string from it.
-        return forced || !(deadAt[c.Start] >> s & 1u);
+        return !(deadAt[c.Start] >> s & 1u);
     };
     auto take = [&](std::size_t from, std::size_t to, int s, bool on, std::vector<unsigned>* also = nullptr) {
         for (std::size_t j = from; j <= to && j < grid.size(); ++j) {
@@ -748,12 +746,12 @@ inline Fewest FewestDropped(const std::vector<GridBeat>& grid, const Target& tar
             if (clear)
                 best = on(c.Written);
         } else if (must != 0) {
-            if (target.Carries(c.Pitch, must) && fits(c, must, true))
+            if (target.Carries(c.Pitch, must) && fits(c, must))
                 best = on(must);
         } else {
             best = self(self, k + 1);
             for (int s = 1; s <= strings; ++s)
-                if (target.Carries(c.Pitch, s) && fits(c, s, false))
+                if (target.Carries(c.Pitch, s) && fits(c, s))
                     best = std::max(best, on(s));
         }
         known.emplace(key, best);

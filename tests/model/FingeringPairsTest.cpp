@@ -82,9 +82,10 @@ PairsAfter CheckPairs(const std::vector<GridBeat>& before, const std::vector<Gri
 }
 
 // Random songs with pairs: single notes and chords, ties into the next beat (over bar lines too),
-// dead notes and rests, grace notes and trills; a note or one of its ties carries the effect, and
-// the note it acts on follows on its string at once or after one or two beats that leave the
-// string empty (or rests). Every pair finds its note: the last beat ends them all.
+// dead notes and rests, grace notes, trills and natural harmonics; a note or one of its ties
+// carries the effect, and the note it acts on follows on its string at once or after one or two
+// beats that leave the string empty (or rests). Every pair finds its note: the last beat ends
+// them all.
 struct PairSong {
     RandomSong& r;
 
@@ -96,6 +97,7 @@ struct PairSong {
         int restGaps = 0;      // a rest between
         int chords = 0;        // the note acted on is one of a chord
         int chained = 0;       // the note acted on acts on the next one
+        int harmonics = 0;
     };
 
     void Fill(FingerSong& t, int bars, int most, double dense, Counts& counts)
@@ -137,6 +139,14 @@ struct PairSong {
                 }
                 int notes = 0;
                 int targets = 0;
+                // Now and then a natural harmonic, which the fingering leaves where it is.
+                auto harmonic = [&](cNote& note) {
+                    if (r.chance(0.05)) {
+                        note.EnsureEffects().Harmonic = 1;
+                        note.Effects->TrillFret = -1;
+                        ++counts.harmonics;
+                    }
+                };
                 // No two notes of a beat sound alike: a pair's note is then the one note of its
                 // beat at its pitch.
                 auto fresh = [&](int s, int lo, int hi) {
@@ -192,6 +202,7 @@ struct PairSong {
                             Act(note, acting[si] - 1);
                             ++counts.chained;
                         }
+                        harmonic(note);
                         continue;
                     }
                     if (notes < most && r.chance(dense) && fret >= 0) {
@@ -208,6 +219,7 @@ struct PairSong {
                         } else if (r.chance(0.1)) {
                             r.Trill(track, note, s);
                         }
+                        harmonic(note);
                     } else if (r.chance(0.03)) {
                         PutNote(b, s, 0, NoteDead);
                     }
@@ -273,6 +285,7 @@ TEST(FingeringPairs, TransformsKeepEachPairOnOneStringUnlessThatCostsANote)
     std::array<int, 4> withPairs{};
     int fewerStrings = 0;
     int withDrops = 0;
+    int cuts = 0;
     for (int run = 0; run < songs; ++run) {
         const Kind& kind = kKinds[run % 5];
         const int bars = maker.pick(2, 3);
@@ -345,6 +358,10 @@ TEST(FingeringPairs, TransformsKeepEachPairOnOneStringUnlessThatCostsANote)
         }
         }
         const bool placement = op <= 1;
+        // A song whose search for pairs ran past its steps keeps every note the ties allow and
+        // what pairs it could; what it sounds is checked, how few it dropped is not.
+        const bool cut = FingeringRunState().PairSearchCut;
+        cuts += cut ? 1 : 0;
         const Fewest fewest = FewestDropped(grid, target, interval, first, placement, found);
         const PairsAfter after = CheckPairs(grid, found, Grid(*t.track), interval);
         pairs += int(found.size());
@@ -353,14 +370,14 @@ TEST(FingeringPairs, TransformsKeepEachPairOnOneStringUnlessThatCostsANote)
         withPairs[std::size_t(op)] += found.empty() ? 0 : 1;
         withDrops += fewest.Notes > 0 ? 1 : 0;
         std::string problem = after.Problem;
-        if (problem.empty() && dropped != mustLose + fewest.Total())
+        if (problem.empty() && !cut && dropped != mustLose + fewest.Total())
             problem = std::to_string(dropped) + " notes and effects dropped, " + std::to_string(mustLose) + " + "
                     + std::to_string(fewest.Notes) + " notes + " + std::to_string(fewest.Pairs) + " pairs + "
                     + std::to_string(fewest.Effects) + " effects must be";
-        if (problem.empty() && after.Removed != fewest.Pairs)
+        if (problem.empty() && !cut && after.Removed != fewest.Pairs)
             problem = std::to_string(after.Removed) + " hammer-ons and slides removed, " + std::to_string(fewest.Pairs)
                     + " must be";
-        if (problem.empty() && placement && after.Removed != 0)
+        if (problem.empty() && !cut && placement && after.Removed != 0)
             problem = "the fingering removed " + std::to_string(after.Removed) + " hammer-ons and slides";
         if (problem.empty())
             problem = Problems(ListenGrid(grid), *t.track, interval, dropped - mustLose - after.Removed);
@@ -374,6 +391,7 @@ TEST(FingeringPairs, TransformsKeepEachPairOnOneStringUnlessThatCostsANote)
         }
     }
     EXPECT_EQ(failed, 0) << "of " << songs << " songs";
+    EXPECT_LE(cuts, songs / 5000) << "searches given up";
     // The songs reach what they are meant to: pairs of every kind, over ties and gaps, in chords,
     // one after another; pairs broken by transpositions and retunes, none by the fingering.
     EXPECT_GT(pairs, 5000 * rounds);
@@ -386,6 +404,7 @@ TEST(FingeringPairs, TransformsKeepEachPairOnOneStringUnlessThatCostsANote)
     EXPECT_GT(counts.restGaps, 100 * rounds);
     EXPECT_GT(counts.chords, 1000 * rounds);
     EXPECT_GT(counts.chained, 500 * rounds);
+    EXPECT_GT(counts.harmonics, 500 * rounds);
     for (int op = 0; op < 4; ++op)
         EXPECT_GT(withPairs[std::size_t(op)], 300 * rounds) << "operation " << op;
     EXPECT_GT(removed[2], 30 * rounds);
@@ -501,3 +520,112 @@ INSTANTIATE_TEST_SUITE_P(FingeringPairs, FingeringPairsIssueSong, ::testing::Val
     return rows;
 }()),
                          [](const ::testing::TestParamInfo<IssueRow>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Pairs as they were seen breaking, and the ways out: each song written out before and after.
+struct PairCase {
+    const char* name;
+    std::vector<int> tuning;
+    enum Op { Transpose, Place, Retune } op;
+    int interval;                  // a transposition's
+    std::vector<int> retuneTo;     // a retune's new tuning, keeping the sound
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+    int dropped;                   // notes and effects
+    int first = 1;                 // the bars a placement places: first to last, 0 the last bar
+    int last = 0;
+};
+
+void PrintTo(const PairCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FingeringPairCases : public ::testing::TestWithParam<PairCase> {};
+
+const std::vector<int> kSixStrings{64, 59, 55, 50, 45, 40};
+
+} // namespace
+
+TEST_P(FingeringPairCases, KeepOrBreakAsTheFewestDropsAllow)
+{
+    const PairCase& c = GetParam();
+    FingerSong t(int(c.before.size()));
+    t.track->StringCount = int(c.tuning.size());
+    t.track->Tuning.fill(-1);
+    std::copy(c.tuning.begin(), c.tuning.end(), t.track->Tuning.begin());
+    t.track->SetStringCount(6);
+    for (std::size_t b = 0; b < c.before.size(); ++b)
+        t.Write(int(b + 1), c.before[b]);
+    TagSlots(*t.track);
+    std::vector<GridBeat> grid = Grid(*t.track);
+    const std::vector<GridPair> pairs = GridPairs(grid);
+    int dropped = 0;
+    int mustLose = 0;
+    Target target = TargetOf(*t.track);
+    switch (c.op) {
+    case PairCase::Transpose:
+        dropped = t.song->TransposeTracks(c.interval, true);
+        break;
+    case PairCase::Place:
+        dropped = OptimiseFingerPlacement(t.track, c.first, c.last > 0 ? c.last : t.song->BarCount);
+        break;
+    case PairCase::Retune:
+        KeepPreviousTuning(*t.track);
+        t.track->StringCount = int(c.retuneTo.size());
+        t.track->Tuning.fill(-1);
+        std::copy(c.retuneTo.begin(), c.retuneTo.end(), t.track->Tuning.begin());
+        target = TargetOf(*t.track);
+        if (c.retuneTo.size() < c.tuning.size())
+            mustLose = RemoveStrings(grid, int(c.retuneTo.size()), target, pairs);
+        dropped = t.track->ApplyTuningChange();
+        break;
+    }
+    std::string want;
+    for (const std::string& bar : c.after)
+        want += "| " + bar + " ";
+    const std::string got = t.ReadAll();
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(dropped, c.dropped) << got;
+    const Fewest fewest = FewestDropped(grid, target, c.interval, c.first, c.op == PairCase::Place, pairs);
+    EXPECT_EQ(dropped, mustLose + fewest.Total()) << got;
+    const PairsAfter after = CheckPairs(grid, pairs, Grid(*t.track), c.interval);
+    EXPECT_EQ(after.Problem, "") << got;
+    EXPECT_EQ(after.Removed, fewest.Pairs) << got;
+    EXPECT_EQ(Problems(ListenGrid(grid), *t.track, c.interval, dropped - mustLose - after.Removed), "") << got;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FingeringPairs, FingeringPairCases,
+    ::testing::Values(
+        // Down 9 semitones the hammer-on's 42 and the 41 of the beat it acts on fit on string 6
+        // only: the pair keeps its string only if the 41 goes. The note stays; the effect goes.
+        PairCase{"APairBreaksRatherThanDropANote", kSixStrings, PairCase::Transpose, -9, {}, {"4:1{hp} 4:4,5:5"},
+                 {"6:2 5:0,6:1"}, 1},
+        // The fingering of the whole track keeps the slide and the note it slides to on string 2;
+        // the open chord sounds whole.
+        PairCase{"TheFingeringKeepsASlideOnItsString", kSixStrings, PairCase::Place, 0, {},
+                 {"2:12 - - -", "2:8{ls} 2:10 1:8 1:3,2:0,3:0,4:0,5:2,6:3"},
+                 {"1:7 - - -", "2:8{ls} 2:10 1:8 1:3,2:0,3:0,4:0,5:2,6:3"}, 0},
+        // A natural harmonic stays where it is under the fingering; the note it slides to lies
+        // beyond every string's fret 30 and goes, and the slide with it, counted.
+        PairCase{"AHarmonicSlidesOntoANoteNoStringCarries", kSixStrings, PairCase::Place, 0, {}, {"1:12{h}{ls} 1:35"},
+                 {"1:12{h} -"}, 2},
+        // From seven strings to six: the hammer-on of the seventh string and its note move to
+        // string 5 together, clear of the low E struck between them on string 6.
+        PairCase{"SevenStringsToSixKeepAPairClearOfTheNoteBetween", {64, 59, 55, 50, 45, 40, 35}, PairCase::Retune, 0,
+                 kSixStrings, {"1:0,7:10{hp} 6:0 1:3,7:12"}, {"1:0,5:0{hp} 6:0 1:3,5:2"}, 0},
+        // Down a semitone the hammer-ons' notes fit on string 2 only, clear of the dead notes;
+        // the lone grace note there keeps its string, so the last hammer-on goes and its note
+        // takes string 1.
+        PairCase{"AChainOfHammerOnsLeavesALoneGraceNoteOnItsString", kSixStrings, PairCase::Transpose, -1, {},
+                 {"1:0{hp},x3:0,x4:0,x5:0,x6:0 1:2{hp},x3:0,x4:0,x5:0,x6:0 1:3,2:_{g2},x3:0,x4:0,x5:0,x6:0"},
+                 {"2:4{hp},x3:0,x4:0,x5:0,x6:0 2:6,x3:0,x4:0,x5:0,x6:0 1:2,2:_{g1},x3:0,x4:0,x5:0,x6:0"}, 1},
+        // Bar 1 alone is placed: its note moves to the open string 1, and its tie in bar 2 moves
+        // the 74 there to a string of its own. That one is string 3, not the lower fret of
+        // string 2, where its tie in bar 3 would push the hammer-on away from its note.
+        PairCase{"ATieOutOfTheBarsPlacedPushesNoHammerOnAway", kSixStrings, PairCase::Place, 0, {},
+                 {"6:24,x2:0,x3:0,x4:0,x5:0", "~6,1:10", "~1,2:5{hp} 2:7"},
+                 {"1:0,x2:0,x3:0,x4:0,x5:0", "~1,3:19", "2:5{hp},~3 2:7"}, 0, 1, 1}),
+    [](const ::testing::TestParamInfo<PairCase>& info) { return std::string(info.param.name); });
