@@ -61,7 +61,8 @@ TLegatoPairs LinkLegatoPairs(cPiste& track, int firstBar, int lastBar);
 // After a placement: a note of a pair whose effect no longer acts on the note it acted on (the
 // next note struck on its string is another one, or none), the note acted on being gone or struck
 // elsewhere, loses its hammer-on or slide, so that it acts on no other note; the note acted on is
-// struck again. Returns the effects removed.
+// struck again. So does a tie that continued nothing and now continues a note placed before it,
+// where its effect would act on a note further on. Returns the effects removed.
 int SettleLegatoPairs(cPiste& track, const TLegatoPairs& pairs);
 
 // Fills the beat's fingering work area from its notes: the pitches of its normal notes and

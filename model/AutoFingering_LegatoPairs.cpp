@@ -1,12 +1,17 @@
 // Hammer-ons, pull-offs, legato and shift slides act on the next note struck on their string: the
 // transforms that give notes strings keep such a pair on one string (AutoFingering.h).
 #include <algorithm>
+#include <array>
+#include <unordered_set>
 
 #include "model/AutoFingering.h"
 #include "model/cMesurePiste.h"
 #include "model/cPiste.h"
 
 namespace {
+
+// The mark of the hammer-on or slide of a tie continuing nothing (cEffets_Note::PairMark).
+constexpr int32_t Inert = -1;
 
 int SlotCount(const cAccord& beat)
 {
@@ -100,6 +105,15 @@ cNote* NextStruck(cMesurePiste* cell, cAccord* beat, int s, cAccord** at)
     return nullptr;
 }
 
+// The note's hammer-on or slide goes (those ActsOnNextNote names).
+void DropLegatoEffect(cNote& n)
+{
+    n.Effects->Hammer = false;
+    if (n.Effects->Slide == SlideShift || n.Effects->Slide == SlideLegato)
+        n.Effects->Slide = SlideNone;
+    n.DropEmptyEffects();
+}
+
 } // namespace
 
 TLegatoPairs LinkLegatoPairs(cPiste& track, int firstBar, int lastBar)
@@ -139,12 +153,14 @@ TLegatoPairs LinkLegatoPairs(cPiste& track, int firstBar, int lastBar)
                     gap.push_back(at);
                 continue;
             }
-            const cNote& slot = b.Notes[std::size_t(s - 1)];
+            cNote& slot = b.Notes[std::size_t(s - 1)];
             if (slot.Type == NoteTie && !chain.empty()) {
                 chain.push_back(i);
                 acts = acts || ActsOnNextNote(slot);
                 continue;
             }
+            if (slot.Type == NoteTie && ActsOnNextNote(slot))
+                slot.Effects->PairMark = Inert;
             endChain();
             if (slot.Type == NoteNormal) {
                 if (!source.empty()) {
@@ -175,8 +191,6 @@ TLegatoPairs LinkLegatoPairs(cPiste& track, int firstBar, int lastBar)
 
 int SettleLegatoPairs(cPiste& track, const TLegatoPairs& pairs)
 {
-    if (pairs.empty())
-        return 0;
     // Where each pair's effects are now: the beat, its cell and string of each.
     struct Element {
         cMesurePiste* Cell;
@@ -184,16 +198,21 @@ int SettleLegatoPairs(cPiste& track, const TLegatoPairs& pairs)
         int String;
     };
     std::vector<std::vector<Element>> marked(pairs.size());
+    std::unordered_set<const cNote*> inert;
     for (cMesurePiste* c = track.FirstCell; c; c = c->NextInTrack)
         for (cAccord* b = c->FirstBeat; b; b = b->Next)
             for (int s = 1; s <= SlotCount(*b); ++s) {
                 cNote& n = b->Notes[std::size_t(s - 1)];
-                if (!n.Effects || n.Effects->PairMark <= 0)
+                if (!n.Effects || n.Effects->PairMark == 0)
                     continue;
-                const std::size_t pair = std::size_t(n.Effects->PairMark - 1);
+                const int32_t mark = n.Effects->PairMark;
                 n.Effects->PairMark = 0;
-                if (pair < pairs.size() && b->Status == BeatNormal && s <= track.StringCount)
-                    marked[pair].push_back({c, b, s});
+                if (b->Status != BeatNormal || s > track.StringCount)
+                    continue;
+                if (mark == Inert)
+                    inert.insert(&n);
+                else if (std::size_t(mark - 1) < pairs.size())
+                    marked[std::size_t(mark - 1)].push_back({c, b, s});
             }
     int removed = 0;
     for (std::size_t p = 0; p < pairs.size(); ++p) {
@@ -205,14 +224,38 @@ int SettleLegatoPairs(cPiste& track, const TLegatoPairs& pairs)
         if (next && next->Type == NoteNormal && at == pairs[p].To
             && track.StringPitch(first.String, int(int8_t(next->Fret))) == pairs[p].ToPitch)
             continue;
-        for (const Element& e : marked[p]) {
-            cNote& n = e.Beat->Notes[std::size_t(e.String - 1)];
-            n.Effects->Hammer = false;
-            if (n.Effects->Slide == SlideShift || n.Effects->Slide == SlideLegato)
-                n.Effects->Slide = SlideNone;
-            n.DropEmptyEffects();
-        }
+        for (const Element& e : marked[p])
+            DropLegatoEffect(e.Beat->Notes[std::size_t(e.String - 1)]);
         ++removed;
     }
+    if (inert.empty())
+        return removed;
+    // A tie that continued nothing and now continues a note placed before it acts on no note
+    // either: where neither that note nor its ties before act on the next note, its effect goes.
+    // Per string: the slot so far is a normal note or one of its ties (continues), and one of
+    // those acts on the next note (acts).
+    std::array<bool, cAccord::MaxStrings + 1> continues{};
+    std::array<bool, cAccord::MaxStrings + 1> acts{};
+    for (cMesurePiste* c = track.FirstCell; c; c = c->NextInTrack)
+        for (cAccord* b = c->FirstBeat; b; b = b->Next)
+            for (int s = 1; s <= cAccord::MaxStrings; ++s) {
+                const std::size_t i = std::size_t(s);
+                if (b->Status != BeatNormal || s > SlotCount(*b)) {
+                    continues[i] = acts[i] = false;
+                    continue;
+                }
+                cNote& n = b->Notes[std::size_t(s - 1)];
+                const bool tiedOn = n.Type == NoteTie && continues[i];
+                cAccord* at = nullptr;
+                if (tiedOn && !acts[i] && inert.count(&n) && ActsOnNextNote(n) && NextStruck(c, b, s, &at)) {
+                    DropLegatoEffect(n);
+                    ++removed;
+                }
+                if (!tiedOn) {
+                    continues[i] = n.Type == NoteNormal;
+                    acts[i] = false;
+                }
+                acts[i] = continues[i] && (acts[i] || ActsOnNextNote(n));
+            }
     return removed;
 }

@@ -629,3 +629,20 @@ INSTANTIATE_TEST_SUITE_P(
                  {"6:24,x2:0,x3:0,x4:0,x5:0", "~6,1:10", "~1,2:5{hp} 2:7"},
                  {"1:0,x2:0,x3:0,x4:0,x5:0", "~1,3:19", "2:5{hp},~3 2:7"}, 0, 1, 1}),
     [](const ::testing::TestParamInfo<PairCase>& info) { return std::string(info.param.name); });
+
+TEST(FingeringPairs, ATieContinuingNothingActsOnNoNoteOnceANoteLiesBeforeIt)
+{
+    // Down a semitone the first note leaves string 1 for string 2, where the tie after it
+    // continued nothing: now it continues that note, and its hammer-on would act on the 2:6 of
+    // the chord, which would then not be struck. The hammer-on goes, counted.
+    FingerSong t(1);
+    t.Write(1, "1:0 ~2{hp} 1:5,2:7");
+    const int dropped = t.song->TransposeTracks(-1, true);
+    EXPECT_EQ(t.ReadAll(), "| 2:4 ~2 1:4,2:6 ");
+    EXPECT_EQ(dropped, 1);
+    // Where nothing is struck after it on its string, the tie's hammer-on acts on no note and stays.
+    FingerSong u(1);
+    u.Write(1, "1:0 ~2{hp} 1:5");
+    EXPECT_EQ(u.song->TransposeTracks(-1, true), 0);
+    EXPECT_EQ(u.ReadAll(), "| 2:4 ~2{hp} 1:4 ");
+}
