@@ -613,9 +613,10 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"AHarmonicSlidesOntoANoteNoStringCarries", kSixStrings, PairCase::Place, 0, {}, {"1:12{h}{ls} 1:35"},
                  {"1:12{h} -"}, 2},
         // From seven strings to six: the hammer-on of the seventh string and its note move to
-        // string 5 together, clear of the low E struck between them on string 6.
+        // string 5 together, clear of the low E struck between them on string 6; the 48 beside
+        // the hammer-on takes string 6.
         PairCase{"SevenStringsToSixKeepAPairClearOfTheNoteBetween", {64, 59, 55, 50, 45, 40, 35}, PairCase::Retune, 0,
-                 kSixStrings, {"1:0,7:10{hp} 6:0 1:3,7:12"}, {"1:0,5:0{hp} 6:0 1:3,5:2"}, 0},
+                 kSixStrings, {"5:3,7:10{hp} 6:0 7:12"}, {"5:0{hp},6:8 6:0 5:2"}, 0},
         // Down a semitone the hammer-ons' notes fit on string 2 only, clear of the dead notes;
         // the lone grace note there keeps its string, so the last hammer-on goes and its note
         // takes string 1.
