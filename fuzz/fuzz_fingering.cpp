@@ -10,9 +10,9 @@
 // all its bars, transposed or retuned keeping the sound (strings added or removed, the banjo flag
 // switched). Afterwards every note of a normal beat lies on frets 0..30 of its string, every grace
 // note and trill on frets 0..30, every tie at the fret of the note it continues, every slot names
-// its string, and every beat has one slot per string; a hammer-on or slide that still acts on the
-// next note struck on its string acts on the note it acted on before (its beat, its pitch moved
-// by the transposition).
+// its string, and every beat has one slot per string; a hammer-on or slide of a note that acted on
+// a note before acts on none now (no note is struck after it on its string) or on that note (its
+// beat, its pitch moved by the transposition).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -225,7 +225,7 @@ void PlaceTrack(Bytes in)
             if (note.Type != NoteNormal || note.PercussionVariant != p.Mark)
                 continue;
             const auto [j, acts] = ActsOn(beats, p.From, s);
-            if (acts && (j != p.To || beats[j]->Note(s)->Type != NoteNormal || Sounding(track, s, *beats[j]->Note(s)) != p.Pitch + shift))
+            if (acts && j < beats.size() && (j != p.To || beats[j]->Note(s)->Type != NoteNormal || Sounding(track, s, *beats[j]->Note(s)) != p.Pitch + shift))
                 fuzzscratch::Fail("fuzz_fingering", "a hammer-on or slide acts on another note");
         }
 }

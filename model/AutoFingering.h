@@ -103,7 +103,7 @@ struct TFingeringRunState {
     long PairSearchSteps = 0;
     bool PairSearchCut = false;
 };
-inline constexpr long FingeringPairSearchSteps = 200000;
+inline constexpr long FingeringPairSearchSteps = 100000;
 TFingeringRunState& FingeringRunState();
 
 // ---------------------------------------------------------------------------------------------

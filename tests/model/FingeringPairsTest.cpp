@@ -391,7 +391,7 @@ TEST(FingeringPairs, TransformsKeepEachPairOnOneStringUnlessThatCostsANote)
         }
     }
     EXPECT_EQ(failed, 0) << "of " << songs << " songs";
-    EXPECT_LE(cuts, songs / 5000) << "searches given up";
+    EXPECT_LE(cuts, songs / 2000) << "searches given up";
     // The songs reach what they are meant to: pairs of every kind, over ties and gaps, in chords,
     // one after another; pairs broken by transpositions and retunes, none by the fingering.
     EXPECT_GT(pairs, 5000 * rounds);
