@@ -13,8 +13,12 @@
 #include <map>
 
 #include "FingeringCheck.h"
+#include "TempAppDirFixture.h"
 #include "midi/MidiExport.h"
 #include "midi/cMidi.h"
+#include "model/ClipboardFile.h"
+#include "model/Globals.h"
+#include "model/SongFile.h"
 #include "platform/MidiLibrary.h"
 #include "platform/SmfFile.h"
 
@@ -248,15 +252,33 @@ struct Kind {
     const char* name;
     std::vector<int> tuning;
     bool banjo;
+    bool twelve = false;
 };
 
+// Every kind of track the fingering is tried on.
 const Kind kKinds[] = {
     {"guitar", {64, 59, 55, 50, 45, 40}, false},
     {"drop D", {64, 59, 55, 50, 45, 38}, false},
     {"seven strings", {64, 59, 55, 50, 45, 40, 35}, false},
     {"bass", {43, 38, 33, 28}, false},
+    {"five-string bass", {43, 38, 33, 28, 23}, false},
     {"banjo", {62, 59, 55, 50, 67}, true},
+    {"twelve strings", {64, 59, 55, 50, 45, 40}, false, true},
 };
+constexpr int kKindCount = int(std::size(kKinds));
+
+// The effects of the song that still carry the mark a transform gives a pair while it places the
+// notes: none may outlive it.
+int MarkedEffects(const cPartition& song)
+{
+    int marked = 0;
+    for (const cPiste* track = song.FirstTrack; track; track = track->Next)
+        for (const cMesurePiste* c = track->FirstCell; c; c = c->NextInTrack)
+            for (const cAccord* b = c->FirstBeat; b; b = b->Next)
+                for (int s = 1; s <= b->NoteCount; ++s)
+                    marked += b->Notes[std::size_t(s - 1)].Effects && b->Notes[std::size_t(s - 1)].Effects->PairMark != 0;
+    return marked;
+}
 
 } // namespace
 
@@ -283,14 +305,16 @@ TEST(FingeringPairs, TransformsKeepEachPairOnOneStringUnlessThatCostsANote)
     int kept = 0;
     std::array<int, 4> removed{};    // by operation: whole, bars, transposed, retuned
     std::array<int, 4> withPairs{};
+    std::array<int, kKindCount> kindPairs{};
     int fewerStrings = 0;
     int withDrops = 0;
     int cuts = 0;
     for (int run = 0; run < songs; ++run) {
-        const Kind& kind = kKinds[run % 5];
+        const Kind& kind = kKinds[run % kKindCount];
         const int bars = maker.pick(2, 3);
         FingerSong t(bars);
         t.track->Banjo = kind.banjo;
+        t.track->TwelveString = kind.twelve;
         t.track->StringCount = int(kind.tuning.size());
         t.track->Tuning.fill(-1);
         std::copy(kind.tuning.begin(), kind.tuning.end(), t.track->Tuning.begin());
@@ -309,7 +333,7 @@ TEST(FingeringPairs, TransformsKeepEachPairOnOneStringUnlessThatCostsANote)
         int first = 1;
         int mustLose = 0;
         int dropped = 0;
-        const int op = run / 5 % 4;
+        const int op = run / kKindCount % 4;
         Target target = TargetOf(*t.track);
         switch (op) {
         case 0:
@@ -365,11 +389,14 @@ TEST(FingeringPairs, TransformsKeepEachPairOnOneStringUnlessThatCostsANote)
         const Fewest fewest = FewestDropped(grid, target, interval, first, placement, found);
         const PairsAfter after = CheckPairs(grid, found, Grid(*t.track), interval);
         pairs += int(found.size());
+        kindPairs[std::size_t(run % kKindCount)] += int(found.size());
         kept += after.Kept;
         removed[std::size_t(op)] += after.Removed;
         withPairs[std::size_t(op)] += found.empty() ? 0 : 1;
         withDrops += fewest.Notes > 0 ? 1 : 0;
         std::string problem = after.Problem;
+        if (const int marked = MarkedEffects(*t.song); problem.empty() && marked != 0)
+            problem = std::to_string(marked) + " effects still carry a pair's mark";
         if (problem.empty() && !cut && dropped != mustLose + fewest.Total())
             problem = std::to_string(dropped) + " notes and effects dropped, " + std::to_string(mustLose) + " + "
                     + std::to_string(fewest.Notes) + " notes + " + std::to_string(fewest.Pairs) + " pairs + "
@@ -407,6 +434,8 @@ TEST(FingeringPairs, TransformsKeepEachPairOnOneStringUnlessThatCostsANote)
     EXPECT_GT(counts.harmonics, 500 * rounds);
     for (int op = 0; op < 4; ++op)
         EXPECT_GT(withPairs[std::size_t(op)], 300 * rounds) << "operation " << op;
+    for (int k = 0; k < kKindCount; ++k)
+        EXPECT_GT(kindPairs[std::size_t(k)], 400 * rounds) << kKinds[k].name;
     EXPECT_GT(removed[2], 30 * rounds);
     EXPECT_GT(removed[3], 30 * rounds);
     EXPECT_GT(fewerStrings, 100 * rounds);
@@ -646,4 +675,92 @@ TEST(FingeringPairs, ATieContinuingNothingActsOnNoNoteOnceANoteLiesBeforeIt)
     u.Write(1, "1:0 ~2{hp} 1:5");
     EXPECT_EQ(u.song->TransposeTracks(-1, true), 0);
     EXPECT_EQ(u.ReadAll(), "| 2:4 ~2{hp} 1:4 ");
+}
+
+namespace {
+
+// The song with a legato slide before an open chord (FingeringPairsIssueSong), through each
+// transform that places notes.
+struct MarkStep {
+    const char* what;
+    int (*run)(FingerSong&);
+};
+
+const MarkStep kMarkSteps[] = {
+    {"transposed by +3", [](FingerSong& t) { return t.song->TransposeTracks(3, true); }},
+    {"transposed by -3", [](FingerSong& t) { return t.song->TransposeTracks(-3, true); }},
+    {"placed over the track", [](FingerSong& t) { return OptimiseFingerPlacement(t.track, 1, 2); }},
+    {"placed over bar 2", [](FingerSong& t) { return OptimiseFingerPlacement(t.track, 2, 2); }},
+    {"retuned a tone down, keeping the sound",
+     [](FingerSong& t) {
+         KeepPreviousTuning(*t.track);
+         for (int s = 0; s < t.track->StringCount; ++s)
+             t.track->Tuning[std::size_t(s)] -= 2;
+         return t.track->ApplyTuningChange();
+     }},
+};
+
+void WriteSlideBeforeChord(FingerSong& t)
+{
+    t.Write(1, "2:12 - - -");
+    t.Write(2, "2:8{ls} 2:10 1:8 1:3,2:0,3:0,4:0,5:2,6:3");
+}
+
+class FingeringPairMarks : public filetest::TempAppDirTest {
+protected:
+    void TearDown() override
+    {
+        ClipboardSong.reset();
+        TempAppDirTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(FingeringPairMarks, NoMarkOutlivesATransformNorReachesAFileOrTheClipboard)
+{
+    // The mark a pair's effect carries while the notes are placed is gone afterwards, so the
+    // song, its copies in the clipboard and the undo history, and its files hold none.
+    for (const MarkStep& step : kMarkSteps) {
+        FingerSong t(2);
+        WriteSlideBeforeChord(t);
+        step.run(t);
+        EXPECT_EQ(MarkedEffects(*t.song), 0) << step.what << ": " << t.ReadAll();
+        EXPECT_NE(t.ReadAll().find("{ls}"), std::string::npos) << step.what << ": " << t.ReadAll();
+        cPartition copy;
+        cPartition::CopySong(*t.song, copy);
+        EXPECT_EQ(MarkedEffects(copy), 0) << step.what;
+    }
+
+    // Even a mark left on an effect is written to no file: the song file and the clipboard file
+    // are those of the song without it, and what is read back carries none.
+    FingerSong t(2);
+    WriteSlideBeforeChord(t);
+    const QByteArray plain = WriteSongFileBytes(*t.song, 406, {});
+    const QByteArray plain300 = WriteSongFileBytes(*t.song, 300, {});
+    auto copyBars = [&] {
+        ClipboardSong = std::make_unique<cPartition>();
+        cPartition::CopySong(*t.song, *ClipboardSong);
+        ClipboardSong->ClipFirstBar = ClipboardSong->ClipFirstTrack = ClipboardSong->ClipLastTrack = 1;
+        ClipboardSong->ClipLastBar = 2;
+        return WriteClipboardFile();
+    };
+    ASSERT_TRUE(copyBars());
+    const QByteArray plainClip = filetest::ReadFile(ClipboardFilePath());
+
+    cNote& slide = *t.Beat(2, 1).Note(2);
+    ASSERT_TRUE(slide.Effects);
+    slide.Effects->PairMark = 1;
+    ASSERT_EQ(MarkedEffects(*t.song), 1);
+    EXPECT_EQ(WriteSongFileBytes(*t.song, 406, {}), plain);
+    EXPECT_EQ(WriteSongFileBytes(*t.song, 300, {}), plain300);
+    ASSERT_TRUE(copyBars());
+    EXPECT_EQ(filetest::ReadFile(ClipboardFilePath()), plainClip);
+    ASSERT_TRUE(ReadClipboardFile());   // as pasting does
+    EXPECT_EQ(MarkedEffects(*ClipboardSong), 0);
+    cPartition read;
+    read.InitNewSong();
+    std::vector<TDiagramme> chords;
+    ASSERT_EQ(ReadSongFileBytes(WriteSongFileBytes(*t.song, 406, {}), read, chords), SongFileStatus::Ok);
+    EXPECT_EQ(MarkedEffects(read), 0);
 }
