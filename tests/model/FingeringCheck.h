@@ -892,4 +892,108 @@ struct RandomSong {
     }
 };
 
+// A retune keeping the sound, to the given tuning and its string count: target becomes the new
+// instrument and the grid before loses what a removed string held (its pairs broken). Returns the
+// notes of removed strings that no placement keeps; what the retune dropped goes to dropped.
+inline int RetuneKeepingSound(cPiste& track, const std::vector<int>& tuning, std::vector<GridBeat>& grid,
+                              Target& target, int& dropped, const std::vector<GridPair>& pairs = {})
+{
+    const int before = track.StringCount;
+    KeepPreviousTuning(track);
+    track.StringCount = int(tuning.size());
+    track.Tuning.fill(-1);
+    std::copy(tuning.begin(), tuning.end(), track.Tuning.begin());
+    target = TargetOf(track);
+    const int mustLose = track.StringCount < before ? RemoveStrings(grid, track.StringCount, target, pairs) : 0;
+    dropped = track.ApplyTuningChange();
+    return mustLose;
+}
+
+// What one of the transforms that give notes strings did to a random song (RunTransform).
+struct Transformed {
+    std::string What;
+    int Interval = 0;       // a transposition's
+    int First = 1;          // the first bar placed
+    bool Placement = false; // the automatic fingering
+    bool Fewer = false;     // a retune to a string fewer
+    int MustLose = 0;       // notes of a removed string that no placement keeps
+    int Dropped = 0;        // what the transform reported dropped
+    Target To;              // the instrument it ends on
+};
+
+// Runs one transform on the song: op 0 the automatic fingering of the whole track, 1 of some
+// bars, 2 a transposition by lowest..highest semitones, 3 a retune keeping the sound, to a string
+// fewer when fewer() says so; retuned(track) may change the new tuning before the retune. grid,
+// the song's grid before, loses what a removed string held (its pairs broken).
+template <typename Fewer, typename Retuned>
+Transformed RunTransform(FingerSong& t, RandomSong& maker, int op, int lowest, int highest, Fewer&& fewer,
+                         Retuned&& retuned, std::vector<GridBeat>& grid, const std::vector<GridPair>& pairs = {})
+{
+    Transformed x;
+    x.To = TargetOf(*t.track);
+    const int bars = t.song->BarCount;
+    const int strings = t.track->StringCount;
+    switch (op) {
+    case 0:
+        x.What = "placed over the whole track";
+        x.Placement = true;
+        x.Dropped = OptimiseFingerPlacement(t.track, 1, bars);
+        break;
+    case 1: {
+        x.First = maker.pick(1, bars);
+        const int last = maker.pick(x.First, bars);
+        x.What = "placed over bars " + std::to_string(x.First) + ".." + std::to_string(last);
+        x.Placement = true;
+        x.Dropped = OptimiseFingerPlacement(t.track, x.First, last);
+        break;
+    }
+    case 2:
+        x.Interval = maker.pick(lowest, highest);
+        x.What = "transposed by " + std::to_string(x.Interval);
+        x.Dropped = t.song->TransposeTracks(x.Interval, true);
+        break;
+    default:
+        x.What = "retuned";
+        x.Fewer = fewer();
+        if (x.Fewer) {
+            // Dead notes of the removed string have no pitch to keep and go with it.
+            for (cMesurePiste* c = t.track->FirstCell; c; c = c->NextInTrack)
+                for (cAccord* b = c->FirstBeat; b; b = b->Next)
+                    if (b->Note(strings)->Type == NoteDead)
+                        b->ClearNoteSlot(*b->Note(strings));
+            grid = Grid(*t.track);
+        }
+        KeepPreviousTuning(*t.track);
+        for (int s = 0; s < strings; ++s)
+            t.track->Tuning[std::size_t(s)] += maker.pick(-2, 2);
+        retuned(*t.track);
+        t.track->Capo = maker.pick(0, 4);
+        if (x.Fewer) {
+            t.track->Tuning[std::size_t(strings - 1)] = -1;
+            t.track->StringCount = strings - 1;
+            t.track->Banjo = false;
+            x.What += ", a string fewer";
+        }
+        x.To = TargetOf(*t.track);
+        if (x.Fewer)
+            x.MustLose = RemoveStrings(grid, strings - 1, x.To, pairs);
+        x.Dropped = t.track->ApplyTuningChange();
+        break;
+    }
+    return x;
+}
+
+// A random song that failed, for the test's log: as written, what was done to it, the problem
+// and the song now.
+inline std::string FailedSong(int run, const char* kind, FingerSong& t, const std::string& written, const Transformed& x,
+                              const std::string& problem)
+{
+    std::string tuning;
+    for (int v : x.To.Tuning)
+        tuning += " " + std::to_string(v);
+    return "song " + std::to_string(run) + " (" + kind + ", capo " + std::to_string(t.track->PrevCapo) + ", "
+         + std::to_string(t.track->FretCount) + " frets), " + written + x.What + " (to" + tuning + ", capo "
+         + std::to_string(x.To.Capo) + "): " + problem + "; now " + t.ReadAll();
+}
+
 } // namespace fingeringcheck

@@ -328,66 +328,16 @@ TEST(FingeringPairs, TransformsKeepEachPairOnOneStringUnlessThatCostsANote)
         const std::string written = t.ReadAll();
         std::vector<GridBeat> grid = Grid(*t.track);
         const std::vector<GridPair> found = GridPairs(grid);
-        std::string what;
-        int interval = 0;
-        int first = 1;
-        int mustLose = 0;
-        int dropped = 0;
         const int op = run / kKindCount % 4;
-        Target target = TargetOf(*t.track);
-        switch (op) {
-        case 0:
-            what = "placed over the whole track";
-            dropped = OptimiseFingerPlacement(t.track, 1, bars);
-            break;
-        case 1: {
-            first = maker.pick(1, bars);
-            const int last = maker.pick(first, bars);
-            what = "placed over bars " + std::to_string(first) + ".." + std::to_string(last);
-            dropped = OptimiseFingerPlacement(t.track, first, last);
-            break;
-        }
-        case 2:
-            interval = maker.pick(-5, 5);
-            what = "transposed by " + std::to_string(interval);
-            dropped = t.song->TransposeTracks(interval, true);
-            break;
-        default: {
-            what = "retuned";
-            const bool fewer = strings == 7 || maker.chance(0.4);
-            if (fewer) {
-                // Dead notes of the removed string have no pitch to keep and go with it.
-                for (cMesurePiste* c = t.track->FirstCell; c; c = c->NextInTrack)
-                    for (cAccord* b = c->FirstBeat; b; b = b->Next)
-                        if (b->Note(strings)->Type == NoteDead)
-                            b->ClearNoteSlot(*b->Note(strings));
-                grid = Grid(*t.track);
-            }
-            KeepPreviousTuning(*t.track);
-            for (int s = 0; s < strings; ++s)
-                t.track->Tuning[std::size_t(s)] += maker.pick(-2, 2);
-            t.track->Capo = maker.pick(0, 4);
-            if (fewer) {
-                t.track->Tuning[std::size_t(strings - 1)] = -1;
-                t.track->StringCount = strings - 1;
-                t.track->Banjo = false;
-                what += ", a string fewer";
-                ++fewerStrings;
-            }
-            target = TargetOf(*t.track);
-            if (fewer)
-                mustLose = RemoveStrings(grid, strings - 1, target, found);
-            dropped = t.track->ApplyTuningChange();
-            break;
-        }
-        }
-        const bool placement = op <= 1;
+        const Transformed x = RunTransform(
+            t, maker, op, -5, 5, [&] { return strings == 7 || maker.chance(0.4); }, [](cPiste&) {}, grid, found);
+        fewerStrings += x.Fewer ? 1 : 0;
         // A song whose search for pairs ran past its steps keeps every note the ties allow and
         // what pairs it could; what it sounds is checked, how few it dropped is not.
         const bool cut = FingeringRunState().PairSearchCut;
         cuts += cut ? 1 : 0;
-        const Fewest fewest = FewestDropped(grid, target, interval, first, placement, found);
-        const PairsAfter after = CheckPairs(grid, found, Grid(*t.track), interval);
+        const Fewest fewest = FewestDropped(grid, x.To, x.Interval, x.First, x.Placement, found);
+        const PairsAfter after = CheckPairs(grid, found, Grid(*t.track), x.Interval);
         pairs += int(found.size());
         kindPairs[std::size_t(run % kKindCount)] += int(found.size());
         kept += after.Kept;
@@ -397,25 +347,19 @@ TEST(FingeringPairs, TransformsKeepEachPairOnOneStringUnlessThatCostsANote)
         std::string problem = after.Problem;
         if (const int marked = MarkedEffects(*t.song); problem.empty() && marked != 0)
             problem = std::to_string(marked) + " effects still carry a pair's mark";
-        if (problem.empty() && !cut && dropped != mustLose + fewest.Total())
-            problem = std::to_string(dropped) + " notes and effects dropped, " + std::to_string(mustLose) + " + "
+        if (problem.empty() && !cut && x.Dropped != x.MustLose + fewest.Total())
+            problem = std::to_string(x.Dropped) + " notes and effects dropped, " + std::to_string(x.MustLose) + " + "
                     + std::to_string(fewest.Notes) + " notes + " + std::to_string(fewest.Pairs) + " pairs + "
                     + std::to_string(fewest.Effects) + " effects must be";
         if (problem.empty() && !cut && after.Removed != fewest.Pairs)
             problem = std::to_string(after.Removed) + " hammer-ons and slides removed, " + std::to_string(fewest.Pairs)
                     + " must be";
-        if (problem.empty() && !cut && placement && after.Removed != 0)
+        if (problem.empty() && !cut && x.Placement && after.Removed != 0)
             problem = "the fingering removed " + std::to_string(after.Removed) + " hammer-ons and slides";
         if (problem.empty())
-            problem = Problems(ListenGrid(grid), *t.track, interval, dropped - mustLose - after.Removed);
-        if (!problem.empty() && ++failed <= 5) {
-            std::string tuning;
-            for (int x : target.Tuning)
-                tuning += " " + std::to_string(x);
-            ADD_FAILURE() << "song " << run << " (" << kind.name << ", capo " << t.track->PrevCapo << ", "
-                          << t.track->FretCount << " frets), " << written << what << " (to" << tuning << ", capo "
-                          << target.Capo << "): " << problem << "; now " << t.ReadAll();
-        }
+            problem = Problems(ListenGrid(grid), *t.track, x.Interval, x.Dropped - x.MustLose - after.Removed);
+        if (!problem.empty() && ++failed <= 5)
+            ADD_FAILURE() << FailedSong(run, kind.name, t, written, x, problem);
     }
     EXPECT_EQ(failed, 0) << "of " << songs << " songs";
     EXPECT_LE(cuts, songs / 2000) << "searches given up";
@@ -601,14 +545,7 @@ TEST_P(FingeringPairCases, KeepOrBreakAsTheFewestDropsAllow)
         dropped = OptimiseFingerPlacement(t.track, c.first, c.last > 0 ? c.last : t.song->BarCount);
         break;
     case PairCase::Retune:
-        KeepPreviousTuning(*t.track);
-        t.track->StringCount = int(c.retuneTo.size());
-        t.track->Tuning.fill(-1);
-        std::copy(c.retuneTo.begin(), c.retuneTo.end(), t.track->Tuning.begin());
-        target = TargetOf(*t.track);
-        if (c.retuneTo.size() < c.tuning.size())
-            mustLose = RemoveStrings(grid, int(c.retuneTo.size()), target, pairs);
-        dropped = t.track->ApplyTuningChange();
+        mustLose = RetuneKeepingSound(*t.track, c.retuneTo, grid, target, dropped, pairs);
         break;
     }
     std::string want;

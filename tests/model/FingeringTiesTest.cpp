@@ -369,7 +369,6 @@ TEST(FingeringTies, DropsNoMoreNotesThanThePlacementMust)
         t.track->FretCount = section == 1 ? (maker.pick(0, 1) ? 22 : 24) : (maker.pick(0, 1) ? 20 : 24);
         t.track->Capo = maker.pick(0, 4);
         t.track->SetStringCount(6);
-        const int strings = t.track->StringCount;
         if (section == 2)
             maker.Fill(t, bars, 7, 0.6, counts);
         else
@@ -379,84 +378,29 @@ TEST(FingeringTies, DropsNoMoreNotesThanThePlacementMust)
         const std::string written = t.ReadAll();
         const auto harmonics = NaturalHarmonics(*t.track);
         std::vector<GridBeat> grid = Grid(*t.track);
-        std::string what;
-        int interval = 0;
-        int first = 1;
-        int mustLose = 0;
-        int dropped = 0;
-        bool placement = false;
         const int op = section == 1 ? 2 : section == 2 ? 3 : run / 5 % 4;
-        Target target = TargetOf(*t.track);
-        switch (op) {
-        case 0:
-            what = "placed over the whole track";
-            placement = true;
-            dropped = OptimiseFingerPlacement(t.track, 1, bars);
-            break;
-        case 1: {
-            first = maker.pick(1, bars);
-            const int last = maker.pick(first, bars);
-            what = "placed over bars " + std::to_string(first) + ".." + std::to_string(last);
-            placement = true;
-            dropped = OptimiseFingerPlacement(t.track, first, last);
-            break;
-        }
-        case 2:
-            interval = section == 1 ? maker.pick(-12, -1) : maker.pick(-12, 12);
-            what = "transposed by " + std::to_string(interval);
-            dropped = t.song->TransposeTracks(interval, true);
-            break;
-        default: {
-            what = "retuned";
-            const bool fewer = section == 2 || maker.chance(0.5);
-            if (fewer) {
-                // Dead notes of the removed string have no pitch to keep and go with it.
-                for (cMesurePiste* c = t.track->FirstCell; c; c = c->NextInTrack)
-                    for (cAccord* b = c->FirstBeat; b; b = b->Next)
-                        if (b->Note(strings)->Type == NoteDead)
-                            b->ClearNoteSlot(*b->Note(strings));
-                grid = Grid(*t.track);
-            }
-            KeepPreviousTuning(*t.track);
-            for (int s = 0; s < strings; ++s)
-                t.track->Tuning[std::size_t(s)] += maker.pick(-2, 2);
-            if (section == 2 && maker.chance(0.5))
-                t.track->Tuning[5] = maker.pick(33, 40);   // a low sixth string takes the seventh's notes
-            t.track->Capo = maker.pick(0, 4);
-            if (fewer) {
-                t.track->Tuning[std::size_t(strings - 1)] = -1;
-                t.track->StringCount = strings - 1;
-                t.track->Banjo = false;
-                what += ", a string fewer";
-                ++fewerStrings;
-            }
-            target = TargetOf(*t.track);
-            if (fewer)
-                mustLose = RemoveStrings(grid, strings - 1, target);
-            dropped = t.track->ApplyTuningChange();
-            break;
-        }
-        }
+        const Transformed x = RunTransform(
+            t, maker, op, -12, section == 1 ? -1 : 12, [&] { return section == 2 || maker.chance(0.5); },
+            [&](cPiste& track) {
+                if (section == 2 && maker.chance(0.5))
+                    track.Tuning[5] = maker.pick(33, 40);   // a low sixth string takes the seventh's notes
+            },
+            grid);
+        fewerStrings += x.Fewer ? 1 : 0;
         ++songs;
-        const Fewest fewest = FewestDropped(grid, target, interval, first, placement);
-        withDrops[std::size_t(section)] += dropped > 0 ? 1 : 0;
+        const Fewest fewest = FewestDropped(grid, x.To, x.Interval, x.First, x.Placement);
+        withDrops[std::size_t(section)] += x.Dropped > 0 ? 1 : 0;
         withEffectsDropped += fewest.Effects > 0 ? 1 : 0;
         std::string problem;
-        if (dropped != mustLose + fewest.Total())
-            problem = std::to_string(dropped) + " notes and effects dropped, " + std::to_string(mustLose) + " + "
+        if (x.Dropped != x.MustLose + fewest.Total())
+            problem = std::to_string(x.Dropped) + " notes and effects dropped, " + std::to_string(x.MustLose) + " + "
                     + std::to_string(fewest.Notes) + " notes + " + std::to_string(fewest.Effects) + " effects must be";
         else
-            problem = Problems(ListenGrid(grid), *t.track, interval, dropped - mustLose);
-        if (problem.empty() && placement && NaturalHarmonics(*t.track) != harmonics)
+            problem = Problems(ListenGrid(grid), *t.track, x.Interval, x.Dropped - x.MustLose);
+        if (problem.empty() && x.Placement && NaturalHarmonics(*t.track) != harmonics)
             problem = "a natural harmonic moved";
-        if (!problem.empty() && ++failed <= 5) {
-            std::string tuning;
-            for (int x : target.Tuning)
-                tuning += " " + std::to_string(x);
-            ADD_FAILURE() << "song " << run << " (" << kind.name << ", capo " << t.track->PrevCapo << ", "
-                          << t.track->FretCount << " frets), " << written << what << " (to" << tuning << ", capo "
-                          << target.Capo << "): " << problem << "; now " << t.ReadAll();
-        }
+        if (!problem.empty() && ++failed <= 5)
+            ADD_FAILURE() << FailedSong(run, kind.name, t, written, x, problem);
     }
     EXPECT_EQ(failed, 0) << "of " << songs << " songs";
     // The songs reach what they are meant to.
@@ -570,12 +514,7 @@ TEST_P(FingeringTransforms, KeepWhatEveryNoteSounds)
         dropped = OptimiseFingerPlacement(t.track, 1, t.song->BarCount);
         break;
     case TransformCase::Retune:
-        KeepPreviousTuning(*t.track);
-        tune(c.retuneTo);
-        target = TargetOf(*t.track);
-        if (c.retuneTo.size() < c.tuning.size())
-            mustLose = RemoveStrings(grid, int(c.retuneTo.size()), target);
-        dropped = t.track->ApplyTuningChange();
+        mustLose = RetuneKeepingSound(*t.track, c.retuneTo, grid, target, dropped);
         break;
     }
     const std::string got = t.ReadAll();
