@@ -6,15 +6,18 @@
 // read back unchanged.
 //
 // The same bytes then make a small track as a song file may hold it (any tuning, capo, frets,
-// ties, dead notes, grace notes, trills and harmonics), which is placed over all its bars,
-// transposed or retuned keeping the sound (strings added or removed, the banjo flag switched).
-// Afterwards every note of a normal beat lies on frets 0..30 of its string, every grace note and
-// trill on frets 0..30, every tie at the fret of the note it continues, every slot names its
-// string, and every beat has one slot per string.
+// ties, dead notes, grace notes, trills, harmonics, hammer-ons and slides), which is placed over
+// all its bars, transposed or retuned keeping the sound (strings added or removed, the banjo flag
+// switched). Afterwards every note of a normal beat lies on frets 0..30 of its string, every grace
+// note and trill on frets 0..30, every tie at the fret of the note it continues, every slot names
+// its string, and every beat has one slot per string; a hammer-on or slide of a note that acted on
+// a note before acts on none now (no note is struck after it on its string) or on that note (its
+// beat, its pitch moved by the transposition).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include <QByteArray>
 #include <QFile>
@@ -44,6 +47,65 @@ TDiagramme RecordFrom(const uint8_t* b)
     for (int s = 0; s < 7; ++s)
         d.Fingers[size_t(s)] = int8_t(b[24 + s]);
     return d;
+}
+
+// The beats of a track in order.
+std::vector<const cAccord*> Beats(const cPiste& track)
+{
+    std::vector<const cAccord*> out;
+    for (const cMesurePiste* cell = track.FirstCell; cell; cell = cell->NextInTrack)
+        for (const cAccord* beat = cell->FirstBeat; beat; beat = beat->Next)
+            out.push_back(beat);
+    return out;
+}
+
+// A note (its mark in PercussionVariant, which fretted tracks do not use) whose hammer-on or
+// slide, on it or on one of its ties, acts on the note struck next on its string: that beat
+// (by index) and the note's sounding pitch there; -1 when a dead note or nothing comes next.
+struct Pair {
+    std::size_t From;
+    int Mark;
+    std::size_t To;
+    int Pitch;
+};
+
+int Sounding(const cPiste& track, int string, const cNote& note)
+{
+    return track.StringPitch(string, int(int8_t(note.Fret))) + track.Capo;
+}
+
+// Where the effect of the note of beat i on string s acts: the beat of the next note struck on
+// its string past its ties, and whether the note acts at all.
+std::pair<std::size_t, bool> ActsOn(const std::vector<const cAccord*>& beats, std::size_t i, int s)
+{
+    bool acts = ActsOnNextNote(*beats[i]->Note(s));
+    std::size_t j = i + 1;
+    for (; j < beats.size() && beats[j]->Status == BeatNormal && beats[j]->Note(s) && beats[j]->Note(s)->Type == NoteTie; ++j)
+        acts = acts || ActsOnNextNote(*beats[j]->Note(s));
+    for (; j < beats.size(); ++j)
+        if (beats[j]->Status == BeatNormal && beats[j]->Note(s) && IsStruck(*beats[j]->Note(s)))
+            break;
+    return {j, acts};
+}
+
+std::vector<Pair> Pairs(cPiste& track)
+{
+    std::vector<Pair> out;
+    const std::vector<const cAccord*> beats = Beats(track);
+    int mark = 0;
+    for (const cAccord* beat : beats)
+        for (int s = 1; s <= beat->NoteCount; ++s)
+            const_cast<cAccord*>(beat)->Note(s)->PercussionVariant = uint8_t(1 + mark++ % 255);
+    for (std::size_t i = 0; i < beats.size(); ++i)
+        for (int s = 1; s <= std::min<int>(beats[i]->NoteCount, track.StringCount) && beats[i]->Status == BeatNormal; ++s) {
+            const cNote& note = *beats[i]->Note(s);
+            if (note.Type != NoteNormal)
+                continue;
+            const auto [j, acts] = ActsOn(beats, i, s);
+            if (acts && j < beats.size() && beats[j]->Note(s)->Type == NoteNormal)
+                out.push_back({i, note.PercussionVariant, j, Sounding(track, s, *beats[j]->Note(s))});
+        }
+    return out;
 }
 
 // The bytes in turn, then zeros.
@@ -95,15 +157,21 @@ void PlaceTrack(Bytes in)
                     effects.TrillFret = int8_t(in.Next());
                 if (fx & 4)
                     effects.Harmonic = 1;
+                if (fx & 8)
+                    effects.Hammer = true;
+                if (fx & 16)
+                    effects.Slide = int8_t(fx & 32 ? SlideLegato : SlideShift);
             }
         }
         cell->ReindexBeats();
         cell->CheckDuration();
     }
 
+    const std::vector<Pair> pairs = Pairs(track);
     const int op = in.Next();
     const int interval = int(int8_t(in.Next()));
     bool whole = true;   // every bar placed: every note ends on frets 0..30
+    int shift = 0;       // semitones every note moved by
     switch (op % 3) {
     case 0: {
         const int first = 1 + interval % 3 * (interval < 0 ? -1 : 1);
@@ -113,6 +181,7 @@ void PlaceTrack(Bytes in)
     }
     case 1:
         (void)song.TransposeTracks(interval % 25, true);
+        shift = interval % 25;
         break;
     default:
         track.PrevStringCount = track.StringCount;
@@ -148,6 +217,16 @@ void PlaceTrack(Bytes in)
                         fuzzscratch::Fail("fuzz_fingering", "a tie at another fret than its note");
                 }
             }
+        }
+    const std::vector<const cAccord*> beats = Beats(track);
+    for (const Pair& p : pairs)
+        for (int s = 1; s <= beats[p.From]->NoteCount && beats[p.From]->Status == BeatNormal; ++s) {
+            const cNote& note = *beats[p.From]->Note(s);
+            if (note.Type != NoteNormal || note.PercussionVariant != p.Mark)
+                continue;
+            const auto [j, acts] = ActsOn(beats, p.From, s);
+            if (acts && j < beats.size() && (j != p.To || beats[j]->Note(s)->Type != NoteNormal || Sounding(track, s, *beats[j]->Note(s)) != p.Pitch + shift))
+                fuzzscratch::Fail("fuzz_fingering", "a hammer-on or slide acts on another note");
         }
 }
 

@@ -388,7 +388,7 @@ void cPile::QueueBeat(const cPartition& song, cAccord& beat, cMesurePiste& cell,
                     QueueBend(n, t1, d, queue);
                 else if (fx->Vibrato)
                     QueueVibrato(song, beat, cell, t1, d, queue, false, note);
-                if (fx->Hammer || fx->Slide == SlideShift || fx->Slide == SlideLegato)
+                if (ActsOnNextNote(*note))
                     queue.Legato[std::size_t(s - 1)] = true;
                 if (fx->Slide == SlideLegato && ContinuesLegatoSlide(n.Pos, n.End))
                     queue.SlideTarget[std::size_t(s - 1)] = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -28,10 +29,13 @@ constexpr int EarlierBeats = 3;
 constexpr double EarlierWeights[EarlierBeats] = {7, 3, 0};
 constexpr int NoFret = -10000;
 
-// What a way of placing notes is worth: the notes it keeps first, then, among ways keeping as
-// many, the fewest grace notes and trills it loses (no run of tied beats holds 2^32 of them).
+// What a way of placing notes is worth: the notes it keeps first; then, among ways keeping as
+// many, the most notes that keep the string of the note whose hammer-on or slide acts on them
+// (PairWorth each); then the fewest grace notes and trills it loses. No run of linked beats holds
+// 2^20 notes, nor 2^21 pairs, grace notes or trills.
 using Worth = long long;
-constexpr Worth NoteWorth = Worth(1) << 32;
+constexpr Worth NoteWorth = Worth(1) << 42;
+constexpr Worth PairWorth = Worth(1) << 21;
 constexpr Worth Unreachable = -(Worth(1) << 62);
 
 // The slots of a beat. A retune to fewer strings places the notes while the beats still hold
@@ -50,6 +54,36 @@ bool IsRestMark(const TFingeringWork& w)
 int PitchOf(const TFingeringWork& w, int k)
 {
     return int(uint8_t(w.Pitches[std::size_t(k)]));
+}
+
+// Pitch of the note on string s that a pair binds (as PitchOf).
+int BoundPitchOf(const TFingeringWork& w, int s)
+{
+    return int(uint8_t(w.BoundPitch[std::size_t(s - 1)]));
+}
+
+// Within the bars being placed, the slots that stay where they are (bit s for string s): a pinned
+// slot at home (no other slot belongs there), or one a tie pushed off for a while.
+unsigned PinnedSlots(const TFingeringWork& w)
+{
+    unsigned away = 0;      // homes whose slot a tie pushed off
+    unsigned pushed = 0;    // where those slots are
+    unsigned atHome = 0;
+    for (int s = 1; s <= cAccord::MaxStrings; ++s) {
+        const int home = w.Home[std::size_t(s - 1)];
+        if (home > 0) {
+            away |= 1u << home;
+            pushed |= 1u << s;
+        } else if (w.Pinned[std::size_t(s - 1)]) {
+            atHome |= 1u << s;
+        }
+    }
+    return pushed | (atHome & ~away);
+}
+
+bool SlotPinned(const TFingeringWork& w, int s)
+{
+    return PinnedSlots(w) >> s & 1u;
 }
 
 // Pitch of a normal note lying on string s. A note out of the bars being placed may wait on a
@@ -115,6 +149,13 @@ struct BeatContext {
     // Per note and string, the grace notes and trills of the note and its ties lost there.
     bool AnyLoss = false;
     std::array<std::array<int, cAccord::MaxStrings + 1>, cAccord::MaxStrings> Loss{};
+    // The notes of the beat that pairs bind: played with the others on the frets they have,
+    // they count in the cost as those do.
+    int Fixed = 0;
+    std::array<int, cAccord::MaxStrings> FixedFret{};
+    std::array<double, cAccord::MaxStrings> FixedAhead{};
+    std::array<double, cAccord::MaxStrings> FixedMoveSum{};
+    std::array<int, cAccord::MaxStrings> FixedMoveCount{};
 };
 
 // The lowest fret at which the pitch can be played on any string of the track, NoFret when
@@ -153,6 +194,9 @@ double LookAheadPosition(const cPiste& track, cMesurePiste* cell, cAccord* beat,
             if (!IsRestMark(w))
                 for (int k = 0; k < std::clamp<int>(w.PitchCount, 0, cAccord::MaxStrings); ++k)
                     consider(PitchOf(w, k));
+            for (int s = 1; s <= SlotCount(next); ++s)
+                if (w.PairBound[std::size_t(s - 1)])
+                    consider(BoundPitchOf(w, s));
         } else {
             const int slotCount = SlotCount(next);
             for (int s = 1; s <= slotCount; ++s) {
@@ -179,6 +223,9 @@ BeatContext MakeContext(cMesurePiste* cell, cAccord* beat, const cMesurePiste* r
     for (int k = 0; k < c.N; ++k)
         for (int s = 1; s <= c.Strings; ++s)
             c.Fret[std::size_t(k)][std::size_t(s)] = FingeringFret(track, PitchOf(w, k), s);
+    for (int s = 1; s <= c.Strings; ++s)
+        if (w.PairBound[std::size_t(s - 1)] && !SlotPinned(w, s))
+            c.FixedFret[std::size_t(c.Fixed++)] = FingeringFret(track, BoundPitchOf(w, s), s);
 
     c.LookAhead = FingeringRunState().StartOfSong;
     if (c.LookAhead) {
@@ -186,9 +233,26 @@ BeatContext MakeContext(cMesurePiste* cell, cAccord* beat, const cMesurePiste* r
         for (int k = 0; k < c.N; ++k)
             for (int s = 1; s <= c.Strings; ++s)
                 c.AheadTerm[std::size_t(k)][std::size_t(s)] = std::abs(c.Fret[std::size_t(k)][std::size_t(s)] - m);
+        for (int j = 0; j < c.Fixed; ++j)
+            c.FixedAhead[std::size_t(j)] = std::abs(c.FixedFret[std::size_t(j)] - m);
     }
 
-    // The nearest earlier beats that are not rests, walking back across cells to bar 1.
+    // The nearest earlier beats that are not rests, walking back across cells to bar 1. What an
+    // earlier note at fret q weighs against a note at fret f of this beat:
+    auto addMovement = [](int f, int q, double weight, double& sum, int& count) {
+        if (f != 0 && q != 0) {
+            sum += std::abs(f - q) * weight;
+            count += 2;
+        }
+        if (f == 0) {
+            sum += q * OpenStringFactor;
+            count += 1;
+        }
+        if (q == 0) {
+            sum += f * OpenStringFactor;
+            count += 1;
+        }
+    };
     int found = 0;
     const cMesurePiste* pc = cell;
     const cAccord* prev = beat->Prev;
@@ -212,24 +276,15 @@ BeatContext MakeContext(cMesurePiste* cell, cAccord* beat, const cMesurePiste* r
                 for (int k = 0; k < c.N; ++k) {
                     for (int s = 1; s <= c.Strings; ++s) {
                         const int f = c.Fret[std::size_t(k)][std::size_t(s)];
-                        if (!Playable(f))
-                            continue;
-                        double& sum = c.MoveSum[std::size_t(k)][std::size_t(s)];
-                        int& count = c.MoveCount[std::size_t(k)][std::size_t(s)];
-                        if (f != 0 && q != 0) {
-                            sum += std::abs(f - q) * weight;
-                            count += 2;
-                        }
-                        if (f == 0) {
-                            sum += q * OpenStringFactor;
-                            count += 1;
-                        }
-                        if (q == 0) {
-                            sum += f * OpenStringFactor;
-                            count += 1;
-                        }
+                        if (Playable(f))
+                            addMovement(f, q, weight, c.MoveSum[std::size_t(k)][std::size_t(s)],
+                                        c.MoveCount[std::size_t(k)][std::size_t(s)]);
                     }
                 }
+                for (int j = 0; j < c.Fixed; ++j)
+                    if (Playable(c.FixedFret[std::size_t(j)]))
+                        addMovement(c.FixedFret[std::size_t(j)], q, weight, c.FixedMoveSum[std::size_t(j)],
+                                    c.FixedMoveCount[std::size_t(j)]);
             }
             ++found;
         }
@@ -261,24 +316,28 @@ double Cost(const BeatContext& c, const int* strings)
     double moveSum = 0;
     int moveCount = 0;
     double beyond = 0;
-    for (int k = 0; k < c.N; ++k) {
-        const int s = strings[k];
-        const int f = c.Fret[std::size_t(k)][std::size_t(s)];
+    auto add = [&](int f, double ahead, double noteMoveSum, int noteMoveCount) {
         if (f > 0 && f < lo)
             lo = f;
         if (f <= FingeringHighestFret && f > hi)
             hi = f;
         if (!Playable(f))
-            continue;
+            return;
         if (c.LookAhead) {
-            aheadSum += c.AheadTerm[std::size_t(k)][std::size_t(s)];
+            aheadSum += ahead;
             ++aheadCount;
         }
         if (f > 0 && f > c.FretCount)
             beyond += (f - c.FretCount) * BeyondNeckCost;
-        moveSum += c.MoveSum[std::size_t(k)][std::size_t(s)];
-        moveCount += c.MoveCount[std::size_t(k)][std::size_t(s)];
+        moveSum += noteMoveSum;
+        moveCount += noteMoveCount;
+    };
+    for (int k = 0; k < c.N; ++k) {
+        const std::size_t s = std::size_t(strings[k]);
+        add(c.Fret[std::size_t(k)][s], c.AheadTerm[std::size_t(k)][s], c.MoveSum[std::size_t(k)][s], c.MoveCount[std::size_t(k)][s]);
     }
+    for (int j = 0; j < c.Fixed; ++j)
+        add(c.FixedFret[std::size_t(j)], c.FixedAhead[std::size_t(j)], c.FixedMoveSum[std::size_t(j)], c.FixedMoveCount[std::size_t(j)]);
     if (aheadCount > 0)
         cost = LookAheadFactor * (aheadSum / aheadCount);
     if (lo > hi)
@@ -414,34 +473,57 @@ struct SlotView {
     unsigned Anchored = 0;   // pinned notes tied on, which no tie pushes off
     // The grace notes and trills of each slot that each string would lose (FretEffectLosses).
     std::array<uint16_t, cAccord::MaxStrings + 1> Loss{};
-    // A tie was led onto a slot that stays (PlanTieMoves).
+    // Pairs (LinkLegatoPairs), by string: the empty slots between a note and the note its
+    // hammer-on or slide acts on (a rest beat holds only these), and the notes acted on, which
+    // follow the string of the note before them (their pitch in Pitch).
+    unsigned Gap = 0;
+    unsigned Bound = 0;
+    // The slots that PlanTieMoves took out of their pairs: the note before them is gone. A gap
+    // slot passes that on to the beat after (Passing).
+    unsigned Released = 0;
+    unsigned Passing = 0;
+    // The notes acted on whose note before moved while they stay: their pairs came apart.
+    unsigned Broken = 0;
+    // A tie was led onto a slot that stays, or a note acted on that stays was to move (PlanTieMoves).
     bool Blocked = false;
 
+    bool IsGap(int s) const { return Gap >> s & 1u; }
+    bool IsBound(int s) const { return Bound >> s & 1u; }
+    // The slot goes where the slot of its string in the beat before goes: a tie, a gap or a note
+    // acted on.
+    bool Follows(int s) const { return (Normal && Type[std::size_t(s)] == NoteTie) || IsGap(s) || IsBound(s); }
+    // Something stands on the string: a note of any kind, a slot that stays, or a gap.
+    bool Holds(int s) const { return Type[std::size_t(s)] != NoteNone || Pinned[std::size_t(s)] || IsGap(s); }
     bool Locked(int s) const
     {
         return Type[std::size_t(s)] == NoteTie || (Type[std::size_t(s)] == NoteDead && !Floating[std::size_t(s)])
-            || (Pinned[std::size_t(s)] && Home[std::size_t(s)] == 0) || (DeadHomes >> s & 1u) || (PinnedHomes >> s & 1u);
+            || (Pinned[std::size_t(s)] && Home[std::size_t(s)] == 0) || (DeadHomes >> s & 1u) || (PinnedHomes >> s & 1u)
+            || IsGap(s) || IsBound(s);
     }
     // A normal note the placement gives a string.
-    bool Movable(int s) const { return Type[std::size_t(s)] == NoteNormal && !Pinned[std::size_t(s)]; }
+    bool Movable(int s) const { return Type[std::size_t(s)] == NoteNormal && !Pinned[std::size_t(s)] && !IsBound(s); }
+    // A normal note that no placement of this beat moves: one a pair binds, or one that stays
+    // where it is. Its own pair, when it has one, is kept or broken here.
+    bool Held(int s) const { return Type[std::size_t(s)] == NoteNormal && (Pinned[std::size_t(s)] || IsBound(s)); }
     // The notes the beat can still take: its strings (of the track's, below strings) not locked,
-    // less those the dead notes need whose strings ties have taken.
+    // less those the dead notes need whose strings ties or pairs have taken.
     int Room(int strings) const
     {
         int room = 0;
         for (int s = 1; s <= Count; ++s) {
             if (s <= strings && !Locked(s))
                 ++room;
-            if ((DeadHomes >> s & 1u) && Type[std::size_t(s)] == NoteTie)
+            if ((DeadHomes >> s & 1u) && (Type[std::size_t(s)] == NoteTie || IsGap(s) || IsBound(s)))
                 --room;
         }
         return room;
     }
     unsigned PinnedStrings() const { return PinnedHomes; }
-    bool HasTie() const
+    // Some slot follows the beat before.
+    bool HasLink() const
     {
         for (int s = 1; s <= Count; ++s)
-            if (Type[std::size_t(s)] == NoteTie)
+            if (Follows(s))
                 return true;
         return false;
     }
@@ -450,6 +532,14 @@ struct SlotView {
         int n = 0;
         for (int s = 1; s <= Count; ++s)
             n += Movable(s) ? 1 : 0;
+        return n;
+    }
+    // The notes a pair binds here, each a note kept as long as it is bound (then placed).
+    int BoundCount() const
+    {
+        int n = 0;
+        for (int s = 1; s <= Count && Bound != 0; ++s)
+            n += IsBound(s) && !Pinned[std::size_t(s)] ? 1 : 0;
         return n;
     }
 };
@@ -469,21 +559,29 @@ SlotView ViewOf(const cPiste& track, const cAccord& b, bool inRange, bool withLo
     v.InRange = inRange;
     v.Count = SlotCount(b);
     const TFingeringWork& w = b.Fingering;
+    if (!v.Normal) {
+        // A rest or an empty beat: only the gaps of pairs pass through it.
+        for (int s = 1; s <= v.Count; ++s)
+            v.Gap |= unsigned(w.PairGap[std::size_t(s - 1)]) << s;
+        return v;
+    }
     for (int s = 1; s <= v.Count; ++s) {
         const cNote& note = b.Notes[std::size_t(s - 1)];
         v.Type[std::size_t(s)] = note.Type;
-        if (note.Type == NoteNormal)
+        v.Gap |= unsigned(w.PairGap[std::size_t(s - 1)]) << s;
+        if (w.PairBound[std::size_t(s - 1)]) {
+            v.Bound |= 1u << s;
+            v.Pitch[std::size_t(s)] = int16_t(BoundPitchOf(w, s));
+        } else if (note.Type == NoteNormal) {
             v.Pitch[std::size_t(s)] = NotePitch(track, note, s);
+        }
         if (!inRange)
             v.Pinned[std::size_t(s)] = PinnedOutOfRange(note);
         if (withLosses && note.Effects && (note.Type == NoteNormal || note.Type == NoteTie))
             v.Loss[std::size_t(s)] = FretEffectLosses(track, note);
     }
     if (inRange) {
-        unsigned away = 0;   // homes whose slot a tie pushed off
-        for (int s = 1; s <= v.Count; ++s)
-            if (w.Home[std::size_t(s - 1)] > 0)
-                away |= 1u << w.Home[std::size_t(s - 1)];
+        const unsigned pinned = PinnedSlots(w);
         for (int s = 1; s <= v.Count; ++s) {
             v.Floating[std::size_t(s)] = v.Type[std::size_t(s)] == NoteDead && !w.Locked[std::size_t(s - 1)];
             if (w.DeadHome[std::size_t(s - 1)])
@@ -491,7 +589,7 @@ SlotView ViewOf(const cPiste& track, const cAccord& b, bool inRange, bool withLo
             v.Home[std::size_t(s)] = w.Home[std::size_t(s - 1)];
             if (w.Anchored[std::size_t(s - 1)])
                 v.Anchored |= 1u << s;
-            v.Pinned[std::size_t(s)] = w.Home[std::size_t(s - 1)] > 0 || (w.Pinned[std::size_t(s - 1)] && !(away >> s & 1u));
+            v.Pinned[std::size_t(s)] = pinned >> s & 1u;
         }
     }
     for (int s = 1; s <= v.Count; ++s)
@@ -521,7 +619,7 @@ void ReturnHome(SlotView& v)
 {
     for (int s = 1; s <= v.Count; ++s) {
         const int h = v.Home[std::size_t(s)];
-        if (h <= 0 || v.Type[std::size_t(h)] != NoteNone || v.Pinned[std::size_t(h)])
+        if (h <= 0 || v.Holds(h))
             continue;
         v.Type[std::size_t(h)] = v.Type[std::size_t(s)];
         v.Pitch[std::size_t(h)] = v.Pitch[std::size_t(s)];
@@ -540,7 +638,7 @@ void ReturnHome(cAccord& b)
     TFingeringWork& w = b.Fingering;
     for (int s = 1; s <= SlotCount(b); ++s) {
         const int h = w.Home[std::size_t(s - 1)];
-        if (h <= 0 || h > SlotCount(b) || HoldsSomething(b.Notes[std::size_t(h - 1)]))
+        if (h <= 0 || h > SlotCount(b) || HoldsSomething(b.Notes[std::size_t(h - 1)]) || w.PairGap[std::size_t(h - 1)])
             continue;
         cNote& slot = b.Notes[std::size_t(s - 1)];
         cNote& home = b.Notes[std::size_t(h - 1)];
@@ -555,10 +653,11 @@ void ReturnHome(cAccord& b)
 
 // The notes of the beat before moved to other strings or were dropped (moves, by the string they
 // came from). In this beat a tie on a string whose note moved goes to the note's new string, and
-// the tie of a dropped note goes too. What stands on a string a tie takes, and does not move
-// itself, goes to the string at the start of that chain of moves, which is left free; a normal
-// note keeps its pitch. Fills move (by string) and updates the view; false when no tie moves, so
-// that the walk ends here.
+// the tie of a dropped note goes too; so do the gaps and the notes acted on of pairs, but a note
+// acted on whose note before is gone stays and is placed on its own (Released). What stands on a
+// string a tie takes, and does not move itself, goes to the string at the start of that chain of
+// moves, which is left free; a normal note keeps its pitch. Fills move (by string) and updates
+// the view; false when nothing moves, so that the walk ends here.
 // A pushed note's ties follow it into the beats after, so it is not parked where one of those
 // beats keeps a slot that stays: chainPinned(t) gives, for the note on string t, the strings
 // where the beats its ties reach keep one; nor where a slot of its own beat belongs. It then
@@ -567,20 +666,37 @@ template <class ChainPinned>
 bool PlanTieMoves(SlotView& v, const SlotMoves& moves, SlotMoves& move, ChainPinned&& chainPinned)
 {
     move.fill(Stay);
-    if (!v.Normal)
-        return false;
+    v.Released = 0;
+    v.Passing = 0;
     bool any = false;
     for (int x = 1; x <= v.Count; ++x) {
         const int to = moves[std::size_t(x)];
-        if (to != Stay && to <= v.Count && v.Type[std::size_t(x)] == NoteTie) {
-            // Out of the bars being placed no tie is led onto a slot that stays where it is,
-            // nor onto a pinned note tied on: the placement takes no way that would (Blocked);
-            // should one be, the tie goes. Otherwise the slot makes way for a while.
-            const bool blocked = to > 0 && v.Pinned[std::size_t(to)] && (!v.InRange || (v.Anchored >> to & 1u));
-            v.Blocked = v.Blocked || blocked;
-            move[std::size_t(x)] = blocked ? Gone : to;
-            any = true;
+        if (to == Stay || to > v.Count || !v.Follows(x))
+            continue;
+        if ((v.IsBound(x) && (to == Gone || !v.InRange || v.Pinned[std::size_t(x)])) || (v.IsGap(x) && to == Gone)) {
+            // A note acted on that stays where it is (out of the bars being placed, a natural
+            // harmonic under the fingering) does not follow: the placement takes no way that
+            // would move it (Blocked); should one be, the pair comes apart. What stands in a gap
+            // (a tie continuing nothing) stays too.
+            v.Blocked = v.Blocked || to != Gone;
+            if (to != Gone && v.IsBound(x))
+                v.Broken |= 1u << x;
+            if (to == Gone && v.IsGap(x)) {
+                v.Passing |= 1u << x;
+                any = true;
+            }
+            v.Bound &= ~(1u << x);
+            v.Gap &= ~(1u << x);
+            v.Released |= 1u << x;
+            continue;
         }
+        // Out of the bars being placed no tie is led onto a slot that stays where it is, nor
+        // onto a pinned note tied on: the placement takes no way that would (Blocked); should one
+        // be, the tie goes. Otherwise the slot makes way for a while.
+        const bool blocked = to > 0 && v.Pinned[std::size_t(to)] && (!v.InRange || (v.Anchored >> to & 1u));
+        v.Blocked = v.Blocked || blocked;
+        move[std::size_t(x)] = blocked ? Gone : to;
+        any = true;
     }
     if (!any)
         return false;
@@ -592,22 +708,23 @@ bool PlanTieMoves(SlotView& v, const SlotMoves& moves, SlotMoves& move, ChainPin
     for (int x = 1; x <= v.Count; ++x) {
         if (move[std::size_t(x)] > 0)
             taken |= 1u << move[std::size_t(x)];
-        else if (move[std::size_t(x)] == Stay && (v.Type[std::size_t(x)] != NoteNone || v.Pinned[std::size_t(x)]))
+        else if (move[std::size_t(x)] == Stay && v.Holds(x))
             taken |= 1u << x;
     }
+    unsigned pushed = 0;   // what stood where something moved, and goes to the chain's start
     for (int t = 1; t <= v.Count; ++t) {
-        if (from[std::size_t(t)] == 0 || move[std::size_t(t)] != Stay
-            || (v.Type[std::size_t(t)] == NoteNone && !v.Pinned[std::size_t(t)]))
+        if (from[std::size_t(t)] == 0 || move[std::size_t(t)] != Stay || !v.Holds(t))
             continue;
         int start = from[std::size_t(t)];
         while (from[std::size_t(start)] != 0)
             start = from[std::size_t(start)];
         move[std::size_t(t)] = start;
         taken |= 1u << start;
+        pushed |= 1u << t;
     }
     for (int t = 1; t <= v.Count; ++t) {
         const int start = move[std::size_t(t)];
-        if (start <= 0 || from[std::size_t(t)] == 0 || (v.Type[std::size_t(t)] != NoteNormal && !v.Pinned[std::size_t(t)]))
+        if (!(pushed >> t & 1u) || (v.Type[std::size_t(t)] != NoteNormal && !v.Pinned[std::size_t(t)]))
             continue;
         // Nor on the string of a pinned slot of this beat, which it would keep from going back.
         const unsigned pinned = chainPinned(t) | v.PinnedHomes;
@@ -628,11 +745,15 @@ bool PlanTieMoves(SlotView& v, const SlotMoves& moves, SlotMoves& move, ChainPin
             v.Loss[std::size_t(x)] = 0;
             v.Pinned[std::size_t(x)] = false;
             v.Home[std::size_t(x)] = 0;
+            v.Gap &= ~(1u << x);
+            v.Bound &= ~(1u << x);
         }
     for (int x = 1; x <= v.Count; ++x) {
         const int to = move[std::size_t(x)];
         if (to <= 0)
             continue;
+        v.Gap |= (was.Gap >> x & 1u) << to;
+        v.Bound |= (was.Bound >> x & 1u) << to;
         v.Type[std::size_t(to)] = was.Type[std::size_t(x)];
         v.Pitch[std::size_t(to)] = was.Pitch[std::size_t(x)];
         v.Floating[std::size_t(to)] = v.InRange && was.Type[std::size_t(x)] == NoteDead;
@@ -646,6 +767,16 @@ bool PlanTieMoves(SlotView& v, const SlotMoves& moves, SlotMoves& move, ChainPin
         anyNote = anyNote || v.Type[std::size_t(x)] != NoteNone || v.Pinned[std::size_t(x)];
     v.Normal = anyNote;   // a beat that held nothing but the ties of dropped notes is a rest now
     return true;
+}
+
+// What the beat after follows: the moves of this beat's slots, and the notes gone before the
+// gaps that pass it on.
+SlotMoves NextMoves(const SlotView& v, SlotMoves move)
+{
+    for (int x = 1; x <= v.Count; ++x)
+        if (v.Passing >> x & 1u)
+            move[std::size_t(x)] = Gone;
+    return move;
 }
 
 // Out of the bars being placed, a normal note that the string left to it by the tie walk cannot
@@ -666,12 +797,12 @@ int PlanWaitingNotes(const cPiste& track, SlotView& v, SlotMoves& move, ChainLos
             continue;
         int best = Gone;
         int bestFret = 0;
-        int bestLoss = 0;
+        Worth bestLoss = 0;
         for (int z = 1; z <= v.Count; ++z) {
             const int f = FingeringFret(track, v.Pitch[std::size_t(x)], z);
-            if (v.Type[std::size_t(z)] != NoteNone || v.Pinned[std::size_t(z)] || !Playable(f))
+            if (v.Holds(z) || !Playable(f))
                 continue;
-            const int loss = chainLoss(x, z);
+            const Worth loss = chainLoss(x, z);
             if (loss < 0)
                 continue;
             if (best == Gone || loss < bestLoss || (loss == bestLoss && f < bestFret)) {
@@ -699,10 +830,65 @@ int PlanWaitingNotes(const cPiste& track, SlotView& v, SlotMoves& move, ChainLos
     return dropped;
 }
 
-// Carries out planned moves on the beat itself: was is the view before the plan.
-void ApplyMoves(const cPiste& track, cAccord& b, const SlotView& was, const SlotMoves& move, PlacementScope& scope)
+// The slot on string x no longer belongs to a pair: a gap slot is free again (unless a tie
+// continuing nothing holds it); the note acted on no longer follows the note before it, and
+// within the bars being placed it is placed on its own like the other notes of its beat (a
+// natural harmonic under the fingering stays where it is).
+void ReleaseNote(cAccord& b, int x, bool inRange)
+{
+    TFingeringWork& w = b.Fingering;
+    if (w.PairGap[std::size_t(x - 1)]) {
+        w.PairGap[std::size_t(x - 1)] = false;
+        if (inRange && b.Status == BeatNormal && b.Notes[std::size_t(x - 1)].Type != NoteTie)
+            w.Locked[std::size_t(x - 1)] = false;
+        return;
+    }
+    if (!w.PairBound[std::size_t(x - 1)])
+        return;
+    w.PairBound[std::size_t(x - 1)] = false;
+    if (!inRange || SlotPinned(w, x) || w.PitchCount >= cAccord::MaxStrings)
+        return;
+    w.Locked[std::size_t(x - 1)] = false;
+    w.Pitches[std::size_t(w.PitchCount)] = w.BoundPitch[std::size_t(x - 1)];
+    w.Strings[std::size_t(w.PitchCount)] = int8_t(x);
+    ++w.PitchCount;
+}
+
+// The marks of pairs follow the planned moves.
+void MovePairMarks(TFingeringWork& w, int slotCount, const SlotMoves& move)
+{
+    const auto gap = w.PairGap;
+    const auto bound = w.PairBound;
+    const auto pitch = w.BoundPitch;
+    for (int x = 1; x <= slotCount; ++x)
+        if (move[std::size_t(x)] != Stay) {
+            w.PairGap[std::size_t(x - 1)] = false;
+            w.PairBound[std::size_t(x - 1)] = false;
+        }
+    for (int x = 1; x <= slotCount; ++x) {
+        const int to = move[std::size_t(x)];
+        if (to <= 0)
+            continue;
+        w.PairGap[std::size_t(to - 1)] = gap[std::size_t(x - 1)];
+        w.PairBound[std::size_t(to - 1)] = bound[std::size_t(x - 1)];
+        w.BoundPitch[std::size_t(to - 1)] = pitch[std::size_t(x - 1)];
+    }
+}
+
+// Carries out planned moves on the beat itself: was is the view before the plan, released the
+// notes it set free (PlanTieMoves).
+void ApplyMoves(const cPiste& track, cAccord& b, const SlotView& was, const SlotMoves& move, unsigned released,
+                PlacementScope& scope)
 {
     const int slotCount = was.Count;
+    for (int x = 1; x <= slotCount; ++x)
+        if (released >> x & 1u)
+            ReleaseNote(b, x, was.InRange);
+    if (!was.Normal) {
+        // A rest keeps its slots as they are; only the gaps of pairs pass through it.
+        MovePairMarks(b.Fingering, slotCount, move);
+        return;
+    }
     std::array<cNote, cAccord::MaxStrings + 1> out;
     for (int x = 1; x <= slotCount; ++x) {
         if (move[std::size_t(x)] == Stay)
@@ -753,17 +939,21 @@ void ApplyMoves(const cPiste& track, cAccord& b, const SlotView& was, const Slot
             if (was.Pinned[std::size_t(x)] && home == 0)
                 w.Locked[std::size_t(to - 1)] = true;   // back where it belongs
         }
-        ReturnHome(b);
     }
+    MovePairMarks(b.Fingering, slotCount, move);
+    if (was.InRange)
+        ReturnHome(b);
     bool anyNote = false;
     for (int x = 1; x <= slotCount; ++x)
         anyNote = anyNote || HoldsSomething(b.Notes[std::size_t(x - 1)]);
     if (!anyNote) {
+        const auto gaps = b.Fingering.PairGap;
         b.Status = BeatRest;
         b.Effets.reset();
         b.Fingering = TFingeringWork();
         b.Fingering.PitchCount = 1;
         b.Fingering.Pitches[0] = -1;
+        b.Fingering.PairGap = gaps;
     }
 }
 
@@ -786,10 +976,12 @@ void FollowTies(cMesurePiste* cell, cAccord& beat, SlotMoves moves, PlacementSco
                 pinned |= ViewOf(track, *ties.Beat, ties.InRange).PinnedStrings();
             return pinned;
         };
-        if (!PlanTieMoves(v, moves, move, chainPinned))
+        const bool moved = PlanTieMoves(v, moves, move, chainPinned);
+        if (moved || v.Released)
+            ApplyMoves(track, b, was, move, v.Released, scope);
+        if (!moved)
             return;
-        ApplyMoves(track, b, was, move, scope);
-        moves = move;
+        moves = NextMoves(v, move);
     }
 }
 
@@ -815,41 +1007,6 @@ void FollowBeatTies(cMesurePiste* cell, cAccord& beat, const BeatContext* c, con
     }
     if (any)
         FollowTies(cell, beat, moves, scope);
-}
-
-// Notes out of the bars placed that wait for a string (PlanWaitingNotes) take one now, or go:
-// beat by beat from the one after the given beat, where nothing is placed any more.
-void SettleWaitingNotes(cMesurePiste* cell, cAccord* beat, PlacementScope& scope)
-{
-    if (scope.Waiting.empty() || !cell || !beat || !cell->Piste)
-        return;
-    const cPiste& track = *cell->Piste;
-    ForwardWalk walk(cell, beat, scope.RangeLast, false);
-    while (!scope.Waiting.empty() && walk.Next()) {
-        cAccord& b = *walk.Beat;
-        if (scope.Waiting.erase(&b) == 0)
-            continue;
-        SlotView v = ViewOf(track, b, false);
-        const SlotView was = v;
-        SlotMoves move;
-        // What the note and its ties would lose of their grace notes and trills on a string.
-        auto chainLoss = [&](int x, int z) {
-            int loss = FretEffectsLostOn(track, b.Notes[std::size_t(x - 1)], z);
-            ForwardWalk ties(walk.Cell, &b, scope.RangeLast, false);
-            while (ties.Next() && ties.Beat->Status == BeatNormal && x <= ties.Beat->NoteCount
-                   && ties.Beat->Notes[std::size_t(x - 1)].Type == NoteTie) {
-                if (z <= ties.Beat->NoteCount && PinnedOutOfRange(ties.Beat->Notes[std::size_t(z - 1)]))
-                    return -1;
-                loss += FretEffectsLostOn(track, ties.Beat->Notes[std::size_t(x - 1)], z);
-            }
-            return loss;
-        };
-        FingeringRunState().Dropped += PlanWaitingNotes(track, v, move, chainLoss);
-        if (std::any_of(move.begin(), move.end(), [](int m) { return m != Stay; })) {
-            ApplyMoves(track, b, was, move, scope);
-            FollowTies(walk.Cell, b, move, scope, false);
-        }
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -887,12 +1044,13 @@ int MostPlaceable(const cPiste& track, const SlotView& v, const int* notes, int 
 
 // What the notes of the list (untied: each alone) are worth at best on different strings out of
 // those allowed, at most room of them: the most of them first, then the fewest grace notes and
-// trills lost.
-Worth BestWorth(const cPiste& track, const SlotView& v, const int* notes, int n, unsigned allowed, int room)
+// trills lost. A note of broken (bit i for note i) has broken its pair: placed, it costs PairWorth.
+Worth BestWorth(const cPiste& track, const SlotView& v, const int* notes, int n, unsigned allowed, int room,
+                unsigned broken = 0)
 {
     if (room <= 0)
         return 0;
-    if (std::none_of(notes, notes + n, [&](int x) { return v.Loss[std::size_t(x)] != 0; }))
+    if (broken == 0 && std::none_of(notes, notes + n, [&](int x) { return v.Loss[std::size_t(x)] != 0; }))
         return NoteWorth * std::min(room, MostPlaceable(track, v, notes, n, allowed));
     // By the strings taken so far, note by note.
     constexpr int Masks = 1 << (cAccord::MaxStrings + 1);
@@ -909,14 +1067,16 @@ Worth BestWorth(const cPiste& track, const SlotView& v, const int* notes, int n,
                 if (!(allowed >> s & 1u) || (m >> s & 1) || !Playable(FingeringFret(track, v.Pitch[std::size_t(x)], s)))
                     continue;
                 Worth& w = next[std::size_t(m | 1 << s)];
-                w = std::max(w, worth[std::size_t(m)] + NoteWorth - LossOnString(v.Loss[std::size_t(x)], s));
+                w = std::max(w, worth[std::size_t(m)] + NoteWorth - LossOnString(v.Loss[std::size_t(x)], s)
+                                    - (broken >> i & 1u ? PairWorth : 0));
             }
         }
         worth = next;
     }
     Worth best = 0;
+    const bool roomy = room >= v.Count;
     for (int m = 0; m < Masks; ++m)
-        if (std::popcount(unsigned(m)) <= room)
+        if (roomy || std::popcount(unsigned(m)) <= room)
             best = std::max(best, worth[std::size_t(m)]);
     return best;
 }
@@ -937,29 +1097,80 @@ unsigned FreeStrings(const SlotView& v)
 
 // The tie chain of the note on string x (its ties: the views from i on that tie on at x; first,
 // the note's own view when given): the strings it may not take because one of its beats keeps
-// a pinned slot there, and how many grace notes and trills of it each string would lose.
+// a pinned slot there, and how many grace notes and trills of it each string would lose. When a
+// hammer-on or slide of the chain acts on a note further on (a pair), also what keeping the pair
+// on one string asks: the note acted on must sound on the string, which neither its beats nor
+// those between may keep for a slot that stays, nor its own beat for a dead note written there
+// (a note acted on that stays keeps its own), and there it loses, with its ties, PairLoss grace
+// notes and trills.
 struct ChainView {
     unsigned Pinned = 0;
     std::array<int, cAccord::MaxStrings + 1> Loss{};
+    bool Pair = false;
+    int TargetPitch = 0;
+    unsigned PairPinned = 0;
+    std::array<int, cAccord::MaxStrings + 1> PairLoss{};
 };
 ChainView ChainAt(const std::vector<SlotView>& views, std::size_t i, int x, const SlotView* first = nullptr)
 {
     ChainView chain;
-    auto add = [&](uint16_t losses) {
+    auto add = [&](std::array<int, cAccord::MaxStrings + 1>& to, uint16_t losses) {
         if (losses != 0)
             for (int s = 1; s <= cAccord::MaxStrings; ++s)
-                chain.Loss[std::size_t(s)] += LossOnString(losses, s);
+                to[std::size_t(s)] += LossOnString(losses, s);
+    };
+    auto tie = [&](const SlotView& v) {
+        return v.Normal && x <= v.Count && v.Type[std::size_t(x)] == NoteTie && !v.IsGap(x);
     };
     if (first)
-        add(first->Loss[std::size_t(x)]);
-    for (std::size_t j = i; j < views.size(); ++j) {
-        const SlotView& v = views[j];
-        if (!v.Normal || x > v.Count || v.Type[std::size_t(x)] != NoteTie)
-            break;
-        chain.Pinned |= v.PinnedStrings();
-        add(v.Loss[std::size_t(x)]);
+        add(chain.Loss, first->Loss[std::size_t(x)]);
+    std::size_t j = i;
+    for (; j < views.size() && tie(views[j]); ++j) {
+        chain.Pinned |= views[j].PinnedStrings();
+        add(chain.Loss, views[j].Loss[std::size_t(x)]);
     }
+    unsigned pinned = 0;
+    for (; j < views.size() && views[j].IsGap(x); ++j)
+        pinned |= views[j].PinnedStrings();
+    if (j >= views.size() || !views[j].IsBound(x))
+        return chain;
+    const SlotView& target = views[j];
+    chain.Pair = true;
+    chain.TargetPitch = target.Pitch[std::size_t(x)];
+    if (!target.InRange || target.Pinned[std::size_t(x)])
+        pinned |= AllStrings(target) & ~(1u << x);   // a note acted on that stays keeps its string
+    else
+        pinned |= target.PinnedStrings() | target.DeadHomes;   // nor takes a dead note's
+    add(chain.PairLoss, target.Loss[std::size_t(x)]);
+    for (++j; j < views.size() && tie(views[j]); ++j) {
+        pinned |= views[j].PinnedStrings();
+        add(chain.PairLoss, views[j].Loss[std::size_t(x)]);
+    }
+    chain.PairPinned = pinned;
     return chain;
+}
+
+// The pair at the end of a chain can stay on string s.
+bool PairCanKeep(const cPiste& track, const ChainView& chain, int s)
+{
+    return chain.Pair && !(chain.PairPinned >> s & 1u) && Playable(FingeringFret(track, chain.TargetPitch, s));
+}
+
+// The pair at the end of the chain on string x, from view i on, comes apart: its gaps are free
+// and the note acted on is placed on its own.
+void BreakPair(std::vector<SlotView>& views, std::size_t i, int x)
+{
+    for (; i < views.size(); ++i) {
+        SlotView& v = views[i];
+        if (v.IsGap(x)) {
+            v.Gap &= ~(1u << x);
+            continue;
+        }
+        if (v.Normal && x <= v.Count && v.Type[std::size_t(x)] == NoteTie)
+            continue;
+        v.Bound &= ~(1u << x);
+        return;
+    }
 }
 
 struct RunSearch {
@@ -967,7 +1178,46 @@ struct RunSearch {
     std::vector<SlotView> Start;          // the beats after the one being placed
     std::vector<Worth> Bound;             // suffix sums of the most each beat can keep
     bool AnyLoss = false;                 // some slot may lose a grace note or a trill
+    bool AnyPair = false;                 // some beat holds a gap or a note acted on
     std::unordered_map<std::string, Worth> Known;
+    // The same beats with every pair broken: how many notes they can keep at most, which keeping
+    // pairs never raises, since a pair may always break. A search for pairs that takes more than
+    // a few steps follows only the ways that keep that many (Calls: its steps so far).
+    std::unique_ptr<RunSearch> NotesAlone;
+    static constexpr long NotesFirstAfter = 64;
+    long Calls = 0;
+    // Its steps count towards the placement's search for pairs (PairSearchSteps).
+    bool Counted = false;
+
+    static std::vector<SlotView> WithoutPairs(std::vector<SlotView> views)
+    {
+        for (SlotView& v : views)
+            v.Gap = v.Bound = 0;
+        return views;
+    }
+
+    RunSearch& Alone()
+    {
+        if (!NotesAlone) {
+            NotesAlone = std::make_unique<RunSearch>(Track, WithoutPairs(Start));
+            NotesAlone->Counted = true;
+        }
+        return *NotesAlone;
+    }
+
+    // The most notes the beats from i on can keep, -1 when no way leaves room for their dead notes.
+    int MostNotes(const std::vector<SlotView>& views, std::size_t i)
+    {
+        std::vector<SlotView> plain = WithoutPairs(views);
+        const Worth w = Alone().Best(plain, i);
+        return w < 0 ? -1 : int((w + NoteWorth - 1) / NoteWorth);
+    }
+
+    static bool PairsFrom(const std::vector<SlotView>& views, std::size_t i)
+    {
+        return std::any_of(views.begin() + std::ptrdiff_t(i), views.end(),
+                           [](const SlotView& v) { return v.Gap != 0 || v.Bound != 0; });
+    }
 
     RunSearch(const cPiste& track, std::vector<SlotView> views) : Track(track), Start(std::move(views))
     {
@@ -985,46 +1235,83 @@ struct RunSearch {
             } else {
                 most = v.NormalCount();
             }
-            Bound[i] = Bound[i + 1] + NoteWorth * most;
+            Bound[i] = Bound[i + 1] + NoteWorth * (most + v.BoundCount());
             for (int s = 1; s <= v.Count; ++s)
                 AnyLoss = AnyLoss || v.Loss[std::size_t(s)] != 0;
+            AnyPair = AnyPair || v.Gap != 0 || v.Bound != 0;
         }
+        Counted = AnyPair;
     }
 
     // Follows the moves of beat i - 1 through the beats from i on. False when a tie would be
     // led onto a slot that may not make way (PlanTieMoves): the placement takes no such way;
-    // keeping every note where it is always remains.
-    static bool Walk(std::vector<SlotView>& views, std::size_t i, SlotMoves moves)
+    // keeping every note where it is always remains. Past the bars placed (throughBlocks) the
+    // walk goes on as the placement itself does.
+    static bool Walk(std::vector<SlotView>& views, std::size_t i, SlotMoves moves, bool throughBlocks = false)
     {
         for (; i < views.size(); ++i) {
             SlotMoves move;
-            if (!PlanTieMoves(views[i], moves, move, [&](int t) { return ChainAt(views, i + 1, t).Pinned; }))
-                return true;
-            if (views[i].Blocked)
+            const bool moved = PlanTieMoves(views[i], moves, move, [&](int t) { return ChainAt(views, i + 1, t).Pinned; });
+            if (views[i].Blocked && !throughBlocks)
                 return false;
-            moves = move;
+            if (!moved)
+                return true;
+            moves = NextMoves(views[i], move);
         }
         return true;
+    }
+
+    // The notes of view i that no placement of it moves (acted on by the note before them, or
+    // staying where they are) and that act on a note further on: each keeps its pair or breaks it.
+    static bool HasPairChoice(const std::vector<SlotView>& views, std::size_t i)
+    {
+        const SlotView& v = views[i];
+        for (int x = 1; x <= v.Count; ++x)
+            if (v.Held(x) && ChainAt(views, i + 1, x).Pair)
+                return true;
+        return false;
+    }
+
+    // What the waiting note on string x of view i costs on string z (PlanWaitingNotes): below 0
+    // where its ties would meet a slot that stays; otherwise the grace notes and trills it and its
+    // ties lose there, and PairWorth for each pair that the ties, pushing what stands in their
+    // way, would part from the note it acts on.
+    static Worth WaitingNoteCost(const std::vector<SlotView>& views, std::size_t i, int x, int z)
+    {
+        const ChainView chain = ChainAt(views, i + 1, x);
+        if (chain.Pinned >> z & 1u)
+            return -1;
+        Worth cost = LossOnString(views[i].Loss[std::size_t(x)], z) + chain.Loss[std::size_t(z)];
+        if (std::none_of(views.begin() + std::ptrdiff_t(i) + 1, views.end(), [](const SlotView& v) { return v.Bound != 0; }))
+            return cost;
+        std::vector<SlotView> after(views.begin() + std::ptrdiff_t(i) + 1, views.end());
+        for (SlotView& v : after)
+            v.Broken = 0;
+        SlotMoves moves;
+        moves.fill(Stay);
+        moves[std::size_t(x)] = z;
+        Walk(after, 0, moves, true);
+        for (const SlotView& v : after)
+            cost += PairWorth * std::popcount(v.Broken);
+        return cost;
     }
 
     // The beats from i on are all out of the range: the waiting notes settle, beat by beat.
     Worth Settle(std::vector<SlotView>& views, std::size_t i) const
     {
         const std::size_t from = i;
+        for (std::size_t j = from; j < views.size(); ++j)
+            views[j].Broken = 0;
         for (; i < views.size(); ++i) {
             SlotMoves move;
-            PlanWaitingNotes(Track, views[i], move, [&](int x, int z) {
-                const ChainView chain = ChainAt(views, i + 1, x);
-                if (chain.Pinned >> z & 1u)
-                    return -1;
-                return LossOnString(views[i].Loss[std::size_t(x)], z) + chain.Loss[std::size_t(z)];
-            });
+            PlanWaitingNotes(Track, views[i], move, [&](int x, int z) { return WaitingNoteCost(views, i, x, z); });
             if (std::any_of(move.begin(), move.end(), [](int m) { return m != Stay; }))
-                Walk(views, i + 1, move);
+                Walk(views, i + 1, move, true);
         }
         Worth kept = 0;
         for (i = from; i < views.size(); ++i) {
             const SlotView& v = views[i];
+            kept += NoteWorth * v.BoundCount() - PairWorth * std::popcount(v.Broken);
             for (int x = 1; x <= v.Count && v.Normal; ++x) {
                 if (!v.Movable(x))
                     continue;
@@ -1044,6 +1331,8 @@ struct RunSearch {
         for (std::size_t j = i; j < views.size(); ++j) {
             const SlotView& v = views[j];
             key.push_back(char(v.Normal));
+            key.push_back(char(v.Gap));
+            key.push_back(char(v.Bound));
             for (int s = 1; s <= v.Count; ++s) {
                 key.push_back(char(v.Type[std::size_t(s)]));
                 key.push_back(char(v.Type[std::size_t(s)] == NoteNormal ? v.Pitch[std::size_t(s)] : 0));
@@ -1054,103 +1343,228 @@ struct RunSearch {
         return key;
     }
 
-    // What the beats from i on can keep at best (Worth).
+    // What the beats from i on can keep at best (Worth). The notes a pair binds count where
+    // they lie.
     Worth Best(std::vector<SlotView>& views, std::size_t i)
     {
-        // A beat without notes to place still needs room for its dead notes.
-        while (i < views.size() && views[i].InRange && (!views[i].Normal || views[i].NormalCount() == 0)) {
+        // A search for pairs that runs too long is given up: see PlaceBeat.
+        TFingeringRunState& state = FingeringRunState();
+        if (Counted && (state.PairSearchCut || ++state.PairSearchSteps > FingeringPairSearchSteps)) {
+            state.PairSearchCut = true;
+            return Unreachable;
+        }
+        // Beats that no pair reaches any more are searched as for notes alone.
+        if (AnyPair && !PairsFrom(views, i))
+            return Alone().Best(views, i);
+        // A beat without notes to place or pairs to keep still needs room for its dead notes.
+        Worth before = 0;   // the bound notes of the beats passed over
+        while (i < views.size() && views[i].InRange
+               && (!views[i].Normal || (views[i].NormalCount() == 0 && !HasPairChoice(views, i)))) {
             if (views[i].Normal) {
                 ReturnHome(views[i]);
                 if (views[i].Room(Track.StringCount) < 0)
                     return Unreachable;
+                before += NoteWorth * views[i].BoundCount();
             }
             ++i;
         }
         if (i >= views.size())
-            return 0;
+            return before;
         if (!views[i].InRange)
-            return Settle(views, i);
+            return before + Settle(views, i);
         ReturnHome(views[i]);
         const std::string key = Key(views, i);
         if (auto it = Known.find(key); it != Known.end())
-            return it->second;
+            return it->second == Unreachable ? Unreachable : before + it->second;
         const SlotView& v = views[i];
-        const bool linked = i + 1 < views.size() && views[i + 1].Normal;
+        const SlotView* after = i + 1 < views.size() ? &views[i + 1] : nullptr;
         int tied[cAccord::MaxStrings];
         int untied[cAccord::MaxStrings];
         ChainView chains[cAccord::MaxStrings];
+        int bound[cAccord::MaxStrings];
+        ChainView boundChains[cAccord::MaxStrings];
         int nt = 0;
         int nu = 0;
+        int nb = 0;
         for (int s = 1; s <= v.Count; ++s) {
+            if (v.Held(s)) {
+                const ChainView chain = ChainAt(views, i + 1, s);
+                if (chain.Pair) {
+                    boundChains[nb] = chain;
+                    bound[nb++] = s;
+                }
+                continue;
+            }
             if (!v.Movable(s))
                 continue;
-            if (linked && s <= views[i + 1].Count && views[i + 1].Type[std::size_t(s)] == NoteTie) {
+            if (after && s <= after->Count && after->Follows(s)) {
                 chains[nt] = ChainAt(views, i + 1, s, &v);
                 tied[nt++] = s;
             } else {
                 untied[nu++] = s;
             }
         }
-        const Worth ceiling = Bound[i];
+        Worth ceiling = Bound[i];
         Worth best = Unreachable;
         const unsigned free = FreeStrings(v);
         const int room = v.Room(Track.StringCount);
-        if (room < 0) {
+        // With pairs about, a long search follows only the ways keeping the most notes.
+        const bool notesFirst = AnyPair && ++Calls > NotesFirstAfter;
+        const int mostNotes = notesFirst ? MostNotes(views, i) : 0;
+        if (room < 0 || mostNotes < 0) {
             Known.emplace(key, Unreachable);
             return Unreachable;
         }
-        // Every way of giving the tied notes different free strings (the others take what is
-        // left, as many as fit); only where the tied notes go, or that they go, reaches further.
-        // A tied note keeps off the strings its ties would find taken by a slot that stays.
+        if (notesFirst)
+            ceiling = std::min(ceiling, NoteWorth * mostNotes);
+        // Every way of giving the linked notes different free strings (the others take what is
+        // left, as many as fit); only where the linked notes go, or that they go, reaches further.
+        // A linked note keeps off the strings its ties would find taken by a slot that stays. A
+        // pair keeps its string or breaks, for the linked notes and the notes acted on here; a
+        // note whose pair breaks and that has no ties reaches no further, and goes with the others
+        // (Matched).
+        constexpr int Matched = -2;
         std::array<int, cAccord::MaxStrings> to{};
+        std::array<bool, cAccord::MaxStrings> keep{};
+        std::array<bool, cAccord::MaxStrings> keepBound{};
+        auto finish = [&](Worth kept, int placed) {
+            int alone[cAccord::MaxStrings];
+            int na = 0;
+            unsigned broken = 0;
+            for (int j = 0; j < nu; ++j)
+                alone[na++] = untied[j];
+            for (int j = 0; j < nt; ++j)
+                if (to[std::size_t(j)] == Matched) {
+                    broken |= 1u << na;
+                    alone[na++] = tied[j];
+                }
+            const Worth own = kept + BestWorth(Track, v, alone, na, FreeLeft(free, to, nt), room - placed, broken);
+            if (own + Bound[i + 1] <= best)
+                return;
+            std::vector<SlotView> next = views;
+            SlotMoves moves;
+            moves.fill(Stay);
+            for (int j = 0; j < nt; ++j) {
+                if (chains[j].Pair && to[std::size_t(j)] != Gone && !keep[std::size_t(j)])
+                    BreakPair(next, i + 1, tied[j]);
+                if (to[std::size_t(j)] != tied[j] && to[std::size_t(j)] != Matched)
+                    moves[std::size_t(tied[j])] = to[std::size_t(j)];
+            }
+            for (int j = 0; j < nb; ++j)
+                if (!keepBound[std::size_t(j)])
+                    BreakPair(next, i + 1, bound[j]);
+            if (!Walk(next, i + 1, moves))
+                return;
+            if (notesFirst) {
+                const int later = MostNotes(next, i + 1);
+                if (later < 0 || int((own + NoteWorth - 1) / NoteWorth) + later < mostNotes)
+                    return;
+            }
+            best = std::max(best, own + Best(next, i + 1));
+        };
+        auto decide = [&](auto&& self, int j, Worth kept, int placed) -> void {
+            if (best == ceiling)
+                return;
+            if (j == nb) {
+                finish(kept, placed);
+                return;
+            }
+            if (PairCanKeep(Track, boundChains[j], bound[j])) {
+                keepBound[std::size_t(j)] = true;
+                self(self, j + 1, kept - boundChains[j].PairLoss[std::size_t(bound[j])], placed);
+            }
+            keepBound[std::size_t(j)] = false;
+            self(self, j + 1, kept - PairWorth, placed);
+        };
         auto place = [&](auto&& self, int k, unsigned left, Worth kept, int placed) -> void {
             if (best == ceiling || placed > room)
                 return;
             if (k == nt) {
-                const Worth own = kept + BestWorth(Track, v, untied, nu, left, room - placed);
-                if (own + Bound[i + 1] <= best)
-                    return;
-                std::vector<SlotView> next = views;
-                SlotMoves moves;
-                moves.fill(Stay);
-                for (int j = 0; j < nt; ++j)
-                    if (to[std::size_t(j)] != tied[j])
-                        moves[std::size_t(tied[j])] = to[std::size_t(j)];
-                if (Walk(next, i + 1, moves))
-                    best = std::max(best, own + Best(next, i + 1));
+                decide(decide, 0, kept, placed);
                 return;
             }
+            const ChainView& chain = chains[k];
+            const bool direct = chain.Pair && !(after->Normal && after->Type[std::size_t(tied[k])] == NoteTie && !after->IsGap(tied[k]));
             for (int s = 1; s <= v.Count; ++s) {
                 if (!(left >> s & 1u) || !Playable(FingeringFret(Track, v.Pitch[std::size_t(tied[k])], s))
-                    || (chains[k].Pinned >> s & 1u))
+                    || (chain.Pinned >> s & 1u))
                     continue;
                 to[std::size_t(k)] = s;
-                self(self, k + 1, left & ~(1u << s), kept + NoteWorth - chains[k].Loss[std::size_t(s)], placed + 1);
+                const Worth here = kept + NoteWorth - chain.Loss[std::size_t(s)];
+                if (chain.Pair && PairCanKeep(Track, chain, s)) {
+                    keep[std::size_t(k)] = true;
+                    self(self, k + 1, left & ~(1u << s), here - chain.PairLoss[std::size_t(s)], placed + 1);
+                }
+                keep[std::size_t(k)] = false;
+                if (!direct)
+                    self(self, k + 1, left & ~(1u << s), chain.Pair ? here - PairWorth : here, placed + 1);
+            }
+            keep[std::size_t(k)] = false;
+            if (direct) {
+                // Its pair broken, it takes a string left with the others, or goes.
+                to[std::size_t(k)] = Matched;
+                self(self, k + 1, left, kept, placed);
+                return;
             }
             // Or dropped, with its ties, leaving its string to the others.
             to[std::size_t(k)] = Gone;
             self(self, k + 1, left, kept, placed);
         };
-        place(place, 0, free, 0, 0);
+        place(place, 0, free, NoteWorth * v.BoundCount(), 0);
         Known.emplace(key, best);
-        return best;
+        return best == Unreachable ? Unreachable : before + best;
+    }
+
+    // The free strings less those the linked notes took.
+    static unsigned FreeLeft(unsigned free, const std::array<int, cAccord::MaxStrings>& to, int nt)
+    {
+        for (int j = 0; j < nt; ++j)
+            if (to[std::size_t(j)] > 0)
+                free &= ~(1u << to[std::size_t(j)]);
+        return free;
     }
 };
 
-// The beats after the given one that ties link to it, as views, up to the first beat that no tie
-// reaches (not a normal beat, or without a tie).
-std::vector<SlotView> LinkedBeats(cMesurePiste* cell, cAccord* beat, const cMesurePiste* rangeLast)
+// The beats after the given one that ties or pairs link to it, as views, up to the first beat
+// that none reaches.
+std::vector<SlotView> LinkedBeats(cMesurePiste* cell, cAccord* beat, const cMesurePiste* rangeLast, bool inRange = true)
 {
     const cPiste& track = *cell->Piste;
     std::vector<SlotView> views;
-    ForwardWalk walk(cell, beat, rangeLast);
+    ForwardWalk walk(cell, beat, rangeLast, inRange);
     while (walk.Next()) {
         SlotView v = ViewOf(track, *walk.Beat, walk.InRange, true);
-        if (!v.Normal || !v.HasTie())
+        if (!v.HasLink())
             break;
         views.push_back(v);
     }
     return views;
+}
+
+// Notes out of the bars placed that wait for a string (PlanWaitingNotes) take one now, or go:
+// beat by beat from the one after the given beat, where nothing is placed any more.
+void SettleWaitingNotes(cMesurePiste* cell, cAccord* beat, PlacementScope& scope)
+{
+    if (scope.Waiting.empty() || !cell || !beat || !cell->Piste)
+        return;
+    const cPiste& track = *cell->Piste;
+    ForwardWalk walk(cell, beat, scope.RangeLast, false);
+    while (!scope.Waiting.empty() && walk.Next()) {
+        cAccord& b = *walk.Beat;
+        if (scope.Waiting.erase(&b) == 0)
+            continue;
+        SlotView v = ViewOf(track, b, false, true);
+        const SlotView was = v;
+        SlotMoves move;
+        std::vector<SlotView> views = LinkedBeats(walk.Cell, &b, scope.RangeLast, false);
+        views.insert(views.begin(), v);
+        FingeringRunState().Dropped += PlanWaitingNotes(
+            track, v, move, [&](int x, int z) { return RunSearch::WaitingNoteCost(views, 0, x, z); });
+        if (std::any_of(move.begin(), move.end(), [](int m) { return m != Stay; })) {
+            ApplyMoves(track, b, was, move, 0, scope);
+            FollowTies(walk.Cell, b, move, scope, false);
+        }
+    }
 }
 
 // The dead notes of a beat in the bars placed that a tie pushed off their strings (those not
@@ -1171,7 +1585,7 @@ std::vector<cNote> TakeFloatingDeadNotes(cAccord& beat)
 }
 
 // Each goes back to a string a dead note is written on when a tie has not taken it, else to a
-// free string of the track, from the last; it is locked there.
+// free string of the track, from the last (none between the notes of a pair); it is locked there.
 void PutBackDeadNotes(const cPiste& track, cAccord& beat, std::vector<cNote>& floating)
 {
     TFingeringWork& w = beat.Fingering;
@@ -1179,11 +1593,12 @@ void PutBackDeadNotes(const cPiste& track, cAccord& beat, std::vector<cNote>& fl
     const int strings = std::min<int>(slotCount, track.StringCount);
     for (cNote& note : floating) {
         int to = 0;
+        auto free = [&](int s) { return !HoldsSomething(beat.Notes[std::size_t(s - 1)]) && !w.PairGap[std::size_t(s - 1)]; };
         for (int s = 1; s <= slotCount && to == 0; ++s)
-            if (w.DeadHome[std::size_t(s - 1)] && !HoldsSomething(beat.Notes[std::size_t(s - 1)]))
+            if (w.DeadHome[std::size_t(s - 1)] && free(s))
                 to = s;
         for (int s = strings; s >= 1 && to == 0; --s)
-            if (!HoldsSomething(beat.Notes[std::size_t(s - 1)]) && !w.Pinned[std::size_t(s - 1)])
+            if (free(s) && !w.Pinned[std::size_t(s - 1)])
                 to = s;
         if (to == 0)
             continue;
@@ -1235,14 +1650,15 @@ void WriteCandidate(const BeatContext& c, const std::array<cNote, cAccord::MaxSt
     PutBackDeadNotes(*c.Track, beat, floating);
 }
 
-// Removes the beat's normal notes but those that stay where they are; a beat left with nothing
-// becomes a rest.
+// Removes the beat's normal notes but those that stay where they are and those a pair binds; a
+// beat left with nothing becomes a rest.
 void DropBeatNotes(cAccord& beat, int slotCount)
 {
     bool anyLeft = false;
     for (int s = 1; s <= slotCount; ++s) {
         cNote& note = beat.Notes[std::size_t(s - 1)];
-        if (note.Type == NoteNormal && !beat.Fingering.Pinned[std::size_t(s - 1)] && beat.Fingering.Home[std::size_t(s - 1)] == 0)
+        if (note.Type == NoteNormal && !beat.Fingering.Pinned[std::size_t(s - 1)] && beat.Fingering.Home[std::size_t(s - 1)] == 0
+            && !beat.Fingering.PairBound[std::size_t(s - 1)])
             beat.ClearNoteSlot(note);
         else if (HoldsSomething(note))
             anyLeft = true;
@@ -1336,8 +1752,9 @@ double FingeringCost(cMesurePiste* cell, int /*barNo*/, int beatNo, int n, const
 
 namespace {
 
-// A pinned note that ties on keeps its ties on its string: no tie walk pushes it off. Marks
-// those of the cells first..last (the beat after them counted).
+// A pinned note that ties on, or whose hammer-on or slide acts on a note further on, keeps its
+// ties and that note on its string: no tie walk pushes it off. Marks those of the cells
+// first..last (the beat after them counted).
 void AnchorTiedPinnedNotes(cMesurePiste* first, const cMesurePiste* last)
 {
     cAccord* previous = nullptr;
@@ -1345,10 +1762,13 @@ void AnchorTiedPinnedNotes(cMesurePiste* first, const cMesurePiste* last)
         if (!previous)
             return;
         TFingeringWork& w = previous->Fingering;
-        for (int s = 1; s <= SlotCount(*previous); ++s)
-            w.Anchored[std::size_t(s - 1)] = w.Pinned[std::size_t(s - 1)] && next && next->Status == BeatNormal
-                                          && previous->Notes[std::size_t(s - 1)].Type == NoteNormal
-                                          && s <= next->NoteCount && next->Notes[std::size_t(s - 1)].Type == NoteTie;
+        for (int s = 1; s <= SlotCount(*previous); ++s) {
+            const bool linked = next && s <= next->NoteCount
+                             && ((next->Status == BeatNormal && next->Notes[std::size_t(s - 1)].Type == NoteTie)
+                                 || next->Fingering.PairGap[std::size_t(s - 1)] || next->Fingering.PairBound[std::size_t(s - 1)]);
+            w.Anchored[std::size_t(s - 1)] =
+                w.Pinned[std::size_t(s - 1)] && previous->Notes[std::size_t(s - 1)].Type == NoteNormal && linked;
+        }
     };
     for (cMesurePiste* c = first; c; c = c->NextInTrack) {
         for (cAccord* b = c->FirstBeat; b; b = b->Next) {
@@ -1366,36 +1786,103 @@ void AnchorTiedPinnedNotes(cMesurePiste* first, const cMesurePiste* last)
     mark(nullptr);
 }
 
-// OptimizeBeatFingering within a placement.
-bool PlaceBeat(cMesurePiste* cell, cAccord* beat, PlacementScope& scope)
+// The pair at the end of the chain of the note on string x of the beat comes apart: its gaps
+// are free again and the note acted on is placed on its own.
+void BreakPair(cMesurePiste* cell, cAccord& beat, int x, const PlacementScope& scope)
+{
+    ForwardWalk walk(cell, &beat, scope.RangeLast);
+    while (walk.Next()) {
+        cAccord& b = *walk.Beat;
+        if (x > SlotCount(b))
+            return;
+        if (b.Fingering.PairGap[std::size_t(x - 1)]) {
+            ReleaseNote(b, x, walk.InRange);
+            continue;
+        }
+        if (b.Status == BeatNormal && b.Notes[std::size_t(x - 1)].Type == NoteTie)
+            continue;
+        ReleaseNote(b, x, walk.InRange);
+        return;
+    }
+}
+
+// The notes pairs bind in the beat take the fret of their pitch on the string they follow; one
+// that string cannot carry (its note before stays where it is) is placed on its own.
+void FretBoundNotes(const cPiste& track, cAccord& beat)
+{
+    const TFingeringWork& w = beat.Fingering;
+    for (int s = 1; s <= SlotCount(beat); ++s) {
+        cNote& note = beat.Notes[std::size_t(s - 1)];
+        if (!w.PairBound[std::size_t(s - 1)] || SlotPinned(w, s) || note.Type != NoteNormal)
+            continue;
+        const int fret = FingeringFret(track, BoundPitchOf(w, s), s);
+        if (Playable(fret))
+            note.Fret = int8_t(fret);
+        else
+            ReleaseNote(beat, s, true);
+    }
+}
+
+// Every pair still to be placed after the beat breaks: the gaps are free and the notes acted on
+// are placed on their own.
+void ReleasePairsAfter(cMesurePiste* cell, cAccord& beat, const PlacementScope& scope)
+{
+    ForwardWalk walk(cell, &beat, scope.RangeLast);
+    while (walk.Next())
+        for (int s = 1; s <= SlotCount(*walk.Beat); ++s)
+            ReleaseNote(*walk.Beat, s, walk.InRange);
+}
+
+// A normal note of the beat that its placement does not move: bound by a pair, or staying where
+// it is (HeldNote of the views).
+bool HeldNote(const cAccord& beat, int s)
+{
+    const TFingeringWork& w = beat.Fingering;
+    return beat.Notes[std::size_t(s - 1)].Type == NoteNormal && (w.PairBound[std::size_t(s - 1)] || SlotPinned(w, s));
+}
+
+bool HoldsHeldNotes(const cAccord& beat)
+{
+    for (int s = 1; s <= SlotCount(beat); ++s)
+        if (HeldNote(beat, s))
+            return true;
+    return false;
+}
+
+// OptimizeBeatFingering within a placement. pairsOnly: the beat's notes are not placed (none
+// can be); only the pairs of its held notes are kept or broken.
+bool PlaceBeat(cMesurePiste* cell, cAccord* beat, PlacementScope& scope, bool pairsOnly = false)
 {
     const cMesurePiste* rangeLast = scope.RangeLast;
     TFingeringRunState& state = FingeringRunState();
     state.FirstCandidate = true;
     BeatContext c = MakeContext(cell, beat, rangeLast);
+    if (pairsOnly)
+        c.N = 0;
     const TFingeringWork& w = beat->Fingering;
-    if (c.N == 0)
-        return false;
 
-    // The notes whose ties reach the next beat: where they go decides what the beats linked to
-    // this one can keep. Each way counts the notes it places here and the most that those beats
-    // can then keep.
-    std::vector<SlotView> linked;
+    // The notes whose ties or pairs reach the next beat: where they go decides what the beats
+    // linked to this one can keep. Each way counts the notes it places here and the most that
+    // those beats can then keep.
     std::array<bool, cAccord::MaxStrings> tied{};
-    bool anyTied = false;
+    unsigned boundLinked = 0;   // notes held here whose ties or pairs reach the next beat
     {
         ForwardWalk walk(cell, beat, rangeLast);
         if (walk.Next()) {
             const SlotView next = ViewOf(*c.Track, *walk.Beat, walk.InRange);
             for (int k = 0; k < c.N; ++k) {
                 const int o = w.Strings[std::size_t(k)];
-                tied[std::size_t(k)] = next.Normal && o >= 1 && o <= next.Count && next.Type[std::size_t(o)] == NoteTie;
-                anyTied = anyTied || tied[std::size_t(k)];
+                tied[std::size_t(k)] = o >= 1 && o <= next.Count && next.Follows(o);
             }
+            for (int x = 1; x <= std::min(c.Strings, next.Count); ++x)
+                if (HeldNote(*beat, x) && next.Follows(x))
+                    boundLinked |= 1u << x;
         }
     }
+    const bool anyTied = boundLinked != 0 || std::any_of(tied.begin(), tied.begin() + c.N, [](bool t) { return t; });
+    if (c.N == 0 && boundLinked == 0)
+        return false;
     std::optional<RunSearch> run;
-    std::unordered_map<unsigned, Worth> later;   // by where the tied notes go
     if (anyTied)
         run.emplace(*c.Track, LinkedBeats(cell, beat, rangeLast));
     // What each note and its ties lose of their grace notes and trills on each string; a tied note
@@ -1406,6 +1893,14 @@ bool PlaceBeat(cMesurePiste* cell, cAccord* beat, PlacementScope& scope)
         c.Fret[std::size_t(k)][0] = NoFret;
         droppable |= tied[std::size_t(k)] ? 1u << k : 0u;
     }
+    // The pairs to keep or break: of the linked notes (note k) and of the notes held here (on
+    // string x, note -1).
+    struct PairChoice {
+        int Note;
+        int String;
+        ChainView Chain;
+    };
+    std::vector<PairChoice> pairs;
     for (int k = 0; k < c.N; ++k) {
         const int o = w.Strings[std::size_t(k)];
         if (o < 1 || o > c.Strings)
@@ -1414,6 +1909,8 @@ bool PlaceBeat(cMesurePiste* cell, cAccord* beat, PlacementScope& scope)
         ChainView chain;
         if (tied[std::size_t(k)])
             chain = ChainAt(run->Start, 0, o);
+        if (chain.Pair)
+            pairs.push_back({k, o, chain});
         for (int s = 1; s <= c.Strings; ++s) {
             c.Loss[std::size_t(k)][std::size_t(s)] = LossOnString(own, s) + chain.Loss[std::size_t(s)];
             c.AnyLoss = c.AnyLoss || c.Loss[std::size_t(k)][std::size_t(s)] != 0;
@@ -1421,30 +1918,113 @@ bool PlaceBeat(cMesurePiste* cell, cAccord* beat, PlacementScope& scope)
                 c.Fret[std::size_t(k)][std::size_t(s)] = NoFret;
         }
     }
-    auto total = [&](const int* strings, Worth own, Worth best) {
-        if (!run)
-            return own;
-        if (own + run->Bound[0] < best)
-            return Unreachable;   // cannot reach the best
-        unsigned key = 0;
+    for (int x = 1; x <= c.Strings; ++x)
+        if (boundLinked >> x & 1u)
+            if (ChainView chain = ChainAt(run->Start, 0, x); chain.Pair)
+                pairs.push_back({-1, x, chain});
+    if (c.N == 0 && pairs.empty())
+        return false;
+
+    // What a way is worth with what the linked beats keep after it, and which pairs it breaks
+    // (bit i: pairs[i]): each pair kept where it can be, or broken at the cost of PairWorth; a
+    // note dropped takes its pair with it. Without later, this beat alone.
+    struct Outcome {
+        Worth Total = Unreachable;
+        unsigned Broken = 0;
+    };
+    std::unordered_map<uint64_t, Worth> later;   // by where the tied notes go and the pairs broken
+    auto total = [&](const int* strings, Worth own, Worth best, bool withLater) {
+        Outcome out;
+        if (!run || (!withLater && pairs.empty()))
+            return Outcome{own, 0};
+        if (withLater && own + run->Bound[0] < best)
+            return out;   // cannot reach the best
+        uint64_t where = 0;
         SlotMoves moves;
         moves.fill(Stay);
+        std::array<int, cAccord::MaxStrings> to{};
         for (int k = 0; k < c.N; ++k) {
             if (!tied[std::size_t(k)])
                 continue;
-            const int to = Playable(c.Fret[std::size_t(k)][std::size_t(strings[k])]) ? strings[k] : Gone;
-            key = key * 8 + unsigned(to);
+            to[std::size_t(k)] = Playable(c.Fret[std::size_t(k)][std::size_t(strings[k])]) ? strings[k] : Gone;
+            where = where * 8 + unsigned(to[std::size_t(k)]);
             const int o = w.Strings[std::size_t(k)];
-            if (to != o)
-                moves[std::size_t(o)] = to;
+            if (to[std::size_t(k)] != o)
+                moves[std::size_t(o)] = to[std::size_t(k)];
         }
-        auto it = later.find(key);
-        if (it == later.end()) {
-            std::vector<SlotView> views = run->Start;
-            it = later.emplace(key, RunSearch::Walk(views, 0, moves) ? run->Best(views, 0) : Unreachable).first;
+        // Each pair kept stays on its string at what its note acted on loses there; a pair that
+        // cannot (forced) breaks, and so may any other (open), at PairWorth each: the ways with
+        // fewer breaks first, none with more than can still reach the best.
+        unsigned forced = 0;
+        unsigned open = 0;
+        std::array<Worth, 2 * cAccord::MaxStrings> keepLoss;   // of the open pairs
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            const PairChoice& p = pairs[i];
+            const int s = p.Note >= 0 ? to[std::size_t(p.Note)] : p.String;
+            if (s == Gone)
+                continue;   // goes with its note
+            if (PairCanKeep(*c.Track, p.Chain, s)) {
+                open |= 1u << i;
+                keepLoss[i] = p.Chain.PairLoss[std::size_t(s)];
+            } else {
+                forced |= 1u << i;
+            }
         }
-        return own + it->second;
+        const Worth base = own - PairWorth * std::popcount(forced);
+        const Worth reach = withLater ? run->Bound[0] : 0;
+        const int openCount = std::popcount(open);
+        for (int extra = 0; extra <= openCount; ++extra) {
+            const Worth ceiling = base - PairWorth * extra + reach;
+            if (ceiling < best || ceiling <= out.Total)
+                break;
+            for (unsigned sub = open;; sub = (sub - 1) & open) {
+                if (sub == 0 ? extra == 0 : std::popcount(sub) == extra) {
+                    const unsigned broken = forced | sub;
+                    Worth worth = base - PairWorth * extra;
+                    for (std::size_t i = 0; i < pairs.size(); ++i)
+                        if ((open & ~sub) >> i & 1u)
+                            worth -= keepLoss[i];
+                    if (withLater) {
+                        const uint64_t key = where << 16 | broken;
+                        auto it = later.find(key);
+                        if (it == later.end()) {
+                            std::vector<SlotView> views = run->Start;
+                            for (std::size_t i = 0; i < pairs.size(); ++i)
+                                if (broken >> i & 1u)
+                                    BreakPair(views, 0, pairs[i].String);
+                            it = later.emplace(key, RunSearch::Walk(views, 0, moves) ? run->Best(views, 0) : Unreachable).first;
+                        }
+                        worth = it->second == Unreachable ? Unreachable : worth + it->second;
+                    }
+                    if (worth > out.Total)
+                        out = {worth, broken};
+                }
+                if (sub == 0)
+                    break;
+            }
+        }
+        return out;
     };
+    // A search for pairs that runs past the placement's steps breaks the pairs still to be placed;
+    // the beat is placed again as for ties alone, and so is the rest of the placement.
+    const bool counted = run && run->AnyPair;
+    auto giveUp = [&] {
+        ReleasePairsAfter(cell, *beat, scope);
+        return PlaceBeat(cell, beat, scope, pairsOnly);
+    };
+    // Breaks the pairs the way chosen breaks, before its notes move; false when the search was
+    // given up.
+    auto breakPairs = [&](const int* strings, bool withLater) {
+        const Outcome o = total(strings, 0, Unreachable, withLater);
+        if (counted && state.PairSearchCut)
+            return false;
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+            if (o.Broken >> i & 1u)
+                BreakPair(cell, *beat, pairs[i].String, scope);
+        return true;
+    };
+    if (c.N == 0)
+        return breakPairs(nullptr, true) || giveUp();
 
     // The dead notes a tie pushed off their strings keep a string each: the notes placed leave
     // room for them.
@@ -1452,21 +2032,22 @@ bool PlaceBeat(cMesurePiste* cell, cAccord* beat, PlacementScope& scope)
     Worth best = Unreachable;
     std::vector<Worth> totals;
     unsigned enumerated = 0;
+    bool lookedAhead = true;
     // withLater: counting what the tie-linked beats can keep; without, this beat alone.
     auto evaluate = [&](unsigned drop, bool withLater) {
         best = Unreachable;
         enumerated = drop;
+        lookedAhead = withLater;
         const std::vector<int>& list = Assignments(c, w, drop);
         const std::size_t n = std::size_t(c.N);
         totals.resize(list.size() / n);
         const bool roomy = room >= c.N;
-        const bool later = withLater && run;
         for (std::size_t i = 0, a = 0; i + n <= list.size(); i += n, ++a) {
             const int* strings = list.data() + i;
             const int placed = CountPlayable(c, strings);
             Worth t = !roomy && placed > room ? Unreachable : c.AnyLoss ? WorthOf(c, strings) : NoteWorth * placed;
-            if (later && t != Unreachable)
-                t = total(strings, t, best);
+            if (t != Unreachable && run && (withLater || !pairs.empty()))
+                t = withLater && t + run->Bound[0] < best ? Unreachable : total(strings, t, best, withLater).Total;
             totals[a] = t;
             best = std::max(best, t);
         }
@@ -1477,10 +2058,12 @@ bool PlaceBeat(cMesurePiste* cell, cAccord* beat, PlacementScope& scope)
     evaluate(0, true);
     if (droppable != 0 && run && best < NoteWorth * c.N + run->Bound[0]) {
         Assignment noTies{};
-        const Worth free = total(noTies.data(), 0, Unreachable);
+        const Worth free = total(noTies.data(), 0, Unreachable, true).Total;
         if (best < NoteWorth * c.N + free)
             evaluate(droppable, true);
     }
+    if (counted && state.PairSearchCut)
+        return giveUp();
     if (best < 0) {
         // Nothing leaves the beats the ties reach room for their dead notes (the beats before
         // left them so): this beat is placed on its own.
@@ -1511,6 +2094,8 @@ bool PlaceBeat(cMesurePiste* cell, cAccord* beat, PlacementScope& scope)
     const int placed = CountPlayable(c, chosen.data());
     if (placed == 0)
         return false;
+    if (!pairs.empty() && !breakPairs(chosen.data(), lookedAhead))
+        return giveUp();
     FollowBeatTies(cell, *beat, &c, chosen.data(), scope);
     WriteCandidate(c, notes, chosen.data());
     state.Dropped += c.N - placed;
@@ -1530,10 +2115,12 @@ bool OptimizeBeatFingering(cMesurePiste* cell, int /*barNo*/, int beatNo)
     return placed;
 }
 
-int OptimiseFingerPlacementWithProgress(cPiste* track, int firstBar, int lastBar)
+int OptimiseFingerPlacementWithProgress(cPiste* track, int firstBar, int lastBar, const TLegatoPairs& pairs)
 {
     TFingeringRunState& state = FingeringRunState();
     state.Dropped = 0;
+    state.PairSearchSteps = 0;
+    state.PairSearchCut = false;
     ToolServices& tools = Tools();
     tools.ShowFingeringProgress(TranslateKey(QStringLiteral("MidiImp-OptimisationPlacementDoigts")));
     tools.SetFingeringProgress(0);
@@ -1555,8 +2142,9 @@ int OptimiseFingerPlacementWithProgress(cPiste* track, int firstBar, int lastBar
             cAccord* beat = cell->Beat(b);
             const TFingeringWork& w = beat->Fingering;
             // What ties pushed off for a while goes back first: the chains into this beat
-            // have their strings now.
+            // have their strings now, and so have the notes pairs bind.
             ReturnHome(*beat);
+            FretBoundNotes(*track, *beat);
             if (IsRestMark(w)) {
                 beat->Status = BeatRest;
             } else if (w.PitchCount > 0) {
@@ -1566,7 +2154,11 @@ int OptimiseFingerPlacementWithProgress(cPiste* track, int firstBar, int lastBar
                     state.Dropped += w.PitchCount;
                     FollowBeatTies(cell, *beat, nullptr, nullptr, scope);
                     DropBeatNotes(*beat, SlotCount(*beat));
+                    if (HoldsHeldNotes(*beat))
+                        PlaceBeat(cell, beat, scope, true);
                 }
+            } else if (HoldsHeldNotes(*beat)) {
+                PlaceBeat(cell, beat, scope, true);
             }
             if (beat->Status == BeatNormal) {
                 std::vector<cNote> floating = TakeFloatingDeadNotes(*beat);
@@ -1579,6 +2171,7 @@ int OptimiseFingerPlacementWithProgress(cPiste* track, int firstBar, int lastBar
     if (rangeLast)
         SettleWaitingNotes(rangeLast, rangeLast->LastBeat(), scope);
     state.Dropped += SettleFretEffects(*track);
+    state.Dropped += SettleLegatoPairs(*track, pairs);
     tools.CloseFingeringProgress();
     MainWindow().ProcessPendingMessages();
     return state.Dropped;
@@ -1601,5 +2194,6 @@ int OptimiseFingerPlacement(cPiste* track, int firstBar, int lastBar)
     for (int bar = firstBar; cell && bar <= lastBar; ++bar, cell = cell->NextInTrack)
         for (cAccord* beat = cell->FirstBeat; beat; beat = beat->Next)
             FillFingeringWork(*track, *beat);
-    return removed + OptimiseFingerPlacementWithProgress(track, firstBar, lastBar);
+    const TLegatoPairs pairs = LinkLegatoPairs(*track, firstBar, lastBar);
+    return removed + OptimiseFingerPlacementWithProgress(track, firstBar, lastBar, pairs);
 }

@@ -4,35 +4,66 @@
 // place the most notes within frets 0..30 and takes the cheapest of them: small stretches, low
 // positions, no frets beyond the neck and little movement from the beats before. A note's ties
 // go with it, so beats linked by ties count as one: a way is kept when it leaves the most notes
-// placeable over every beat the ties reach, not only in its own beat.
+// placeable over every beat the ties reach, not only in its own beat. A note whose hammer-on or
+// slide acts on the next note of its string links the beats up to that note the same way.
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class cAccord;
 class cMesurePiste;
 class cNote;
 class cPiste;
 
+// A note (with its ties) whose hammer-on or pull-off, legato slide or shift slide acts on the next
+// note struck on its string, and that note: the beat it lies in and the pitch it is to sound
+// (capo left out) once placed. The effect carries the pair's number (cEffets_Note::PairMark).
+struct TLegatoPair {
+    cAccord* To = nullptr;
+    int ToPitch = 0;
+};
+using TLegatoPairs = std::vector<TLegatoPair>;
+
 // Re-places the notes of bars firstBar..lastBar of the track on strings and frets, keeping
 // every pitch, under the hourglass cursor and with the progress window. Ties go with the
 // notes they continue, also into the bars after the range, and take their fret; grace notes
 // and trills keep their pitch (see below); natural harmonics and lone grace notes stay
-// where they are. Among the ways keeping the most notes, those losing the fewest grace notes
-// and trills are taken. Nothing for a percussion track. Returns the number of notes that no
-// string could carry, with the grace notes and trills no fret of their new string sounds: they
-// are gone from their beats, the notes with the ties that continued them (a beat left with
-// nothing becomes a rest).
+// where they are. A note whose hammer-on or slide acts on the next note of its string keeps
+// that note on its string, as a tie does (see LinkLegatoPairs). Among the ways keeping the most
+// notes, those keeping the most such pairs, then those losing the fewest grace notes and trills
+// are taken. Nothing for a percussion track. Returns the number of notes that no string could
+// carry, with the grace notes and trills no fret of their new string sounds and the hammer-ons
+// and slides whose pair could not keep one string: they are gone from their beats, the notes
+// with the ties that continued them (a beat left with nothing becomes a rest).
 int OptimiseFingerPlacement(cPiste* track, int firstBar, int lastBar);
 
 // Tells the user how many notes a placement had to leave out; nothing when there were none.
 void ReportUnplacedNotes(int dropped);
 
 // The beat loop over bars firstBar..lastBar with the progress window (steps 0..28). The work
-// areas of the beats must have been filled (FillFingeringWork) and the pitches of the grace
-// notes and trills taken (TakeFretEffectTargets); at the end the ties take their notes' frets
-// and the effects theirs (SettleFretEffects). Returns the notes and effects dropped.
-int OptimiseFingerPlacementWithProgress(cPiste* track, int firstBar, int lastBar);
+// areas of the beats must have been filled (FillFingeringWork), the pitches of the grace notes
+// and trills taken (TakeFretEffectTargets) and the pairs linked (LinkLegatoPairs, which gives
+// pairs); at the end the ties take their notes' frets, the effects theirs (SettleFretEffects)
+// and the pairs are checked (SettleLegatoPairs). Returns the notes and effects dropped.
+int OptimiseFingerPlacementWithProgress(cPiste* track, int firstBar, int lastBar, const TLegatoPairs& pairs = {});
+
+// A hammer-on or pull-off, a legato slide or a shift slide acts on the next note struck on its
+// string, through the ties of its note and past empty slots and rests. Once the work areas of bars
+// firstBar..lastBar are filled, finds every such pair of the track and marks it in the work areas:
+// the note acted on (PairBound) follows the string of the note before it as a tie does, and the
+// slots between (PairGap) take no note. The placement keeps each pair on one string wherever that
+// keeps as many notes, and otherwise breaks it: the note acted on is then placed on its own. A
+// pair with a lone grace note between its notes is not marked. Out of the bars, a pair keeps the
+// string of its note outside them. Returns the pairs, for SettleLegatoPairs.
+TLegatoPairs LinkLegatoPairs(cPiste& track, int firstBar, int lastBar);
+
+// After a placement: a note of a pair whose effect no longer acts on the note it acted on (the
+// next note struck on its string is another one, or none), the note acted on being gone or struck
+// elsewhere, loses its hammer-on or slide, so that it acts on no other note; the note acted on is
+// struck again. So does a tie that continued nothing and now continues a note placed before it,
+// where its effect would act on a note further on. Returns the effects removed.
+int SettleLegatoPairs(cPiste& track, const TLegatoPairs& pairs);
 
 // Fills the beat's fingering work area from its notes: the pitches of its normal notes and
 // the strings they lie on, and the strings locked by ties and dead notes; lone grace notes and
@@ -67,7 +98,12 @@ struct TFingeringRunState {
     bool FirstCandidate = true;
     bool StartOfSong = false;
     int Dropped = 0;          // notes no string could carry in the current placement
+    // Steps the search for pairs took in the current placement; past FingeringPairSearchSteps the
+    // pairs not yet placed break (PairSearchCut), and the placement goes on as for ties alone.
+    long PairSearchSteps = 0;
+    bool PairSearchCut = false;
 };
+inline constexpr long FingeringPairSearchSteps = 100000;
 TFingeringRunState& FingeringRunState();
 
 // ---------------------------------------------------------------------------------------------

@@ -56,6 +56,13 @@ struct TFingeringWork {
     std::array<bool, 7> DeadHome{};         // per string: a dead note is written there; no note
                                             // of the beat takes it, and the dead note goes back
                                             // there unless a tie has taken it
+    // A note with a hammer-on or a legato or shift slide and the next note struck on its string,
+    // which the effect acts on, keep one string as a tie does (LinkLegatoPairs):
+    std::array<bool, 7> PairGap{};          // per string: an empty slot between the two, where
+                                            // nothing may be struck
+    std::array<bool, 7> PairBound{};        // per string: the note acted on; it follows the
+                                            // note before it and is not among those to place
+    std::array<int8_t, 7> BoundPitch{};     // per string: its pitch (as Pitches)
 };
 
 class cAccord {

@@ -122,6 +122,7 @@ cEffets_Note& cEffets_Note::operator=(const cEffets_Note& other)
     TremoloPicking = other.TremoloPicking;
     GraceTarget = other.GraceTarget;
     TrillTarget = other.TrillTarget;
+    PairMark = other.PairMark;
     return *this;
 }
 

@@ -133,6 +133,10 @@ public:
     static constexpr int16_t NoTarget = -32768;
     int16_t GraceTarget = NoTarget;
     int16_t TrillTarget = NoTarget;
+    // Scratch of the same transforms: the hammer-on or slide of a note whose pair they keep on one
+    // string carries the pair's number (LinkLegatoPairs), that of a tie continuing nothing -1
+    // (it acts on no note), 0 when none. Never stored in files.
+    int32_t PairMark = 0;
 
     // True when anything but the trill period is set.
     bool HasAnyEffect() const;

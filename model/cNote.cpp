@@ -70,3 +70,11 @@ bool HoldsSomething(const cNote& slot)
 {
     return slot.Type != NoteNone || HoldsOnlyGraceNote(slot);
 }
+
+bool ActsOnNextNote(const cNote& slot)
+{
+    if ((slot.Type != NoteNormal && slot.Type != NoteTie) || !slot.Effects)
+        return false;
+    const cEffets_Note& fx = *slot.Effects;
+    return fx.Hammer || fx.Slide == SlideShift || fx.Slide == SlideLegato;
+}

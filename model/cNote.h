@@ -62,6 +62,14 @@ bool HoldsOnlyGraceNote(const cNote& slot);
 bool HasNaturalHarmonic(const cNote& note);
 // A slot counts as content of its beat: a note of any kind, or a lone grace note.
 bool HoldsSomething(const cNote& slot);
+// A played note or a tie with a hammer-on or pull-off, a shift slide or a legato slide: the effect
+// acts on the next note struck on its string.
+bool ActsOnNextNote(const cNote& slot);
+// A played or dead note: the note an effect acting on the next note of its string meets.
+inline bool IsStruck(const cNote& slot)
+{
+    return slot.Type == NoteNormal || slot.Type == NoteDead;
+}
 
 // Copies type, own duration, duration, dot, tuplet, fret, ticks, ghost, accent, dynamic,
 // fingers and percussion variant; the target gets a copy of the source's effects (or none).

@@ -643,10 +643,12 @@ int cPartition::TransposeTracks(int semitones, bool allTracks)
             continue;
         // The pitches move by the interval; the placement then finds their strings and frets.
         // Working on pitches keeps the banjo's fifth string right, whose frets start at 5. The
-        // grace notes and trills move with them.
+        // grace notes and trills move with them, and a note a hammer-on or slide acts on keeps
+        // the string of the note before it.
         dropped += TakeFretEffectTargets(*track, *track, semitones);
         ForEachTrackBeat(*track, [&](cMesurePiste&, cAccord& beat) { FillFingeringWorkMoved(*track, beat, semitones); });
-        dropped += OptimiseFingerPlacementWithProgress(track, 1, BarCount);
+        const TLegatoPairs pairs = LinkLegatoPairs(*track, 1, BarCount);
+        dropped += OptimiseFingerPlacementWithProgress(track, 1, BarCount, pairs);
     }
     return dropped;
 }

@@ -102,9 +102,25 @@ void ForEachTie(cMesurePiste* cell, cAccord* beat, int string, Visit&& visit)
     }
 }
 
+// Nothing stands on the string in the beat, nor lies between the notes of a pair there.
 bool SlotFree(const cAccord& b, int s)
 {
-    return s <= b.NoteCount && !HoldsSomething(b.Notes[std::size_t(s - 1)]);
+    return s <= b.NoteCount && !HoldsSomething(b.Notes[std::size_t(s - 1)]) && !b.Fingering.PairGap[std::size_t(s - 1)];
+}
+
+// The note on the string, through its ties, has a hammer-on or slide whose pair is marked
+// (LinkLegatoPairs): it keeps that note on its string.
+bool StartsPair(cMesurePiste* cell, cAccord* beat, int string)
+{
+    for (cAccord* b = NextBeatInTrack(cell, beat); b; b = NextBeatInTrack(cell, b)) {
+        if (string > b->NoteCount)
+            return false;
+        if (b->Fingering.PairGap[std::size_t(string - 1)] || b->Fingering.PairBound[std::size_t(string - 1)])
+            return true;
+        if (b->Status != BeatNormal || b->Notes[std::size_t(string - 1)].Type != NoteTie)
+            return false;
+    }
+    return false;
 }
 
 void MoveSlot(cAccord& beat, int from, int to)
@@ -137,6 +153,7 @@ int cPiste::ApplyTuningChange()
     for (cMesurePiste* c = FirstCell; c; c = c->NextInTrack)
         for (cAccord* b = c->FirstBeat; b; b = b->Next)
             FillFingeringWorkMoved(before, *b, capoShift);
+    const TLegatoPairs pairs = LinkLegatoPairs(*this, 1, CellCount());
 
     // A note of a removed string moves to an empty slot of its beat, searching from the last
     // remaining string towards string 1: first a string that can sound it and is free also in
@@ -144,8 +161,10 @@ int cPiste::ApplyTuningChange()
     // free in every beat of its ties, then any. Its ties go along as long as that string is free
     // (the rest of them are lost, the note still sounds). A note whose beat has no empty slot
     // stays, with its ties, on the removed string: the placement below gives it a string left,
-    // dropping the fewest notes the beats allow. A lone grace note of a removed string takes the
-    // first empty slot whose string sounds it, or is lost.
+    // dropping the fewest notes the beats allow; so does a note whose hammer-on or slide acts on
+    // a note of its string, which goes with it. A lone grace note of a removed string takes the
+    // first empty slot whose string sounds it, or is lost. No note moves between the notes of
+    // a pair.
     for (cMesurePiste* c = FirstCell; c; c = c->NextInTrack) {
         for (cAccord* b = c->FirstBeat; b; b = b->Next) {
             if (b->Status != BeatNormal)
@@ -154,7 +173,7 @@ int cPiste::ApplyTuningChange()
             const int remaining = std::min<int>(StringCount, b->NoteCount);
             for (int k = 0; k < w.PitchCount;) {
                 const int o = w.Strings[std::size_t(k)];
-                if (o <= StringCount) {
+                if (o <= StringCount || StartsPair(c, b, o)) {
                     ++k;
                     continue;
                 }
@@ -219,7 +238,7 @@ int cPiste::ApplyTuningChange()
     const int cells = CellCount();
     if (cells > 0) {
         BusyCursor busy;
-        dropped += OptimiseFingerPlacementWithProgress(this, 1, cells);
+        dropped += OptimiseFingerPlacementWithProgress(this, 1, cells, pairs);
     }
     std::vector<cAccord*> rests;
     for (cMesurePiste* c = FirstCell; c; c = c->NextInTrack)

@@ -73,7 +73,8 @@ struct FingerSong {
     // string:fret separated by commas, a tie as "~" and its string (at the fret of the slot it
     // continues, or "~3:7"), "x" before a dead note, "3:_" a slot holding only a grace note.
     // Effects follow a note in braces: "{g2}" a grace note at fret 2 ("{gx}" a dead one),
-    // "{t9}" a trill to fret 9, "{h}" a natural harmonic ("3:9{g7}{t11} ~3{t11},1:3 -").
+    // "{t9}" a trill to fret 9, "{h}" a natural harmonic, "{hp}" a hammer-on or pull-off, "{ss}"
+    // a shift slide, "{ls}" a legato slide ("3:9{g7}{t11} ~3{t11},1:3 2:5{hp} 2:7 -").
     void Write(int bar, const std::string& text)
     {
         cMesurePiste& cell = Cell(bar);
@@ -119,6 +120,10 @@ struct FingerSong {
                         fx.TrillPeriod = 2;
                     } else if (e == QLatin1String("h")) {
                         fx.Harmonic = 1;
+                    } else if (e == QLatin1String("hp")) {
+                        fx.Hammer = true;
+                    } else if (e == QLatin1String("ss") || e == QLatin1String("ls")) {
+                        fx.Slide = e == QLatin1String("ss") ? SlideShift : SlideLegato;
                     }
                 }
             }
@@ -142,6 +147,10 @@ struct FingerSong {
             out += "{t" + std::to_string(fx.TrillFret) + "}";
         if (fx.Harmonic == 1)
             out += "{h}";
+        if (fx.Hammer)
+            out += "{hp}";
+        if (fx.Slide == SlideShift || fx.Slide == SlideLegato)
+            out += fx.Slide == SlideShift ? "{ss}" : "{ls}";
         return out;
     }
 
