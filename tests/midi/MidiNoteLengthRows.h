@@ -4,13 +4,15 @@
 // other keys and on their main note's key, a key struck again a file tick before its note ends,
 // a note that would round past the next start of its key, triplets and quintuplets whose notes
 // end a little early, a tempo that reads back as the nearest whole number a minute, and a file
-// of one track. Each row gives the first track as Layout prints it and the tempos.
+// of one track; and rhythms the song holds exactly (MidiRhythmRows.h). Each row gives the first
+// track as Layout prints it and the tempos.
 
 #include <QStringList>
 #include <string>
 #include <vector>
 
 #include "MidiImportTestUtil.h"
+#include "MidiRhythmRows.h"
 
 namespace importtest {
 
@@ -176,6 +178,8 @@ inline std::vector<NoteLengthRow> NoteLengthRows()
         b.Note(1, 1, 1920, 480, 60);
         rows.push_back({e.name, b.Build(), e.layout, {{0, 120}}});
     }
+    for (RhythmRow& r : RhythmRows())
+        rows.push_back({std::move(r.name), std::move(r.file), std::move(r.layout), {{0, 120}}});
     return rows;
 }
 
