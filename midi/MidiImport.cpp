@@ -1363,13 +1363,22 @@ std::vector<cEvtPile> Places::Moved(const std::vector<cEvtPile>& events) const
     if (groups_.empty() && together.empty())
         return {};
     std::vector<cEvtPile> moved = events;
+    auto group = groups_.begin();     // the first group that ends after the event
+    auto point = together.begin();    // the first point not before the event, less kNear
     for (cEvtPile& e : moved) {
-        const TupletGroup* g = GroupInside(e.Time);
-        const double from = g ? g->From : 0;
-        const double unit = g ? g->Unit : P_;
-        const double place = from + Round((e.Time - from) / unit) * unit;
-        if (std::abs(place - e.Time) <= kNear && (g || std::binary_search(together.begin(), together.end(), place)))
-            e.Time = place;
+        const double t = e.Time;
+        while (group != groups_.end() && group->To <= t)
+            ++group;
+        if (group != groups_.end() && group->From < t) {
+            const double place = group->From + Round((t - group->From) / group->Unit) * group->Unit;
+            if (std::abs(place - t) <= kNear)
+                e.Time = place;
+            continue;
+        }
+        while (point != together.end() && *point < t - kNear)
+            ++point;
+        if (point != together.end() && *point <= t + kNear)
+            e.Time = *point;
     }
     return moved;
 }
