@@ -852,6 +852,7 @@ ReadBeats BeatsFromEvents(cPartition& song, const cPiste& track, int strings, co
 {
     ReadBeats read;
     std::vector<WorkBeat>& beats = read.Beats;
+    beats.reserve(events.size());   // a beat for each start at most, and room for the rests after
     beats.resize(1);
     beats[0].Raw = TicksPerQuarter;
     std::vector<double> beatStart{0};
@@ -1066,10 +1067,12 @@ constexpr int kSilenceElsewhere = 2;
 
 // Where the notes of a file start, and where silences start (a rest starts there), each with
 // where the note that ends there started. A silence that the next start ends at once is none.
+// Ends: where any note stops, each time once, in order.
 struct NoteMarks {
     std::vector<double> Starts;
     std::vector<double> Silences;
     std::vector<double> StruckAt;
+    std::vector<double> Ends;
 
     bool operator==(const NoteMarks&) const = default;
     // Where nothing sounds from t on; `from`, where the last note that ends there started.
@@ -1077,6 +1080,16 @@ struct NoteMarks {
     {
         Silences.push_back(t);
         StruckAt.push_back(from);
+    }
+    // A note stops at t. (The notes come in the order they start: their ends are nearly in order,
+    // and go in from the back.)
+    void End(double t)
+    {
+        auto at = Ends.end();
+        while (at != Ends.begin() && *std::prev(at) > t)
+            --at;
+        if (at == Ends.begin() || *std::prev(at) != t)
+            Ends.insert(at, t);
     }
     void DropSilencesEndedAtOnce(double near)
     {
@@ -1121,11 +1134,13 @@ NoteMarks MarksOfEvents(const std::vector<cEvtPile>& events, double D, double ne
                 sounds[key] = true;
                 ++total;
             }
-        } else if (const std::optional<NoteEnds::Ended> ended = ends.End(k, e.Time, e.Time);
-                   ended && sounds[key] && ended->Start == latest[key] && !ends.Waits(k, latest[key])) {
-            sounds[key] = false;
-            if (--total == 0)
-                marks.Silence(e.Time, ended->Start);
+        } else if (const std::optional<NoteEnds::Ended> ended = ends.End(k, e.Time, e.Time)) {
+            marks.End(e.Time);
+            if (sounds[key] && ended->Start == latest[key] && !ends.Waits(k, latest[key])) {
+                sounds[key] = false;
+                if (--total == 0)
+                    marks.Silence(e.Time, ended->Start);
+            }
         }
     }
     marks.DropSilencesEndedAtOnce(near);
@@ -1145,11 +1160,15 @@ NoteMarks MarksOfBeats(const std::vector<WorkBeat>& beats, double near)
             if (until < at)
                 until = -1;
             marks.Starts.push_back(at);
-            for (const WorkNote& n : b.Notes)
-                if (n.Used && at + n.Length > until) {
+            for (const WorkNote& n : b.Notes) {
+                if (!n.Used)
+                    continue;
+                marks.End(at + n.Length);
+                if (at + n.Length > until) {
                     until = at + n.Length;
                     from = at;
                 }
+            }
         }
         at += b.Length;
     }
@@ -1187,7 +1206,8 @@ public:
                 unit /= 2;
             // A group that holds no note of its own (a note held into it, then rests) begins where
             // a note of the plain value that its slots stand for could: a triplet of sixteenths on
-            // a sixteenth of the bar, a quintuplet of eighths on an eighth.
+            // a sixteenth of the bar, a quintuplet of eighths on an eighth. Nor does any other note
+            // stop inside it at another place: a chord note held into it keeps its end.
             const double span = v.Ticks * v.Slots;
             kinds_.push_back({v.Ticks, span, unit, span / (v.Slots - 1)});
         }
@@ -1413,7 +1433,7 @@ Places Places::Find(const cPartition& song, NoteMarks marks, double P, Search& s
     BarLines bars(song, places);
     const std::vector<double>& starts = marks.Starts;
     {
-        const NoteMarks startsOnly{starts, {}, {}};
+        const NoteMarks startsOnly{starts, {}, {}, {}};
         std::vector<TupletGroup> found;
         BarLines walker = bars;
         double lastFrom = -1;
@@ -1464,6 +1484,10 @@ Places Places::Find(const cPartition& song, NoteMarks marks, double P, Search& s
             key.push_back(*t - barStart);
             key.push_back(marks.StruckAt[std::size_t(t - silences.begin())] - barStart);
         }
+        key.push_back(-1);
+        const auto firstEnd = std::upper_bound(marks.Ends.begin(), marks.Ends.end(), barStart);
+        for (auto t = firstEnd; t != marks.Ends.end() && *t < barEnd; ++t)
+            key.push_back(*t - barStart);
         auto [seen, isNew] = search.Bars.try_emplace(key);
         if (isNew) {
             const std::size_t before = places.groups_.size();
@@ -1532,7 +1556,7 @@ void Places::Candidates(double x, bool start, const BarLines& bar, const NoteMar
                 continue;
             TupletGroup group{g, g + span, v.Value, unit, 0};
             if (!Suit(starts, v.Value, false, group) || HoldsANoteTooShort(marks, group)
-                || (!HoldsANote(marks, group) && !OnGrid(g - barStart, v.Replaced)))
+                || (!HoldsANote(marks, group) && (!OnGrid(g - barStart, v.Replaced) || !Suit(marks.Ends, unit, false, group))))
                 continue;
             out.push_back(group);
             if (any)
@@ -2794,7 +2818,8 @@ std::vector<std::vector<WorkBeat>> SplitIntoBars(cPartition& song, std::vector<W
         }
         bar = bar->Next;
         barStart = barEnd;
-        cells.emplace_back();
+        const std::size_t before = cells.back().size();
+        cells.emplace_back().reserve(before);   // room for as many beats as the bar before
         pos = 0;
         return true;
     };

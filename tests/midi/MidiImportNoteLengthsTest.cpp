@@ -584,8 +584,11 @@ INSTANTIATE_TEST_SUITE_P(Generated, MidiImportNoteLengths, testing::Range(1u, kF
                          [](const testing::TestParamInfo<uint32_t>& info) { return Plan(info.param).name; });
 
 // Files that longer runs found faults with: a quarter triplet whose note lasts a quintuplet
-// eighth, before eighth triplets (it kept its length only while the quarter stayed whole).
-INSTANTIATE_TEST_SUITE_P(FoundByLongerRuns, MidiImportNoteLengths, testing::Values(4753u),
+// eighth, before eighth triplets (it kept its length only while the quarter stayed whole); a note
+// held over a bar line whose export came back tied in other values (4696); chords played in by
+// hand whose last note stops by chance within a tick of a triplet or quintuplet place, while a
+// chord note struck with it stops before (9742, 12198: that note came out shorter).
+INSTANTIATE_TEST_SUITE_P(FoundByLongerRuns, MidiImportNoteLengths, testing::Values(4753u, 4696u, 9742u, 12198u),
                          [](const testing::TestParamInfo<uint32_t>& info) { return Plan(info.param).name; });
 
 // The files reach every shape of note on every kind of track, each grid, time signature and
