@@ -3211,6 +3211,19 @@ std::vector<cEvtPile> cMidiImport::CollectEvents(int entry) const
     return events;
 }
 
+// Whether every beat that starts at a place of the groups it was read with (`read`) starts at a
+// place of the groups it is written in.
+bool BeatsKeepTheirPlaces(const std::vector<WorkBeat>& beats, const Places& read, const Places& written)
+{
+    double at = 0;
+    for (const WorkBeat& b : beats) {
+        if (read.IsPlace(at) && !written.IsPlace(at))
+            return false;
+        at += b.Length;
+    }
+    return true;
+}
+
 // How many times at most a track is quantised, each time in the groups that the music as the
 // time before wrote it needs.
 constexpr int kQuantiseRounds = 4;
@@ -3237,12 +3250,15 @@ int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
     // places of a group): it is written in the groups that it is read back with. Where the groups
     // it needs are ones it was read with before (the rounds would go round in a cycle), or after
     // the last round, the music as it stands is written in the groups it needs: those that a
-    // second import of the song's export finds.
+    // second import of the song's export finds. Where a beat of it would lose its place in them,
+    // the music as it stood the round before is written in the groups it needed, if none of its
+    // beats loses its place there.
     NoteMarks marks = MarksOfEvents(events, D, Places::kNear);
     Places::Search search;
     Places places = Places::Find(song, marks, P, search);
     ReadBeats read = QuantisedBeats(song, *track, strings, events, places, P, D, oneFileTick);
     std::vector<Places> before;
+    std::optional<ReadBeats> previous;   // the music as read the round before, needing `places`
     for (int round = 1;; ++round) {
         NoteMarks written = MarksOfBeats(read.Beats, Places::kNear);
         if (written == marks)
@@ -3252,12 +3268,16 @@ int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
         if (same(places))
             break;
         if (std::any_of(before.begin(), before.end(), same) || round == kQuantiseRounds) {
-            places = std::move(again);
+            if (previous && !BeatsKeepTheirPlaces(read.Beats, places, again)
+                && BeatsKeepTheirPlaces(previous->Beats, before.back(), places))
+                read = std::move(*previous);
+            else
+                places = std::move(again);
             break;
         }
         before.push_back(std::exchange(places, std::move(again)));
         marks = std::move(written);
-        read = QuantisedBeats(song, *track, strings, events, places, P, D, oneFileTick);
+        previous = std::exchange(read, QuantisedBeats(song, *track, strings, events, places, P, D, oneFileTick));
     }
     std::vector<std::vector<WorkBeat>> cells = SplitIntoBars(song, read.Beats, BarLimitReached);
     read.Dropped += WriteCellsAsNoteValues(track, places, cells, shift);

@@ -585,10 +585,12 @@ INSTANTIATE_TEST_SUITE_P(Generated, MidiImportNoteLengths, testing::Range(1u, kF
 
 // Files that longer runs found faults with: a quarter triplet whose note lasts a quintuplet
 // eighth, before eighth triplets (it kept its length only while the quarter stayed whole); a note
-// held over a bar line whose export came back tied in other values (4696); chords played in by
-// hand whose last note stops by chance within a tick of a triplet or quintuplet place, while a
-// chord note struck with it stops before (9742, 12198: that note came out shorter).
-INSTANTIATE_TEST_SUITE_P(FoundByLongerRuns, MidiImportNoteLengths, testing::Values(4753u, 4696u, 9742u, 12198u),
+// held over a bar line whose export came back tied in other values (4696); notes played in by
+// hand that each of two readings puts in the groups the other needs, whose export came back tied
+// and rested in other values (4787, 7187); chords played in by hand whose last note stops by
+// chance within a tick of a triplet or quintuplet place, while a chord note struck with it stops
+// before (9742, 12198: that note came out shorter).
+INSTANTIATE_TEST_SUITE_P(FoundByLongerRuns, MidiImportNoteLengths, testing::Values(4753u, 4696u, 4787u, 7187u, 9742u, 12198u),
                          [](const testing::TestParamInfo<uint32_t>& info) { return Plan(info.param).name; });
 
 // The files reach every shape of note on every kind of track, each grid, time signature and
