@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "midi/MidiExport.h"
@@ -697,11 +700,12 @@ bool IsNoteStart(const cEvtPile& e)
 // Which note each note end ends, key by key. A note sounds until the next end of its key, the
 // latest note of the key first, as a note held on while its key is struck again inside it, and
 // at the latest until its key is struck again. Two kinds of end are not of the latest note:
-// - An end less than half a length-grid step after the key was struck again ends the note
-//   struck over, when one is still waiting: written a moment after the next start, as recorded
-//   playing and some writers have it. (A note of less than half a step has no length of its
-//   own on the grid anyway: it is read as one step.) An end at the very time of the latest start
-//   is the same case: it ends the note of the beat before.
+// - An end less than half a length-grid step after the key was struck again (the two as the
+//   file has them, before a start is moved to its place) ends the note struck over, when one is
+//   still waiting: written a moment after the next start, as recorded playing and some writers
+//   have it. (A note of less than half a step has no length of its own on the grid anyway: it is
+//   read as one step.) An end at the very time of the latest start is the same case: it ends the
+//   note of the beat before.
 // - An end and a start of one key at one time, with no note of the key waiting, make a note of
 //   no length, whichever comes first in the file (a grace note): it gets no end, so it lasts its
 //   beat (step 8), never as long as some later end of its key.
@@ -713,24 +717,34 @@ public:
         strayAt_.fill(-1);
     }
 
-    // A note of the key starts at t; a negative slot for a note that no slot was left for, which
-    // still takes its end.
-    void Start(int key, double t, int beat, int slot)
+    // A note of the key starts at t (`inFile` in the file); a negative slot for a note that no
+    // slot was left for, which still takes its end. False for a note of no length, whose end came
+    // first.
+    bool Start(int key, double t, double inFile, int beat, int slot)
     {
         if (strayAt_[std::size_t(key)] == t && strays_[std::size_t(key)] > 0) {
-            --strays_[std::size_t(key)];   // its end came first: no length
-            return;
+            --strays_[std::size_t(key)];
+            return false;
         }
-        waiting_[std::size_t(key)].push_back({t, beat, slot});
+        waiting_[std::size_t(key)].push_back({t, beat, slot, inFile});
+        return true;
+    }
+    // Whether a note of the key struck at t still waits for its end.
+    bool Waits(int key, double t) const
+    {
+        const std::vector<Ended>& w = waiting_[std::size_t(key)];
+        return std::any_of(w.begin(), w.end(), [t](const Ended& e) { return e.Start == t; });
     }
 
-    // An end of the key at t: the note it ends, if any, as (beat, slot, start).
+    // An end of the key at t (`inFile` in the file): the note it ends, if any, as (start, beat,
+    // slot).
     struct Ended {
         double Start = 0;
         int Beat = -1;
         int Slot = -1;
+        double StartInFile = 0;
     };
-    std::optional<Ended> End(int key, double t)
+    std::optional<Ended> End(int key, double t, double inFile)
     {
         std::vector<Ended>& w = waiting_[std::size_t(key)];
         if (w.empty()) {
@@ -742,7 +756,7 @@ public:
             return std::nullopt;
         }
         std::size_t target = w.size() - 1;
-        if (t - w[target].Start < hair_) {
+        if (inFile - w[target].StartInFile < hair_) {
             std::size_t k = target;
             while (k > 0 && w[k - 1].Start == w[target].Start)
                 --k;
@@ -832,11 +846,13 @@ int KeepTheNotesWithALength(std::vector<WorkBeat>& beats, const std::vector<doub
 
 // Step 5: chords from simultaneous starts, lengths from note ends, the first program and
 // controller values into the song's channel table and the later ones as mix changes on beats.
+// The events, moved to their places, are `inFile` as the file has them.
 ReadBeats BeatsFromEvents(cPartition& song, const cPiste& track, int strings, const std::vector<cEvtPile>& events,
-                          double D)
+                          const std::vector<cEvtPile>& inFile, double D)
 {
     ReadBeats read;
     std::vector<WorkBeat>& beats = read.Beats;
+    beats.reserve(events.size());   // a beat for each start at most, and room for the rests after
     beats.resize(1);
     beats[0].Raw = TicksPerQuarter;
     std::vector<double> beatStart{0};
@@ -860,7 +876,8 @@ ReadBeats BeatsFromEvents(cPartition& song, const cPiste& track, int strings, co
         if (effects >= 1 && effects <= cPartition::ChannelsPerPort && effects != main)
             apply(song.Canal(port, effects));
     };
-    for (const cEvtPile& e : events) {
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const cEvtPile& e = events[i];
         const double t = e.Time;
         const uint8_t kind = e.Status & 0xF0;
         const int key = e.Data1 & 0x7F;
@@ -905,9 +922,9 @@ ReadBeats BeatsFromEvents(cPartition& song, const cPiste& track, int strings, co
                 slot = -2 - int(unplaced.size());
                 unplaced.push_back({beat, int16_t(key), uint8_t(DynamicOfVelocity(e.Data2))});
             }
-            ends.Start(key, t, beat, slot);
+            ends.Start(key, t, inFile[i].Time, beat, slot);
         } else if (kind == 0x80 || kind == 0x90) {
-            const std::optional<NoteEnds::Ended> ended = ends.End(key, t);
+            const std::optional<NoteEnds::Ended> ended = ends.End(key, t, inFile[i].Time);
             if (ended && ended->Slot >= 0) {
                 WorkNote& n = beats[std::size_t(ended->Beat)].Notes[std::size_t(ended->Slot)];
                 const double next = n.NextOfKey >= 0 ? beatStart[std::size_t(n.NextOfKey)] : kNoLaterStart;
@@ -944,17 +961,63 @@ ReadBeats BeatsFromEvents(cPartition& song, const cPiste& track, int strings, co
     return read;
 }
 
+// Whether x is a point of the grid P (exact: both are whole numbers of ticks, or x is off it).
+bool OnGrid(double x, double P)
+{
+    const double steps = x / P;
+    return steps == std::trunc(steps);
+}
+
+// Sorts a few items in place, keeping the order of equal ones (no room taken, as a stable sort
+// takes).
+template <class T, class Less>
+void InsertionSort(std::vector<T>& items, Less less)
+{
+    for (std::size_t i = 1; i < items.size(); ++i)
+        for (std::size_t k = i; k > 0 && less(items[k], items[k - 1]); --k)
+            std::swap(items[k], items[k - 1]);
+}
+
+// A piece of a stretch of music written as note values: its value, and whether it is the first
+// piece of a part of a beat between bar lines.
+struct BeatPiece {
+    double Length;
+    bool OpensBar;
+};
+using BeatPieces = std::vector<BeatPiece>;
+
+// Appends `ticks` as a row of note values (SplitIntoValues), the first marked as opening; a length
+// longer than a row holds takes further rows.
+void AppendPlainValues(double ticks, bool opens, BeatPieces& p)
+{
+    for (double left = Round(ticks); left > 0;) {
+        const NoteValueRow row = SplitIntoValues(left);
+        for (double v : row) {
+            p.push_back({v, opens});
+            opens = false;
+            left -= v;
+        }
+        if (row.Count < row.Pieces.size())
+            break;
+    }
+}
+
+class Places;
+
 // The bar lines of the song at song ticks, read forward: the song's bars, and after its last
 // one more bars of the same length (bars the import adds take the signature of the one before).
+// They carry the places the song can hold within them.
 class BarLines {
 public:
-    explicit BarLines(const cPartition& song)
+    BarLines(const cPartition& song, const Places& figures)
         : bar_(song.FirstBar)
         , length_(bar_ ? Round(bar_->Duration) : 4 * TicksPerQuarter)
+        , figures_(&figures)
     {
         if (length_ <= 0)
             length_ = 4 * TicksPerQuarter;
     }
+    const Places& Figures() const { return *figures_; }
     // Start of the bar that holds x (x at a bar line: the bar it starts); x never goes back.
     double StartOf(double x)
     {
@@ -982,9 +1045,714 @@ public:
 private:
     const cMesure* bar_;
     double length_;
+    const Places* figures_;
     double start_ = 0;
     double number_ = 1;
 };
+
+// A triplet or quintuplet group within a bar: from `From` to `To`, both points of the position
+// grid; its notes start on the ends of its slots, `Value` ticks apart, and its other places (where
+// a rest may start) lie `Unit` ticks apart, the shortest value of its kind that the grid leaves.
+struct TupletGroup {
+    double From = 0;
+    double To = 0;
+    double Value = 0;
+    double Unit = 0;
+    int Fit = 0;   // how well the silences in it fit it when it was chosen: 0 best
+};
+
+// The fit of a group with a silence at another place (a point of the grid, or a place of another
+// value) inside it: the rest there could not be written.
+constexpr int kSilenceElsewhere = 2;
+
+// Where the notes of a file start, and where silences start (a rest starts there), each with
+// where the note that ends there started. A silence that the next start ends at once is none.
+// Ends: where any note stops, each time once, in order.
+struct NoteMarks {
+    std::vector<double> Starts;
+    std::vector<double> Silences;
+    std::vector<double> StruckAt;
+    std::vector<double> Ends;
+
+    bool operator==(const NoteMarks&) const = default;
+    // Where nothing sounds from t on; `from`, where the last note that ends there started.
+    void Silence(double t, double from)
+    {
+        Silences.push_back(t);
+        StruckAt.push_back(from);
+    }
+    // A note stops at t. (The notes come in the order they start: their ends are nearly in order,
+    // and go in from the back.)
+    void End(double t)
+    {
+        auto at = Ends.end();
+        while (at != Ends.begin() && *std::prev(at) > t)
+            --at;
+        if (at == Ends.begin() || *std::prev(at) != t)
+            Ends.insert(at, t);
+    }
+    void DropSilencesEndedAtOnce(double near)
+    {
+        std::size_t kept = 0;
+        auto next = Starts.begin();
+        for (std::size_t i = 0; i < Silences.size(); ++i) {
+            while (next != Starts.end() && *next < Silences[i] - near)
+                ++next;
+            if (next != Starts.end() && *next <= Silences[i] + near)
+                continue;
+            Silences[kept] = Silences[i];
+            StruckAt[kept++] = StruckAt[i];
+        }
+        Silences.resize(kept);
+        StruckAt.resize(kept);
+    }
+};
+
+// The marks of a file's note events (in time order), the notes paired with their ends as the
+// beats read them (NoteEnds, the length grid D): a note sounds until its end, at the latest until
+// its key is struck again.
+NoteMarks MarksOfEvents(const std::vector<cEvtPile>& events, double D, double near)
+{
+    NoteMarks marks;
+    NoteEnds ends(D);
+    std::array<double, 128> latest{};   // where the sounding note of each key started
+    std::array<bool, 128> sounds{};
+    int total = 0;
+    for (const cEvtPile& e : events) {
+        const uint8_t kind = e.Status & 0xF0;
+        if (kind != 0x80 && kind != 0x90)
+            continue;
+        const int k = e.Data1 & 0x7F;
+        const std::size_t key = std::size_t(k);
+        if (IsNoteStart(e)) {
+            if (marks.Starts.empty() || marks.Starts.back() != e.Time)
+                marks.Starts.push_back(e.Time);
+            if (!ends.Start(k, e.Time, e.Time, 0, 0))
+                continue;
+            latest[key] = e.Time;
+            if (!sounds[key]) {
+                sounds[key] = true;
+                ++total;
+            }
+        } else if (const std::optional<NoteEnds::Ended> ended = ends.End(k, e.Time, e.Time)) {
+            marks.End(e.Time);
+            if (sounds[key] && ended->Start == latest[key] && !ends.Waits(k, latest[key])) {
+                sounds[key] = false;
+                if (--total == 0)
+                    marks.Silence(e.Time, ended->Start);
+            }
+        }
+    }
+    marks.DropSilencesEndedAtOnce(near);
+    return marks;
+}
+
+// The marks of the music as it stands in these beats.
+NoteMarks MarksOfBeats(const std::vector<WorkBeat>& beats, double near)
+{
+    NoteMarks marks;
+    double at = 0;
+    double until = -1, from = 0;   // the furthest end of the notes so far, and where its note started
+    for (const WorkBeat& b : beats) {
+        if (b.Normal()) {
+            if (until >= 0 && until < at)
+                marks.Silence(until, from);
+            if (until < at)
+                until = -1;
+            marks.Starts.push_back(at);
+            for (const WorkNote& n : b.Notes) {
+                if (!n.Used)
+                    continue;
+                marks.End(at + n.Length);
+                if (at + n.Length > until) {
+                    until = at + n.Length;
+                    from = at;
+                }
+            }
+        }
+        at += b.Length;
+    }
+    if (until >= 0)
+        marks.Silence(until, from);
+    marks.DropSilencesEndedAtOnce(near);
+    return marks;
+}
+
+// The places of the music that the song can hold, and how a stretch between two of them is written
+// as note values. A place is a point of the position grid P, or within a triplet or quintuplet
+// group a place of the group (and no other point of the grid). A group begins and ends on the grid
+// within one bar; its values are of one kind, none shorter than a grid step (shorter notes fall
+// to the grid). The groups are found from where the notes of the file start and where silences
+// start (Find); within them a stretch is written as values of the group's kind, so that every
+// group a bar holds is closed.
+class Places {
+public:
+    struct Search;
+
+    // A time this near a place is that place: a tick at 480 a quarter, as far as writers round
+    // the positions of their tuplets.
+    static constexpr double kNear = 1;
+    // A sixteenth's triplet and quintuplet are 80 and 96 ticks: no group is of a shorter value.
+    static constexpr double kShortestGroupValue = TicksPerQuarter / 6;
+
+    explicit Places(double P)
+        : P_(P)
+    {
+        for (const TupletValue& v : kTupletValues) {
+            if (v.Ticks < Shortest())
+                continue;
+            double unit = v.Ticks;
+            while (unit / 2 >= Shortest() && HasTuplet(unit / 2))
+                unit /= 2;
+            // A group that holds no note of its own (a note held into it, then rests) begins where
+            // a note of the plain value that its slots stand for could: a triplet of sixteenths on
+            // a sixteenth of the bar, a quintuplet of eighths on an eighth. Nor does any other note
+            // stop inside it at another place: a chord note held into it keeps its end.
+            const double span = v.Ticks * v.Slots;
+            kinds_.push_back({v.Ticks, span, unit, span / (v.Slots - 1)});
+        }
+    }
+
+    // The groups that the starts and silences of these notes need, bar by bar: the groups that
+    // hold the most of the starts and silences off the grid within kNear of one of their places
+    // (FindInBar), each group holding no start off its slots; of these, the fewest groups with a
+    // silence at another place inside (a rest that could not be written), the fewest groups, those
+    // the silences fit best, then the longer values and groups on the beat of their own length. A
+    // bar whose marks are those of one already seen takes the same groups.
+    static Places Find(const cPartition& song, NoteMarks marks, double P, Search& search);
+
+    // The events (in time order) with every one that lies within kNear of a place moved to it:
+    // inside a group to a place of the group; elsewhere to a point of the grid where starts at two
+    // times or more lie within kNear of it (struck together, as a grace chord and its main note a
+    // writer's rounding apart). Any other start off the grid is left for quantising, as played.
+    // None where nothing moves.
+    std::vector<cEvtPile> Moved(const std::vector<cEvtPile>& events) const;
+    // Whether x is a place the song can hold.
+    bool IsPlace(double x) const;
+    // Whether the other holds the same groups.
+    bool SameGroups(const Places& o) const
+    {
+        return std::equal(groups_.begin(), groups_.end(), o.groups_.begin(), o.groups_.end(),
+                          [](const TupletGroup& a, const TupletGroup& b) {
+                              return a.From == b.From && a.To == b.To && a.Value == b.Value;
+                          });
+    }
+    // The end of the slot of the group that x lies in nearest x; x itself outside the groups, and
+    // in a group that begins no later than `after`.
+    double SlotNear(double x, double after = -kNoLaterStart) const
+    {
+        const TupletGroup* g = GroupInside(x);
+        return g && g->From > after ? g->From + Round((x - g->From) / g->Value) * g->Value : x;
+    }
+    // The end of the group that x lies inside at one of its places; x itself elsewhere.
+    double EndOfTheGroupAround(double x) const
+    {
+        const TupletGroup* g = GroupInside(x);
+        return g && OnGrid(x - g->From, g->Unit) ? g->To : x;
+    }
+    // Whether a group begins or ends inside the stretch from `from` to `to`.
+    bool CutByAGroup(double from, double to) const
+    {
+        const auto it = std::upper_bound(groups_.begin(), groups_.end(), from,
+                                         [](double t, const TupletGroup& g) { return t < g.To; });
+        return it != groups_.end() && it->From < to && (it->From > from || it->To < to);
+    }
+    // Whether x lies inside a group at none of its places: no rest starts there.
+    bool InAGroupOffItsPlaces(double x) const
+    {
+        const TupletGroup* g = GroupInside(x);
+        return g && !OnGrid(x - g->From, g->Unit);
+    }
+    // Whether x is a place inside a group: a place off the grid.
+    bool IsSlot(double x) const
+    {
+        const TupletGroup* g = GroupInside(x);
+        return g && OnGrid(x - g->From, g->Unit);
+    }
+
+    // Appends the note values of the stretch from `from` to `to`, within one bar, the first marked
+    // as opening: the part of it inside a group that it starts or ends in as values of that
+    // group's kind, the rest as a row of note values (SplitIntoValues). A group it holds whole
+    // needs no values of its own.
+    void AppendValues(double from, double to, BeatPieces& p) const;
+
+private:
+    // The points of the grid that starts at two times or more of the events lie within kNear of,
+    // in order.
+    std::vector<double> PointsStruckTogether(const std::vector<cEvtPile>& events) const;
+    // The group x lies in, not at its ends; nullptr for none.
+    const TupletGroup* GroupInside(double x) const
+    {
+        if (groups_.empty())
+            return nullptr;   // most music: at once
+        const auto it = std::upper_bound(groups_.begin(), groups_.end(), x,
+                                         [](double t, const TupletGroup& g) { return t < g.To; });
+        return it != groups_.end() && it->From < x ? &*it : nullptr;
+    }
+    // Whether the times (in order) inside the group `g` lie within kNear of the ends of its slots,
+    // or of places `unit` apart; a time near none of them rules it out only where it lies at
+    // another place (a point of the grid, or another place of the group): a time at no place is
+    // none that a group holds.
+    bool Suit(const std::vector<double>& times, double unit, bool atNoPlace, const TupletGroup& g) const;
+    // The shortest tuplet value a group takes: a grid step, and no shorter than a sixteenth's
+    // triplet or quintuplet. (Shorter ones would put a place within a tick of nearly every time a
+    // player strikes at the finest grid; they fall to the grid, as runs of them keep their own.)
+    double Shortest() const { return std::max(P_, kShortestGroupValue); }
+    // The groups a tuplet value makes: its slots' value, its span, its unit (the shortest value of
+    // its kind that the grid leaves: a half, a quarter ... of it) and the plain value its slots
+    // stand for, the longest first.
+    struct GroupKind {
+        double Value, Span, Unit, Replaced;
+    };
+    // The groups of the bar that point x (a start, or a silence) can take, in order of preference.
+    // (`any`: the first found will do.)
+    void Candidates(double x, bool start, const BarLines& bar, const NoteMarks& marks, std::vector<TupletGroup>& out,
+                    bool any = false) const;
+    // Whether a note that starts in the group stops within half its unit: so short a note lies at
+    // places of a shorter value (a 64th triplet struck on a place of a group of triplet
+    // sixteenths), not the group's.
+    static bool HoldsANoteTooShort(const NoteMarks& marks, const TupletGroup& g);
+    // Whether a note of the group's own starts in it, or at its beginning and stops in it.
+    static bool HoldsANote(const NoteMarks& marks, const TupletGroup& g)
+    {
+        const auto first = std::upper_bound(marks.Starts.begin(), marks.Starts.end(), g.From + kNear);
+        if (first != marks.Starts.end() && *first < g.To - kNear)
+            return true;
+        const auto silence = std::upper_bound(marks.Silences.begin(), marks.Silences.end(), g.From);
+        for (auto t = silence; t != marks.Silences.end() && *t < g.To; ++t)
+            if (std::abs(marks.StruckAt[std::size_t(t - marks.Silences.begin())] - g.From) <= kNear)
+                return true;
+        return false;
+    }
+    // A choice of a group for a point: the points it holds (weighted) and the first point after it.
+    struct Choice {
+        int Held = 0;
+        std::size_t Next = 0;
+        TupletGroup Group;
+    };
+    // The best plan from a point, given where the next group may begin at the earliest: its
+    // weights and its first step (a choice of the point, or none).
+    struct Step {
+        double Free = 0;
+        int Held = 0, Misfits = 0, Fit = 0, Groups = 0;
+        int Choice = -1;   // none: the point takes no group
+    };
+public:
+    // What finding the groups keeps from one bar to the next, and from one reading of a track to
+    // the next: the groups of each kind of bar found so far, by the bar's marks.
+    struct Search {
+        std::map<std::vector<double>, std::vector<TupletGroup>> Bars;
+        std::vector<TupletGroup> Candidates;
+        std::vector<std::vector<Choice>> Choices;
+        std::vector<std::vector<Step>> Known;
+    };
+
+private:
+    // The groups of one bar for its points off the grid (`count` of them, in time order): those
+    // that hold the most of them, at one of their places, and of these the first in order of
+    // preference.
+    void FindInBar(const BarLines& bar, const NoteMarks& marks, const double* points, std::size_t count,
+                   Search& search);
+
+    double P_;
+    std::vector<GroupKind> kinds_;
+    std::vector<TupletGroup> groups_;   // in time order, none overlapping
+};
+
+std::vector<double> Places::PointsStruckTogether(const std::vector<cEvtPile>& events) const
+{
+    std::vector<double> points;
+    double last = -1, lastPoint = -1;
+    for (const cEvtPile& e : events) {
+        if (!IsNoteStart(e) || e.Time == last)
+            continue;
+        last = e.Time;
+        const double point = Round(e.Time / P_) * P_;
+        if (std::abs(point - e.Time) > kNear)
+            continue;
+        if (point == lastPoint && (points.empty() || points.back() != point))
+            points.push_back(point);   // a second time of a start near it
+        lastPoint = point;
+    }
+    return points;
+}
+
+std::vector<cEvtPile> Places::Moved(const std::vector<cEvtPile>& events) const
+{
+    const std::vector<double> together = PointsStruckTogether(events);
+    if (groups_.empty() && together.empty())
+        return {};
+    std::vector<cEvtPile> moved = events;
+    auto group = groups_.begin();     // the first group that ends after the event
+    auto point = together.begin();    // the first point not before the event, less kNear
+    for (cEvtPile& e : moved) {
+        const double t = e.Time;
+        while (group != groups_.end() && group->To <= t)
+            ++group;
+        if (group != groups_.end() && group->From < t) {
+            const double place = group->From + Round((t - group->From) / group->Unit) * group->Unit;
+            if (std::abs(place - t) <= kNear)
+                e.Time = place;
+            continue;
+        }
+        while (point != together.end() && *point < t - kNear)
+            ++point;
+        if (point != together.end() && *point <= t + kNear)
+            e.Time = *point;
+    }
+    return moved;
+}
+
+bool Places::IsPlace(double x) const
+{
+    const TupletGroup* g = GroupInside(x);
+    return g ? OnGrid(x - g->From, g->Unit) : OnGrid(x, P_);
+}
+
+bool Places::Suit(const std::vector<double>& times, double unit, bool atNoPlace, const TupletGroup& g) const
+{
+    auto near = [&g](double t, double apart) {
+        return std::abs(g.From + Round((t - g.From) / apart) * apart - t) <= kNear;
+    };
+    const auto first = std::upper_bound(times.begin(), times.end(), g.From + kNear);
+    for (auto t = first; t != times.end() && *t < g.To - kNear; ++t)
+        if (!near(*t, unit) && (!atNoPlace || near(*t, g.Unit) || std::abs(Round(*t / P_) * P_ - *t) <= kNear))
+            return false;
+    return true;
+}
+
+Places Places::Find(const cPartition& song, NoteMarks marks, double P, Search& search)
+{
+    Places places(P);
+    auto offTheGrid = [P](double x) { return std::abs(Round(x / P) * P - x) > kNear; };
+    if (std::none_of(marks.Starts.begin(), marks.Starts.end(), offTheGrid)
+        && std::none_of(marks.Silences.begin(), marks.Silences.end(), offTheGrid))
+        return places;   // all on the grid, as most music is
+    // A silence after a note that starts at no place (after tuplets that no group holds) is none
+    // that a group holds: the note ends on a value of its own.
+    BarLines bars(song, places);
+    const std::vector<double>& starts = marks.Starts;
+    {
+        const NoteMarks startsOnly{starts, {}, {}, {}};
+        std::vector<TupletGroup> found;
+        BarLines walker = bars;
+        double lastFrom = -1;
+        bool lastPlaced = true;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < marks.Silences.size(); ++i) {
+            const double from = marks.StruckAt[i];
+            if (from != lastFrom) {
+                lastFrom = from;
+                lastPlaced = std::abs(Round(from / P) * P - from) <= kNear;
+                if (!lastPlaced) {
+                    if (from < walker.Start())
+                        walker = bars;   // a note from further back
+                    walker.StartOf(from);
+                    places.Candidates(from, true, walker, startsOnly, found, true);
+                    lastPlaced = !found.empty();
+                }
+            }
+            if (!lastPlaced)
+                continue;
+            marks.Silences[kept] = marks.Silences[i];
+            marks.StruckAt[kept++] = from;
+        }
+        marks.Silences.resize(kept);
+        marks.StruckAt.resize(kept);
+    }
+    const std::vector<double>& silences = marks.Silences;
+    std::vector<double> points;   // off the grid
+    std::merge(starts.begin(), starts.end(), silences.begin(), silences.end(), std::back_inserter(points));
+    std::erase_if(points, [P](double x) { return std::abs(Round(x / P) * P - x) <= kNear; });
+    std::vector<double> key;
+    for (std::size_t i = 0; i < points.size();) {
+        bars.StartOf(points[i]);
+        const double barStart = bars.Start();
+        const double barEnd = barStart + bars.Length();
+        std::size_t j = i;
+        while (j < points.size() && points[j] < barEnd)
+            ++j;
+        // A bar's groups follow from its marks alone: a bar like one already seen (as the bars of a
+        // riff, or of the same music read again) takes the same groups.
+        key.assign({bars.Length(), std::fmod(barStart, P)});
+        const auto firstStart = std::lower_bound(starts.begin(), starts.end(), barStart);
+        for (auto t = firstStart; t != starts.end() && *t < barEnd; ++t)
+            key.push_back(*t - barStart);
+        key.push_back(-1);
+        const auto firstSilence = std::lower_bound(silences.begin(), silences.end(), barStart);
+        for (auto t = firstSilence; t != silences.end() && *t < barEnd; ++t) {
+            key.push_back(*t - barStart);
+            key.push_back(marks.StruckAt[std::size_t(t - silences.begin())] - barStart);
+        }
+        key.push_back(-1);
+        const auto firstEnd = std::upper_bound(marks.Ends.begin(), marks.Ends.end(), barStart);
+        for (auto t = firstEnd; t != marks.Ends.end() && *t < barEnd; ++t)
+            key.push_back(*t - barStart);
+        auto [seen, isNew] = search.Bars.try_emplace(key);
+        if (isNew) {
+            const std::size_t before = places.groups_.size();
+            places.FindInBar(bars, marks, points.data() + i, j - i, search);
+            for (std::size_t k = before; k < places.groups_.size(); ++k) {
+                TupletGroup g = places.groups_[k];
+                g.From -= barStart;
+                g.To -= barStart;
+                seen->second.push_back(g);
+            }
+        } else {
+            for (TupletGroup g : seen->second) {
+                g.From += barStart;
+                g.To += barStart;
+                places.groups_.push_back(g);
+            }
+        }
+        i = j;
+    }
+    return places;
+}
+
+bool Places::HoldsANoteTooShort(const NoteMarks& marks, const TupletGroup& g)
+{
+    const auto first = std::upper_bound(marks.Silences.begin(), marks.Silences.end(), g.From);
+    for (auto t = first; t != marks.Silences.end() && *t < g.To; ++t) {
+        const double from = marks.StruckAt[std::size_t(t - marks.Silences.begin())];
+        if (from > g.From - kNear && *t - from < g.Unit / 2 + kNear)
+            return true;
+    }
+    return false;
+}
+
+void Places::Candidates(double x, bool start, const BarLines& bar, const NoteMarks& marks, std::vector<TupletGroup>& out,
+                        bool any) const
+{
+    const std::vector<double>& starts = marks.Starts;
+    const std::vector<double>& silences = marks.Silences;
+    out.clear();
+    const double barStart = bar.Start();
+    const double barEnd = barStart + bar.Length();
+    // The starts around x on the grid, which no group holds inside it: a group fits between them.
+    // (Most music of plain values leaves no room for one there.)
+    double room = bar.Length();
+    {
+        const auto after = std::upper_bound(starts.begin(), starts.end(), x + kNear);
+        auto onGrid = [this](double t) { return std::abs(Round(t / P_) * P_ - t) <= kNear; };
+        if (after != starts.end() && after != starts.begin() && onGrid(*after)) {
+            auto before = std::lower_bound(starts.begin(), starts.end(), x - kNear);
+            if (before != starts.begin() && onGrid(*std::prev(before)))
+                room = *after - *std::prev(before) + 2 * kNear;
+        }
+    }
+    for (const GroupKind& v : kinds_) {
+        const double span = v.Span;
+        if (span > bar.Length() || span > room)
+            continue;
+        const double unit = v.Unit;
+        const double step = start ? v.Value : unit;
+        // x at each of the group's places (a start at the end of a slot) that leaves the group in
+        // the bar.
+        const double lowest = std::max(step, std::ceil((x + span - barEnd - kNear) / step) * step);
+        for (double into = lowest; into < span && into <= x - barStart + kNear; into += step) {
+            const double g = Round((x - into) / P_) * P_;
+            if (std::abs(g + into - x) > kNear || g < barStart || g + span > barEnd || !OnGrid(g + span, P_))
+                continue;
+            TupletGroup group{g, g + span, v.Value, unit, 0};
+            if (!Suit(starts, v.Value, false, group) || HoldsANoteTooShort(marks, group)
+                || (!HoldsANote(marks, group) && (!OnGrid(g - barStart, v.Replaced) || !Suit(marks.Ends, unit, false, group))))
+                continue;
+            out.push_back(group);
+            if (any)
+                return;
+            // How the silences in it fit it: at the ends of its slots, at its other places, anywhere.
+            out.back().Fit = Suit(silences, v.Value, true, group) ? 0 : Suit(silences, unit, true, group) ? 1 : kSilenceElsewhere;
+        }
+    }
+    // By fit, then the longest value first, a group on the beat of its own length before one off it.
+    InsertionSort(out, [barStart](const TupletGroup& a, const TupletGroup& b) {
+        if (a.Fit != b.Fit)
+            return a.Fit < b.Fit;
+        if (a.Value != b.Value)
+            return a.Value > b.Value;
+        return OnGrid(a.From - barStart, a.To - a.From) && !OnGrid(b.From - barStart, b.To - b.From);
+    });
+}
+
+void Places::FindInBar(const BarLines& bar, const NoteMarks& marks, const double* points, std::size_t count,
+                       Search& search)
+{
+    const std::vector<double>& starts = marks.Starts;
+    // The points each candidate holds at one of its places (a start counting as two: a start
+    // moved moves a note, a silence moved only changes a length), and the first point after it.
+    if (search.Choices.size() < count)
+        search.Choices.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::vector<Choice>& choices = search.Choices[i];
+        choices.clear();
+        const bool start = std::binary_search(starts.begin(), starts.end(), points[i]);
+        Candidates(points[i], start, bar, marks, search.Candidates);
+        for (const TupletGroup& g : search.Candidates) {
+            Choice c{0, i, g};
+            for (; c.Next < count && points[c.Next] < g.To - kNear; ++c.Next)
+                if (std::abs(g.From + Round((points[c.Next] - g.From) / g.Unit) * g.Unit - points[c.Next]) <= kNear)
+                    c.Held += std::binary_search(starts.begin(), starts.end(), points[c.Next]) ? 2 : 1;
+            choices.push_back(c);
+        }
+    }
+    if (search.Known.size() < count)
+        search.Known.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        search.Known[i].clear();
+    // The most points held by groups one after another from point i on, a group beginning at
+    // `free` at the earliest; on a tie the plan of the fewest groups with a silence at another
+    // place inside, then of the fewest groups, then of the groups that the silences fit best, then
+    // the one whose first group that differs has the longer value, or is on the beat of its own
+    // length. Each plan is kept as its first step (a choice of point i, or
+    // none), by point and `free`.
+    struct Solver {
+        const std::vector<std::vector<Choice>>& choices;
+        std::vector<std::vector<Step>>& known;
+        std::size_t count;
+        double barStart;
+
+        // The groups of the plan from (i, free), in order, as many as `out` holds.
+        struct Row {
+            std::array<TupletGroup, 32> Groups;
+            std::size_t Count = 0;
+            void Add(const TupletGroup& g)
+            {
+                if (Count < Groups.size())
+                    Groups[Count++] = g;
+            }
+        };
+        void Groups(std::size_t i, double free, Row& out)
+        {
+            while (i < count) {
+                const Step s = Solve(i, free);
+                if (s.Choice < 0) {
+                    ++i;
+                    continue;
+                }
+                const Choice& c = choices[i][std::size_t(s.Choice)];
+                out.Add(c.Group);
+                i = c.Next;
+                free = c.Group.To;
+            }
+        }
+        // Whether the plan that takes choice `a` of point i comes before the one that takes `b` (-1:
+        // none) when all they hold ties.
+        bool Before(std::size_t i, double free, int a, int b)
+        {
+            Row x, y;
+            auto plan = [&](int k, Row& out) {
+                if (k < 0)
+                    return Groups(i + 1, free, out);
+                const Choice& c = choices[i][std::size_t(k)];
+                out.Add(c.Group);
+                Groups(c.Next, c.Group.To, out);
+            };
+            plan(a, x);
+            plan(b, y);
+            for (std::size_t k = 0; k < x.Count && k < y.Count; ++k) {
+                const TupletGroup& p = x.Groups[k];
+                const TupletGroup& q = y.Groups[k];
+                if (p.Value != q.Value)
+                    return p.Value > q.Value;
+                const bool onTheBeat = OnGrid(p.From - barStart, p.To - p.From);
+                if (p.From != q.From && onTheBeat != (OnGrid(q.From - barStart, q.To - q.From)))
+                    return onTheBeat;
+            }
+            return false;
+        }
+        Step Solve(std::size_t i, double free)
+        {
+            if (i >= count)
+                return {free};
+            for (const Step& s : known[i])
+                if (s.Free == free)
+                    return s;
+            Step best = Solve(i + 1, free);
+            best.Free = free;
+            best.Choice = -1;
+            for (std::size_t k = 0; k < choices[i].size(); ++k) {
+                const Choice& c = choices[i][k];
+                if (c.Group.From < free)
+                    continue;
+                Step with = Solve(c.Next, c.Group.To);
+                with.Free = free;
+                with.Held += c.Held;
+                with.Fit += c.Group.Fit;
+                with.Misfits += c.Group.Fit == kSilenceElsewhere;
+                ++with.Groups;
+                with.Choice = int(k);
+                const bool better = with.Held != best.Held ? with.Held > best.Held
+                                    : with.Misfits != best.Misfits ? with.Misfits < best.Misfits
+                                    : with.Groups != best.Groups ? with.Groups < best.Groups
+                                    : with.Fit != best.Fit ? with.Fit < best.Fit
+                                                           : Before(i, free, int(k), best.Choice);
+                if (better)
+                    best = with;
+            }
+            known[i].push_back(best);
+            return best;
+        }
+    } solver{search.Choices, search.Known, count, bar.Start()};
+    Solver::Row plan;
+    solver.Groups(0, bar.Start(), plan);
+    groups_.insert(groups_.end(), plan.Groups.begin(), plan.Groups.begin() + std::ptrdiff_t(plan.Count));
+}
+
+void Places::AppendValues(double from, double to, BeatPieces& p) const
+{
+    const auto next = std::upper_bound(groups_.begin(), groups_.end(), from,
+                                       [](double t, const TupletGroup& g) { return t < g.To; });
+    if (next == groups_.end() || next->From >= to)
+        return AppendPlainValues(to - from, true, p);   // no group in the way
+    const std::size_t first = p.size();
+    bool opens = true;
+    for (double at = from; at < to;) {
+        const TupletGroup* in = GroupInside(at);
+        const TupletGroup* last = GroupInside(to);
+        if (!in && last && last->From == at)
+            in = last;
+        if (!in) {
+            // Up to the group it ends in, a group it holds whole being no group of its own.
+            const double end = last && last->From > at ? last->From : to;
+            AppendPlainValues(end - at, opens, p);
+            opens = false;
+            at = end;
+            continue;
+        }
+        const double end = std::min(to, in->To);
+        double left = end - at;
+        // The longest value of the group's kind that both where the part starts and its length
+        // are whole numbers of.
+        double unit = in->Value;
+        while (unit > in->Unit && (!OnGrid(left, unit) || !OnGrid(at - in->From, unit)))
+            unit /= 2;
+        if (!OnGrid(left, unit) || !OnGrid(at - in->From, unit)) {
+            AppendPlainValues(left, opens, p);   // no places of the group: as any other length
+        } else {
+            // The longest values of its kind first.
+            while (left > 0) {
+                double v = unit;
+                while (2 * v <= left && HasTuplet(2 * v) && ExactTicks(2 * v) == 2 * v)
+                    v *= 2;
+                p.push_back({v, opens});
+                opens = false;
+                left -= v;
+            }
+        }
+        opens = false;
+        at = end;
+    }
+    // Music that does not reach the group on values of its own (after tuplets that are no places)
+    // is written as a row of note values as a whole.
+    double written = 0;
+    for (std::size_t i = first; i < p.size(); ++i)
+        written += p[i].Length;
+    if (written != Round(to - from)) {
+        p.resize(first);
+        AppendPlainValues(to - from, true, p);
+    }
+}
 
 // Whether a beat from `from` to `to` can be written as it is: each part of it between bar lines
 // a sum of note values (whole bars in between are taken as they are), and what is left of the
@@ -1042,13 +1810,6 @@ bool HeldToNextBeat(double length, double beat, double D)
     return length >= beat && length - beat < D / 2;
 }
 
-// Whether x is a point of the grid P (exact: both are whole numbers of ticks, or x is off it).
-bool OnGrid(double x, double P)
-{
-    const double steps = x / P;
-    return steps == std::trunc(steps);
-}
-
 // The slots a group of `value` ticks holds: three for a triplet value, five for a quintuplet
 // value, 0 for any other length.
 int GroupSlots(double value)
@@ -1057,12 +1818,14 @@ int GroupSlots(double value)
     return tuplet == 1 ? 0 : tuplet;
 }
 
-// Where a beat lies: its start, its length, the position grid P and the end of its bar.
+// Where a beat lies: its start, its length, the position grid P, the end of its bar and the places
+// the song can hold.
 struct BeatPlace {
     double At = 0;
     double Length = 0;
     double P = 1;
     double BarEnd = 0;
+    const Places* Figures = nullptr;
 };
 
 // How surely a note of the beat at `place` that lasts the tuplet value v holds a slot of a
@@ -1090,12 +1853,13 @@ int SlotOfAFigure(double v, const BeatPlace& place)
 }
 
 // A note's length on the length grid D, in a beat at `place`: a triplet or quintuplet value is
-// kept, and so is the end of a figure's slot that the note stops less than half a step short
-// of, the slot it most surely holds (writers let notes go a tick or so early, and a tuplet
-// value's end is no point of the grid: rounded, such a note would take some other value); any
-// other length goes to the grid. A note that lasts a note value exactly is that value (a
-// sixteenth before a 64th-triplet rest is no triplet sixteenth): so a song's own export reads
-// back as the song.
+// kept; a note that stops less than half a step short of the end of a figure's slot lasts to it,
+// the slot it most surely holds (writers let notes go a tick or so early, and a tuplet value's end
+// is no point of the grid: rounded, such a note would take some other value); a note that ends at
+// a place the song holds (Places) lasts to it; any other length goes to the grid, and where that
+// lies inside a group that the note is held into, to the group's nearest slot. A note that lasts
+// a note value exactly is that value (a sixteenth before a 64th-triplet rest is no triplet
+// sixteenth): so a song's own export reads back as the song.
 double NoteLengthOnGrid(double note, const BeatPlace& place, double D)
 {
     if (ExactTicks(note) == note)
@@ -1113,7 +1877,17 @@ double NoteLengthOnGrid(double note, const BeatPlace& place, double D)
             bestRank = rank;
         }
     }
-    return bestRank >= 0 ? best : std::max(D, Round(note / D) * D);
+    if (bestRank >= 0)
+        return best;
+    if (place.Figures && place.Figures->IsPlace(place.At + note))
+        return note;
+    // A note held into a group and let go in it before its beat ends stops at the end of the
+    // group's nearest slot: where the rest after it can start.
+    const double onGrid = std::max(D, Round(note / D) * D);
+    if (!place.Figures || onGrid >= place.Length)
+        return onGrid;
+    const double end = place.Figures->SlotNear(place.At + onGrid, place.At);
+    return end > place.At ? end - place.At : onGrid;
 }
 
 // A note's length as step 7 writes it in a beat read as `raw` ticks and quantised to lie at
@@ -1143,14 +1917,15 @@ std::vector<double> BeatStarts(const std::vector<WorkBeat>& beats, double WorkBe
 // dropped). Every position is one that this step gives back when it reads its own result, as it
 // does when a song it imported is exported and imported again: a point of the grid, or the end
 // of a beat that starts where the file has it and lasts a tuplet value, or whose gap after its
-// notes holds tuplet rests (keptForItsTupletRests, asked of the beats as read).
+// notes holds tuplet rests (keptForItsTupletRests, asked of the beats as read), or a slot of a
+// tuplet group (a place off the grid that the song holds: the next beat starts there).
 // The beats are quantised where they are: a beat that joins the one before it leaves the list.
 template <class KeptForItsTupletRests>
-void QuantisePositions(const cPartition& song, std::vector<WorkBeat>& beats,
+void QuantisePositions(const cPartition& song, const Places& places, std::vector<WorkBeat>& beats,
                        KeptForItsTupletRests&& keptForItsTupletRests, double P, double D, double oneFileTick,
                        int strings, int& dropped, std::vector<std::size_t>& placedAt)
 {
-    BarLines bars(song);
+    BarLines bars(song, places);
     double rawEnd = 0;
     double q = 0;
     std::size_t j = 0;
@@ -1177,10 +1952,16 @@ void QuantisePositions(const cPartition& song, std::vector<WorkBeat>& beats,
             const bool tuplet = HasTuplet(b.Raw) && std::abs(q - rawStart) <= oneFileTick;
             if (tuplet || (!joined && keptForItsRests))
                 length = b.Raw;
+            else if (places.IsSlot(rawEnd) && rawEnd > q)
+                length = rawEnd - q;
             else if (std::fmod(q, P) != 0)
                 length = std::max(0.0, Round(rawEnd / P) * P - q);
             else   // q may have passed the raw end, where a beat before ended further on to be writable
                 length = std::max(0.0, Round((rawEnd - q) / P) * P);
+            // A point of the grid inside a group is no place: the next beat starts at the end of the
+            // group's nearest slot instead.
+            if (!tuplet && (joined || !keptForItsRests))
+                length = std::max(0.0, places.SlotNear(q + length) - q);
             if (length != 0)
                 break;
             if (j >= beats.size()) {
@@ -1217,7 +1998,7 @@ void QuantisePositions(const cPartition& song, std::vector<WorkBeat>& beats,
         // moved here from a joined beat is measured from this beat's start, which only ever
         // leaves it to the grid.)
         const bool beatAfter = j < beats.size();
-        const BeatPlace place{q - length, length, P, bars.Start() + bars.Length()};
+        const BeatPlace place{q - length, length, P, bars.Start() + bars.Length(), &places};
         for (WorkNote& n : b.Notes)
             if (n.Used && n.Length > 0)
                 n.Length = QuantisedNoteLength(n.Length, rawEnd - beatRawStart, place, beatAfter, D);
@@ -1263,34 +2044,11 @@ void GiveOpenNotesTheirBeat(std::vector<WorkBeat>& beats)
 }
 
 // The note values a beat is written as (steps 10 and 11): each part of it between bar lines
-// split on its own, the first piece of each part marked. A beat that crosses a bar line goes on
-// in the next bar as a rest that its notes are tied into (step 13). A beat held over many bars
-// has a part for each of them.
-struct BeatPiece {
-    double Length;
-    bool OpensBar;
-};
-using BeatPieces = std::vector<BeatPiece>;
-
-// Appends the pieces of one part of a beat between bar lines, of `ticks` ticks: the first opens
-// it. A part longer than a row of values holds takes further rows.
-void AppendPart(double ticks, BeatPieces& p)
-{
-    bool opens = true;
-    for (double left = Round(ticks); left > 0;) {
-        const NoteValueRow row = SplitIntoValues(left);
-        for (double v : row) {
-            p.push_back({v, opens});
-            opens = false;
-            left -= v;
-        }
-        if (row.Count < row.Pieces.size())
-            break;
-    }
-}
-
-// The pieces of a beat of `length` ticks from `at` into p (the caller's to use again: the
-// import asks for the pieces of every beat, and more than once).
+// split on its own (Places::AppendValues), the first piece of each part marked. A beat that
+// crosses a bar line goes on in the next bar as a rest that its notes are tied into (step 13). A
+// beat held over many bars has a part for each of them. The pieces of a beat of `length` ticks
+// from `at` go into p (the caller's to use again: the import asks for the pieces of every beat,
+// and more than once).
 void PiecesOfBeat(BarLines bars, double at, double length, BeatPieces& p)
 {
     p.clear();
@@ -1299,7 +2057,7 @@ void PiecesOfBeat(BarLines bars, double at, double length, BeatPieces& p)
         const double to = std::min(end, bars.StartOf(from) + bars.Length());
         if (bars.Number() > SongLimits::MaxBars)
             break;   // no song holds this bar: nothing is written in it
-        AppendPart(to - from, p);
+        bars.Figures().AppendValues(from, to, p);
         from = to;
     }
 }
@@ -1343,6 +2101,7 @@ class NotesBeforeARest {
 public:
     NotesBeforeARest(BarLines bars, double at, double m, const WorkBeat& beat)
         : m_(m)
+        , figures_(&bars.Figures())
     {
         for (const WorkNote& n : beat.Notes)
             if (n.Used)
@@ -1375,7 +2134,7 @@ private:
     {
         part_.clear();
         if (written_)
-            AppendPart(e - partFrom_, part_);
+            figures_->AppendValues(partFrom_, e, part_);
         auto inBefore = [&](double length) {
             return (!before_.empty() && length <= beforeLength_) || part_.empty();
         };
@@ -1393,6 +2152,7 @@ private:
     }
 
     double m_;
+    const Places* figures_;
     std::vector<double> lengths_;
     double partFrom_ = 0, partTo_ = 0;
     bool written_ = true;   // the part lies within the bars a song holds
@@ -1540,7 +2300,9 @@ double SettleNotes(const BarLines& bars, double at, WorkBeat& b, bool last, doub
     const double barEnd = bar.Start() + bar.Length();
     for (int round = 0; round < kRounds; ++round) {
         if (last) {
-            if (std::fmod(at, P) == 0) {
+            if (bars.Figures().IsSlot(at + m)) {
+                b.Length = m;   // its notes end on a slot of a tuplet group
+            } else if (std::fmod(at, P) == 0) {
                 b.Length = std::max(P, Round(m / P) * P);
             } else {
                 // After tuplets, off the grid: the last beat ends on it.
@@ -1557,7 +2319,7 @@ double SettleNotes(const BarLines& bars, double at, WorkBeat& b, bool last, doub
         m = 0;
         PiecesOfBeat(bars, at, b.Length, pieces);
         const double firstValue = pieces.empty() ? 0 : pieces.front().Length;
-        const BeatPlace place{at, b.Length, P, barEnd};
+        const BeatPlace place{at, b.Length, P, barEnd, &bars.Figures()};
         for (WorkNote& n : b.Notes) {
             if (!n.Used)
                 continue;
@@ -1594,6 +2356,30 @@ double SettleNotes(const BarLines& bars, double at, WorkBeat& b, bool last, doub
         break;
     }
     return m;
+}
+
+// Whether the notes of a beat from `at` (not the last), as they stand, end where a rest can start up
+// to the next beat: the longest stops before the beat ends, at a place the song holds, and in the
+// beat cut there every note is written as long as it is, with ties where it needs them, and read
+// back so when the song is imported again.
+bool NotesEndAtAPlace(const BarLines& bars, double at, const WorkBeat& b, double P, double D, BeatPieces& pieces)
+{
+    const double m = LongestNote(b);
+    if (m <= 0 || m >= b.Length || !bars.Figures().IsPlace(at + m) || !WritablePlace(bars, at, at + m)
+        || !WritablePlace(bars, at + m, at + b.Length))
+        return false;
+    BarLines bar = bars;
+    bar.StartOf(at);
+    const BeatPlace place{at, b.Length, P, bar.Start() + bar.Length(), &bars.Figures()};
+    // The longest notes fill the cut beat's values; only shorter ones need them.
+    if (std::any_of(b.Notes.begin(), b.Notes.end(), [m](const WorkNote& n) { return n.Used && n.Length != m; }))
+        PiecesOfBeat(bars, at, m, pieces);
+    for (const WorkNote& n : b.Notes)
+        if (n.Used
+            && ((n.Length != m && WrittenNoteLength(n.Length, pieces) != n.Length)
+                || !NoteLengthReadsBack(n.Length, place, true, D)))
+            return false;
+    return true;
 }
 
 // Rests of one tuplet value: Count slots of Slot ticks each.
@@ -1664,13 +2450,19 @@ TupletGap TupletRestsOfGap(BarLines bars, double e, double m, double end, double
     if (GroupSlots(m) == 0 && GroupSlots(next) == 0)
         return gap;
     bars.StartOf(e);
+    // Rests of a group the song holds there are its own (Places::AppendValues): none cross its edge.
+    const Places& places = bars.Figures();
     gap.Closing = RestsClosingAGroup(e, m, end, bars.Start() + bars.Length(), P);
+    if (places.CutByAGroup(e, e + gap.Closing.Length()))
+        gap.Closing = {};
     if (gap.Closed(e, end))
         return gap;
     const double from = e + gap.Closing.Length();
     BarLines before = bars;
     bars.StartOf(std::max(from, std::nextafter(end, from)));
     gap.Opening = RestsOpeningAGroup(from, end, bars.Start(), next, P);
+    if (places.CutByAGroup(end - gap.Opening.Length(), end))
+        gap.Opening = {};
     // The plain rests between them, each part between bar lines a row of note values.
     if (gap.Closing || gap.Opening) {
         const double to = end - gap.Opening.Length();
@@ -1696,8 +2488,8 @@ bool NotesWrittenAsTheyAre(const BarLines& bars, double at, const WorkBeat& b, d
 }
 
 // The last beat lasts as long as its notes as they are written (SettleNotes) or, where its longest
-// note is then a slot of a tuplet group that rests close, as long as that note. Returns the
-// closing rests and in m the longest note.
+// note is then a slot of a tuplet group that rests close, as long as that note (in a group the
+// song holds, one rest closes it). Returns the closing rests and in m the longest note.
 TupletRun SettleLastBeat(const BarLines& bars, double at, WorkBeat& b, double P, double D, BeatPieces& pieces,
                          const std::vector<double>& starts,
                          double& m)
@@ -1705,8 +2497,14 @@ TupletRun SettleLastBeat(const BarLines& bars, double at, WorkBeat& b, double P,
     m = SettleNotes(bars, at, b, true, P, D, pieces, starts);
     BarLines ahead = bars;
     ahead.StartOf(at + m);
-    const TupletRun closing =
+    TupletRun closing =
         RestsClosingAGroup(at + m, m, std::numeric_limits<double>::infinity(), ahead.Start() + ahead.Length(), P);
+    // In a group the song holds, rests that keep to it, or else one rest to its end (written in
+    // its values).
+    const Places& places = bars.Figures();
+    const double groupEnd = places.EndOfTheGroupAround(at + m);
+    if (groupEnd > at + m && (!closing || places.CutByAGroup(at + m, at + m + closing.Length())))
+        closing = {groupEnd - at - m, 1};
     if (!closing || !NotesWrittenAsTheyAre(bars, at, b, m, pieces))
         return {};
     b.Length = m;
@@ -1736,33 +2534,45 @@ BeatShape ShapeBeat(const BarLines& bars, double at, WorkBeat& b, bool last, dou
         return shape;
     }
     const double end = at + b.Length;
-    const double m = b.Normal() ? SettleNotes(bars, at, b, false, P, D, pieces, starts) : 0;
+    // The notes as they stand, or as they are written in the beat (settled), where they end at a
+    // place: a rest starts there.
+    bool endAtAPlace = b.Normal() && NotesEndAtAPlace(bars, at, b, P, D, pieces);
+    double m = b.Normal() ? LongestNote(b) : 0;
+    if (b.Normal() && !endAtAPlace) {
+        const std::array<WorkNote, cAccord::MaxStrings> asTheyStood = b.Notes;
+        m = SettleNotes(bars, at, b, false, P, D, pieces, starts);
+        endAtAPlace = !std::equal(asTheyStood.begin(), asTheyStood.end(), b.Notes.begin(),
+                                  [](const WorkNote& x, const WorkNote& y) { return x.Length == y.Length; })
+                      && NotesEndAtAPlace(bars, at, b, P, D, pieces);
+    }
     shape.Longest = m;
     TupletGap& gap = shape.Gap;
     if (m < b.Length)
         gap = TupletRestsOfGap(bars, at + m, m, end, nextSlot, P);
-    if (!gap.Closing && !gap.Opening)
-        return shape;
-    // The notes as they are in the shorter beat, or no tuplet rests.
-    const double length = gap.Closing ? m : end - gap.Opening.Length() - at;
-    if (b.Normal() && !NotesWrittenAsTheyAre(bars, at, b, length, pieces)) {
+    if (gap.Closing || gap.Opening) {
+        // The notes as they are in the shorter beat, or no tuplet rests.
+        const double length = gap.Closing ? m : end - gap.Opening.Length() - at;
+        if (!b.Normal() || NotesWrittenAsTheyAre(bars, at, b, length, pieces)) {
+            b.Length = length;
+            if (b.Length <= 0) {
+                b.Length = gap.Opening.Slot;
+                --gap.Opening.Count;
+            }
+            return shape;
+        }
         gap = {};
-        return shape;
     }
-    b.Length = length;
-    if (b.Length <= 0) {
-        b.Length = gap.Opening.Slot;
-        --gap.Opening.Count;
-    }
+    if (endAtAPlace)
+        b.Length = m;   // a rest from where the notes end to the next beat
     return shape;
 }
 
 // The bar lines at each of these points, in order.
-std::vector<BarLines> BarLinesAt(const cPartition& song, const std::vector<double>& points)
+std::vector<BarLines> BarLinesAt(const cPartition& song, const Places& places, const std::vector<double>& points)
 {
     std::vector<BarLines> out;
     out.reserve(points.size());
-    BarLines bars(song);
+    BarLines bars(song, places);
     for (double at : points) {
         bars.StartOf(at);
         out.push_back(bars);
@@ -1779,8 +2589,10 @@ std::vector<BarLines> BarLinesAt(const cPartition& song, const std::vector<doubl
 // asks about each beat before it moves it, and never about one it has moved.
 class TupletRestKeeping {
 public:
-    TupletRestKeeping(const cPartition& song, const std::vector<WorkBeat>& beats, double P, double D)
+    TupletRestKeeping(const cPartition& song, const Places& places, const std::vector<WorkBeat>& beats, double P,
+                      double D)
         : song_(song)
+        , places_(places)
         , beats_(beats)
         , P_(P)
         , D_(D)
@@ -1794,7 +2606,7 @@ public:
         if (!OffGrid(i))
             return false;
         if (bars_.empty()) {   // the first beat asked about that may be
-            bars_ = BarLinesAt(song_, starts_);
+            bars_ = BarLinesAt(song_, places_, starts_);
             kept_.assign(beats_.size(), Unknown);
         }
         // Forward while each beat's rests open the next one's group and wait on it.
@@ -1844,7 +2656,7 @@ private:
         kept.Status = b.Status;
         kept.Raw = kept.Length = b.Raw;
         kept.Notes = b.Notes;
-        const BeatPlace place{starts_[i], b.Raw, P_, bars_[i].Start() + bars_[i].Length()};
+        const BeatPlace place{starts_[i], b.Raw, P_, bars_[i].Start() + bars_[i].Length(), &places_};
         for (WorkNote& n : kept.Notes)
             if (n.Used)
                 n.Length = n.Length <= 0 ? b.Raw : QuantisedNoteLength(n.Length, b.Raw, place, beatAfter, D_);
@@ -1877,6 +2689,7 @@ private:
     }
 
     const cPartition& song_;
+    const Places& places_;
     const std::vector<WorkBeat>& beats_;
     double P_, D_;
     std::vector<double> starts_;
@@ -1890,11 +2703,12 @@ private:
 // of their value: those that close the notes' group, then plain rests, then those that open the
 // next beat's group. A rest beat before the first note opens the first note's group the same way.
 // Back from the last beat, as the rests that open a group are measured by its notes as written.
-void InsertRestsAfterNotes(const cPartition& song, std::vector<WorkBeat>& beats, double P, double D)
+void InsertRestsAfterNotes(const cPartition& song, const Places& places, std::vector<WorkBeat>& beats, double P,
+                           double D)
 {
     const std::size_t count = beats.size();
     const std::vector<double> starts = BeatStarts(beats, &WorkBeat::Length);
-    const std::vector<BarLines> bars = BarLinesAt(song, starts);
+    const std::vector<BarLines> bars = BarLinesAt(song, places, starts);
     // The rests after the beats, the last one's first and each beat's from its last: the order in
     // which the beats are moved back in place to make room for them.
     std::vector<double> rests;
@@ -1924,8 +2738,8 @@ void InsertRestsAfterNotes(const cPartition& song, std::vector<WorkBeat>& beats,
             NotesBeforeARest notes(bars[k], at, m, b);
             auto fits = [&](double r) {
                 const double beatEnd = at + b.Length;
-                return WritablePlace(bars[k], at, beatEnd - r) && WritablePlace(bars[k], beatEnd - r, beatEnd)
-                       && notes.KeepTheirLengths(beatEnd - r);
+                return !places.InAGroupOffItsPlaces(beatEnd - r) && WritablePlace(bars[k], at, beatEnd - r)
+                       && WritablePlace(bars[k], beatEnd - r, beatEnd) && notes.KeepTheirLengths(beatEnd - r);
             };
             rest = LongestFittingRest(bars[k], at + m, at + b.Length, std::trunc((b.Length - m) / P) * P, P, fits);
             if (rest > 0) {
@@ -2004,7 +2818,8 @@ std::vector<std::vector<WorkBeat>> SplitIntoBars(cPartition& song, std::vector<W
         }
         bar = bar->Next;
         barStart = barEnd;
-        cells.emplace_back();
+        const std::size_t before = cells.back().size();
+        cells.emplace_back().reserve(before);   // room for as many beats as the bar before
         pos = 0;
         return true;
     };
@@ -2103,12 +2918,15 @@ int PlaceOnSoundingStrings(const cPiste& track, WorkBeat& beat, int strings, int
 // it (ties where notes sound on, step 13), written into the track's cells with the notes' frets
 // on the strings they were read for, or on others that sound them. Returns the notes that no
 // string of the track can sound, left out.
-int WriteCellsAsNoteValues(cPiste* track, std::vector<std::vector<WorkBeat>>& cells, int shift)
+int WriteCellsAsNoteValues(cPiste* track, const Places& places, std::vector<std::vector<WorkBeat>>& cells,
+                           int shift)
 {
     const int strings = std::clamp<int>(track->StringCount, 1, cAccord::MaxStrings);
     int dropped = 0;
     cMesurePiste* cell = track->FirstCell;
     std::vector<WorkBeat> valued;   // one bar's beats and rests, the same room for every bar
+    BeatPieces pieces;
+    double barStart = 0;
     for (std::vector<WorkBeat>& list : cells) {
         if (!cell)
             break;
@@ -2130,12 +2948,13 @@ int WriteCellsAsNoteValues(cPiste* track, std::vector<std::vector<WorkBeat>>& ce
             const int after = int(list.size() - 1 - i);
             const double length = full && after == 0 ? barTicks - written
                                                      : WritableLength(end - written, written, barTicks, after);
+            pieces.clear();
+            places.AppendValues(barStart + written, barStart + written + length, pieces);
             written += length;
-            const NoteValueRow pieces = SplitIntoValues(length);
-            b.Length = pieces.Pieces[0];
+            b.Length = pieces.empty() ? length : pieces.front().Length;
             valued.push_back(std::move(b));
-            for (std::size_t p = 1; p < pieces.Count; ++p)
-                valued.push_back(RestBeat(pieces.Pieces[p]));
+            for (std::size_t p = 1; p < pieces.size(); ++p)
+                valued.push_back(RestBeat(pieces[p].Length));
         }
         cell->NoRenumbering = true;
         cell->ReserveBeats(int(valued.size()));
@@ -2165,6 +2984,7 @@ int WriteCellsAsNoteValues(cPiste* track, std::vector<std::vector<WorkBeat>>& ce
         cell->NoRenumbering = false;
         cell->ReindexBeats();
         cell->CheckDuration();
+        barStart += barTicks;
         cell = cell->NextInTrack;
     }
     return dropped;
@@ -2251,6 +3071,12 @@ void PlaceTempoChanges(cPartition& song, cBasePile& tempoMap)
     }
 }
 
+// Whether a note sounds: struck, or tied from the note before.
+bool Sounds(const cNote& n)
+{
+    return n.Type == NoteNormal || n.Type == NoteTie;
+}
+
 // Step 17: a triplet quarter followed by a triplet eighth becomes two tied triplet eighths, then
 // the eighth.
 void SplitTripletQuarters(cPiste& track)
@@ -2267,7 +3093,7 @@ void SplitTripletQuarters(cPiste& track)
             bool lengthsKept = true;
             for (int s = 1; s <= beat->NoteCount && s <= cAccord::MaxStrings; ++s) {
                 const cNote& n = *beat->Note(s);
-                if (n.Type == NoteNormal && n.OwnDuration && n.Ticks > half && n.Ticks < beat->Ticks)
+                if (Sounds(n) && n.OwnDuration && n.Ticks > half && n.Ticks < beat->Ticks)
                     lengthsKept = lengthsKept && ExactTicks(n.Ticks - half) == n.Ticks - half;
             }
             if (!lengthsKept)
@@ -2285,10 +3111,11 @@ void SplitTripletQuarters(cPiste& track)
                 b->ComputeTicks(false);
                 b->ApplyDurationToNotes();
             }
-            added->Status = beat->Status == BeatNormal ? BeatNormal : BeatRest;
+            // The second half holds what sounds on into it (a tie goes on as a tie), else a rest.
+            added->Status = BeatRest;
             for (int s = 1; s <= beat->NoteCount && s <= added->NoteCount; ++s) {
                 cNote& n = *beat->Note(s);
-                if (n.Type != NoteNormal)
+                if (beat->Status != BeatNormal || !Sounds(n))
                     continue;
                 // A note that ends within the first half keeps its length and no tie; one that
                 // sounds on lasts the first half and its tie the rest, at most the second half
@@ -2298,6 +3125,7 @@ void SplitTripletQuarters(cPiste& track)
                 if (n.OwnDuration && sound <= beat->Ticks)
                     continue;
                 cNote& tie = *added->Note(s);
+                added->Status = BeatNormal;
                 tie.Type = NoteTie;
                 tie.Fret = n.Fret;
                 tie.Dynamic = n.Dynamic;
@@ -2319,6 +3147,27 @@ void SplitTripletQuarters(cPiste& track)
         cell->ReindexBeats();
         cell->CheckDuration();
     }
+}
+
+// Steps 5 to 9: the events moved to the places the song holds, read into beats, quantised, and
+// given their rests.
+ReadBeats QuantisedBeats(cPartition& song, const cPiste& track, int strings, const std::vector<cEvtPile>& events,
+                         const Places& places, double P, double D, double oneFileTick)
+{
+    const std::vector<cEvtPile> moved = places.Moved(events);
+    ReadBeats read = BeatsFromEvents(song, track, strings, moved.empty() ? events : moved, events, D);
+    std::vector<WorkBeat>& beats = read.Beats;
+    std::vector<std::size_t> placedAt(beats.size());
+    {
+        TupletRestKeeping keeping(song, places, beats, P, D);
+        QuantisePositions(
+            song, places, beats, [&keeping](std::size_t i) { return keeping.Kept(i); }, P, D, oneFileTick, strings,
+            read.Dropped, placedAt);
+    }
+    EndNotesWhereTheirKeyStrikesAgain(beats, placedAt);
+    GiveOpenNotesTheirBeat(beats);
+    InsertRestsAfterNotes(song, places, beats, P, D);
+    return read;
 }
 
 } // namespace
@@ -2362,6 +3211,23 @@ std::vector<cEvtPile> cMidiImport::CollectEvents(int entry) const
     return events;
 }
 
+// Whether every beat that starts at a place of the groups it was read with (`read`) starts at a
+// place of the groups it is written in.
+bool BeatsKeepTheirPlaces(const std::vector<WorkBeat>& beats, const Places& read, const Places& written)
+{
+    double at = 0;
+    for (const WorkBeat& b : beats) {
+        if (read.IsPlace(at) && !written.IsPlace(at))
+            return false;
+        at += b.Length;
+    }
+    return true;
+}
+
+// How many times at most a track is quantised, each time in the groups that the music as the
+// time before wrote it needs.
+constexpr int kQuantiseRounds = 4;
+
 int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
 {
     DroppedNotes = 0;
@@ -2378,22 +3244,43 @@ int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
     const int shift = ClearTrackForImport(*track, transpose);
     const double P = std::max(1, PositionGrid);
     const double D = std::min<double>(std::max(1, DurationGrid), P);
-    ReadBeats read = BeatsFromEvents(song, *track, strings, events, D);
-
     const double oneFileTick = std::max(1.0, SongTicks(1));
-    std::vector<WorkBeat>& beats = read.Beats;
-    std::vector<std::size_t> placedAt(beats.size());
-    {
-        TupletRestKeeping keeping(song, beats, P, D);
-        QuantisePositions(
-            song, beats, [&keeping](std::size_t i) { return keeping.Kept(i); }, P, D, oneFileTick, strings,
-            read.Dropped, placedAt);
+    // Steps 5 to 9 on the groups that the file's starts and silences need; and again while the
+    // music as it then stands needs other groups (hand-played music that quantising puts on the
+    // places of a group): it is written in the groups that it is read back with. Where the groups
+    // it needs are ones it was read with before (the rounds would go round in a cycle), or after
+    // the last round, the music as it stands is written in the groups it needs: those that a
+    // second import of the song's export finds. Where a beat of it would lose its place in them,
+    // the music as it stood the round before is written in the groups it needed, if none of its
+    // beats loses its place there.
+    NoteMarks marks = MarksOfEvents(events, D, Places::kNear);
+    Places::Search search;
+    Places places = Places::Find(song, marks, P, search);
+    ReadBeats read = QuantisedBeats(song, *track, strings, events, places, P, D, oneFileTick);
+    std::vector<Places> before;
+    std::optional<ReadBeats> previous;   // the music as read the round before, needing `places`
+    for (int round = 1;; ++round) {
+        NoteMarks written = MarksOfBeats(read.Beats, Places::kNear);
+        if (written == marks)
+            break;
+        Places again = Places::Find(song, written, P, search);
+        const auto same = [&](const Places& o) { return again.SameGroups(o); };
+        if (same(places))
+            break;
+        if (std::any_of(before.begin(), before.end(), same) || round == kQuantiseRounds) {
+            if (previous && !BeatsKeepTheirPlaces(read.Beats, places, again)
+                && BeatsKeepTheirPlaces(previous->Beats, before.back(), places))
+                read = std::move(*previous);
+            else
+                places = std::move(again);
+            break;
+        }
+        before.push_back(std::exchange(places, std::move(again)));
+        marks = std::move(written);
+        previous = std::exchange(read, QuantisedBeats(song, *track, strings, events, places, P, D, oneFileTick));
     }
-    EndNotesWhereTheirKeyStrikesAgain(beats, placedAt);
-    GiveOpenNotesTheirBeat(beats);
-    InsertRestsAfterNotes(song, beats, P, D);
-    std::vector<std::vector<WorkBeat>> cells = SplitIntoBars(song, beats, BarLimitReached);
-    read.Dropped += WriteCellsAsNoteValues(track, cells, shift);
+    std::vector<std::vector<WorkBeat>> cells = SplitIntoBars(song, read.Beats, BarLimitReached);
+    read.Dropped += WriteCellsAsNoteValues(track, places, cells, shift);
 
     // Strings and frets; the notes that no string can carry are gone, and counted.
     DroppedNotes = read.Dropped + OptimiseFingerPlacement(track, 1, song.BarCount);

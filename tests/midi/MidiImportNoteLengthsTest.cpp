@@ -66,15 +66,6 @@ const char* ShapeName(Shape s)
     return names[int(s)];
 }
 
-enum class Kind { Guitar, Bass, Banjo, Drums };
-constexpr int kKinds = 4;
-
-const char* KindName(Kind k)
-{
-    static const char* names[] = {"guitar", "bass", "banjo", "drums"};
-    return names[int(k)];
-}
-
 struct PlannedNote {
     int64_t at = 0;      // file ticks: its point of the position grid
     int64_t start = 0;   // file ticks: where it is struck, a little early or late
@@ -115,12 +106,10 @@ struct PlannedFile {
         b.Signature(0, 0, numerator, power).Name(0, QStringLiteral("Generated"));
         for (const auto& [at, bpm] : tempos)
             b.Tempo(0, uint64_t(at), uint32_t(std::lround(60000000.0 / bpm)));
-        static const QString names[] = {QStringLiteral("Lead"), QStringLiteral("Bass"), QStringLiteral("Banjo"),
-                                        QStringLiteral("Drums")};
         for (std::size_t t = 0; t < tracks.size(); ++t) {
             const PlannedTrack& track = tracks[t];
             const int channel = track.kind == Kind::Drums ? 10 : int(t) + 1;
-            b.Name(int(t) + 1, names[int(track.kind)]);
+            b.Name(int(t) + 1, PartName(track.kind));
             // At one time the ends come first, then the starts, then the ends written after a
             // start.
             struct Written {
@@ -145,18 +134,6 @@ struct PlannedFile {
     }
 };
 
-// The keys of a kind's lines and chords, and the most of them struck at once: any few of them
-// lie on strings of their own, so that no note is left out.
-std::vector<int> KeysOf(Kind k)
-{
-    switch (k) {
-    case Kind::Guitar: return {57, 60, 62, 64, 65, 67, 69, 71, 72, 76};
-    case Kind::Bass: return {43, 45, 47, 48, 50, 52};
-    case Kind::Banjo: return {59, 60, 62, 64, 65, 67, 69, 71};
-    default: return {36, 38, 42, 44, 46, 49, 51};
-    }
-}
-
 // Keys that only the lowest string of a kind of track sounds.
 std::vector<int> LowKeysOf(Kind k)
 {
@@ -176,17 +153,6 @@ struct FigureKind {
     int count;   // slots of a group
 };
 constexpr FigureKind kFigures[] = {{80, 3}, {96, 5}, {160, 3}, {192, 5}, {320, 3}, {384, 5}, {640, 3}};
-
-int MostAtOnce(Kind k)
-{
-    return k == Kind::Bass ? 2 : 3;
-}
-
-bool IsNoteValue(double ticks)
-{
-    const DurationCode c = DurationFromTicks(ticks, true);
-    return DurationTicks(c.Duration, c.Dotted, c.Tuplet) == ticks;
-}
 
 // The next note of the same key that starts later than note i, or -1.
 int NextOfKey(const std::vector<PlannedNote>& notes, std::size_t i)
@@ -485,55 +451,6 @@ PlannedFile Plan(uint32_t seed)
 // ---------------------------------------------------------------------------------------------
 // What the import must make of them
 
-// A struck note as it sounds: its start, pitch, and length with its ties.
-struct Sounding {
-    double at = 0;
-    int pitch = 0;
-    double length = 0;
-    auto operator<=>(const Sounding&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Sounding& s)
-{
-    return os << s.pitch << " at " << s.at << " for " << s.length;
-}
-
-std::vector<Sounding> SoundingNotes(const cPartition& song, int trackNo)
-{
-    const cPiste& track = *song.TrackAt(trackNo);
-    std::vector<std::pair<double, const cAccord*>> beats;
-    double barStart = 0;
-    for (const cMesurePiste* cell = track.FirstCell; cell; cell = cell->NextInTrack) {
-        double t = barStart;
-        for (const cAccord* b = cell->FirstBeat; b; b = b->Next) {
-            beats.emplace_back(t, b);
-            t += b->Ticks;
-        }
-        barStart += cell->Mesure->Duration;
-    }
-    std::vector<Sounding> out;
-    for (std::size_t i = 0; i < beats.size(); ++i) {
-        const cAccord& b = *beats[i].second;
-        if (b.Status != BeatNormal)
-            continue;
-        for (int k = 1; k <= b.NoteCount; ++k) {
-            const cNote& n = *b.Note(k);
-            if (n.Type != NoteNormal)
-                continue;
-            double length = n.Ticks;
-            for (std::size_t j = i + 1; j < beats.size(); ++j) {
-                const cAccord& tied = *beats[j].second;
-                if (k > tied.NoteCount || tied.Note(k)->Type != NoteTie)
-                    break;
-                length += tied.Note(k)->Ticks;
-            }
-            out.push_back({beats[i].first, Pitch(track, k, n), length});
-        }
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 // What a planned note must become: its start and pitch, where its key is struck again (its
 // room), and how long it lasts as the file holds it, on the length grid.
 struct Expected {
@@ -543,13 +460,15 @@ struct Expected {
     bool exactly = false;   // the length is no nearest value but the very one
 };
 
-// Whether a note of a figure whose slot lasts `value` and that ends `early` ticks before it
-// lasts its value: it ends less than half a length step before, and its length is no note value
-// of its own (a sixteenth in a triplet sixteenth's slot is a sixteenth, a 32nd triplet a 32nd
-// triplet).
-bool LastsItsValue(double value, double early, double D)
+// Whether a note with a length is struck on the key of a note of no length, both within a tick (at
+// 480 a quarter) of their point of the grid: the two are struck together there, and the one with
+// the length sounds the key.
+bool StruckWithinATickOnItsKey(const PlannedFile& f, const std::vector<PlannedNote>& notes, const PlannedNote& grace)
 {
-    return early < D / 2 && !IsNoteValue(value - early);
+    auto near = [&f](const PlannedNote& n) { return std::abs(f.Song(n.start) - f.Song(n.at)) <= 1; };
+    return near(grace) && std::any_of(notes.begin(), notes.end(), [&](const PlannedNote& o) {
+               return &o != &grace && !o.Zero() && o.key == grace.key && o.at == grace.at && near(o);
+           });
 }
 
 std::vector<Expected> ExpectedNotes(const PlannedFile& f, const PlannedTrack& track)
@@ -558,7 +477,7 @@ std::vector<Expected> ExpectedNotes(const PlannedFile& f, const PlannedTrack& tr
     const std::vector<PlannedNote>& notes = track.notes;
     for (std::size_t i = 0; i < notes.size(); ++i) {
         const PlannedNote& n = notes[i];
-        if (n.OnItsKey())
+        if (n.OnItsKey() || (n.Zero() && StruckWithinATickOnItsKey(f, notes, n)))
             continue;   // the main note struck with it sounds it
         Expected e;
         e.shape = n.shape;
@@ -665,8 +584,13 @@ INSTANTIATE_TEST_SUITE_P(Generated, MidiImportNoteLengths, testing::Range(1u, kF
                          [](const testing::TestParamInfo<uint32_t>& info) { return Plan(info.param).name; });
 
 // Files that longer runs found faults with: a quarter triplet whose note lasts a quintuplet
-// eighth, before eighth triplets (it kept its length only while the quarter stayed whole).
-INSTANTIATE_TEST_SUITE_P(FoundByLongerRuns, MidiImportNoteLengths, testing::Values(4753u),
+// eighth, before eighth triplets (it kept its length only while the quarter stayed whole); a note
+// held over a bar line whose export came back tied in other values (4696); notes played in by
+// hand that each of two readings puts in the groups the other needs, whose export came back tied
+// and rested in other values (4787, 7187); chords played in by hand whose last note stops by
+// chance within a tick of a triplet or quintuplet place, while a chord note struck with it stops
+// before (9742, 12198: that note came out shorter).
+INSTANTIATE_TEST_SUITE_P(FoundByLongerRuns, MidiImportNoteLengths, testing::Values(4753u, 4696u, 4787u, 7187u, 9742u, 12198u),
                          [](const testing::TestParamInfo<uint32_t>& info) { return Plan(info.param).name; });
 
 // The files reach every shape of note on every kind of track, each grid, time signature and

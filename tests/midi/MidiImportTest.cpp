@@ -208,15 +208,15 @@ TEST(MidiImportTracks, NotesIntoBeatsAndBars)
         {"near-simultaneous starts make a chord", NotesFile({{0, 480, 60}, {10, 470, 64}, {25, 455, 67}}), 60, 60,
          QStringLiteral("N480[60,64,67] R960 R480"), true},
         // The lone triplet puts the next beat off the grid; its end goes back onto it, and the
-        // rest of its length that no plain value fills is a triplet tied on.
+        // rest of its length that no plain value fills is a triplet tied on, to the note's end.
         {"a 32nd-note triplet apart stays two beats", NotesFile({{0, 40, 60}, {40, 440, 64}}), 60, 60,
-         QStringLiteral("N40[60] N360[64] N80[~64:60] R960 R480"), true},
+         QStringLiteral("N40[60] N360[64] N80[~64] R960 R480"), true},
         {"held over the bar line", NotesFile({{960, 1440, 62}}), 60, 60,
          QStringLiteral("R960 N960[62] | N480[~62] R960 R480"), true},
         {"7/4: a whole bar from its start, tied on", sevenFour.Build(), 60, 60,
          QStringLiteral("N1920[64] N960[~64] N480[~64]"), true},
         {"4000 ticks tie over two bar lines", NotesFile({{0, 4000, 59}}), 60, 60,
-         QStringLiteral("N1920[59] | N1920[~59] | N180[~59] R960 R480 R240 R60"), true},
+         QStringLiteral("N1920[59] | N1920[~59] | N160[~59] R160 R160 R960 R480"), true},
         {"short notes get rests after them", NotesFile({{0, 240, 60}, {960, 240, 62}}), 60, 60,
          QStringLiteral("N240[60] R720 N240[62] R480 R240"), true},
         {"length grid finer than the position grid is kept", NotesFile({{0, 100, 60}, {480, 480, 62}}), 30, 240,
@@ -779,8 +779,8 @@ TEST(MidiImportBars, GeneratedFilesFillTheirBarsAndAccountForEveryNote)
 
 TEST(MidiImportBars, TupletsOfTheFileKeepTheirPlaces)
 {
-    // Exact triplets and a lone quintuplet group's first note among plain values: bars filled
-    // exactly, every start where the file has it or on the nearest grid point after a tuplet.
+    // Exact triplets and a lone quintuplet group's notes among plain values: bars filled exactly,
+    // every start where the file has it.
     ImportRig rig;
     rig.Import(NotesFile({{0, 160, 60}, {160, 160, 62}, {320, 160, 64}, {480, 40, 65}, {520, 400, 67},
                           {1680, 320, 69}, {2000, 80, 71}, {2080, 400, 72}, {2496, 96, 74}, {2592, 1248, 76}}));
@@ -793,8 +793,8 @@ TEST(MidiImportBars, TupletsOfTheFileKeepTheirPlaces)
                                                                         {1680, 69},
                                                                         {2000, 71},
                                                                         {2080, 72},
-                                                                        {2520, 74},
-                                                                        {2580, 76}}));
+                                                                        {2496, 74},
+                                                                        {2592, 76}}));
 }
 
 TEST(MidiRoundTrip, ImportExportImportGivesTheSameNotes)

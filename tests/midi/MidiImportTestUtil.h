@@ -1,12 +1,15 @@
 #pragma once
-// Shared pieces of the MIDI import tests: a file on disk, the imported track as text and as
-// (start, pitch) pairs, and a new song with fake neighbours to import into.
+// Shared pieces of the MIDI import tests: a file on disk, the imported track as text, as (start,
+// pitch) pairs and as the notes it sounds, the kinds of track the generated files hold, and a new
+// song with fake neighbours to import into.
 
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <memory>
+#include <ostream>
+#include <vector>
 
 #include "MidiFileTestUtil.h"
 #include "midi/MidiImport.h"
@@ -158,6 +161,106 @@ inline std::vector<std::pair<double, int>> Onsets(const cPartition& song, int tr
             t += b->Ticks;
         }
         barStart += cell->Mesure->Duration;
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The kinds of track the quick import makes from a part's name (a guitar for any other name).
+enum class Kind { Guitar, Bass, Banjo, Drums };
+constexpr int kKinds = 4;
+
+inline const char* KindName(Kind k)
+{
+    static const char* names[] = {"guitar", "bass", "banjo", "drums"};
+    return names[int(k)];
+}
+
+// The part names that make each kind.
+inline QString PartName(Kind k)
+{
+    static const char* names[] = {"Lead", "Bass", "Banjo", "Drums"};
+    return QString::fromLatin1(names[int(k)]);
+}
+
+// The keys of a kind's lines and chords, and the most of them struck at once: any few of them
+// lie on strings of their own, so that no note is left out.
+inline std::vector<int> KeysOf(Kind k)
+{
+    switch (k) {
+    case Kind::Guitar: return {57, 60, 62, 64, 65, 67, 69, 71, 72, 76};
+    case Kind::Bass: return {43, 45, 47, 48, 50, 52};
+    case Kind::Banjo: return {59, 60, 62, 64, 65, 67, 69, 71};
+    default: return {36, 38, 42, 44, 46, 49, 51};
+    }
+}
+
+inline int MostAtOnce(Kind k)
+{
+    return k == Kind::Bass ? 2 : 3;
+}
+
+inline bool IsNoteValue(double ticks)
+{
+    const DurationCode c = DurationFromTicks(ticks, true);
+    return DurationTicks(c.Duration, c.Dotted, c.Tuplet) == ticks;
+}
+
+// Whether a note of a figure whose slot lasts `value` and that ends `early` ticks before it
+// lasts its value: it ends less than half a length step before, and its length is no note value
+// of its own (a sixteenth in a triplet sixteenth's slot is a sixteenth, a 32nd triplet a 32nd
+// triplet).
+inline bool LastsItsValue(double value, double early, double D)
+{
+    return early < D / 2 && !IsNoteValue(value - early);
+}
+
+// A struck note as it sounds: its start, pitch, and length with its ties.
+struct Sounding {
+    double at = 0;
+    int pitch = 0;
+    double length = 0;
+    auto operator<=>(const Sounding&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Sounding& s)
+{
+    return os << s.pitch << " at " << s.at << " for " << s.length;
+}
+
+// The struck notes of a track (not ties), each with the length of its tie chain, in time, pitch
+// and length order.
+inline std::vector<Sounding> SoundingNotes(const cPartition& song, int trackNo)
+{
+    const cPiste& track = *song.TrackAt(trackNo);
+    std::vector<std::pair<double, const cAccord*>> beats;
+    double barStart = 0;
+    for (const cMesurePiste* cell = track.FirstCell; cell; cell = cell->NextInTrack) {
+        double t = barStart;
+        for (const cAccord* b = cell->FirstBeat; b; b = b->Next) {
+            beats.emplace_back(t, b);
+            t += b->Ticks;
+        }
+        barStart += cell->Mesure->Duration;
+    }
+    std::vector<Sounding> out;
+    for (std::size_t i = 0; i < beats.size(); ++i) {
+        const cAccord& b = *beats[i].second;
+        if (b.Status != BeatNormal)
+            continue;
+        for (int k = 1; k <= b.NoteCount; ++k) {
+            const cNote& n = *b.Note(k);
+            if (n.Type != NoteNormal)
+                continue;
+            double length = n.Ticks;
+            for (std::size_t j = i + 1; j < beats.size(); ++j) {
+                const cAccord& tied = *beats[j].second;
+                if (k > tied.NoteCount || tied.Note(k)->Type != NoteTie)
+                    break;
+                length += tied.Note(k)->Ticks;
+            }
+            out.push_back({beats[i].first, Pitch(track, k, n), length});
+        }
     }
     std::sort(out.begin(), out.end());
     return out;

@@ -4,13 +4,15 @@
 // other keys and on their main note's key, a key struck again a file tick before its note ends,
 // a note that would round past the next start of its key, triplets and quintuplets whose notes
 // end a little early, a tempo that reads back as the nearest whole number a minute, and a file
-// of one track. Each row gives the first track as Layout prints it and the tempos.
+// of one track; and rhythms the song holds exactly (MidiRhythmRows.h). Each row gives the first
+// track as Layout prints it and the tempos.
 
 #include <QStringList>
 #include <string>
 #include <vector>
 
 #include "MidiImportTestUtil.h"
+#include "MidiRhythmRows.h"
 
 namespace importtest {
 
@@ -176,6 +178,18 @@ inline std::vector<NoteLengthRow> NoteLengthRows()
         b.Note(1, 1, 1920, 480, 60);
         rows.push_back({e.name, b.Build(), e.layout, {{0, 120}}});
     }
+    {
+        // A chord played in by hand, struck on the grid: one note let go early, the other a tick
+        // from a place of the quintuplet quarters of the next beats. No group: the first keeps its
+        // length on the grid.
+        miditest::FileBuilder b(1, 480, 2);
+        b.Name(1, QStringLiteral("Fiddle"));
+        b.Note(1, 1, 360, 225, 59).Note(1, 1, 360, 503, 64).Note(1, 1, 1920, 480, 60);
+        rows.push_back({"HandPlayedChordLetGoATickFromAQuintupletPlace", b.Build(),
+                        QStringLiteral("R360 N480[59:240,64] R960 R120 | N480[60] R960 R480"), {{0, 120}}});
+    }
+    for (RhythmRow& r : RhythmRows())
+        rows.push_back({std::move(r.name), std::move(r.file), std::move(r.layout), {{0, 120}}});
     return rows;
 }
 
