@@ -632,7 +632,8 @@ bool cMidiImport::ImportTitleAndSignatures(cPartition& song)
 namespace {
 
 // From the track's last cell back, every cell that holds nothing is completed to its bar with
-// rests (FitBarToTimeSignature), and so is the first cell met that holds something.
+// rests (FitBarToTimeSignature), and so is the first cell met that holds something, its notes
+// kept at the places read.
 void CompleteTrackEnd(cPartition& song, cPiste& track)
 {
     cMesurePiste* last = track.FirstCell;
@@ -640,7 +641,7 @@ void CompleteTrackEnd(cPartition& song, cPiste& track)
         last = last->NextInTrack;
     for (cMesurePiste* cell = last; cell; cell = cell->PrevInTrack) {
         const bool empty = !cell->FirstBeat || cell->FirstBeat->Status == BeatEmpty;
-        song.FitBarToTimeSignature(cell);
+        song.FitBarToTimeSignature(cell, BeatPlaces::Kept);
         if (empty)
             continue;
         // Rests of whole to 64th notes cannot close a bar whose music ends a few ticks off

@@ -39,6 +39,10 @@ struct TCanalMidi {
 // redo step, or reset to the new-song defaults.
 enum class TSongRefresh { Loaded, Restored, Renewed };
 
+// Whether completing a bar may put rests between its beats (Free) or keeps every beat at its
+// place, adding rests at the bar's end only (Kept).
+enum class BeatPlaces { Free, Kept };
+
 // An edit position.
 struct TCurseur {
     cMesurePiste* Cell = nullptr;
@@ -350,8 +354,10 @@ public:
     // and names it; otherwise it says all is well.
     void CheckBarDurations();
     // Completes a cell with rests or trims its trailing rests to its bar's length; without a
-    // cell, every cell of the cursor's track (the caller records the undo step).
-    void FitBarToTimeSignature(cMesurePiste* cell);
+    // cell, every cell of the cursor's track (the caller records the undo step). Rests closing
+    // tuplet notes scattered through a bar may follow their notes (Free), or only stand at the
+    // cell's end so that every beat keeps its place (Kept: music read or flowed into bars).
+    void FitBarToTimeSignature(cMesurePiste* cell, BeatPlaces places = BeatPlaces::Free);
     // Flows every beat of the cursor's track again into the bars by their time signatures,
     // after a confirmation; notes cut by a bar line continue tied.
     void ResplitTrackIntoBars();

@@ -236,9 +236,15 @@ std::optional<AddedRests> CloseOpenTupletKinds(const cMesurePiste& cell, double 
 // The rests that complete a cell that misses a length: open tuplet runs closed one by one,
 // then plain rests. Where that leaves the bar short, each kind of tuplet is closed as a whole
 // instead, then plain rests fill what is left. When neither fills the bar, the first stands.
-AddedRests CompletingRests(const cMesurePiste& cell, double missing)
+// Where the cell's beats keep their places, no rest may stand before one of them, so the kinds
+// are closed only where their rests all fall at the cell's end.
+AddedRests CompletingRests(const cMesurePiste& cell, double missing, BeatPlaces places)
 {
     auto fills = [&](const AddedRests& rests) { return WholeTicks(missing - RestsTicks(rests)) == 0; };
+    auto atTheEnd = [&](const AddedRests& rests) {
+        return std::all_of(rests.begin(), rests.end(),
+                           [&](const AddedRest& r) { return !r.After || r.After == cell.LastBeat(); });
+    };
     AddedRests rests = CloseOpenTupletRuns(cell, missing);
     AddPlainRests(rests, missing);
     if (fills(rests))
@@ -246,7 +252,9 @@ AddedRests CompletingRests(const cMesurePiste& cell, double missing)
     std::optional<AddedRests> byKind = CloseOpenTupletKinds(cell, missing);
     if (byKind)
         AddPlainRests(*byKind, missing);
-    return byKind && fills(*byKind) ? *byKind : rests;
+    if (!byKind || !fills(*byKind) || (places == BeatPlaces::Kept && !atTheEnd(*byKind)))
+        return rests;
+    return *byKind;
 }
 
 cAccord* InsertRest(cMesurePiste& cell, cAccord* after, int8_t duration, int32_t tuplet)
@@ -281,7 +289,7 @@ void InsertRests(cMesurePiste& cell, const AddedRests& rests)
 
 // Completes a cell to its bar: trailing rests and empty beats go, then rests fill the missing
 // length (CompletingRests). A cell longer than its bar keeps its other beats.
-void FitCell(cMesurePiste& cell)
+void FitCell(cMesurePiste& cell, BeatPlaces places)
 {
     cell.CheckDuration();
     const double barTicks = cell.Mesure ? cell.Mesure->Duration : 0;
@@ -293,7 +301,7 @@ void FitCell(cMesurePiste& cell)
     cell.CheckDuration();
     const double missing = barTicks - cell.Total;
     if (WholeTicks(missing) > 0)
-        InsertRests(cell, CompletingRests(cell, missing));
+        InsertRests(cell, CompletingRests(cell, missing, places));
     cell.ReindexBeats();
     cell.CheckDuration();
 }
@@ -374,10 +382,10 @@ void cPartition::CheckBarDurations()
                   TranslateKey(QStringLiteral("AssCD-VerificationTerminee")), MI_Information, MB_OK, MD_OK);
 }
 
-void cPartition::FitBarToTimeSignature(cMesurePiste* cell)
+void cPartition::FitBarToTimeSignature(cMesurePiste* cell, BeatPlaces places)
 {
     if (cell) {
-        FitCell(*cell);
+        FitCell(*cell, places);
         return;
     }
     cPiste* track = CursorTrack();
@@ -387,7 +395,7 @@ void cPartition::FitBarToTimeSignature(cMesurePiste* cell)
     DropEmptyCursorBeat();
     ClearCursorFlags();
     for (cMesurePiste* c = track->FirstCell; c; c = c->NextInTrack)
-        FitCell(*c);
+        FitCell(*c, places);
     PlaceCursor(Cursor.BarNo, Cursor.TrackNo, 1);
     View().TrackChanged(track);
     RefreshScorePaintBox();
@@ -552,7 +560,7 @@ void cPartition::ResplitTrackIntoBars()
         last = last->NextInTrack;
     for (cMesurePiste* c = last; c; c = c->PrevInTrack) {
         const bool empty = !c->FirstBeat || c->FirstBeat->Status == BeatEmpty;
-        FitCell(*c);
+        FitCell(*c, BeatPlaces::Kept);
         if (!empty)
             break;
     }

@@ -802,6 +802,68 @@ TEST_F(ToolsTest, CompletedBarsWithScatteredTupletNotesTotalTheirLengthWheneverR
     EXPECT_GT(severalOpenOfBoth, cells / 10) << "too few bars with open runs of both tuplets";
 }
 
+// Music read from a file or flowed into bars keeps its places: completing its bar adds rests at
+// the bar's end only. Each generated cell is written twice, completed on track 1 keeping its
+// beats and on track 2 freely; the kept one ends as the free one wherever the free one's rests
+// stand at the end, and never has a rest before one of its beats.
+TEST_F(ToolsTest, CompletingABarWhoseBeatsKeepTheirPlacesAddsRestsAtItsEndOnly)
+{
+    std::vector<std::pair<int, int>> signatures;
+    for (int n = 0; n < 25; ++n)
+        for (auto s : {std::pair{4, 4}, {3, 4}, {2, 4}, {6, 8}, {5, 4}, {7, 8}, {12, 8}, {2, 2}})
+            signatures.push_back(s);
+    std::mt19937 rng(5603);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    int cells = 0;
+    int freeMidBar = 0;   // cells the free completion closes with a rest between beats
+    int sameAsFree = 0;
+    for (int round = 0; round < 5; ++round) {
+        Fresh();
+        EnsureTracks(2);
+        EnsureBars(int(signatures.size()));
+        std::vector<std::vector<std::string>> written;
+        for (std::size_t i = 0; i < signatures.size(); ++i) {
+            const int barNo = int(i + 1);
+            SetTimeSignature(barNo, signatures[i]);
+            std::vector<std::string> before;
+            std::string text;
+            for (const GeneratedBeat& beat : GenerateScatteredCell(rng, long(std::nearbyint(Song().BarAt(barNo)->Duration)))) {
+                before.push_back(beat.value + " " + std::to_string(1 + pick(6)) + ":" + std::to_string(pick(13)));
+                text += before.back() + " ";
+            }
+            for (int track : {1, 2}) {
+                Write(barNo, text, track);
+                Song().FitBarToTimeSignature(&Cell(barNo, track), track == 1 ? BeatPlaces::Kept : BeatPlaces::Free);
+            }
+            written.push_back(std::move(before));
+        }
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            const int barNo = int(i + 1);
+            const std::vector<std::string>& before = written[i];
+            const std::vector<std::string> kept = Pairs(Read(barNo, 1));
+            const std::vector<std::string> free = Pairs(Read(barNo, 2));
+            const std::string where = std::to_string(signatures[i].first) + "/" + std::to_string(signatures[i].second) +
+                                      ": " + Read(barNo, 1) + " (free: " + Read(barNo, 2) + ")";
+            ++cells;
+            ASSERT_GE(kept.size(), before.size()) << where;
+            EXPECT_TRUE(std::equal(before.begin(), before.end(), kept.begin())) << "a beat moved, " << where;
+            for (std::size_t k = before.size(); k < kept.size(); ++k)
+                EXPECT_EQ(kept[k].back(), '-') << where;
+            EXPECT_LE(long(std::nearbyint(Cell(barNo, 1).Total)), long(std::nearbyint(Song().BarAt(barNo)->Duration)))
+                << where;
+            const bool freeAtTheEnd =
+                free.size() >= before.size() && std::equal(before.begin(), before.end(), free.begin());
+            freeMidBar += freeAtTheEnd ? 0 : 1;
+            if (freeAtTheEnd) {
+                EXPECT_EQ(kept, free) << where;
+                ++sameAsFree;
+            }
+        }
+    }
+    EXPECT_GT(freeMidBar, cells / 100) << "too few bars whose free completion puts rests between beats";
+    EXPECT_GT(sameAsFree, cells / 2);
+}
+
 // --- resplit ---------------------------------------------------------------------------------
 
 TEST_F(ToolsTest, ResplitFlowsTheBeatsIntoTheBars)
