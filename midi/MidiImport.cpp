@@ -4,12 +4,14 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <iterator>
 #include <limits>
-#include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -276,7 +278,7 @@ struct NoteValueRow {
     const double* end() const { return Pieces.data() + Count; }
 };
 
-NoteValueRow SplitIntoValues(double ticks)
+NoteValueRow SplitIntoValuesOf(double ticks)
 {
     NoteValueRow row;
     while (ticks > 0 && row.Count < row.Pieces.size()) {
@@ -289,6 +291,21 @@ NoteValueRow SplitIntoValues(double ticks)
     if (row.Count == 0)
         row.Pieces[row.Count++] = ExactTicks(ticks);
     return row;
+}
+
+// The same, found once for every whole number of ticks up to a whole note, as NearestValueCached.
+NoteValueRow SplitIntoValues(double ticks)
+{
+    constexpr int limit = int(4 * TicksPerQuarter);
+    static const std::vector<NoteValueRow> table = [] {
+        std::vector<NoteValueRow> t(std::size_t(limit) + 1);
+        for (int i = 0; i <= limit; ++i)
+            t[std::size_t(i)] = SplitIntoValuesOf(i);
+        return t;
+    }();
+    if (ticks >= 0 && ticks <= limit && int(ticks) == ticks)
+        return table[std::size_t(int(ticks))];
+    return SplitIntoValuesOf(ticks);
 }
 
 // The written length of a beat that should last `wanted` ticks and starts `used` ticks into a
@@ -1114,6 +1131,8 @@ struct NoteMarks {
 NoteMarks MarksOfEvents(const std::vector<cEvtPile>& events, double D, double near)
 {
     NoteMarks marks;
+    marks.Starts.reserve(events.size() / 2);
+    marks.Ends.reserve(events.size() / 2);
     NoteEnds ends(D);
     std::array<double, 128> latest{};   // where the sounding note of each key started
     std::array<bool, 128> sounds{};
@@ -1341,7 +1360,16 @@ public:
     // What finding the groups keeps from one bar to the next, and from one reading of a track to
     // the next: the groups of each kind of bar found so far, by the bar's marks.
     struct Search {
-        std::map<std::vector<double>, std::vector<TupletGroup>> Bars;
+        struct KeyHash {
+            std::size_t operator()(const std::vector<double>& key) const
+            {
+                std::uint64_t h = key.size();
+                for (double x : key)
+                    h = (h ^ std::bit_cast<std::uint64_t>(x + 0.0)) * 0x100000001b3ULL;   // -0 as 0
+                return std::size_t(h ^ (h >> 32));
+            }
+        };
+        std::unordered_map<std::vector<double>, std::vector<TupletGroup>, KeyHash> Bars;
         std::vector<TupletGroup> Candidates;
         std::vector<std::vector<Choice>> Choices;
         std::vector<std::vector<Step>> Known;
