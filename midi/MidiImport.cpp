@@ -149,22 +149,33 @@ NearestValue NearestValueOf(double length)
 
 // The same for every whole number of ticks up to a whole note, found once: an import asks for
 // the same few lengths hundreds of thousands of times.
-NearestValue NearestValueCached(double length)
+constexpr int kNearestValueLimit = int(4 * TicksPerQuarter);
+
+using NearestValues = std::array<NearestValue, kNearestValueLimit + 1>;
+
+[[gnu::noinline]] NearestValues NearestValuesOfWholeTicks()
 {
-    constexpr int limit = int(4 * TicksPerQuarter);
-    static const std::array<NearestValue, limit + 1> table = [] {
-        std::array<NearestValue, limit + 1> t{};
-        for (int i = 0; i <= limit; ++i)
-            t[std::size_t(i)] = NearestValueOf(i);
-        return t;
-    }();
-    if (length >= 0 && length <= limit) {
+    NearestValues t{};
+    for (int i = 0; i <= kNearestValueLimit; ++i)
+        t[std::size_t(i)] = NearestValueOf(i);
+    return t;
+}
+
+inline const NearestValues& NearestValueTable()
+{
+    static const NearestValues table = NearestValuesOfWholeTicks();
+    return table;
+}
+
+inline NearestValue NearestValueCached(double length)
+{
+    if (length >= 0 && length <= kNearestValueLimit) {
         const int whole = int(length);
         if (whole == length)
-            return table[std::size_t(whole)];
+            return NearestValueTable()[std::size_t(whole)];
     }
-    if (length >= limit)
-        return table[std::size_t(limit)];   // anything longer is a whole note too
+    if (length >= kNearestValueLimit)
+        return NearestValueTable()[std::size_t(kNearestValueLimit)];   // anything longer is a whole note too
     return NearestValueOf(length);
 }
 
@@ -2317,9 +2328,9 @@ double SettleNotes(const BarLines& bars, double at, WorkBeat& b, bool last, doub
                    const std::vector<double>& starts)
 {
     double m = LongestNote(b);
-    struct Settling {
-        double Beat = 0, Longest = 0;
-        std::array<double, cAccord::MaxStrings> Notes{};
+    struct Settling {   // each round's is written before it is read: none are cleared
+        double Beat, Longest;
+        std::array<double, cAccord::MaxStrings> Notes;
     };
     constexpr int kRounds = 16;
     std::array<Settling, kRounds> rounds;
