@@ -262,9 +262,13 @@ static_assert(kAllWritableFrom + int(kShortestValue) < int(4 * TicksPerQuarter),
 bool Writable(double ticks)
 {
     static constexpr std::array<bool, kAllWritableFrom> small = SumsOfNoteValues<kAllWritableFrom>();
-    if (ticks < 0 || ticks != std::floor(ticks))
+    if (ticks < 0)
         return false;
-    return ticks >= kAllWritableFrom || small[std::size_t(ticks)];
+    if (ticks < kAllWritableFrom) {
+        const int whole = int(ticks);
+        return whole == ticks && small[std::size_t(whole)];
+    }
+    return ticks == std::floor(ticks);
 }
 
 // One piece of a length: its nearest note value when that fits and leaves a writable rest,
@@ -990,6 +994,19 @@ ReadBeats BeatsFromEvents(cPartition& song, const cPiste& track, int strings, co
 }
 
 // Whether x is a point of the grid P (exact: both are whole numbers of ticks, or x is off it).
+// x modulo P, as std::fmod; whole numbers of ticks, as nearly all are, without the library call.
+double Remainder(double x, double P)
+{
+    constexpr double kExact = 9007199254740992.0;   // 2^53: every whole number below is a double
+    if (std::abs(x) < kExact && P > 0 && P < kExact) {
+        const auto whole = static_cast<std::int64_t>(x);
+        const auto step = static_cast<std::int64_t>(P);
+        if (double(whole) == x && double(step) == P)
+            return double(whole % step);
+    }
+    return std::fmod(x, P);
+}
+
 bool OnGrid(double x, double P)
 {
     const double steps = x / P;
@@ -1513,7 +1530,7 @@ Places Places::Find(const cPartition& song, NoteMarks marks, double P, Search& s
             ++j;
         // A bar's groups follow from its marks alone: a bar like one already seen (as the bars of a
         // riff, or of the same music read again) takes the same groups.
-        key.assign({bars.Length(), std::fmod(barStart, P)});
+        key.assign({bars.Length(), Remainder(barStart, P)});
         const auto firstStart = std::lower_bound(starts.begin(), starts.end(), barStart);
         for (auto t = firstStart; t != starts.end() && *t < barEnd; ++t)
             key.push_back(*t - barStart);
@@ -1905,9 +1922,10 @@ double NoteLengthOnGrid(double note, const BeatPlace& place, double D)
         return HasTuplet(note) ? note : std::max(D, Round(note / D) * D);
     double best = 0;
     int bestRank = -1;
-    for (auto v = kTupletValues.rbegin(); v != kTupletValues.rend(); ++v) {
-        if (v->Ticks <= note)
-            continue;
+    // The values longer than the note, the shortest first.
+    const auto longer = std::partition_point(kTupletValues.begin(), kTupletValues.end(),
+                                             [note](const TupletValue& v) { return v.Ticks > note; });
+    for (auto v = std::make_reverse_iterator(longer); v != kTupletValues.rend(); ++v) {
         if (v->Ticks - note >= D / 2)
             break;
         const int rank = SlotOfAFigure(v->Ticks, place);
@@ -1993,7 +2011,7 @@ void QuantisePositions(const cPartition& song, const Places& places, std::vector
                 length = b.Raw;
             else if (places.IsSlot(rawEnd) && rawEnd > q)
                 length = rawEnd - q;
-            else if (std::fmod(q, P) != 0)
+            else if (Remainder(q, P) != 0)
                 length = std::max(0.0, Round(rawEnd / P) * P - q);
             else   // q may have passed the raw end, where a beat before ended further on to be writable
                 length = std::max(0.0, Round((rawEnd - q) / P) * P);
@@ -2294,7 +2312,7 @@ double LongestFittingRest(BarLines bars, double notesEnd, double end, double lon
             r -= P;
             continue;
         }
-        const std::pair<double, double> kind{bars.Length(), std::fmod(from - barStart, P)};
+        const std::pair<double, double> kind{bars.Length(), Remainder(from - barStart, P)};
         if (std::find(inVain.begin(), inVain.end(), kind) != inVain.end()) {
             r -= std::ceil((barEnd - from) / P) * P;
             continue;
@@ -2341,7 +2359,7 @@ double SettleNotes(const BarLines& bars, double at, WorkBeat& b, bool last, doub
         if (last) {
             if (bars.Figures().IsSlot(at + m)) {
                 b.Length = m;   // its notes end on a slot of a tuplet group
-            } else if (std::fmod(at, P) == 0) {
+            } else if (Remainder(at, P) == 0) {
                 b.Length = std::max(P, Round(m / P) * P);
             } else {
                 // After tuplets, off the grid: the last beat ends on it.
