@@ -308,8 +308,9 @@ NoteValueRow SplitIntoValuesOf(double ticks)
     return row;
 }
 
-// The same, found once for every whole number of ticks up to a whole note, as NearestValueCached.
-NoteValueRow SplitIntoValues(double ticks)
+// The same, found once for every whole number of ticks up to a whole note, as NearestValueCached;
+// any other length is split into `other`.
+const NoteValueRow& SplitIntoValues(double ticks, NoteValueRow& other)
 {
     constexpr int limit = int(4 * TicksPerQuarter);
     static const std::vector<NoteValueRow> table = [] {
@@ -320,7 +321,8 @@ NoteValueRow SplitIntoValues(double ticks)
     }();
     if (ticks >= 0 && ticks <= limit && int(ticks) == ticks)
         return table[std::size_t(int(ticks))];
-    return SplitIntoValuesOf(ticks);
+    other = SplitIntoValuesOf(ticks);
+    return other;
 }
 
 // The written length of a beat that should last `wanted` ticks and starts `used` ticks into a
@@ -685,7 +687,8 @@ void CompleteTrackEnd(cPartition& song, cPiste& track)
             cell->CheckDuration();
             double missing = barTicks - Round(cell->Total);
             while (missing > 0) {
-                const NoteValueRow row = SplitIntoValues(missing);
+                NoteValueRow other;
+                const NoteValueRow& row = SplitIntoValues(missing, other);
                 for (double v : row) {
                     cAccord* rest = AppendBeat(*cell, track.StringCount);
                     rest->Status = BeatRest;
@@ -1036,7 +1039,8 @@ using BeatPieces = std::vector<BeatPiece>;
 void AppendPlainValues(double ticks, bool opens, BeatPieces& p)
 {
     for (double left = Round(ticks); left > 0;) {
-        const NoteValueRow row = SplitIntoValues(left);
+        NoteValueRow other;
+        const NoteValueRow& row = SplitIntoValues(left, other);
         for (double v : row) {
             p.push_back({v, opens});
             opens = false;
@@ -1398,6 +1402,14 @@ public:
             }
         };
         std::unordered_map<std::vector<double>, std::vector<TupletGroup>, KeyHash> Bars;
+        // Whether a note struck off the grid can begin a group, by the starts alone (StartsOnly: the
+        // same in each reading of a track whose starts stay): by time and bar, in order of time.
+        struct Struck {
+            double At, BarStart, BarLength;
+            bool Placed;
+        };
+        NoteMarks StartsOnly;
+        std::vector<Struck> StruckOffTheGrid;
         std::vector<TupletGroup> Candidates;
         std::vector<std::vector<Choice>> Choices;
         std::vector<std::vector<Step>> Known;
@@ -1489,7 +1501,12 @@ Places Places::Find(const cPartition& song, NoteMarks marks, double P, Search& s
     BarLines bars(song, places);
     const std::vector<double>& starts = marks.Starts;
     {
-        const NoteMarks startsOnly{starts, {}, {}, {}};
+        if (search.StartsOnly.Starts != starts) {
+            search.StartsOnly.Starts = starts;
+            search.StruckOffTheGrid.clear();
+        }
+        std::vector<Search::Struck>& known = search.StruckOffTheGrid;
+        const auto knownEnd = std::ptrdiff_t(known.size());
         std::vector<TupletGroup> found;
         BarLines walker = bars;
         double lastFrom = -1;
@@ -1504,8 +1521,16 @@ Places Places::Find(const cPartition& song, NoteMarks marks, double P, Search& s
                     if (from < walker.Start())
                         walker = bars;   // a note from further back
                     walker.StartOf(from);
-                    places.Candidates(from, true, walker, startsOnly, found, true);
-                    lastPlaced = !found.empty();
+                    const auto seen = std::lower_bound(known.begin(), known.begin() + knownEnd, from,
+                                                       [](const Search::Struck& s, double t) { return s.At < t; });
+                    if (seen != known.begin() + knownEnd && seen->At == from && seen->BarStart == walker.Start()
+                        && seen->BarLength == walker.Length()) {
+                        lastPlaced = seen->Placed;
+                    } else {
+                        places.Candidates(from, true, walker, search.StartsOnly, found, true);
+                        lastPlaced = !found.empty();
+                        known.push_back({from, walker.Start(), walker.Length(), lastPlaced});
+                    }
                 }
             }
             if (!lastPlaced)
@@ -1515,6 +1540,9 @@ Places Places::Find(const cPartition& song, NoteMarks marks, double P, Search& s
         }
         marks.Silences.resize(kept);
         marks.StruckAt.resize(kept);
+        if (std::ptrdiff_t(known.size()) > knownEnd)
+            std::stable_sort(known.begin(), known.end(),
+                             [](const Search::Struck& a, const Search::Struck& b) { return a.At < b.At; });
     }
     const std::vector<double>& silences = marks.Silences;
     std::vector<double> points;   // off the grid
