@@ -1545,9 +1545,10 @@ Places Places::Find(const cPartition& song, NoteMarks marks, double P, Search& s
                              [](const Search::Struck& a, const Search::Struck& b) { return a.At < b.At; });
     }
     const std::vector<double>& silences = marks.Silences;
-    std::vector<double> points;   // off the grid
-    std::merge(starts.begin(), starts.end(), silences.begin(), silences.end(), std::back_inserter(points));
-    std::erase_if(points, [P](double x) { return std::abs(Round(x / P) * P - x) <= kNear; });
+    std::vector<double> startsOff, silencesOff, points;   // off the grid
+    std::copy_if(starts.begin(), starts.end(), std::back_inserter(startsOff), offTheGrid);
+    std::copy_if(silences.begin(), silences.end(), std::back_inserter(silencesOff), offTheGrid);
+    std::merge(startsOff.begin(), startsOff.end(), silencesOff.begin(), silencesOff.end(), std::back_inserter(points));
     std::vector<double> key;
     for (std::size_t i = 0; i < points.size();) {
         bars.StartOf(points[i]);
@@ -2446,10 +2447,10 @@ double SettleNotes(const BarLines& bars, double at, WorkBeat& b, bool last, doub
 // Whether the notes of a beat from `at` (not the last), as they stand, end where a rest can start up
 // to the next beat: the longest stops before the beat ends, at a place the song holds, and in the
 // beat cut there every note is written as long as it is, with ties where it needs them, and read
-// back so when the song is imported again.
-bool NotesEndAtAPlace(const BarLines& bars, double at, const WorkBeat& b, double P, double D, BeatPieces& pieces)
+// back so when the song is imported again. `m`: its longest note (LongestNote).
+bool NotesEndAtAPlace(const BarLines& bars, double at, const WorkBeat& b, double m, double P, double D,
+                      BeatPieces& pieces)
 {
-    const double m = LongestNote(b);
     if (m <= 0 || m >= b.Length || !bars.Figures().IsPlace(at + m) || !WritablePlace(bars, at, at + m)
         || !WritablePlace(bars, at + m, at + b.Length))
         return false;
@@ -2621,14 +2622,14 @@ BeatShape ShapeBeat(const BarLines& bars, double at, WorkBeat& b, bool last, dou
     const double end = at + b.Length;
     // The notes as they stand, or as they are written in the beat (settled), where they end at a
     // place: a rest starts there.
-    bool endAtAPlace = b.Normal() && NotesEndAtAPlace(bars, at, b, P, D, pieces);
     double m = b.Normal() ? LongestNote(b) : 0;
+    bool endAtAPlace = b.Normal() && NotesEndAtAPlace(bars, at, b, m, P, D, pieces);
     if (b.Normal() && !endAtAPlace) {
         const std::array<WorkNote, cAccord::MaxStrings> asTheyStood = b.Notes;
         m = SettleNotes(bars, at, b, false, P, D, pieces, starts);
         endAtAPlace = !std::equal(asTheyStood.begin(), asTheyStood.end(), b.Notes.begin(),
                                   [](const WorkNote& x, const WorkNote& y) { return x.Length == y.Length; })
-                      && NotesEndAtAPlace(bars, at, b, P, D, pieces);
+                      && NotesEndAtAPlace(bars, at, b, m, P, D, pieces);
     }
     shape.Longest = m;
     TupletGap& gap = shape.Gap;
