@@ -2370,11 +2370,10 @@ double LongestNote(const WorkBeat& b)
 // longest note they had before, the lengths go round in a cycle, and the round of the cycle with
 // the longest beat (then the longest note) is kept: a second import enters the same cycle and
 // keeps the same round. No note lasts past the next start of its key, the beats starting at
-// `starts`. Returns the longest note.
-double SettleNotes(const BarLines& bars, double at, WorkBeat& b, bool last, double P, double D, BeatPieces& pieces,
-                   const std::vector<double>& starts)
+// `starts`. `m`: the longest note as it stands (LongestNote). Returns the longest note.
+double SettleNotes(const BarLines& bars, double at, WorkBeat& b, double m, bool last, double P, double D,
+                   BeatPieces& pieces, const std::vector<double>& starts)
 {
-    double m = LongestNote(b);
     struct Settling {   // each round's is written before it is read: none are cleared
         double Beat, Longest;
         std::array<double, cAccord::MaxStrings> Notes;
@@ -2580,7 +2579,7 @@ TupletRun SettleLastBeat(const BarLines& bars, double at, WorkBeat& b, double P,
                          const std::vector<double>& starts,
                          double& m)
 {
-    m = SettleNotes(bars, at, b, true, P, D, pieces, starts);
+    m = SettleNotes(bars, at, b, LongestNote(b), true, P, D, pieces, starts);
     BarLines ahead = bars;
     ahead.StartOf(at + m);
     TupletRun closing =
@@ -2626,7 +2625,7 @@ BeatShape ShapeBeat(const BarLines& bars, double at, WorkBeat& b, bool last, dou
     bool endAtAPlace = b.Normal() && NotesEndAtAPlace(bars, at, b, m, P, D, pieces);
     if (b.Normal() && !endAtAPlace) {
         const std::array<WorkNote, cAccord::MaxStrings> asTheyStood = b.Notes;
-        m = SettleNotes(bars, at, b, false, P, D, pieces, starts);
+        m = SettleNotes(bars, at, b, m, false, P, D, pieces, starts);
         endAtAPlace = !std::equal(asTheyStood.begin(), asTheyStood.end(), b.Notes.begin(),
                                   [](const WorkNote& x, const WorkNote& y) { return x.Length == y.Length; })
                       && NotesEndAtAPlace(bars, at, b, m, P, D, pieces);
@@ -2760,7 +2759,7 @@ private:
             SettleLastBeat(bars_[i], starts_[i], b, P_, D_, pieces_, starts_, m);
             return m;
         }
-        return std::min(SettleNotes(bars_[i], starts_[i], b, false, P_, D_, pieces_, starts_), b.Raw);
+        return std::min(SettleNotes(bars_[i], starts_[i], b, LongestNote(b), false, P_, D_, pieces_, starts_), b.Raw);
     }
 
     char Gap(std::size_t i)
