@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -147,8 +147,6 @@ NearestValue NearestValueOf(double length)
     return {DurationTicks(c.Duration, c.Dotted, c.Tuplet), c.Tuplet};
 }
 
-// The same for every whole number of ticks up to a whole note, found once: an import asks for
-// the same few lengths hundreds of thousands of times.
 constexpr int kNearestValueLimit = int(4 * TicksPerQuarter);
 
 using NearestValues = std::array<NearestValue, kNearestValueLimit + 1>;
@@ -167,6 +165,8 @@ inline const NearestValues& NearestValueTable()
     return table;
 }
 
+// The same for every whole number of ticks up to a whole note, found once: an import asks for
+// the same few lengths hundreds of thousands of times.
 inline NearestValue NearestValueCached(double length)
 {
     if (length >= 0 && length <= kNearestValueLimit) {
@@ -996,7 +996,6 @@ ReadBeats BeatsFromEvents(cPartition& song, const cPiste& track, int strings, co
     return read;
 }
 
-// Whether x is a point of the grid P (exact: both are whole numbers of ticks, or x is off it).
 // x modulo P, as std::fmod; whole numbers of ticks, as nearly all are, without the library call.
 double Remainder(double x, double P)
 {
@@ -1010,6 +1009,7 @@ double Remainder(double x, double P)
     return std::fmod(x, P);
 }
 
+// Whether x is a point of the grid P (exact: both are whole numbers of ticks, or x is off it).
 bool OnGrid(double x, double P)
 {
     const double steps = x / P;
