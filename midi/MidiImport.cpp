@@ -4,12 +4,14 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <limits>
-#include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -145,24 +147,35 @@ NearestValue NearestValueOf(double length)
     return {DurationTicks(c.Duration, c.Dotted, c.Tuplet), c.Tuplet};
 }
 
+constexpr int kNearestValueLimit = int(4 * TicksPerQuarter);
+
+using NearestValues = std::array<NearestValue, kNearestValueLimit + 1>;
+
+[[gnu::noinline]] NearestValues NearestValuesOfWholeTicks()
+{
+    NearestValues t{};
+    for (int i = 0; i <= kNearestValueLimit; ++i)
+        t[std::size_t(i)] = NearestValueOf(i);
+    return t;
+}
+
+inline const NearestValues& NearestValueTable()
+{
+    static const NearestValues table = NearestValuesOfWholeTicks();
+    return table;
+}
+
 // The same for every whole number of ticks up to a whole note, found once: an import asks for
 // the same few lengths hundreds of thousands of times.
-NearestValue NearestValueCached(double length)
+inline NearestValue NearestValueCached(double length)
 {
-    constexpr int limit = int(4 * TicksPerQuarter);
-    static const std::array<NearestValue, limit + 1> table = [] {
-        std::array<NearestValue, limit + 1> t{};
-        for (int i = 0; i <= limit; ++i)
-            t[std::size_t(i)] = NearestValueOf(i);
-        return t;
-    }();
-    if (length >= 0 && length <= limit) {
+    if (length >= 0 && length <= kNearestValueLimit) {
         const int whole = int(length);
         if (whole == length)
-            return table[std::size_t(whole)];
+            return NearestValueTable()[std::size_t(whole)];
     }
-    if (length >= limit)
-        return table[std::size_t(limit)];   // anything longer is a whole note too
+    if (length >= kNearestValueLimit)
+        return NearestValueTable()[std::size_t(kNearestValueLimit)];   // anything longer is a whole note too
     return NearestValueOf(length);
 }
 
@@ -249,9 +262,13 @@ static_assert(kAllWritableFrom + int(kShortestValue) < int(4 * TicksPerQuarter),
 bool Writable(double ticks)
 {
     static constexpr std::array<bool, kAllWritableFrom> small = SumsOfNoteValues<kAllWritableFrom>();
-    if (ticks < 0 || ticks != std::floor(ticks))
+    if (ticks < 0)
         return false;
-    return ticks >= kAllWritableFrom || small[std::size_t(ticks)];
+    if (ticks < kAllWritableFrom) {
+        const int whole = int(ticks);
+        return whole == ticks && small[std::size_t(whole)];
+    }
+    return ticks == std::floor(ticks);
 }
 
 // One piece of a length: its nearest note value when that fits and leaves a writable rest,
@@ -276,7 +293,7 @@ struct NoteValueRow {
     const double* end() const { return Pieces.data() + Count; }
 };
 
-NoteValueRow SplitIntoValues(double ticks)
+NoteValueRow SplitIntoValuesOf(double ticks)
 {
     NoteValueRow row;
     while (ticks > 0 && row.Count < row.Pieces.size()) {
@@ -289,6 +306,23 @@ NoteValueRow SplitIntoValues(double ticks)
     if (row.Count == 0)
         row.Pieces[row.Count++] = ExactTicks(ticks);
     return row;
+}
+
+// The same, found once for every whole number of ticks up to a whole note, as NearestValueCached;
+// any other length is split into `other`.
+const NoteValueRow& SplitIntoValues(double ticks, NoteValueRow& other)
+{
+    constexpr int limit = int(4 * TicksPerQuarter);
+    static const std::vector<NoteValueRow> table = [] {
+        std::vector<NoteValueRow> t(std::size_t(limit) + 1);
+        for (int i = 0; i <= limit; ++i)
+            t[std::size_t(i)] = SplitIntoValuesOf(i);
+        return t;
+    }();
+    if (ticks >= 0 && ticks <= limit && int(ticks) == ticks)
+        return table[std::size_t(int(ticks))];
+    other = SplitIntoValuesOf(ticks);
+    return other;
 }
 
 // The written length of a beat that should last `wanted` ticks and starts `used` ticks into a
@@ -654,7 +688,8 @@ void CompleteTrackEnd(cPartition& song, cPiste& track)
             cell->CheckDuration();
             double missing = barTicks - Round(cell->Total);
             while (missing > 0) {
-                const NoteValueRow row = SplitIntoValues(missing);
+                NoteValueRow other;
+                const NoteValueRow& row = SplitIntoValues(missing, other);
                 for (double v : row) {
                     cAccord* rest = AppendBeat(*cell, track.StringCount);
                     rest->Status = BeatRest;
@@ -962,6 +997,19 @@ ReadBeats BeatsFromEvents(cPartition& song, const cPiste& track, int strings, co
     return read;
 }
 
+// x modulo P, as std::fmod; whole numbers of ticks, as nearly all are, without the library call.
+double Remainder(double x, double P)
+{
+    constexpr double kExact = 9007199254740992.0;   // 2^53: every whole number below is a double
+    if (std::abs(x) < kExact && P > 0 && P < kExact) {
+        const auto whole = static_cast<std::int64_t>(x);
+        const auto step = static_cast<std::int64_t>(P);
+        if (double(whole) == x && double(step) == P)
+            return double(whole % step);
+    }
+    return std::fmod(x, P);
+}
+
 // Whether x is a point of the grid P (exact: both are whole numbers of ticks, or x is off it).
 bool OnGrid(double x, double P)
 {
@@ -992,7 +1040,8 @@ using BeatPieces = std::vector<BeatPiece>;
 void AppendPlainValues(double ticks, bool opens, BeatPieces& p)
 {
     for (double left = Round(ticks); left > 0;) {
-        const NoteValueRow row = SplitIntoValues(left);
+        NoteValueRow other;
+        const NoteValueRow& row = SplitIntoValues(left, other);
         for (double v : row) {
             p.push_back({v, opens});
             opens = false;
@@ -1115,6 +1164,8 @@ struct NoteMarks {
 NoteMarks MarksOfEvents(const std::vector<cEvtPile>& events, double D, double near)
 {
     NoteMarks marks;
+    marks.Starts.reserve(events.size() / 2);
+    marks.Ends.reserve(events.size() / 2);
     NoteEnds ends(D);
     std::array<double, 128> latest{};   // where the sounding note of each key started
     std::array<bool, 128> sounds{};
@@ -1342,7 +1393,24 @@ public:
     // What finding the groups keeps from one bar to the next, and from one reading of a track to
     // the next: the groups of each kind of bar found so far, by the bar's marks.
     struct Search {
-        std::map<std::vector<double>, std::vector<TupletGroup>> Bars;
+        struct KeyHash {
+            std::size_t operator()(const std::vector<double>& key) const
+            {
+                std::uint64_t h = key.size();
+                for (double x : key)
+                    h = (h ^ std::bit_cast<std::uint64_t>(x + 0.0)) * 0x100000001b3ULL;   // -0 as 0
+                return std::size_t(h ^ (h >> 32));
+            }
+        };
+        std::unordered_map<std::vector<double>, std::vector<TupletGroup>, KeyHash> Bars;
+        // Whether a note struck off the grid can begin a group, by the starts alone (StartsOnly: the
+        // same in each reading of a track whose starts stay): by time and bar, in order of time.
+        struct Struck {
+            double At, BarStart, BarLength;
+            bool Placed;
+        };
+        NoteMarks StartsOnly;
+        std::vector<Struck> StruckOffTheGrid;
         std::vector<TupletGroup> Candidates;
         std::vector<std::vector<Choice>> Choices;
         std::vector<std::vector<Step>> Known;
@@ -1434,7 +1502,12 @@ Places Places::Find(const cPartition& song, NoteMarks marks, double P, Search& s
     BarLines bars(song, places);
     const std::vector<double>& starts = marks.Starts;
     {
-        const NoteMarks startsOnly{starts, {}, {}, {}};
+        if (search.StartsOnly.Starts != starts) {
+            search.StartsOnly.Starts = starts;
+            search.StruckOffTheGrid.clear();
+        }
+        std::vector<Search::Struck>& known = search.StruckOffTheGrid;
+        const auto knownEnd = std::ptrdiff_t(known.size());
         std::vector<TupletGroup> found;
         BarLines walker = bars;
         double lastFrom = -1;
@@ -1449,8 +1522,16 @@ Places Places::Find(const cPartition& song, NoteMarks marks, double P, Search& s
                     if (from < walker.Start())
                         walker = bars;   // a note from further back
                     walker.StartOf(from);
-                    places.Candidates(from, true, walker, startsOnly, found, true);
-                    lastPlaced = !found.empty();
+                    const auto seen = std::lower_bound(known.begin(), known.begin() + knownEnd, from,
+                                                       [](const Search::Struck& s, double t) { return s.At < t; });
+                    if (seen != known.begin() + knownEnd && seen->At == from && seen->BarStart == walker.Start()
+                        && seen->BarLength == walker.Length()) {
+                        lastPlaced = seen->Placed;
+                    } else {
+                        places.Candidates(from, true, walker, search.StartsOnly, found, true);
+                        lastPlaced = !found.empty();
+                        known.push_back({from, walker.Start(), walker.Length(), lastPlaced});
+                    }
                 }
             }
             if (!lastPlaced)
@@ -1460,11 +1541,15 @@ Places Places::Find(const cPartition& song, NoteMarks marks, double P, Search& s
         }
         marks.Silences.resize(kept);
         marks.StruckAt.resize(kept);
+        if (std::ptrdiff_t(known.size()) > knownEnd)
+            std::stable_sort(known.begin(), known.end(),
+                             [](const Search::Struck& a, const Search::Struck& b) { return a.At < b.At; });
     }
     const std::vector<double>& silences = marks.Silences;
-    std::vector<double> points;   // off the grid
-    std::merge(starts.begin(), starts.end(), silences.begin(), silences.end(), std::back_inserter(points));
-    std::erase_if(points, [P](double x) { return std::abs(Round(x / P) * P - x) <= kNear; });
+    std::vector<double> startsOff, silencesOff, points;   // off the grid
+    std::copy_if(starts.begin(), starts.end(), std::back_inserter(startsOff), offTheGrid);
+    std::copy_if(silences.begin(), silences.end(), std::back_inserter(silencesOff), offTheGrid);
+    std::merge(startsOff.begin(), startsOff.end(), silencesOff.begin(), silencesOff.end(), std::back_inserter(points));
     std::vector<double> key;
     for (std::size_t i = 0; i < points.size();) {
         bars.StartOf(points[i]);
@@ -1475,7 +1560,7 @@ Places Places::Find(const cPartition& song, NoteMarks marks, double P, Search& s
             ++j;
         // A bar's groups follow from its marks alone: a bar like one already seen (as the bars of a
         // riff, or of the same music read again) takes the same groups.
-        key.assign({bars.Length(), std::fmod(barStart, P)});
+        key.assign({bars.Length(), Remainder(barStart, P)});
         const auto firstStart = std::lower_bound(starts.begin(), starts.end(), barStart);
         for (auto t = firstStart; t != starts.end() && *t < barEnd; ++t)
             key.push_back(*t - barStart);
@@ -1867,9 +1952,10 @@ double NoteLengthOnGrid(double note, const BeatPlace& place, double D)
         return HasTuplet(note) ? note : std::max(D, Round(note / D) * D);
     double best = 0;
     int bestRank = -1;
-    for (auto v = kTupletValues.rbegin(); v != kTupletValues.rend(); ++v) {
-        if (v->Ticks <= note)
-            continue;
+    // The values longer than the note, the shortest first.
+    const auto longer = std::partition_point(kTupletValues.begin(), kTupletValues.end(),
+                                             [note](const TupletValue& v) { return v.Ticks > note; });
+    for (auto v = std::make_reverse_iterator(longer); v != kTupletValues.rend(); ++v) {
         if (v->Ticks - note >= D / 2)
             break;
         const int rank = SlotOfAFigure(v->Ticks, place);
@@ -1955,7 +2041,7 @@ void QuantisePositions(const cPartition& song, const Places& places, std::vector
                 length = b.Raw;
             else if (places.IsSlot(rawEnd) && rawEnd > q)
                 length = rawEnd - q;
-            else if (std::fmod(q, P) != 0)
+            else if (Remainder(q, P) != 0)
                 length = std::max(0.0, Round(rawEnd / P) * P - q);
             else   // q may have passed the raw end, where a beat before ended further on to be writable
                 length = std::max(0.0, Round((rawEnd - q) / P) * P);
@@ -2256,7 +2342,7 @@ double LongestFittingRest(BarLines bars, double notesEnd, double end, double lon
             r -= P;
             continue;
         }
-        const std::pair<double, double> kind{bars.Length(), std::fmod(from - barStart, P)};
+        const std::pair<double, double> kind{bars.Length(), Remainder(from - barStart, P)};
         if (std::find(inVain.begin(), inVain.end(), kind) != inVain.end()) {
             r -= std::ceil((barEnd - from) / P) * P;
             continue;
@@ -2285,14 +2371,13 @@ double LongestNote(const WorkBeat& b)
 // longest note they had before, the lengths go round in a cycle, and the round of the cycle with
 // the longest beat (then the longest note) is kept: a second import enters the same cycle and
 // keeps the same round. No note lasts past the next start of its key, the beats starting at
-// `starts`. Returns the longest note.
-double SettleNotes(const BarLines& bars, double at, WorkBeat& b, bool last, double P, double D, BeatPieces& pieces,
-                   const std::vector<double>& starts)
+// `starts`. `m`: the longest note as it stands (LongestNote). Returns the longest note.
+double SettleNotes(const BarLines& bars, double at, WorkBeat& b, double m, bool last, double P, double D,
+                   BeatPieces& pieces, const std::vector<double>& starts)
 {
-    double m = LongestNote(b);
-    struct Settling {
-        double Beat = 0, Longest = 0;
-        std::array<double, cAccord::MaxStrings> Notes{};
+    struct Settling {   // each round's is written before it is read: none are cleared
+        double Beat, Longest;
+        std::array<double, cAccord::MaxStrings> Notes;
     };
     constexpr int kRounds = 16;
     std::array<Settling, kRounds> rounds;
@@ -2303,7 +2388,7 @@ double SettleNotes(const BarLines& bars, double at, WorkBeat& b, bool last, doub
         if (last) {
             if (bars.Figures().IsSlot(at + m)) {
                 b.Length = m;   // its notes end on a slot of a tuplet group
-            } else if (std::fmod(at, P) == 0) {
+            } else if (Remainder(at, P) == 0) {
                 b.Length = std::max(P, Round(m / P) * P);
             } else {
                 // After tuplets, off the grid: the last beat ends on it.
@@ -2362,10 +2447,10 @@ double SettleNotes(const BarLines& bars, double at, WorkBeat& b, bool last, doub
 // Whether the notes of a beat from `at` (not the last), as they stand, end where a rest can start up
 // to the next beat: the longest stops before the beat ends, at a place the song holds, and in the
 // beat cut there every note is written as long as it is, with ties where it needs them, and read
-// back so when the song is imported again.
-bool NotesEndAtAPlace(const BarLines& bars, double at, const WorkBeat& b, double P, double D, BeatPieces& pieces)
+// back so when the song is imported again. `m`: its longest note (LongestNote).
+bool NotesEndAtAPlace(const BarLines& bars, double at, const WorkBeat& b, double m, double P, double D,
+                      BeatPieces& pieces)
 {
-    const double m = LongestNote(b);
     if (m <= 0 || m >= b.Length || !bars.Figures().IsPlace(at + m) || !WritablePlace(bars, at, at + m)
         || !WritablePlace(bars, at + m, at + b.Length))
         return false;
@@ -2495,7 +2580,7 @@ TupletRun SettleLastBeat(const BarLines& bars, double at, WorkBeat& b, double P,
                          const std::vector<double>& starts,
                          double& m)
 {
-    m = SettleNotes(bars, at, b, true, P, D, pieces, starts);
+    m = SettleNotes(bars, at, b, LongestNote(b), true, P, D, pieces, starts);
     BarLines ahead = bars;
     ahead.StartOf(at + m);
     TupletRun closing =
@@ -2537,14 +2622,14 @@ BeatShape ShapeBeat(const BarLines& bars, double at, WorkBeat& b, bool last, dou
     const double end = at + b.Length;
     // The notes as they stand, or as they are written in the beat (settled), where they end at a
     // place: a rest starts there.
-    bool endAtAPlace = b.Normal() && NotesEndAtAPlace(bars, at, b, P, D, pieces);
     double m = b.Normal() ? LongestNote(b) : 0;
+    bool endAtAPlace = b.Normal() && NotesEndAtAPlace(bars, at, b, m, P, D, pieces);
     if (b.Normal() && !endAtAPlace) {
         const std::array<WorkNote, cAccord::MaxStrings> asTheyStood = b.Notes;
-        m = SettleNotes(bars, at, b, false, P, D, pieces, starts);
+        m = SettleNotes(bars, at, b, m, false, P, D, pieces, starts);
         endAtAPlace = !std::equal(asTheyStood.begin(), asTheyStood.end(), b.Notes.begin(),
                                   [](const WorkNote& x, const WorkNote& y) { return x.Length == y.Length; })
-                      && NotesEndAtAPlace(bars, at, b, P, D, pieces);
+                      && NotesEndAtAPlace(bars, at, b, m, P, D, pieces);
     }
     shape.Longest = m;
     TupletGap& gap = shape.Gap;
@@ -2675,7 +2760,7 @@ private:
             SettleLastBeat(bars_[i], starts_[i], b, P_, D_, pieces_, starts_, m);
             return m;
         }
-        return std::min(SettleNotes(bars_[i], starts_[i], b, false, P_, D_, pieces_, starts_), b.Raw);
+        return std::min(SettleNotes(bars_[i], starts_[i], b, LongestNote(b), false, P_, D_, pieces_, starts_), b.Raw);
     }
 
     char Gap(std::size_t i)
