@@ -236,25 +236,23 @@ std::optional<AddedRests> CloseOpenTupletKinds(const cMesurePiste& cell, double 
 // The rests that complete a cell that misses a length: open tuplet runs closed one by one,
 // then plain rests. Where that leaves the bar short, each kind of tuplet is closed as a whole
 // instead, then plain rests fill what is left. When neither fills the bar, the first stands.
-// Where the cell's beats keep their places, no rest may stand before one of them, so the kinds
-// are closed only where their rests all fall at the cell's end.
+// Where the cell's beats keep their places, no rest may stand before one of them: the rests
+// that close the kinds then stand at the cell's end, before the plain ones.
 AddedRests CompletingRests(const cMesurePiste& cell, double missing, BeatPlaces places)
 {
     auto fills = [&](const AddedRests& rests) { return WholeTicks(missing - RestsTicks(rests)) == 0; };
-    auto atTheEnd = [&](const AddedRests& rests) {
-        return std::all_of(rests.begin(), rests.end(),
-                           [&](const AddedRest& r) { return !r.After || r.After == cell.LastBeat(); });
-    };
     AddedRests rests = CloseOpenTupletRuns(cell, missing);
     AddPlainRests(rests, missing);
     if (fills(rests))
         return rests;
     std::optional<AddedRests> byKind = CloseOpenTupletKinds(cell, missing);
-    if (byKind)
-        AddPlainRests(*byKind, missing);
-    if (!byKind || !fills(*byKind) || (places == BeatPlaces::Kept && !atTheEnd(*byKind)))
+    if (!byKind)
         return rests;
-    return *byKind;
+    if (places == BeatPlaces::Kept)
+        for (AddedRest& rest : *byKind)
+            rest.After = nullptr;
+    AddPlainRests(*byKind, missing);
+    return fills(*byKind) ? *byKind : rests;
 }
 
 cAccord* InsertRest(cMesurePiste& cell, cAccord* after, int8_t duration, int32_t tuplet)
@@ -492,12 +490,18 @@ void cPartition::ResplitTrackIntoBars()
     if (cell)
         FillCellWith(*cell, inCell);
 
-    // Each length as a duration code; what a code cannot hold follows as a rest.
+    // Each length as a duration code; what a code cannot hold follows as a rest. A beat that
+    // still lasts its own code keeps it (dotted and other tuplet values have no code of their
+    // own lengths to come back to).
+    auto codeFromLength = [](cAccord& b) {
+        if (WholeTicks(b.Ticks) != WholeTicks(DurationTicks(b.Duration, b.Dotted, b.Tuplet)))
+            b.DurationFromTicks(false);
+        b.ComputeTicks(false);
+    };
     for (cMesurePiste* c = track->FirstCell; c; c = c->NextInTrack) {
         for (cAccord* b = c->FirstBeat; b; b = b->Next) {
             const double old = b->Ticks;
-            b->DurationFromTicks(false);
-            b->ComputeTicks(false);
+            codeFromLength(*b);
             const long shortBy = WholeTicks(old) - WholeTicks(b->Ticks);
             if (shortBy > 0) {
                 cAccord* rest = c->InsertBeatAfter(b);
@@ -530,8 +534,7 @@ void cPartition::ResplitTrackIntoBars()
     // Durations of the beats and their notes from their lengths.
     for (cMesurePiste* c = track->FirstCell; c; c = c->NextInTrack) {
         for (cAccord* b = c->FirstBeat; b; b = b->Next) {
-            b->DurationFromTicks(false);
-            b->ComputeTicks(false);
+            codeFromLength(*b);
             for (int s = 0; s < b->NoteCount; ++s) {
                 cNote& n = b->Notes[std::size_t(s)];
                 if (n.Type == NoteNone) {

@@ -804,8 +804,9 @@ TEST_F(ToolsTest, CompletedBarsWithScatteredTupletNotesTotalTheirLengthWheneverR
 
 // Music read from a file or flowed into bars keeps its places: completing its bar adds rests at
 // the bar's end only. Each generated cell is written twice, completed on track 1 keeping its
-// beats and on track 2 freely; the kept one ends as the free one wherever the free one's rests
-// stand at the end, and never has a rest before one of its beats.
+// beats and on track 2 freely; the kept one never has a rest before one of its beats, fills its
+// bar wherever the free one does, and ends as the free one wherever that one's rests stand at
+// the end.
 TEST_F(ToolsTest, CompletingABarWhoseBeatsKeepTheirPlacesAddsRestsAtItsEndOnly)
 {
     std::vector<std::pair<int, int>> signatures;
@@ -849,8 +850,12 @@ TEST_F(ToolsTest, CompletingABarWhoseBeatsKeepTheirPlacesAddsRestsAtItsEndOnly)
             EXPECT_TRUE(std::equal(before.begin(), before.end(), kept.begin())) << "a beat moved, " << where;
             for (std::size_t k = before.size(); k < kept.size(); ++k)
                 EXPECT_EQ(kept[k].back(), '-') << where;
-            EXPECT_LE(long(std::nearbyint(Cell(barNo, 1).Total)), long(std::nearbyint(Song().BarAt(barNo)->Duration)))
-                << where;
+            const long barTicks = long(std::nearbyint(Song().BarAt(barNo)->Duration));
+            const long keptTotal = long(std::nearbyint(Cell(barNo, 1).Total));
+            EXPECT_LE(keptTotal, barTicks) << where;
+            if (long(std::nearbyint(Cell(barNo, 2).Total)) == barTicks) {
+                EXPECT_EQ(keptTotal, barTicks) << "the free completion fills the bar, the kept one not, " << where;
+            }
             const bool freeAtTheEnd =
                 free.size() >= before.size() && std::equal(before.begin(), before.end(), free.begin());
             freeMidBar += freeAtTheEnd ? 0 : 1;
@@ -913,6 +918,50 @@ TEST_F(ToolsTest, ResplitFlowsTheBeatsIntoTheBars)
         EXPECT_EQ(History().Count(), snapshots + 1) << "one undo step";
         EXPECT_EQ(Where(), (std::vector<int>{1, 1, 1, 1}));
     }
+}
+
+// Bars that already total their length flow back into the same bars: every beat keeps its
+// value, dotted and tuplet values among them, and so its place.
+TEST_F(ToolsTest, ResplitGivesFullBarsBackAsTheyWere)
+{
+    const std::vector<std::pair<int, int>> signatures = {{4, 4}, {3, 4}, {2, 4}, {6, 8}, {5, 4}, {7, 8}, {12, 8}, {2, 2}};
+    std::mt19937 rng(5604);
+    int dottedTuplets = 0;
+    for (int round = 0; round < 8; ++round) {
+        Fresh();
+        EnsureBars(int(signatures.size()) * 3);
+        std::vector<std::string> written;
+        for (int barNo = 1; barNo <= Song().BarCount; ++barNo) {
+            const long barTicks = SetTimeSignature(barNo, signatures[std::size_t(barNo - 1) % signatures.size()]);
+            std::string text;
+            for (const GeneratedBeat& beat : GenerateFullBar(rng, barTicks)) {
+                text += beat.value + " " + std::to_string(1 + int(rng() % 6u)) + ":" + std::to_string(rng() % 13u) + " ";
+                dottedTuplets += beat.value.find("./") != std::string::npos ? 1 : 0;
+            }
+            Write(barNo, text);
+            written.push_back(Read(barNo));
+        }
+        PlaceCursor(1, 1, 1);
+        MessageBoxScript boxes({MR_Yes});
+        Song().ResplitTrackIntoBars();
+        ASSERT_EQ(Song().BarCount, int(written.size()));
+        for (int barNo = 1; barNo <= Song().BarCount; ++barNo)
+            EXPECT_EQ(Read(barNo), written[std::size_t(barNo - 1)]) << "bar " << barNo;
+    }
+    EXPECT_GT(dottedTuplets, 50);
+}
+
+// A dotted tuplet value in the last bar keeps its length, and the bar is completed after it.
+TEST_F(ToolsTest, ResplitKeepsADottedQuintupletAndCompletesTheBarAtItsEnd)
+{
+    EnsureBars(1);
+    SetTimeSignature(1, {2, 2});
+    Write(1, "x./5 1:0 h. 1:0");
+    PlaceCursor(1, 1, 1);
+    MessageBoxScript boxes({MR_Yes});
+    Song().ResplitTrackIntoBars();
+    EXPECT_EQ(Read(1), "x./5 1:0 h. 1:0 x/5 - e - s - t -");
+    EXPECT_TRUE(Cell(1).CheckDuration());
 }
 
 TEST_F(ToolsTest, ResplitTiedNoteKeepsItsLengthAndUndoPutsTheBarsBack)
