@@ -576,8 +576,7 @@ constexpr uint32_t kFilesAsRows = 60;
 
 uint32_t FurthestFile()
 {
-    const int asked = qEnvironmentVariableIntValue("LB_MIDI_LENGTH_FILES");
-    return asked > 0 ? uint32_t(asked) : 1000;
+    return GeneratedFilesAsked("LB_MIDI_LENGTH_FILES", 1000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, MidiImportNoteLengths, testing::Range(1u, kFilesAsRows + 1),

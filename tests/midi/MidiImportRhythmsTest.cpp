@@ -366,8 +366,7 @@ constexpr uint32_t kFilesAsRows = 60;
 
 uint32_t FurthestFile()
 {
-    const int asked = qEnvironmentVariableIntValue("LB_MIDI_RHYTHM_FILES");
-    return asked > 0 ? uint32_t(asked) : 600;
+    return GeneratedFilesAsked("LB_MIDI_RHYTHM_FILES", 600);
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, MidiImportRhythms, testing::Range(1u, kFilesAsRows + 1),

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -19,6 +20,14 @@ namespace importtest {
 
 using namespace enginetest;
 using namespace miditest;
+
+// How many generated files a test of them reaches: as many as the environment variable asks for
+// (a longer run by hand), otherwise its own number.
+inline uint32_t GeneratedFilesAsked(const char* variable, uint32_t byDefault)
+{
+    const int asked = qEnvironmentVariableIntValue(variable);
+    return asked > 0 ? uint32_t(asked) : byDefault;
+}
 
 // A file on disk for the life of a test.
 class MidiFixture {
