@@ -493,8 +493,11 @@ void cPartition::ResplitTrackIntoBars()
     // Each length as a duration code; what a code cannot hold follows as a rest. A beat that
     // still lasts its own code keeps it (dotted and other tuplet values have no code of their
     // own lengths to come back to).
-    auto codeFromLength = [](cAccord& b) {
-        if (WholeTicks(b.Ticks) != WholeTicks(DurationTicks(b.Duration, b.Dotted, b.Tuplet)))
+    auto lastsItsCode = [](const auto& x) {
+        return WholeTicks(x.Ticks) == WholeTicks(DurationTicks(x.Duration, x.Dotted, x.Tuplet));
+    };
+    auto codeFromLength = [&](cAccord& b) {
+        if (!lastsItsCode(b))
             b.DurationFromTicks(false);
         b.ComputeTicks(false);
     };
@@ -546,7 +549,8 @@ void cPartition::ResplitTrackIntoBars()
                     n.Ticks = LongestBeat;
                 if (WholeTicks(n.Ticks) != WholeTicks(b->Ticks)) {
                     n.OwnDuration = true;
-                    n.DurationFromTicks();
+                    if (!lastsItsCode(n))
+                        n.DurationFromTicks();
                     n.ComputeTicks();
                 } else {
                     n.OwnDuration = false;

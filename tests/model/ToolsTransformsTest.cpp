@@ -964,6 +964,44 @@ TEST_F(ToolsTest, ResplitKeepsADottedQuintupletAndCompletesTheBarAtItsEnd)
     EXPECT_TRUE(Cell(1).CheckDuration());
 }
 
+// A note of its own value within a longer beat keeps that value through Resplit, a dotted
+// tuplet one too, and so sounds as long as before.
+TEST_F(ToolsTest, ResplitKeepsTheOwnValuesOfNotes)
+{
+    EnsureBars(1);
+    Write(1, "q 1:0,2:3 q 1:2 h 1:3");
+    struct Own {
+        int beat, string;
+        int8_t duration;
+        bool dotted;
+        int tuplet;
+    };
+    const Own owns[] = {{1, 1, DurSixteenth, true, 5}, {1, 2, DurEighth, false, 3}, {3, 1, DurQuarter, true, 3}};
+    std::vector<double> before;
+    for (const Own& o : owns) {
+        cNote& n = *Cell(1).Beat(o.beat)->Note(o.string);
+        n.OwnDuration = true;
+        n.Duration = o.duration;
+        n.Dotted = o.dotted;
+        n.Tuplet = uint8_t(o.tuplet);
+        n.ComputeTicks();
+        before.push_back(n.Ticks);
+    }
+    PlaceCursor(1, 1, 1);
+    MessageBoxScript boxes({MR_Yes});
+    Song().ResplitTrackIntoBars();
+    ASSERT_EQ(Read(1), "q 1:0,2:3 q 1:2 h 1:3");
+    for (std::size_t k = 0; k < std::size(owns); ++k) {
+        const Own& o = owns[k];
+        const cNote& n = *Cell(1).Beat(o.beat)->Note(o.string);
+        EXPECT_TRUE(n.OwnDuration) << "note " << k;
+        EXPECT_EQ(n.Duration, o.duration) << "note " << k;
+        EXPECT_EQ(n.Dotted, o.dotted) << "note " << k;
+        EXPECT_EQ(int(n.Tuplet), o.tuplet) << "note " << k;
+        EXPECT_EQ(n.Ticks, before[k]) << "note " << k;
+    }
+}
+
 TEST_F(ToolsTest, ResplitTiedNoteKeepsItsLengthAndUndoPutsTheBarsBack)
 {
     EnsureBars(2);
