@@ -161,8 +161,8 @@ void cPartition::ComputeStaffPositions(cMesurePiste* cell)
                     base = struck.Note->Fret;
             }
             // A drum key is the plain sum; an instrument's fret sounds as the string's rules say.
-            const int pitch =
-                (track.Percussion ? base + track.Tuning[s - 1] : track.StringPitch(s, base)) + track.Capo;
+            const auto drumKey = [&](int fret) { return fret + track.Tuning[s - 1] + track.Capo; };
+            const int pitch = track.Percussion ? drumKey(base) : track.StringPitch(s, base) + track.Capo;
 
             if (track.Percussion) {
                 r.StaffPosition = DrumKeyStaffPosition(pitch, n.PercussionVariant);
@@ -180,8 +180,17 @@ void cPartition::ComputeStaffPositions(cMesurePiste* cell)
             r.String = s;
             r.Displaced = 0;
             if (n.Effects && n.Effects->GraceNote) {
-                const int gracePitch = track.StringPitch(s, SignedFret(n.Effects->GraceNote->Fret));
-                r.GraceStaffPosition = PitchToStaffStep(gracePitch, key).position;
+                const cEffet_Appogiature& grace = *n.Effects->GraceNote;
+                if (track.Percussion) {
+                    // The drum the grace note strikes (a dead one as fret 0, as it sounds), on
+                    // the drum staff beside the note it leads into.
+                    const int fret = grace.Fret == cEffet_Appogiature::DeadNote ? 0 : grace.Fret;
+                    r.GraceStaffPosition =
+                        DrumGraceStaffPosition(drumKey(fret), n.PercussionVariant, r.StaffPosition);
+                } else {
+                    const int gracePitch = track.StringPitch(s, SignedFret(grace.Fret));
+                    r.GraceStaffPosition = PitchToStaffStep(gracePitch, key).position;
+                }
             }
         }
 

@@ -172,6 +172,12 @@ int DrumKeyStaffPosition(int key, int part)
     }
 }
 
+int DrumGraceStaffPosition(int graceKey, int part, int notePosition)
+{
+    const int position = DrumKeyStaffPosition(graceKey, part);
+    return position >= 0 ? position : notePosition;
+}
+
 QChar DrumNoteheadGlyph(int key, int part)
 {
     switch (key) {

@@ -61,6 +61,10 @@ bool DrumKeyToString(cPartition& song, int position, const cAccord& beat, int& s
 // Staff position of a General MIDI drum key (with the note's percussion part).
 int DrumKeyStaffPosition(int key, int part);
 
+// Staff position of a grace note on a drum staff: the place of its own drum key (with the
+// percussion part of the note it leads into), or the place of that note when the key has none.
+int DrumGraceStaffPosition(int graceKey, int part, int notePosition);
+
 // Music-font character of the notehead of a General MIDI drum key.
 QChar DrumNoteheadGlyph(int key, int part);
 

@@ -1,7 +1,8 @@
 // Printing on a machine without any printer, as a new user would: File > Print shows that
 // printing makes a PDF file, OK asks for its name, and the PDF written holds the song's title
 // and its page numbers (read back with pdftotext). In the multitrack view the print and the
-// print preview hold every track shown.
+// print preview hold every track shown; with the standard staff shown, the grace notes of the
+// drum track stand level with the drums they strike.
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -9,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "model/SongFile.h"
@@ -63,6 +67,46 @@ double CommonLineGap(const QImage& page)
     const auto most = std::max_element(count.begin(), count.end(),
                                        [](const auto& a, const auto& b) { return a.second < b.second; });
     return most == count.end() ? 0 : most->first;
+}
+
+// The band song with grace notes on its drums, tuned as the program tunes a new drum track
+// (every string at 0, so that a fret is its drum key): in bar 1, a flam on the snare (38 before
+// 38) and a closed hi-hat grace (42) before a snare; the bar's last two beats keep their hi-hat.
+std::unique_ptr<cPartition> BandSongWithDrumGraceNotes()
+{
+    std::unique_ptr<cPartition> band = bandsong::MakeBandSong(10);
+    cPiste& drums = *band->TrackAt(3);
+    drums.Tuning = {0, 0, 0, 0, 0, 0, -1};
+    cMesurePiste& cell = *band->CellAt(1, 3);
+    const int graceKeys[] = {38, 42};
+    for (int k = 0; k < 2; ++k) {
+        cNote& note = *cell.Beat(k + 1)->Note(1);
+        note.Fret = 38;
+        note.EnsureEffects().GraceNote = std::make_unique<cEffet_Appogiature>();
+        note.Effects->GraceNote->Fret = uint8_t(graceKeys[k]);
+        note.Effects->GraceNote->Duration = 2;
+    }
+    return band;
+}
+
+// The music font's characters among the words of a page: as tall as the font's whole cell,
+// where a text's box is only as tall as its line.
+std::vector<pdftools::PdfWord> MusicCharacters(const std::vector<pdftools::PdfWord>& words, const QString& text)
+{
+    std::vector<pdftools::PdfWord> out;
+    for (const pdftools::PdfWord& w : words)
+        if (w.Text == text && w.Box.height() > 30)
+            out.push_back(w);
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.Box.left() < b.Box.left(); });
+    return out;
+}
+
+std::string Describe(const std::vector<pdftools::PdfWord>& words)
+{
+    QString out;
+    for (const pdftools::PdfWord& w : words)
+        out += QStringLiteral("%1 at %2,%3 h %4\n").arg(w.Text).arg(w.Box.left()).arg(w.Box.top()).arg(w.Box.height());
+    return out.toStdString();
 }
 
 } // namespace
@@ -135,7 +179,7 @@ TEST(E2EPrint, InTheMultitrackViewThePrintAndThePreviewHoldEveryTrack)
     // first line of bars whole.
     program.PutFile(QStringLiteral("data/Lyra400.ini"),
                     EnglishSettings("StandardNotation=0\r\n[Window Position]\r\nPrintPreview=0,0,1000,1000,0\r\n"));
-    program.PutFile(QStringLiteral("band.lb4"), WriteSongFileBytes(*bandsong::MakeBandSong(10), 406, {}));
+    program.PutFile(QStringLiteral("band.lb4"), WriteSongFileBytes(*BandSongWithDrumGraceNotes(), 406, {}));
     const QString main =
         StartAndWait(program, QStringLiteral("Lyrabellum 4\\.0 - band\\.lb4"), {program.Path(QStringLiteral("band.lb4"))});
     ASSERT_FALSE(main.isEmpty()) << program.Output().toStdString();
@@ -177,6 +221,37 @@ TEST(E2EPrint, InTheMultitrackViewThePrintAndThePreviewHoldEveryTrack)
     EXPECT_EQ(std::vector<size_t>(blocks.begin(), blocks.begin() + 3), (std::vector<size_t>{6, 4, 6}));
     SendKeys(preview, {QStringLiteral("Escape")});
     EXPECT_TRUE(WaitForNoWindow(QStringLiteral("^Print Preview$"), 10000)) << Titles();
+
+    // View > Standard Notation (the eighth item) shows the staff; printed again, each grace note
+    // of the drums stands level with the heads of the drum it strikes: the flam's just left of
+    // its snare, the hi-hat grace where the bar's hi-hat heads stand.
+    const QImage tabOnly = GrabScreen();
+    QStringList notation{QStringLiteral("alt+v")};
+    for (int i = 0; i < 7; ++i)
+        notation << QStringLiteral("Down");
+    notation << QStringLiteral("Return");
+    SendKeys(main, notation);
+    ASSERT_FALSE(WaitForScreenChange(tabOnly, WindowGeometry(main), 2000).isNull()) << Titles();
+    Screenshot(QStringLiteral("5-multitrack-view-with-the-staff"));
+    const QString staffPdf = program.Path(QStringLiteral("band-staff.pdf"));
+    ASSERT_TRUE(PrintToPdf(main, staffPdf)) << Titles();
+    EXPECT_TRUE(WaitForNoWindow(QStringLiteral("^Print$"), 10000)) << Titles();
+    pdftools::RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+                                                   QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                                   QStringLiteral("-png"), staffPdf,
+                                                   ArtefactDir() + QStringLiteral("/6-printed-with-the-staff")});
+    const std::vector<pdftools::PdfWord> words = pdftools::PageWords(staffPdf, 1);
+    const std::vector<pdftools::PdfWord> graces = MusicCharacters(words, QStringLiteral("G"));
+    ASSERT_EQ(graces.size(), 2u) << Describe(words);
+    const auto levelWith = [&](const pdftools::PdfWord& grace, const QString& head, double within) {
+        for (const pdftools::PdfWord& h : MusicCharacters(words, head))
+            if (std::abs(h.Box.top() - grace.Box.top()) < 0.5 && h.Box.left() > grace.Box.left()
+                && h.Box.left() - grace.Box.left() < within)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(levelWith(graces[0], QStringLiteral("B"), 10)) << "the flam beside its snare\n" << Describe(words);
+    EXPECT_TRUE(levelWith(graces[1], QStringLiteral("^"), 100)) << "the hi-hat grace at the hi-hat\n" << Describe(words);
 
     ExitProgram(main);
     EXPECT_TRUE(program.WaitForExit(15000)) << Titles();

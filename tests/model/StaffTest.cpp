@@ -6,6 +6,9 @@
 #include "tests/model/EditFrameFixture.h"
 #include "tests/common/FiveStringBanjo.h"
 
+#include <array>
+#include <vector>
+
 using namespace edittest;
 
 namespace {
@@ -167,6 +170,113 @@ TEST_F(StaffTest, PercussionAndGraceNotes)
     NoteAt(1, 1, 2).Effects->GraceNote->Fret = cEffet_Appogiature::DeadNote;
     Compute(1);
     EXPECT_EQ(BeatAt(1, 1).StaffNote(1).GraceStaffPosition, 33);   // A#3
+}
+
+// A grace note on a drum staff stands at its own drum's place, as its note does; where its
+// key has no place, beside its note.
+TEST_F(StaffTest, GraceNotesOnADrumStaffStandAtTheirDrum)
+{
+    struct Case {
+        const char* name;
+        int tuning, capo;
+        int fret, part, graceFret;
+        int position, gracePosition;
+    };
+    const Case cases[] = {
+        {"snare flam", 0, 0, 38, 0, 38, 34, 34},
+        {"hi-hat grace before a snare", 0, 0, 38, 0, 42, 34, 39},
+        {"snare grace before a crash", 0, 0, 49, 0, 38, 39, 34},
+        {"grace on a key the drum map leaves on the middle line", 0, 0, 42, 0, 60, 39, 34},
+        {"bass-drum grace with the note's part", 0, 0, 38, 4, 36, 34, 28},
+        {"dead grace sounds fret 0, key 0", 0, 0, 42, 0, cEffet_Appogiature::DeadNote, 39, 34},
+        {"flam on a tuned string with a capo", 30, 2, 6, 0, 6, 34, 34},
+        {"floor-tom grace on a tuned string", 30, 0, 8, 0, 13, 34, 32},
+    };
+    Track().Percussion = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Track().Tuning = {c.tuning, 0, 0, 0, 0, 0, -1};
+        Track().Capo = c.capo;
+        FillCell(1, 1, 0, {{{1, c.fret}}});
+        NoteAt(1, 1, 1).PercussionVariant = uint8_t(c.part);
+        NoteAt(1, 1, 1).EnsureEffects().GraceNote = std::make_unique<cEffet_Appogiature>();
+        NoteAt(1, 1, 1).Effects->GraceNote->Fret = uint8_t(c.graceFret);
+        Compute(1);
+        ASSERT_EQ(BeatAt(1, 1).StaffNoteCount(), 1);
+        EXPECT_EQ(BeatAt(1, 1).StaffNote(1).StaffPosition, c.position);
+        EXPECT_EQ(BeatAt(1, 1).StaffNote(1).GraceStaffPosition, c.gracePosition);
+    }
+}
+
+// Every drum key as grace key and as note key, with every drum part the percussion picker
+// gives: the grace note stands at its drum's place, or at its note's place where its drum has
+// none, and its note keeps its own place.
+TEST_F(StaffTest, EveryDrumGraceStandsAtItsDrumOrBesideItsNote)
+{
+    Track().Percussion = true;
+    Track().Tuning = {0, 0, 0, 0, 0, 0, -1};
+    FillCell(1, 1, 0, {{{1, 0}}});
+    cNote& note = NoteAt(1, 1, 1);
+    note.EnsureEffects().GraceNote = std::make_unique<cEffet_Appogiature>();
+    cEffet_Appogiature& grace = *note.Effects->GraceNote;
+    const cAccord& beat = BeatAt(1, 1);
+    int wrong = 0;
+    for (int part = 0; part <= 18; ++part) {
+        for (int key = 0; key <= 127; ++key) {
+            for (int graceKey = 0; graceKey <= 127; ++graceKey) {
+                note.PercussionVariant = uint8_t(part);
+                note.Fret = int8_t(key);
+                grace.Fret = uint8_t(graceKey);
+                Compute(1);
+                const int position = DrumKeyStaffPosition(key, part);
+                const int drum = DrumKeyStaffPosition(graceKey, part);
+                const int expected = drum >= 0 ? drum : position;
+                const TNotePortee& record = beat.StaffNote(1);
+                if (beat.StaffNoteCount() != 1 || record.StaffPosition != position
+                    || record.GraceStaffPosition != expected) {
+                    if (++wrong <= 5)
+                        ADD_FAILURE() << "part " << part << " key " << key << " grace key " << graceKey << ": note at "
+                                      << record.StaffPosition << " (" << position << " expected), grace at "
+                                      << record.GraceStaffPosition << " (" << expected << " expected)";
+                }
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+// On instruments a grace note keeps its written pitch's place, whatever the tuning, capo,
+// key signature or fret (a dead grace note a semitone below the open string).
+TEST_F(StaffTest, PitchedGraceNotesStandAtTheirPitch)
+{
+    const std::vector<std::array<int, 7>> tunings = {
+        {64, 59, 55, 50, 45, 40, -1}, {43, 38, 33, 28, -1, -1, -1}, {62, 57, 53, 48, 43, 38, 33}};
+    for (bool banjo : {false, true}) {
+        if (banjo)
+            MakeFiveStringBanjo(Track());
+        for (const std::array<int, 7>& tuning : banjo ? std::vector<std::array<int, 7>>{cPiste::BanjoTuning} : tunings) {
+            Track().Tuning = tuning;
+            for (int capo : {0, 3}) {
+                Track().Capo = capo;
+                for (int key = -7; key <= 7; ++key) {
+                    Song().BarAt(1)->Key = int8_t(key);
+                    for (int s = 1; s <= Track().StringCount && tuning[size_t(s - 1)] >= 0; ++s) {
+                        for (int graceFret : {0, 1, 2, 5, 7, 11, 12, 17, 24, int(cEffet_Appogiature::DeadNote)}) {
+                            FillCell(1, 1, 0, {{{s, 3}}});
+                            NoteAt(1, 1, s).EnsureEffects().GraceNote = std::make_unique<cEffet_Appogiature>();
+                            NoteAt(1, 1, s).Effects->GraceNote->Fret = uint8_t(graceFret);
+                            Compute(1);
+                            const int fret = graceFret == cEffet_Appogiature::DeadNote ? -1 : graceFret;
+                            const int expected = PitchToStaffStep(Track().StringPitch(s, fret), key).position;
+                            ASSERT_EQ(BeatAt(1, 1).StaffNote(1).GraceStaffPosition, expected)
+                                << "banjo " << banjo << " string " << s << " capo " << capo << " key " << key
+                                << " grace fret " << graceFret;
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST_F(StaffTest, NotationOctaveShift)

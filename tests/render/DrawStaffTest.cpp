@@ -244,6 +244,54 @@ TEST_F(DrawStaff, BassTracksAreWrittenAnOctaveUpAndDrumsWithTheirOwnHeads)
     }
 }
 
+// A bar of a drum track drawn whole, its staff records computed as the bar drawing does: each
+// grace head stands at the place of its own drum, just left of its note's head.
+TEST_F(DrawStaff, DrumGraceHeadsStandAtTheirDrumBesideTheirNote)
+{
+    cPiste& drums = MakeSong(1);
+    drums.Percussion = true;
+    drums.Tuning = {0, 0, 0, 0, 0, 0, -1};
+    struct Case {
+        const char* name;
+        int key, graceKey;
+    };
+    const Case cases[] = {{"snare flam", 38, 38}, {"hi-hat grace before a snare", 38, 42},
+                          {"snare grace before a crash", 49, 38}, {"bass-drum grace before a floor tom", 41, 36}};
+    for (const Case& c : cases) {
+        cAccord& a = Beat(Cell(1), DurQuarter, {{1, c.key}});
+        a.Note(1)->EnsureEffects().GraceNote = std::make_unique<cEffet_Appogiature>();
+        a.Note(1)->Effects->GraceNote->Fret = uint8_t(c.graceKey);
+    }
+    Layout();
+    CursorAway();
+    Record(Cell(1));
+
+    std::vector<CanvasCall> heads, graces;
+    for (const CanvasCall& t : MusicTexts()) {
+        if (t.Font.Size == 28 && t.Text == QStringLiteral("G"))
+            graces.push_back(t);
+        else if (t.Font.Size == 21 && (t.Text == QStringLiteral("B") || t.Text == QStringLiteral("_")))
+            heads.push_back(t);
+    }
+    ASSERT_EQ(heads.size(), std::size(cases));
+    ASSERT_EQ(graces.size(), std::size(cases));
+    const int graceHalf = Round(MusicHeight(28, QStringLiteral("G")) / 2.0);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const CanvasCall& head = heads[i];
+        const CanvasCall& grace = graces[i];
+        EXPECT_EQ(head.Points[0].y() + Round(MusicHeight(21, head.Text) / 2.0) - 1, StaffStepY(DrumKeyStaffPosition(c.key, 0)));
+        EXPECT_EQ(grace.Points[0].y() + graceHalf, StaffStepY(DrumKeyStaffPosition(c.graceKey, 0)));
+        // Left of its own note's head, after the head of the beat before.
+        EXPECT_GT(head.Points[0].x(), grace.Points[0].x());
+        EXPECT_LE(head.Points[0].x() - grace.Points[0].x(), 10);
+        if (i > 0) {
+            EXPECT_GT(grace.Points[0].x(), heads[i - 1].Points[0].x());
+        }
+    }
+}
+
 TEST_F(DrawStaff, BeamedEighthsShareStemsUpToTheirHighestNote)
 {
     MakeSong(1);

@@ -1,13 +1,17 @@
 #pragma once
 // Reading back a printed PDF file in tests: poppler's tools (pdftotext, pdftoppm, pdfinfo) run
-// on it, and the folder where the tests leave their PDF and PNG files for looking at
-// (bin/artefacts).
+// on it (its text, the words of a page with their boxes, its page count), and the folder where
+// the tests leave their PDF and PNG files for looking at (bin/artefacts).
 
 #include <QDir>
 #include <QProcess>
+#include <QRectF>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 namespace pdftools {
 
@@ -48,6 +52,30 @@ inline QString PageText(const QString& pdf, int page)
     return RunTool(QStringLiteral("pdftotext"),
                {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
                 QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+}
+
+// A word of a page as pdftotext finds it, with its box in points from the page's top left.
+struct PdfWord {
+    QString Text;
+    QRectF Box;
+};
+
+// The words of one page of a PDF with their boxes, in the order pdftotext reads them.
+inline std::vector<PdfWord> PageWords(const QString& pdf, int page)
+{
+    const QString html =
+        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                                              QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    std::vector<PdfWord> out;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
+        out.push_back({m.captured(5), QRectF(topLeft, bottomRight)});
+    }
+    return out;
 }
 
 inline int PdfPageCount(const QString& pdf)

@@ -5,15 +5,19 @@
 #include "tests/render/PrintSample.h"
 
 #include "render/BeamGrouping.h"
+#include "render/MusicFont.h"
+#include "render/PrintContext.h"
 #include "render/PrintChords.h"
 #include "render/PrintFurniture.h"
 #include "render/PrintNotes.h"
 #include "render/PrintRhythm.h"
 #include "render/PrintSymbols.h"
+#include "settings/Notation.h"
 #include "tests/common/CaseNames.h"
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 using namespace printtest;
 
@@ -724,6 +728,59 @@ TEST_F(PrintDrawTest, GraceHeadOnTheStaffOnlyForAPitchedGraceNote)
     grace->Fret = cEffet_Appogiature::DeadNote;
     DrawStaffHeadsPrint(Cell(), beat);
     EXPECT_EQ(Texts(), std::vector<QString>{"B"});
+}
+
+// A printed bar of a drum track, its staff records computed as the print does: each grace
+// head stands at the place of its own drum, just left of its note's head.
+TEST_F(PrintDrawTest, DrumGraceHeadsStandAtTheirDrumBesideTheirNote)
+{
+    view.notation = true;
+    cPiste& drums = *song->FirstTrack;
+    drums.Percussion = true;
+    drums.Tuning = {0, 0, 0, 0, 0, 0, -1};
+    struct Case {
+        const char* name;
+        int key, graceKey;
+    };
+    const Case cases[] = {{"snare flam", 38, 38}, {"hi-hat grace before a snare", 38, 42},
+                          {"snare grace before a crash", 49, 38}, {"bass-drum grace before a floor tom", 41, 36}};
+    std::vector<cAccord*> beats = SetBeats(Cell(), {{}, {}, {}, {}});
+    for (size_t i = 0; i < beats.size(); ++i) {
+        cNote& note = *beats[i]->Note(1);
+        note.Fret = int8_t(cases[i].key);
+        note.EnsureEffects().GraceNote = std::make_unique<cEffet_Appogiature>();
+        note.Effects->GraceNote->Fret = uint8_t(cases[i].graceKey);
+        beats[i]->PrintX = 20.0 + 15 * double(i);
+    }
+    DrawTrackBarPrint(Cell(), 1);
+
+    std::vector<CanvasCall> heads, graces;
+    for (const CanvasCall& t : canvas.CallsOf(CanvasOp::Text)) {
+        if (t.Font.Name != MusicFontFace)
+            continue;
+        if (t.Text == QStringLiteral("G"))
+            graces.push_back(t);
+        else if (t.Text == QStringLiteral("B") || t.Text == QStringLiteral("_"))
+            heads.push_back(t);
+    }
+    ASSERT_EQ(heads.size(), std::size(cases));
+    ASSERT_EQ(graces.size(), std::size(cases));
+    // The device y of the middle of a text call's cell.
+    const auto middle = [this](const CanvasCall& t) {
+        canvas.SetFont(t.Font);
+        return t.Points[0].y() + prt::Round(canvas.TextHeight(t.Text) / 2.0);
+    };
+    const auto placeY = [](int position) { return prt::Y(PrintSettings.CurY + StaffPositionY(position)); };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(middle(heads[i]), placeY(DrumKeyStaffPosition(c.key, 0)));
+        EXPECT_EQ(middle(graces[i]), placeY(DrumKeyStaffPosition(c.graceKey, 0)));
+        // Left of its own note's head by less than 4 mm.
+        const int gap = heads[i].Points[0].x() - graces[i].Points[0].x();
+        EXPECT_GT(gap, 0);
+        EXPECT_LT(gap, prt::W(4));
+    }
 }
 
 TEST_F(PrintDrawTest, HeldUpperNoteTurnsTheStemsDownAndGetsItsOwnStem)
