@@ -286,7 +286,9 @@ void InsertRests(cMesurePiste& cell, const AddedRests& rests)
 }
 
 // Completes a cell to its bar: trailing rests and empty beats go, then rests fill the missing
-// length (CompletingRests). A cell longer than its bar keeps its other beats.
+// length (CompletingRests). A cell longer than its bar keeps its other beats. Where the beats
+// keep their places and its last rests close a tuplet group (tuplet rests among them), they stay
+// when rests added after them complete the bar.
 void FitCell(cMesurePiste& cell, BeatPlaces places)
 {
     cell.CheckDuration();
@@ -294,6 +296,19 @@ void FitCell(cMesurePiste& cell, BeatPlaces places)
     const cAccord* last = cell.LastBeat();
     if (WholeTicks(barTicks - cell.Total) == 0 && !(last && last->Status == BeatEmpty))
         return;
+    bool tupletRests = false;
+    for (const cAccord* b = last; b && b->Status == BeatRest; b = b->Prev)
+        tupletRests = tupletRests || TupletFactor(b->Tuplet) != 1;
+    if (places == BeatPlaces::Kept && tupletRests && WholeTicks(barTicks - cell.Total) > 0) {
+        const double missing = barTicks - cell.Total;
+        const AddedRests rests = CompletingRests(cell, missing, places);
+        if (WholeTicks(missing - RestsTicks(rests)) == 0) {
+            InsertRests(cell, rests);
+            cell.ReindexBeats();
+            cell.CheckDuration();
+            return;
+        }
+    }
     for (cAccord* b = cell.LastBeat(); b && (b->Status == BeatEmpty || b->Status == BeatRest); b = cell.LastBeat())
         cell.DeleteBeat(b);
     cell.CheckDuration();

@@ -869,6 +869,39 @@ TEST_F(ToolsTest, CompletingABarWhoseBeatsKeepTheirPlacesAddsRestsAtItsEndOnly)
     EXPECT_GT(sameAsFree, cells / 2);
 }
 
+// Where the beats keep their places, the rests at the end of a bar that close a tuplet group stay
+// as they are and the bar is completed after them; plain rests at the end are rebuilt, and the
+// free completion rebuilds both.
+TEST_F(ToolsTest, CompletingABarWhoseBeatsKeepTheirPlacesKeepsTheRestsClosingItsGroups)
+{
+    struct Case {
+        const char* what;
+        int numerator, denominator;
+        BeatPlaces places;
+        const char* before;
+        const char* after;
+    };
+    const char* halfTriplets = "e 1:0 h/3 1:0 h/3 1:0 s/3 1:0 s/3 - q/3 - e/3 -";
+    const Case cases[] = {
+        {"half triplets and a sixteenth triplet, the group closed by three rests", 12, 8, BeatPlaces::Kept,
+         halfTriplets, "e 1:0 h/3 1:0 h/3 1:0 s/3 1:0 s/3 - q/3 - e/3 - q - e -"},
+        {"the same bar completed freely", 12, 8, BeatPlaces::Free, halfTriplets,
+         "e 1:0 h/3 1:0 h/3 1:0 s/3 1:0 s/3 - h - e -"},
+        {"a quintuplet group closed by its rests", 4, 4, BeatPlaces::Kept, "s/5 1:0 e/5 1:0 s/5 - s/5 -",
+         "s/5 1:0 e/5 1:0 s/5 - s/5 - h - q -"},
+        {"plain rests at the end are rebuilt", 4, 4, BeatPlaces::Kept, "e/3 1:0 e/3 1:0 e/3 1:0 e -",
+         "e/3 1:0 e/3 1:0 e/3 1:0 h - q -"},
+    };
+    EnsureBars(int(std::size(cases)));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SetTimeSignature(int(i + 1), {cases[i].numerator, cases[i].denominator});
+        Write(int(i + 1), cases[i].before);
+        Song().FitBarToTimeSignature(&Cell(int(i + 1)), cases[i].places);
+        EXPECT_EQ(Read(int(i + 1)), cases[i].after) << cases[i].what;
+        EXPECT_TRUE(Cell(int(i + 1)).CheckDuration()) << cases[i].what;
+    }
+}
+
 // --- resplit ---------------------------------------------------------------------------------
 
 TEST_F(ToolsTest, ResplitFlowsTheBeatsIntoTheBars)
