@@ -733,46 +733,115 @@ bool IsNoteStart(const cEvtPile& e)
     return (e.Status & 0xF0) == 0x90 && e.Data2 > 0;
 }
 
-// Which note each note end ends, key by key. A note sounds until the next end of its key, the
-// latest note of the key first, as a note held on while its key is struck again inside it, and
-// at the latest until its key is struck again. Two kinds of end are not of the latest note:
+bool IsNoteEnd(const cEvtPile& e)
+{
+    const uint8_t kind = e.Status & 0xF0;
+    return kind == 0x80 || (kind == 0x90 && e.Data2 == 0);
+}
+
+// A key on a channel: what a synthesizer ends with a note-off. A key struck on another channel is
+// another note, and a note-off ends only a note of its own channel.
+constexpr std::size_t kVoices = 16 * 128;
+
+std::size_t VoiceOf(const cEvtPile& e)
+{
+    return std::size_t(e.Status & 0x0F) * 128 + std::size_t(e.Data1 & 0x7F);
+}
+
+// Which note each note end ends, voice by voice (a key on a channel). A note sounds until the
+// next end of its voice, the latest note of the voice first, as a note held on while its key is
+// struck again inside it, and at the latest until its key is struck again on its channel. Two
+// kinds of end are not of the latest note:
 // - An end less than half a length-grid step after the key was struck again (the two as the
 //   file has them, before a start is moved to its place) ends the note struck over, when one is
 //   still waiting: written a moment after the next start, as recorded playing and some writers
 //   have it. (A note of less than half a step has no length of its own on the grid anyway: it is
 //   read as one step.) An end at the very time of the latest start is the same case: it ends the
 //   note of the beat before.
-// - An end and a start of one key at one time, with no note of the key waiting, make a note of
-//   no length, whichever comes first in the file (a grace note): it gets no end, so it lasts its
-//   beat (step 8), never as long as some later end of its key.
+// - An end and a start of one voice at one time, with no note of the voice waiting, make a note
+//   of no length, whichever comes first in the file (a grace note): it gets no end, so it lasts
+//   its beat (step 8), never as long as some later end of its key. Not so the last start of the
+//   voice at that time when the voice's next event after it is an end: that end is its own, as
+//   where a library writes one note-off more than a grace chord on the main chord's keys holds.
 class NoteEnds {
 public:
-    explicit NoteEnds(double lengthGrid)
-        : hair_(lengthGrid / 2)
+    // The note events, in time order, whose starts and ends are then given by their index.
+    NoteEnds(const std::vector<cEvtPile>& events, double lengthGrid)
+        : events_(events)
+        , hair_(lengthGrid / 2)
+        , strayAt_(kVoices, -1)
+        , strays_(kVoices, 0)
+        , waiting_(kVoices)
+        , keepsALaterEnd_(events.size(), false)
     {
-        strayAt_.fill(-1);
+        // Back from the end, a time at a time: whether the voice's next time after it holds an
+        // end that no note struck at that time takes (a note struck before it must, and the last
+        // note of the voice struck at this time is that note). Within a time, its starts and ends
+        // as they are read, with no note of the voice sounding before.
+        std::vector<char> endAwaited(kVoices, 0);
+        std::vector<int> strays(kVoices, 0), sounding(kVoices, 0);
+        std::vector<std::size_t> voices;
+        for (std::size_t i = events.size(); i > 0;) {
+            std::size_t from = i;
+            while (from > 0 && events[from - 1].Time == events[i - 1].Time)
+                --from;
+            voices.clear();
+            for (std::size_t k = i; k-- > from;) {
+                const cEvtPile& e = events[k];
+                if (!IsNoteStart(e))
+                    continue;
+                const std::size_t v = VoiceOf(e);
+                if (std::find(voices.begin(), voices.end(), v) == voices.end()) {
+                    voices.push_back(v);   // the last start of its voice at this time
+                    keepsALaterEnd_[k] = endAwaited[v] != 0;
+                }
+            }
+            for (std::size_t k = from; k < i; ++k) {
+                const cEvtPile& e = events[k];
+                const bool start = IsNoteStart(e);
+                if (!start && !IsNoteEnd(e))
+                    continue;
+                const std::size_t v = VoiceOf(e);
+                if (std::find(voices.begin(), voices.end(), v) == voices.end())
+                    voices.push_back(v);
+                if (start && strays[v] > 0 && !keepsALaterEnd_[k])
+                    --strays[v];
+                else if (start)
+                    ++sounding[v];
+                else if (sounding[v] > 0)
+                    --sounding[v];
+                else
+                    ++strays[v];
+            }
+            for (std::size_t v : voices) {
+                endAwaited[v] = strays[v] > 0;
+                strays[v] = sounding[v] = 0;
+            }
+            i = from;
+        }
     }
 
-    // A note of the key starts at t (`inFile` in the file); a negative slot for a note that no
-    // slot was left for, which still takes its end. False for a note of no length, whose end came
+    // Event i, a note start at t (`inFile` in the file); a negative slot for a note that no slot
+    // was left for, which still takes its end. False for a note of no length, whose end came
     // first.
-    bool Start(int key, double t, double inFile, int beat, int slot)
+    bool Start(std::size_t i, double t, double inFile, int beat, int slot)
     {
-        if (strayAt_[std::size_t(key)] == t && strays_[std::size_t(key)] > 0) {
-            --strays_[std::size_t(key)];
+        const std::size_t v = VoiceOf(events_[i]);
+        if (strayAt_[v] == t && strays_[v] > 0 && !keepsALaterEnd_[i]) {
+            --strays_[v];
             return false;
         }
-        waiting_[std::size_t(key)].push_back({t, beat, slot, inFile});
+        waiting_[v].push_back({t, beat, slot, inFile});
         return true;
     }
-    // Whether a note of the key struck at t still waits for its end.
-    bool Waits(int key, double t) const
+    // Whether a note of event i's voice struck at t still waits for its end.
+    bool Waits(std::size_t i, double t) const
     {
-        const std::vector<Ended>& w = waiting_[std::size_t(key)];
+        const std::vector<Ended>& w = waiting_[VoiceOf(events_[i])];
         return std::any_of(w.begin(), w.end(), [t](const Ended& e) { return e.Start == t; });
     }
 
-    // An end of the key at t (`inFile` in the file): the note it ends, if any, as (start, beat,
+    // Event i, a note end at t (`inFile` in the file): the note it ends, if any, as (start, beat,
     // slot).
     struct Ended {
         double Start = 0;
@@ -780,15 +849,16 @@ public:
         int Slot = -1;
         double StartInFile = 0;
     };
-    std::optional<Ended> End(int key, double t, double inFile)
+    std::optional<Ended> End(std::size_t i, double t, double inFile)
     {
-        std::vector<Ended>& w = waiting_[std::size_t(key)];
+        const std::size_t v = VoiceOf(events_[i]);
+        std::vector<Ended>& w = waiting_[v];
         if (w.empty()) {
-            if (strayAt_[std::size_t(key)] != t) {
-                strayAt_[std::size_t(key)] = t;
-                strays_[std::size_t(key)] = 0;
+            if (strayAt_[v] != t) {
+                strayAt_[v] = t;
+                strays_[v] = 0;
             }
-            ++strays_[std::size_t(key)];
+            ++strays_[v];
             return std::nullopt;
         }
         std::size_t target = w.size() - 1;
@@ -805,10 +875,12 @@ public:
     }
 
 private:
+    const std::vector<cEvtPile>& events_;
     double hair_;
-    std::array<std::vector<Ended>, 128> waiting_;
-    std::array<double, 128> strayAt_;
-    std::array<int, 128> strays_{};
+    std::vector<double> strayAt_;
+    std::vector<int> strays_;
+    std::vector<std::vector<Ended>> waiting_;
+    std::vector<bool> keepsALaterEnd_;
 };
 
 // A note struck when every slot of its beat was taken: where its end comes, so that it can
@@ -892,11 +964,12 @@ ReadBeats BeatsFromEvents(cPartition& song, const cPiste& track, int strings, co
     beats.resize(1);
     beats[0].Raw = TicksPerQuarter;
     std::vector<double> beatStart{0};
-    NoteEnds ends(D);
+    NoteEnds ends(events, D);
     // The notes no slot was left for, by slot -2 - index: they still take their ends.
     std::vector<UnplacedNote> unplaced;
-    // For each key, the notes (beat, slot) whose key has not been struck again since.
-    std::array<std::vector<std::pair<int, int>>, 128> notStruckAgain;
+    // For each voice, the notes (beat, slot) whose key has not been struck again on its channel
+    // since.
+    std::vector<std::vector<std::pair<int, int>>> notStruckAgain(kVoices);
     double start = 0;
     int nextSlot = 1;
     bool firstNote = true;
@@ -933,7 +1006,7 @@ ReadBeats BeatsFromEvents(cPartition& song, const cPiste& track, int strings, co
             }
             firstNote = false;
             const int beat = int(beats.size() - 1);
-            std::vector<std::pair<int, int>>& earlier = notStruckAgain[std::size_t(key)];
+            std::vector<std::pair<int, int>>& earlier = notStruckAgain[VoiceOf(e)];
             std::erase_if(earlier, [&](const std::pair<int, int>& n) {
                 if (n.first == beat)
                     return false;   // struck at the same time: no later start
@@ -958,9 +1031,9 @@ ReadBeats BeatsFromEvents(cPartition& song, const cPiste& track, int strings, co
                 slot = -2 - int(unplaced.size());
                 unplaced.push_back({beat, int16_t(key), uint8_t(DynamicOfVelocity(e.Data2))});
             }
-            ends.Start(key, t, inFile[i].Time, beat, slot);
-        } else if (kind == 0x80 || kind == 0x90) {
-            const std::optional<NoteEnds::Ended> ended = ends.End(key, t, inFile[i].Time);
+            ends.Start(i, t, inFile[i].Time, beat, slot);
+        } else if (IsNoteEnd(e)) {
+            const std::optional<NoteEnds::Ended> ended = ends.End(i, t, inFile[i].Time);
             if (ended && ended->Slot >= 0) {
                 WorkNote& n = beats[std::size_t(ended->Beat)].Notes[std::size_t(ended->Slot)];
                 const double next = n.NextOfKey >= 0 ? beatStart[std::size_t(n.NextOfKey)] : kNoLaterStart;
@@ -1166,30 +1239,29 @@ NoteMarks MarksOfEvents(const std::vector<cEvtPile>& events, double D, double ne
     NoteMarks marks;
     marks.Starts.reserve(events.size() / 2);
     marks.Ends.reserve(events.size() / 2);
-    NoteEnds ends(D);
-    std::array<double, 128> latest{};   // where the sounding note of each key started
-    std::array<bool, 128> sounds{};
+    NoteEnds ends(events, D);
+    std::vector<double> latest(kVoices, 0);   // where the sounding note of each voice started
+    std::vector<bool> sounds(kVoices, false);
     int total = 0;
-    for (const cEvtPile& e : events) {
-        const uint8_t kind = e.Status & 0xF0;
-        if (kind != 0x80 && kind != 0x90)
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const cEvtPile& e = events[i];
+        if (!IsNoteStart(e) && !IsNoteEnd(e))
             continue;
-        const int k = e.Data1 & 0x7F;
-        const std::size_t key = std::size_t(k);
+        const std::size_t voice = VoiceOf(e);
         if (IsNoteStart(e)) {
             if (marks.Starts.empty() || marks.Starts.back() != e.Time)
                 marks.Starts.push_back(e.Time);
-            if (!ends.Start(k, e.Time, e.Time, 0, 0))
+            if (!ends.Start(i, e.Time, e.Time, 0, 0))
                 continue;
-            latest[key] = e.Time;
-            if (!sounds[key]) {
-                sounds[key] = true;
+            latest[voice] = e.Time;
+            if (!sounds[voice]) {
+                sounds[voice] = true;
                 ++total;
             }
-        } else if (const std::optional<NoteEnds::Ended> ended = ends.End(k, e.Time, e.Time)) {
+        } else if (const std::optional<NoteEnds::Ended> ended = ends.End(i, e.Time, e.Time)) {
             marks.End(e.Time);
-            if (sounds[key] && ended->Start == latest[key] && !ends.Waits(k, latest[key])) {
-                sounds[key] = false;
+            if (sounds[voice] && ended->Start == latest[voice] && !ends.Waits(i, latest[voice])) {
+                sounds[voice] = false;
                 if (--total == 0)
                     marks.Silence(e.Time, ended->Start);
             }
@@ -1281,6 +1353,8 @@ public:
     std::vector<cEvtPile> Moved(const std::vector<cEvtPile>& events) const;
     // Whether x is a place the song can hold.
     bool IsPlace(double x) const;
+    // The place within kNear of x (IsPlace); -1 where there is none.
+    double PlaceNear(double x) const;
     // Whether the other holds the same groups.
     bool SameGroups(const Places& o) const
     {
@@ -1476,6 +1550,15 @@ bool Places::IsPlace(double x) const
 {
     const TupletGroup* g = GroupInside(x);
     return g ? OnGrid(x - g->From, g->Unit) : OnGrid(x, P_);
+}
+
+double Places::PlaceNear(double x) const
+{
+    const TupletGroup* g = GroupInside(x);
+    const double place = g ? g->From + Round((x - g->From) / g->Unit) * g->Unit : Round(x / P_) * P_;
+    if (std::abs(place - x) > kNear || (!g && InAGroupOffItsPlaces(place)))
+        return -1;
+    return place;
 }
 
 bool Places::Suit(const std::vector<double>& times, double unit, bool atNoPlace, const TupletGroup& g) const
@@ -1698,51 +1781,53 @@ void Places::FindInBar(const BarLines& bar, const NoteMarks& marks, const double
         std::size_t count;
         double barStart;
 
-        // The groups of the plan from (i, free), in order, as many as `out` holds.
-        struct Row {
-            std::array<TupletGroup, 32> Groups;
-            std::size_t Count = 0;
-            void Add(const TupletGroup& g)
+        // Walks the groups of the plan from (i, free), in order: each call of Next gives the next
+        // one, until there is none.
+        struct Walk {
+            Solver& solver;
+            std::size_t i;
+            double free;
+            const TupletGroup* Next()
             {
-                if (Count < Groups.size())
-                    Groups[Count++] = g;
+                while (i < solver.count) {
+                    const Step s = solver.Solve(i, free);
+                    if (s.Choice < 0) {
+                        ++i;
+                        continue;
+                    }
+                    const Choice& c = solver.choices[i][std::size_t(s.Choice)];
+                    i = c.Next;
+                    free = c.Group.To;
+                    return &c.Group;
+                }
+                return nullptr;
             }
         };
-        void Groups(std::size_t i, double free, Row& out)
-        {
-            while (i < count) {
-                const Step s = Solve(i, free);
-                if (s.Choice < 0) {
-                    ++i;
-                    continue;
-                }
-                const Choice& c = choices[i][std::size_t(s.Choice)];
-                out.Add(c.Group);
-                i = c.Next;
-                free = c.Group.To;
-            }
-        }
         // Whether the plan that takes choice `a` of point i comes before the one that takes `b` (-1:
-        // none) when all they hold ties.
+        // none) when all they hold ties: group by group, the first that differs has the longer
+        // value, or is on the beat of its own length.
         bool Before(std::size_t i, double free, int a, int b)
         {
-            Row x, y;
-            auto plan = [&](int k, Row& out) {
-                if (k < 0)
-                    return Groups(i + 1, free, out);
+            auto plan = [&](int k, const TupletGroup*& first) {
+                if (k < 0) {
+                    first = nullptr;
+                    return Walk{*this, i + 1, free};
+                }
                 const Choice& c = choices[i][std::size_t(k)];
-                out.Add(c.Group);
-                Groups(c.Next, c.Group.To, out);
+                first = &c.Group;
+                return Walk{*this, c.Next, c.Group.To};
             };
-            plan(a, x);
-            plan(b, y);
-            for (std::size_t k = 0; k < x.Count && k < y.Count; ++k) {
-                const TupletGroup& p = x.Groups[k];
-                const TupletGroup& q = y.Groups[k];
-                if (p.Value != q.Value)
-                    return p.Value > q.Value;
-                const bool onTheBeat = OnGrid(p.From - barStart, p.To - p.From);
-                if (p.From != q.From && onTheBeat != (OnGrid(q.From - barStart, q.To - q.From)))
+            const TupletGroup *p = nullptr, *q = nullptr;
+            Walk x = plan(a, p), y = plan(b, q);
+            if (!p)
+                p = x.Next();
+            if (!q)
+                q = y.Next();
+            for (; p && q; p = x.Next(), q = y.Next()) {
+                if (p->Value != q->Value)
+                    return p->Value > q->Value;
+                const bool onTheBeat = OnGrid(p->From - barStart, p->To - p->From);
+                if (p->From != q->From && onTheBeat != (OnGrid(q->From - barStart, q->To - q->From)))
                     return onTheBeat;
             }
             return false;
@@ -1780,9 +1865,9 @@ void Places::FindInBar(const BarLines& bar, const NoteMarks& marks, const double
             return best;
         }
     } solver{search.Choices, search.Known, count, bar.Start()};
-    Solver::Row plan;
-    solver.Groups(0, bar.Start(), plan);
-    groups_.insert(groups_.end(), plan.Groups.begin(), plan.Groups.begin() + std::ptrdiff_t(plan.Count));
+    Solver::Walk plan{solver, 0, bar.Start()};
+    while (const TupletGroup* g = plan.Next())
+        groups_.push_back(*g);
 }
 
 void Places::AppendValues(double from, double to, BeatPieces& p) const
@@ -1939,10 +2024,11 @@ int SlotOfAFigure(double v, const BeatPlace& place)
 }
 
 // A note's length on the length grid D, in a beat at `place`: a triplet or quintuplet value is
-// kept; a note that stops less than half a step short of the end of a figure's slot lasts to it,
-// the slot it most surely holds (writers let notes go a tick or so early, and a tuplet value's end
-// is no point of the grid: rounded, such a note would take some other value); a note that ends at
-// a place the song holds (Places) lasts to it; any other length goes to the grid, and where that
+// kept; a note that ends at a place the song holds (Places), or within a tick of one, lasts to it;
+// else one that stops less than half a step short of the end of a figure's slot lasts to it, the
+// slot it most surely holds (writers let notes go a tick or so early, and a tuplet value's end is
+// no point of the grid: rounded, such a note would take some other value); any other length goes
+// to the grid, and where that
 // lies inside a group that the note is held into, to the group's nearest slot. A note that lasts
 // a note value exactly is that value (a sixteenth before a 64th-triplet rest is no triplet
 // sixteenth): so a song's own export reads back as the song.
@@ -1950,6 +2036,12 @@ double NoteLengthOnGrid(double note, const BeatPlace& place, double D)
 {
     if (ExactTicks(note) == note)
         return HasTuplet(note) ? note : std::max(D, Round(note / D) * D);
+    // A note that ends at a place, or a tick from one, lasts to it: the song holds it as it is.
+    // Struck at a place, before all else; from a beat off the places (one that keeps a tuplet
+    // length as the file has it), where it lasts no figure's slot.
+    const double nearEnd = place.Figures ? place.Figures->PlaceNear(place.At + note) - place.At : -1;
+    if (nearEnd > 0 && place.Figures->IsPlace(place.At))
+        return nearEnd;
     double best = 0;
     int bestRank = -1;
     // The values longer than the note, the shortest first.
@@ -1966,8 +2058,8 @@ double NoteLengthOnGrid(double note, const BeatPlace& place, double D)
     }
     if (bestRank >= 0)
         return best;
-    if (place.Figures && place.Figures->IsPlace(place.At + note))
-        return note;
+    if (nearEnd > 0)
+        return nearEnd;
     // A note held into a group and let go in it before its beat ends stops at the end of the
     // group's nearest slot: where the rest after it can start.
     const double onGrid = std::max(D, Round(note / D) * D);
@@ -3135,13 +3227,20 @@ void SetNoteDurations(cPiste& track)
 }
 
 // Step 16: each tempo change of the map on the first beat of the song's first track that
-// starts at or after it, taken out of the map; what finds no beat stays.
+// starts at or after it, taken out of the map. Where the first track's music has ended before a
+// change (a short intro before the other tracks), its empty bars up to the change are completed
+// with rests, so that the change has a beat; a change past the song's last bar stays.
 void PlaceTempoChanges(cPartition& song, cBasePile& tempoMap)
 {
     if (!song.FirstTrack)
         return;
+    double songEnd = 0;
+    for (const cMesure* bar = song.FirstBar; bar; bar = bar->Next)
+        songEnd += bar->Duration;
     double barStart = 0;
     for (cMesurePiste* cell = song.FirstTrack->FirstCell; cell && !tempoMap.Empty(); cell = cell->NextInTrack) {
+        if ((!cell->FirstBeat || cell->FirstBeat->Status == BeatEmpty) && tempoMap.Head().Time < songEnd - 1e-6)
+            song.FitBarToTimeSignature(cell, BeatPlaces::Kept);
         double at = barStart;
         for (cAccord* beat = cell->FirstBeat; beat && !tempoMap.Empty(); beat = beat->Next) {
             while (!tempoMap.Empty() && tempoMap.Head().Time <= at + 1e-6) {

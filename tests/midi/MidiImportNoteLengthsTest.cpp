@@ -458,7 +458,45 @@ struct Expected {
     double room = 0;
     Shape shape = Shape::Plain;
     bool exactly = false;   // the length is no nearest value but the very one
+    // A note of a figure let go early: where the file ends it. An end within a tick of a place
+    // the song holds is that place: a point of the position grid outside the groups the import
+    // finds, or where a beat of the song starts.
+    double endInFile = -1;
 };
+
+// Where the beats of a track start, in order.
+std::vector<double> BeatStartsOf(const cPartition& song, int trackNo)
+{
+    std::vector<double> out;
+    double barStart = 0;
+    for (const cMesurePiste* cell = song.TrackAt(trackNo)->FirstCell; cell; cell = cell->NextInTrack) {
+        double t = barStart;
+        for (const cAccord* b = cell->FirstBeat; b; b = b->Next) {
+            out.push_back(t);
+            t += b->Ticks;
+        }
+        barStart += cell->Mesure->Duration;
+    }
+    return out;
+}
+
+void PrintTo(const Expected& e, std::ostream* os)
+{
+    *os << e.note << ", ended in the file at " << e.endInFile << ", room " << e.room;
+}
+
+// Whether a note of a figure let go early lasts as long as it may: its value, or to a place within
+// a tick of where the file ends it (a point of the position grid P, where no group of the import
+// holds it, or where a beat of the song starts).
+bool LastsAsAFigureNote(double got, const Expected& e, const std::vector<double>& beatStarts, double P)
+{
+    if (got == e.note.length)
+        return true;
+    const double end = e.note.at + got;
+    const bool atAPlace = std::nearbyint(end / P) * P == end
+                          || std::binary_search(beatStarts.begin(), beatStarts.end(), end);
+    return atAPlace && std::abs(end - e.endInFile) <= 1 && got <= e.room;
+}
 
 // Whether a note with a length is struck on the key of a note of no length, both within a tick (at
 // 480 a quarter) of their point of the grid: the two are struck together there, and the one with
@@ -496,6 +534,7 @@ std::vector<Expected> ExpectedNotes(const PlannedFile& f, const PlannedTrack& tr
         } else if (n.shape == Shape::InAFigure && LastsItsValue(n.value, n.value - f.Song(n.end - n.start), f.D)) {
             e.note.length = std::min(n.value, e.room);
             e.exactly = true;
+            e.endInFile = f.Song(n.end);
         } else {
             // A length of a triplet or quintuplet value is kept as it is; any other goes to the
             // length grid.
@@ -531,6 +570,7 @@ void ExpectEveryNoteAsTheFileHoldsIt(const PlannedFile& f)
                      + Layout(*rig.song, int(t) + 1).toStdString());
         const std::vector<Expected> expected = ExpectedNotes(f, f.tracks[t]);
         const std::vector<Sounding> got = SoundingNotes(*rig.song, int(t) + 1);
+        const std::vector<double> beatStarts = BeatStartsOf(*rig.song, int(t) + 1);
         ASSERT_EQ(got.size(), expected.size());
         for (std::size_t i = 0; i < got.size(); ++i) {
             const Expected& e = expected[i];
@@ -538,7 +578,9 @@ void ExpectEveryNoteAsTheFileHoldsIt(const PlannedFile& f)
             ASSERT_EQ(got[i].at, e.note.at);
             ASSERT_EQ(got[i].pitch, e.note.pitch);
             EXPECT_LE(got[i].length, e.room);
-            if (e.exactly)
+            if (e.endInFile >= 0)
+                EXPECT_PRED4(LastsAsAFigureNote, got[i].length, e, beatStarts, f.P);
+            else if (e.exactly)
                 EXPECT_EQ(got[i].length, e.note.length);
             else
                 EXPECT_PRED3(WithinItsNoteValues, got[i].length, e.note.length, f.D);

@@ -62,6 +62,16 @@ const std::vector<std::vector<double>>& FiguresOf(Values v, double span)
     return it == figures.end() ? none : it->second;
 }
 
+// How a writer places the notes of a file.
+enum class Style { Exact, EndsATickEarly, StruckATickLate };
+constexpr int kStyles = 3;
+
+const char* StyleName(Style s)
+{
+    static const char* names[] = {"Exact", "EndingATickEarly", "StruckATickLate"};
+    return names[int(s)];
+}
+
 // A note (or chord) of a planned track, in song ticks.
 struct PlannedNote {
     double at = 0;
@@ -82,6 +92,9 @@ struct PlannedFile {
     std::vector<PlannedTrack> tracks;
     // File ticks a tuplet position lies off, by its song ticks (written at 10,080 a quarter).
     std::map<double, int64_t> rounding;
+    // How the writer places each note: on its ticks, let go a tick early, or struck a tick late
+    // and let go on its place.
+    Style style = Style::Exact;
     std::set<std::string> reached;   // what the file holds, for the coverage test
 
     int64_t File(double songTicks) const
@@ -98,8 +111,8 @@ struct PlannedFile {
             const int channel = tracks[t].kind == Kind::Drums ? 10 : int(t) + 1;
             b.Name(int(t) + 1, PartName(tracks[t].kind));
             for (const PlannedNote& n : tracks[t].notes) {
-                const int64_t start = File(n.at);
-                const int64_t end = File(n.at + n.length);
+                const int64_t start = File(n.at) + (style == Style::StruckATickLate ? 1 : 0);
+                const int64_t end = File(n.at + n.length) - (style == Style::EndsATickEarly ? 1 : 0);
                 for (int key : n.keys)
                     b.Note(int(t) + 1, channel, uint64_t(start), uint64_t(end - start), key, 90);
             }
@@ -151,6 +164,57 @@ Slots FillBar(Mix mix, double barTicks, bool compound, std::mt19937& random, std
     return row;
 }
 
+// The figures of a bar placed anywhere on its sixteenths: plain values of one to four sixteenths,
+// and (two times in three, where one fits) triplet and quintuplet figures over an eighth, a quarter or a half that start on any
+// sixteenth where they fit in the bar (on the beat, off it, across it), their slots joined into
+// notes of one slot up to all but one.
+Slots FillBarAnywhere(double barTicks, std::mt19937& random, std::set<std::string>& reached)
+{
+    auto pick = [&random](int n) { return int(random() % uint32_t(n)); };
+    struct Figure {
+        double span;
+        int count;   // slots
+        const char* name;
+    };
+    static const Figure figures[] = {{240, 3, "triplet"}, {480, 3, "triplet"}, {480, 5, "quintuplet"},
+                                     {960, 3, "triplet"}, {960, 5, "quintuplet"}};
+    Slots row;
+    for (double at = 0; at < barTicks;) {
+        std::vector<const Figure*> fit;
+        for (const Figure& f : figures)
+            if (at + f.span <= barTicks)
+                fit.push_back(&f);
+        if (!fit.empty() && pick(3) != 0) {
+            const Figure& f = *fit[std::size_t(pick(int(fit.size())))];
+            const double slot = f.span / f.count;
+            const std::string over = std::string(f.name) + " figure over " + std::to_string(int(f.span));
+            reached.insert(over);
+            if (std::fmod(at, f.span) != 0)
+                reached.insert(over + " off the beat");
+            if (std::floor(at / 480) != std::floor((at + f.span - 1) / 480) && std::fmod(at, 480) != 0)
+                reached.insert(over + " across the beat");
+            for (int left = f.count; left > 0;) {
+                const int most = left == f.count ? f.count - 1 : left;
+                const int k = 1 + pick(most);
+                reached.insert(std::string(f.name) + " note of " + std::to_string(k) + " slots");
+                row.emplace_back(at, k * slot);
+                at += k * slot;
+                left -= k;
+            }
+            continue;
+        }
+        std::vector<double> plain;
+        for (double v : {120.0, 240.0, 360.0, 480.0})
+            if (at + v <= barTicks)
+                plain.push_back(v);
+        const double v = plain[std::size_t(pick(int(plain.size())))];
+        reached.insert("plain value of " + std::to_string(int(v)));
+        row.emplace_back(at, v);
+        at += v;
+    }
+    return row;
+}
+
 // The length grid of the import: the quick import's default.
 constexpr double kLengthGrid = 60;
 
@@ -169,8 +233,12 @@ bool ReadAsATupletValue(double length)
 // A track over `bars` bars: each slot a note or chord, a rest, or a hold of the sounding note
 // (never beyond a dotted whole note, the longest a beat holds, nor to a length that reads as a
 // tuplet value let go early).
-PlannedTrack PlanTrack(Kind kind, Mix mix, double barTicks, bool compound, int bars, std::mt19937& random,
-                       std::set<std::string>& reached)
+// `fill` gives the slots of each bar; `holds` of ten slots hold the sounding note on, as many are
+// rests; `tupletReading` keeps holds off lengths that read as a tuplet value let go early
+// (ReadAsATupletValue).
+template <class Fill>
+PlannedTrack PlanTrack(Kind kind, Fill&& fill, int holds, bool tupletReading, double barTicks, int bars,
+                       std::mt19937& random, std::set<std::string>& reached)
 {
     auto pick = [&random](int n) { return int(random() % uint32_t(n)); };
     PlannedTrack track;
@@ -179,17 +247,17 @@ PlannedTrack PlanTrack(Kind kind, Mix mix, double barTicks, bool compound, int b
     PlannedNote* sounding = nullptr;
     for (int bar = 0; bar < bars; ++bar) {
         const double barStart = bar * barTicks;
-        for (const auto& [at, length] : FillBar(mix, barTicks, compound, random, reached)) {
+        for (const auto& [at, length] : fill()) {
             const int what = pick(10);
-            if (what >= 8 && sounding && sounding->length + length <= 2880
-                && !ReadAsATupletValue(sounding->length + length)) {
+            if (what >= 10 - holds && sounding && sounding->length + length <= 2880
+                && !(tupletReading && ReadAsATupletValue(sounding->length + length))) {
                 if (at == 0)
                     reached.insert("a hold over a bar line");
                 sounding->length += length;
                 reached.insert("a hold");
                 continue;
             }
-            if (what >= 6) {
+            if (what >= 10 - 2 * holds) {
                 sounding = nullptr;
                 reached.insert("a rest");
                 continue;
@@ -231,7 +299,10 @@ PlannedFile Plan(uint32_t seed)
         // Keep at least one note in each track: a track without notes is left out.
         PlannedTrack track;
         while (track.notes.empty())
-            track = PlanTrack(Kind((seed + uint32_t(t)) % kKinds), f.mix, barTicks, compound, bars, random, f.reached);
+            track = PlanTrack(
+                Kind((seed + uint32_t(t)) % kKinds),
+                [&] { return FillBar(f.mix, barTicks, compound, random, f.reached); }, 2, true, barTicks, bars,
+                random, f.reached);
         f.tracks.push_back(std::move(track));
     }
     if (f.mix == Mix::AllKindsRounded) {
@@ -246,6 +317,35 @@ PlannedFile Plan(uint32_t seed)
     }
     f.name = std::string(MixName(f.mix)) + std::to_string(f.numerator) + "of" + std::to_string(1 << f.power) + "File"
              + std::to_string(seed);
+    return f;
+}
+
+// A file of figures placed anywhere (FillBarAnywhere) by a writer of each style in turn, at 480
+// ticks a quarter.
+PlannedFile PlanAnywhere(uint32_t seed)
+{
+    std::mt19937 random(seed * 2654435761u);
+    auto pick = [&random](int n) { return int(random() % uint32_t(n)); };
+    static const int signatures[][2] = {{4, 2}, {3, 2}, {2, 2}, {5, 2}, {6, 3}, {12, 3}};
+    PlannedFile f;
+    f.mix = Mix::AllKinds;
+    f.style = Style(seed % kStyles);
+    const auto& sig = signatures[(seed / kStyles) % 6];
+    f.numerator = sig[0];
+    f.power = sig[1];
+    const double barTicks = BarTicks(f.numerator, 1 << f.power);
+    const int bars = 2 + pick(4);
+    const int tracks = 1 + pick(2);
+    for (int t = 0; t < tracks; ++t) {
+        PlannedTrack track;
+        while (track.notes.empty())
+            track = PlanTrack(
+                Kind((seed / 18 + uint32_t(t)) % kKinds), [&] { return FillBarAnywhere(barTicks, random, f.reached); },
+                3, false, barTicks, bars, random, f.reached);
+        f.tracks.push_back(std::move(track));
+    }
+    f.name = std::string("Anywhere") + StyleName(f.style) + std::to_string(f.numerator) + "of"
+             + std::to_string(1 << f.power) + "File" + std::to_string(seed);
     return f;
 }
 
@@ -381,6 +481,77 @@ TEST(MidiImportRhythmsFurther, EveryNoteAtItsOnsetWithItsLength)
         if (HasFailure())
             break;
     }
+}
+
+// Figures anywhere in the bar, by writers that place notes on their ticks, let them go a tick
+// early or strike them a tick late: every note at its onset with the file's length.
+class MidiImportFiguresAnywhere : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(MidiImportFiguresAnywhere, EveryNoteAtItsOnsetWithItsLength)
+{
+    ExpectTheRhythmsBack(PlanAnywhere(GetParam()));
+}
+
+constexpr uint32_t kAnywhereAsRows = 54;
+
+uint32_t FurthestAnywhereFile()
+{
+    return GeneratedFilesAsked("LB_MIDI_ANYWHERE_FILES", 360);
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, MidiImportFiguresAnywhere, testing::Range(1u, kAnywhereAsRows + 1),
+                         [](const testing::TestParamInfo<uint32_t>& info) { return PlanAnywhere(info.param).name; });
+
+TEST(MidiImportFiguresAnywhereFurther, EveryNoteAtItsOnsetWithItsLength)
+{
+    for (uint32_t seed = kAnywhereAsRows + 1; seed <= FurthestAnywhereFile(); ++seed) {
+        const PlannedFile f = PlanAnywhere(seed);
+        SCOPED_TRACE(f.name);
+        ExpectTheRhythmsBack(f);
+        if (HasFailure())
+            break;
+    }
+}
+
+// The files of figures anywhere reach every style, signature and kind of track, every figure on
+// the beat, off it and across it, notes of every number of slots, rests, holds and chords.
+TEST(MidiImportFiguresAnywhereFurther, FilesReachEveryStyleSignatureTrackAndFigure)
+{
+    std::set<std::string> reached;
+    for (uint32_t seed = 1; seed <= FurthestAnywhereFile(); ++seed) {
+        const PlannedFile f = PlanAnywhere(seed);
+        reached.insert(f.reached.begin(), f.reached.end());
+        reached.insert(std::string(StyleName(f.style)) + " in " + std::to_string(f.numerator) + "/"
+                       + std::to_string(1 << f.power));
+        for (const PlannedTrack& t : f.tracks)
+            reached.insert(std::string(StyleName(f.style)) + " on a " + KindName(t.kind));
+    }
+    std::vector<std::string> missing;
+    auto want = [&](const std::string& what) {
+        if (!reached.count(what))
+            missing.push_back(what);
+    };
+    for (int st = 0; st < kStyles; ++st) {
+        for (const char* sig : {"4/4", "3/4", "2/4", "5/4", "6/8", "12/8"})
+            want(std::string(StyleName(Style(st))) + " in " + sig);
+        for (int k = 0; k < kKinds; ++k)
+            want(std::string(StyleName(Style(st))) + " on a " + KindName(Kind(k)));
+    }
+    for (const char* figure : {"triplet figure over 240", "triplet figure over 480", "quintuplet figure over 480",
+                               "triplet figure over 960", "quintuplet figure over 960"}) {
+        want(figure);
+        want(std::string(figure) + " off the beat");
+    }
+    for (const char* figure : {"triplet figure over 240", "triplet figure over 480", "quintuplet figure over 480"})
+        want(std::string(figure) + " across the beat");
+    for (int k = 1; k <= 4; ++k)
+        want("quintuplet note of " + std::to_string(k) + " slots");
+    for (int k = 1; k <= 2; ++k)
+        want("triplet note of " + std::to_string(k) + " slots");
+    for (const char* what : {"plain value of 120", "plain value of 240", "plain value of 360", "plain value of 480",
+                             "a rest", "a hold", "a hold over a bar line", "a chord"})
+        want(what);
+    EXPECT_EQ(missing, std::vector<std::string>{});
 }
 
 // The files reach every kind of file in every time signature, on every kind of track, with every

@@ -215,8 +215,9 @@ TEST(MidiImportTracks, NotesIntoBeatsAndBars)
          QStringLiteral("R960 N960[62] | N480[~62] R960 R480"), true},
         {"7/4: a whole bar from its start, tied on", sevenFour.Build(), 60, 60,
          QStringLiteral("N1920[64] N960[~64] N480[~64]"), true},
+        // The triplet eighth left in bar 3 and the rest that closes its group to the beat.
         {"4000 ticks tie over two bar lines", NotesFile({{0, 4000, 59}}), 60, 60,
-         QStringLiteral("N1920[59] | N1920[~59] | N160[~59] R160 R160 R960 R480"), true},
+         QStringLiteral("N1920[59] | N1920[~59] | N160[~59] R320 R960 R480"), true},
         {"short notes get rests after them", NotesFile({{0, 240, 60}, {960, 240, 62}}), 60, 60,
          QStringLiteral("N240[60] R720 N240[62] R480 R240"), true},
         {"length grid finer than the position grid is kept", NotesFile({{0, 100, 60}, {480, 480, 62}}), 30, 240,

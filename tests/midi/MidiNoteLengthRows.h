@@ -21,6 +21,7 @@ struct NoteLengthRow {
     QByteArray file;
     QString layout;                              // track 1
     std::vector<std::pair<double, int>> tempos;  // Tempos of the song
+    int tracks = 1;                              // the file's parts, each a track of the song
 };
 
 inline void PrintTo(const NoteLengthRow& r, std::ostream* os)
@@ -187,6 +188,49 @@ inline std::vector<NoteLengthRow> NoteLengthRows()
         b.Note(1, 1, 360, 225, 59).Note(1, 1, 360, 503, 64).Note(1, 1, 1920, 480, 60);
         rows.push_back({"HandPlayedChordLetGoATickFromAQuintupletPlace", b.Build(),
                         QStringLiteral("R360 N480[59:240,64] R960 R120 | N480[60] R960 R480"), {{0, 120}}});
+    }
+    {
+        // A library's grace chord of no length written end first, with one more note-off of its
+        // main chord's key than the chord holds, at 480 ticks a quarter in 3/4: the second
+        // note-on of G#5 at 480 is the main note, held until its note-off at 4800 (as long as a
+        // note of its own value is: a whole note, a normal beat following its own).
+        miditest::FileBuilder b(1, 480, 2);
+        b.Signature(0, 0, 3, 2).Name(1, QStringLiteral("Fiddle"));
+        b.Event(1, 0, 0x90, 80, 90);
+        for (int key : {80, 81, 80, 79, 80})
+            b.Event(1, 480, 0x80, key);
+        for (int key : {81, 80, 79, 80, 89})
+            b.Event(1, 480, 0x90, key, 90);
+        b.Event(1, 720, 0x80, 89).Event(1, 720, 0x90, 88, 90).Event(1, 960, 0x80, 88);
+        b.Event(1, 4800, 0x80, 80).Note(1, 1, 4800, 480, 60);
+        rows.push_back({"GraceChordWrittenEndFirstWithASpareNoteOffOfItsMainNotesKey", b.Build(),
+                        QStringLiteral("N480[80] N240[79,80:1920,81,89] N240[88] R480 | R1440 | R1440 | R480 N480[60] R480"),
+                        {{0, 120}}});
+    }
+    {
+        // One track of two channels: F4 held on channel 1 while F4 is struck on channel 2; and F4
+        // held on channel 1 through a stray note-off of F4 on channel 2. A C4 quarter follows.
+        miditest::FileBuilder b(1, 480, 2);
+        b.Name(1, QStringLiteral("Guitar"));
+        b.Note(1, 1, 0, 1440, 65).Note(1, 2, 480, 240, 65).Note(1, 1, 1440, 480, 60);
+        rows.push_back({"KeyStruckOnAnotherChannelWhileItsNoteIsHeld", b.Build(),
+                        QStringLiteral("N480[65:1440] N240[65] R720 N480[60]"), {{0, 120}}});
+        miditest::FileBuilder stray(1, 480, 2);
+        stray.Name(1, QStringLiteral("Guitar"));
+        stray.Note(1, 1, 0, 1440, 65).Event(1, 480, 0x81, 65).Note(1, 1, 1440, 480, 60);
+        rows.push_back({"NoteOffOfTheKeyOnAnotherChannelWhileItsNoteIsHeld", stray.Build(),
+                        QStringLiteral("N1440[65] N480[60]"), {{0, 120}}});
+    }
+    {
+        // A short intro in the first track and drums over four bars in the second, 100 a minute,
+        // then 120 from bar 3: the change after the intro's music is kept.
+        miditest::FileBuilder b(1, 480, 3);
+        b.Tempo(0, 0, 600000).Tempo(0, 3840, 500000).Name(1, QStringLiteral("Intro")).Name(2, QStringLiteral("Drums"));
+        b.Note(1, 1, 0, 480, 60);
+        for (uint64_t k = 0; k < 16; ++k)
+            b.Note(2, 10, k * 480, 240, 38);
+        rows.push_back({"TempoChangeAfterTheFirstTracksMusic", b.Build(),
+                        QStringLiteral("N480[60] R960 R480 | R1920 | R1920 | R1920"), {{0, 100}, {3840, 120}}, 2});
     }
     for (RhythmRow& r : RhythmRows())
         rows.push_back({std::move(r.name), std::move(r.file), std::move(r.layout), {{0, 120}}});

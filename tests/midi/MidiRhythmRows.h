@@ -28,6 +28,7 @@ inline std::vector<RhythmRow> RhythmRows()
         double ticks;
         bool note;
         double length = 0;
+        int late = 0;   // struck this many ticks after its place, ending on its place
     };
     struct Line {
         const char* name;
@@ -50,6 +51,26 @@ inline std::vector<RhythmRow> RhythmRows()
          QStringLiteral("N480[%1] N120[~%1] R120 N240[%2] N480[%3]")},
         {"DottedHalfTiedToAnEighthThenARest", 4, {{1440, true, 1080}, {480, true}},
          QStringLiteral("N960[%1] N120[~%1] R360 N480[%2]")},
+        // A quintuplet sixteenth tied to a triplet sixteenth before a rest (a quintuplet's three
+        // slots are a quintuplet eighth tied to a sixteenth), in 4/4 and in 2/4.
+        {"QuintupletPlaceTiedToATripletPlaceBeforeARest", 4,
+         {{96, true}, {288, true}, {256, true, 176}, {80, true}, {240, true}, {960, true}},
+         QStringLiteral("N96[%1] N192[%2] N96[~%2] N96[%3] N80[~%3] R80 N80[%4] N240[%5] N960[%6]")},
+        {"QuintupletPlaceTiedToATripletPlaceBeforeARestIn2of4", 2,
+         {{384, true, 288}, {336, true, 176}, {80, true}, {160, true}},
+         QStringLiteral("N192[%1] N96[~%1] R96 N96[%2] N80[~%2] R160 N80[%3] N160[%4]")},
+        // A sixteenth triplet figure after a dotted eighth, across the beat, its last note tied to
+        // a sixteenth: every note exact, let go a tick early, or struck a tick late.
+        {"SixteenthTripletsAcrossTheBeatIn3of4", 3,
+         {{360, true}, {80, true}, {80, true}, {200, true}, {240, true}, {480, true}},
+         QStringLiteral("N360[%1] N80[%2] N80[%3] N80[%4] N120[~%4] N240[%5] N480[%6]")},
+        {"SixteenthTripletsAcrossTheBeatEndingATickEarlyIn3of4", 3,
+         {{360, true, 359}, {80, true, 79}, {80, true, 79}, {200, true, 199}, {240, true, 239}, {480, true, 479}},
+         QStringLiteral("N360[%1] N80[%2] N80[%3] N80[%4] N120[~%4] N240[%5] N480[%6]")},
+        {"SixteenthTripletsAcrossTheBeatStruckATickLateIn3of4", 3,
+         {{360, true, 0, 1}, {80, true, 0, 1}, {80, true, 0, 1}, {200, true, 0, 1}, {240, true, 0, 1},
+          {480, true, 0, 1}},
+         QStringLiteral("N360[%1] N80[%2] N80[%3] N80[%4] N120[~%4] N240[%5] N480[%6]")},
     };
     std::vector<RhythmRow> rows;
     for (const Line& line : lines) {
@@ -62,7 +83,7 @@ inline std::vector<RhythmRow> RhythmRows()
             QString text = line.bar;
             for (const Slot& s : line.steps) {
                 if (s.note) {
-                    b.Note(1, 1, uint64_t(at), uint64_t(s.length > 0 ? s.length : s.ticks), key);
+                    b.Note(1, 1, uint64_t(at) + uint64_t(s.late), uint64_t(s.length > 0 ? s.length : s.ticks) - uint64_t(s.late), key);
                     text = text.arg(key);
                     key = key == 71 ? 60 : key + 1;
                 }
@@ -71,6 +92,24 @@ inline std::vector<RhythmRow> RhythmRows()
             bars << text;
         }
         rows.push_back({line.name, b.Build(), bars.join(QStringLiteral(" | "))});
+    }
+    // Bars of 24/4 and 32/4, each eighth a sixteenth triplet rest and a note of two slots: a
+    // group in every eighth, as many groups as the bar holds.
+    for (int numerator : {24, 32}) {
+        miditest::FileBuilder b(1, 480, 2);
+        b.Signature(0, 0, numerator, 2).Name(1, QStringLiteral("Fiddle"));
+        QStringList bars;
+        for (int bar = 0; bar < 2; ++bar) {
+            QStringList beats;
+            for (int k = 0; k < 2 * numerator; ++k) {
+                const int key = 60 + k % 12;
+                b.Note(1, 1, uint64_t((bar * 2 * numerator + k) * 240 + 80), 160, key);
+                beats << QStringLiteral("R80 N160[%1]").arg(key);
+            }
+            bars << beats.join(QLatin1Char(' '));
+        }
+        rows.push_back({"SixteenthTripletFiguresInEveryEighthOfABarOf" + std::to_string(numerator) + "of4", b.Build(),
+                        bars.join(QStringLiteral(" | "))});
     }
     {
         // Eighth triplets in 4/4 at 10,080 ticks a quarter, the second and third of each three

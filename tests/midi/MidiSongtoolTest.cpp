@@ -243,7 +243,7 @@ TEST_P(MidiSongtoolNoteLengths, ImportKeepsTheFilesLengthsAndTempos)
     song.InitNewSong();
     std::vector<TDiagramme> chords;
     ASSERT_EQ(ReadSongFileBytes(ReadBytes(out), song, chords), SongFileStatus::Ok);
-    EXPECT_EQ(song.TrackCount, 1);
+    EXPECT_EQ(song.TrackCount, r.tracks);
     EXPECT_EQ(Layout(song, 1), r.layout);
     EXPECT_EQ(Tempos(song), r.tempos);
 }

@@ -206,10 +206,10 @@ TEST_P(TFMIDIImportNoteLengths, QuickImportKeepsTheFilesLengthsAndTempos)
     const NoteLengthRow& r = GetParam();
     WindowRig rig;
     rig.Open(r.file);
-    ASSERT_EQ(rig.window->ListePistes->count(), 1);
+    ASSERT_EQ(rig.window->ListePistes->count(), r.tracks);
     rig.window->VT_QuickImport->click();
     EXPECT_TRUE(rig.boxes.Shown().empty());
-    ASSERT_EQ(CurrentSong->TrackCount, 1);
+    ASSERT_EQ(CurrentSong->TrackCount, r.tracks);
     EXPECT_EQ(Layout(*CurrentSong, 1), r.layout);
     EXPECT_EQ(Tempos(*CurrentSong), r.tempos);
 }

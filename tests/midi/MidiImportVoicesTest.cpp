@@ -1,0 +1,266 @@
+// A note-off ends a note of its own voice, a key on a channel, as a synthesizer ends it: in a track
+// that holds several channels, a key struck on another channel while its note is held is a note
+// of its own, and a note-off of the key on another channel ends nothing; and where a writer puts a
+// grace chord of no length before its main chord, its note-offs first, with a note-off more of a
+// main key than the grace chord holds, each main note still lasts to its own note-off.
+//
+// The files are generated on every kind of track the quick import makes, in 4/4, 3/4 and 6/8, on
+// the grid (so that quantising keeps every note as it is). Each bar is filled with figures of
+// three shapes, one after the other: a chord held while one of its keys is struck again on the
+// other channel of the track; a chord held through a stray note-off of one of its keys on the
+// other channel; and a main chord after a grace chord written end first (on some of its keys and
+// on others), with one or two more note-offs of a main key, all at the main chord's tick.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "MidiImportTestUtil.h"
+#include "model/Timing.h"
+
+using namespace importtest;
+
+namespace {
+
+enum class Shape { StruckOnTheOtherChannel, StrayEndOnTheOtherChannel, GraceChordWithASpareEnd };
+constexpr int kShapes = 3;
+
+const char* ShapeName(Shape s)
+{
+    static const char* names[] = {"a key struck on the other channel while held",
+                                  "a stray note-off on the other channel",
+                                  "a grace chord written end first with a spare note-off"};
+    return names[int(s)];
+}
+
+struct VoicesFile {
+    std::string name;
+    QByteArray bytes;
+    std::vector<std::vector<Sounding>> expected;   // each track's notes
+    std::set<std::string> reached;
+};
+
+// The note values a held chord lasts, in ticks.
+constexpr double kHeld[] = {240, 360, 480, 720, 960};
+
+VoicesFile Plan(uint32_t seed)
+{
+    std::mt19937 random(seed * 7919u);
+    auto pick = [&random](int n) { return int(random() % uint32_t(n)); };
+    static const int signatures[][2] = {{4, 4}, {3, 4}, {6, 8}};
+    const auto& sig = signatures[seed % 3];
+    const double bar = BarTicks(sig[0], sig[1]);
+    const int bars = 2 + pick(3);
+    const int tracks = 1 + pick(2);
+    VoicesFile f;
+    FileBuilder b(1, 480, tracks + 1);
+    b.Signature(0, 0, sig[0], sig[1] == 8 ? 3 : 2);
+    for (int t = 0; t < tracks; ++t) {
+        const Kind kind = Kind((seed / 3 + uint32_t(t)) % kKinds);
+        f.reached.insert(std::string("on a ") + KindName(kind));
+        const int track = t + 1;
+        const int channel = kind == Kind::Drums ? 10 : 2 * t + 1;
+        const int other = kind == Kind::Drums ? 11 : 2 * t + 2;
+        b.Name(track, PartName(kind));
+        const std::vector<int> pool = KeysOf(kind);
+        auto chord = [&](int count) {
+            std::vector<int> keys;
+            while (int(keys.size()) < count) {
+                const int key = pool[std::size_t(pick(int(pool.size())))];
+                if (std::find(keys.begin(), keys.end(), key) == keys.end())
+                    keys.push_back(key);
+            }
+            return keys;
+        };
+        std::vector<Sounding> notes;
+        // The keys whose last note on the track's channel is a grace note of no length: a spare
+        // note-off of such a key would end that grace note (the note-on before a note-off of its key
+        // that no later note-on takes lasts to it), so the spare note-offs are of other keys.
+        std::set<int> lastAGrace;
+        // The grace notes of no length (by their place in `notes`): each lasts its beat, to the next
+        // note struck in the track.
+        std::vector<std::size_t> graceNotes;
+        for (int n = 0; n < bars; ++n) {
+            const double barStart = n * bar;
+            for (double at = 0; at < bar;) {
+                std::vector<double> fit;
+                for (double held : kHeld)
+                    if (at + held <= bar)
+                        fit.push_back(held);
+                if (fit.empty())
+                    break;
+                const double held = fit[std::size_t(pick(int(fit.size())))];
+                const uint64_t t0 = uint64_t(barStart + at);
+                const Shape shape = Shape(pick(kShapes));
+                f.reached.insert(ShapeName(shape));
+                if (shape == Shape::StruckOnTheOtherChannel) {
+                    // A chord held; one of its keys struck again on the other channel inside it, for
+                    // a length that ends before, with or after the chord (within the bar).
+                    const std::vector<int> keys = chord(1 + pick(MostAtOnce(kind) - 1));
+                    const int again = keys[std::size_t(pick(int(keys.size())))];
+                    const double into = 120 * (1 + pick(int(held / 120) - 1));
+                    const double length = std::min(120.0 * (1 + pick(4)), bar - at - into);
+                    for (int key : keys) {
+                        b.Note(track, channel, t0, uint64_t(held), key);
+                        notes.push_back({barStart + at, key, held});
+                        lastAGrace.erase(key);
+                    }
+                    b.Note(track, other, t0 + uint64_t(into), uint64_t(length), again);
+                    notes.push_back({barStart + at + into, again, length});
+                    if (into + length > held)
+                        f.reached.insert("struck again past the held chord's end");
+                    at += std::max(held, into + length);
+                } else if (shape == Shape::StrayEndOnTheOtherChannel) {
+                    const std::vector<int> keys = chord(1 + pick(MostAtOnce(kind)));
+                    for (int key : keys) {
+                        b.Note(track, channel, t0, uint64_t(held), key);
+                        notes.push_back({barStart + at, key, held});
+                        lastAGrace.erase(key);
+                    }
+                    const double stray = 60 * (1 + pick(int(held / 60) - 1));
+                    b.Event(track, t0 + uint64_t(stray), 0x80 + other - 1, keys[std::size_t(pick(int(keys.size())))]);
+                    at += held;
+                } else {
+                    // The grace chord's note-offs, one or two more of a main key, its note-ons, then
+                    // the main chord's: a grace key that is a main key sounds as the main note; the
+                    // others are notes of no length, which last their beat.
+                    const std::vector<int> main = chord(1 + pick(MostAtOnce(kind) - 1));
+                    std::vector<int> grace;
+                    for (int key : main)
+                        if (pick(2) == 0)
+                            grace.push_back(key);
+                    for (int key : chord(MostAtOnce(kind)))
+                        if (int(main.size()) + int(grace.size()) < MostAtOnce(kind)
+                            && std::find(main.begin(), main.end(), key) == main.end()
+                            && std::find(grace.begin(), grace.end(), key) == grace.end())
+                            grace.push_back(key);
+                    if (grace.size() > main.size())
+                        f.reached.insert("a grace note on another key");
+                    for (int key : grace)
+                        b.Event(track, t0, 0x80 + channel - 1, key);
+                    std::vector<int> spareKeys;
+                    for (int key : main)
+                        if (!lastAGrace.count(key))
+                            spareKeys.push_back(key);
+                    const int spare = spareKeys.empty() ? 0 : 1 + pick(2);
+                    for (int k = 0; k < spare; ++k)
+                        b.Event(track, t0, 0x80 + channel - 1, spareKeys[std::size_t(pick(int(spareKeys.size())))]);
+                    if (spare > 0)
+                        f.reached.insert(spare == 1 ? "one spare note-off" : "two spare note-offs");
+                    for (int key : grace)
+                        b.Event(track, t0, 0x90 + channel - 1, key, 70);
+                    for (int key : main)
+                        b.Note(track, channel, t0, uint64_t(held), key);
+                    for (int key : grace)
+                        if (std::find(main.begin(), main.end(), key) == main.end()) {
+                            graceNotes.push_back(notes.size());
+                            notes.push_back({barStart + at, key, 0});
+                            lastAGrace.insert(key);
+                        }
+                    for (int key : main) {
+                        notes.push_back({barStart + at, key, held});
+                        lastAGrace.erase(key);
+                    }
+                    at += held;
+                }
+            }
+        }
+        // A quarter in a bar of its own closes the track: a note of no length in the last beat
+        // would last a quarter, the last beat's length as read, not its own beat.
+        const int closing = pool.front();
+        b.Note(track, channel, uint64_t(bars * bar), 480, closing);
+        notes.push_back({bars * bar, closing, 480});
+        for (std::size_t g : graceNotes) {
+            double next = bars * bar;
+            for (const Sounding& o : notes)
+                if (o.at > notes[g].at)
+                    next = std::min(next, o.at);
+            notes[g].length = next - notes[g].at;
+        }
+        std::sort(notes.begin(), notes.end());
+        f.expected.push_back(std::move(notes));
+    }
+    f.bytes = b.Build();
+    f.name = std::to_string(sig[0]) + "of" + std::to_string(sig[1]) + "File" + std::to_string(seed);
+    return f;
+}
+
+std::string Differ(const std::vector<Sounding>& got, const std::vector<Sounding>& wanted)
+{
+    std::vector<Sounding> missing, extra;
+    std::set_difference(wanted.begin(), wanted.end(), got.begin(), got.end(), std::back_inserter(missing));
+    std::set_difference(got.begin(), got.end(), wanted.begin(), wanted.end(), std::back_inserter(extra));
+    std::ostringstream os;
+    for (const Sounding& n : missing)
+        os << "wanted " << n << "; ";
+    for (const Sounding& n : extra)
+        os << "got " << n << "; ";
+    return os.str();
+}
+
+void ExpectEveryVoiceItsOwnLength(const VoicesFile& f)
+{
+    ImportRig rig;
+    ASSERT_EQ(rig.QuickImport(f.bytes), int(f.expected.size()));
+    EXPECT_EQ(rig.import.DroppedNotes, 0);
+    for (std::size_t t = 0; t < f.expected.size(); ++t) {
+        SCOPED_TRACE("track " + std::to_string(t + 1) + ": " + Layout(*rig.song, int(t) + 1).toStdString());
+        EXPECT_EQ(Differ(SoundingNotes(*rig.song, int(t) + 1), f.expected[t]), "");
+    }
+}
+
+class MidiImportVoices : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(MidiImportVoices, EveryNoteEndsAtTheNoteOffOfItsVoice)
+{
+    ExpectEveryVoiceItsOwnLength(Plan(GetParam()));
+}
+
+constexpr uint32_t kFilesAsRows = 24;
+
+uint32_t FurthestFile()
+{
+    return GeneratedFilesAsked("LB_MIDI_VOICE_FILES", 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, MidiImportVoices, testing::Range(1u, kFilesAsRows + 1),
+                         [](const testing::TestParamInfo<uint32_t>& info) { return Plan(info.param).name; });
+
+TEST(MidiImportVoicesFurther, EveryNoteEndsAtTheNoteOffOfItsVoice)
+{
+    for (uint32_t seed = kFilesAsRows + 1; seed <= FurthestFile(); ++seed) {
+        const VoicesFile f = Plan(seed);
+        SCOPED_TRACE(f.name);
+        ExpectEveryVoiceItsOwnLength(f);
+        if (HasFailure())
+            break;
+    }
+}
+
+// The files reach every shape on every kind of track, past the held chord's end too, with one
+// and two spare note-offs and grace notes on other keys.
+TEST(MidiImportVoicesFurther, FilesReachEveryShapeOnEveryKindOfTrack)
+{
+    std::set<std::string> reached;
+    for (uint32_t seed = 1; seed <= FurthestFile(); ++seed) {
+        const VoicesFile f = Plan(seed);
+        reached.insert(f.reached.begin(), f.reached.end());
+    }
+    std::vector<std::string> missing;
+    auto want = [&](const std::string& what) {
+        if (!reached.count(what))
+            missing.push_back(what);
+    };
+    for (int s = 0; s < kShapes; ++s)
+        want(ShapeName(Shape(s)));
+    for (int k = 0; k < kKinds; ++k)
+        want(std::string("on a ") + KindName(Kind(k)));
+    for (const char* what : {"struck again past the held chord's end", "one spare note-off", "two spare note-offs",
+                             "a grace note on another key"})
+        want(what);
+    EXPECT_EQ(missing, std::vector<std::string>{});
+}
+
+} // namespace
