@@ -767,43 +767,60 @@ class NoteEnds {
 public:
     // The note events, in time order, whose starts and ends are then given by their index.
     NoteEnds(const std::vector<cEvtPile>& events, double lengthGrid)
-        : events_(events)
-        , hair_(lengthGrid / 2)
-        , strayAt_(kVoices, -1)
-        , strays_(kVoices, 0)
-        , waiting_(kVoices)
+        : hair_(lengthGrid / 2)
+        , voice_(events.size(), 0)
         , keepsALaterEnd_(events.size(), false)
     {
+        // The voices the events use, numbered as they come.
+        std::vector<uint16_t> number(kVoices, 0);
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            const cEvtPile& e = events[i];
+            if (!IsNoteStart(e) && !IsNoteEnd(e))
+                continue;
+            uint16_t& n = number[VoiceOf(e)];
+            if (n == 0)
+                n = uint16_t(++voices_);
+            voice_[i] = n - 1;
+        }
+        strayAt_.assign(voices_, -1);
+        strays_.assign(voices_, 0);
+        waiting_.resize(voices_);
         // Back from the end, a time at a time: whether the voice's next time after it holds an
         // end that no note struck at that time takes (a note struck before it must, and the last
         // note of the voice struck at this time is that note). Within a time, its starts and ends
         // as they are read, with no note of the voice sounding before.
-        std::vector<char> endAwaited(kVoices, 0);
-        std::vector<int> strays(kVoices, 0), sounding(kVoices, 0);
-        std::vector<std::size_t> voices;
-        for (std::size_t i = events.size(); i > 0;) {
+        std::vector<char> endAwaited(voices_, 0);
+        std::vector<int> strays(voices_, 0), sounding(voices_, 0);
+        // The time (counted back from the last) at which each voice was last met, and the voices
+        // met at this time.
+        std::vector<std::size_t> startMet(voices_, 0), met(voices_, 0);
+        std::vector<uint16_t> atThisTime;
+        std::size_t time = 0;
+        for (std::size_t i = events.size(); i > 0; ++time) {
             std::size_t from = i;
             while (from > 0 && events[from - 1].Time == events[i - 1].Time)
                 --from;
-            voices.clear();
             for (std::size_t k = i; k-- > from;) {
-                const cEvtPile& e = events[k];
-                if (!IsNoteStart(e))
+                if (!IsNoteStart(events[k]))
                     continue;
-                const std::size_t v = VoiceOf(e);
-                if (std::find(voices.begin(), voices.end(), v) == voices.end()) {
-                    voices.push_back(v);   // the last start of its voice at this time
-                    keepsALaterEnd_[k] = endAwaited[v] != 0;
+                const uint16_t v = voice_[k];
+                if (startMet[v] != time + 1) {
+                    startMet[v] = time + 1;   // the last start of its voice at this time
+                    keepsALaterEnd_[k] = endAwaited[v];
                 }
             }
+            atThisTime.clear();
             for (std::size_t k = from; k < i; ++k) {
                 const cEvtPile& e = events[k];
                 const bool start = IsNoteStart(e);
                 if (!start && !IsNoteEnd(e))
                     continue;
-                const std::size_t v = VoiceOf(e);
-                if (std::find(voices.begin(), voices.end(), v) == voices.end())
-                    voices.push_back(v);
+                const uint16_t v = voice_[k];
+                if (met[v] != time + 1) {
+                    met[v] = time + 1;
+                    strays[v] = sounding[v] = 0;
+                    atThisTime.push_back(v);
+                }
                 if (start && strays[v] > 0 && !keepsALaterEnd_[k])
                     --strays[v];
                 else if (start)
@@ -813,20 +830,22 @@ public:
                 else
                     ++strays[v];
             }
-            for (std::size_t v : voices) {
+            for (uint16_t v : atThisTime)
                 endAwaited[v] = strays[v] > 0;
-                strays[v] = sounding[v] = 0;
-            }
             i = from;
         }
     }
+
+    // The voices of the events, numbered from 0 (event i's: Voice(i)), and how many there are.
+    std::size_t Voice(std::size_t i) const { return voice_[i]; }
+    std::size_t Voices() const { return voices_; }
 
     // Event i, a note start at t (`inFile` in the file); a negative slot for a note that no slot
     // was left for, which still takes its end. False for a note of no length, whose end came
     // first.
     bool Start(std::size_t i, double t, double inFile, int beat, int slot)
     {
-        const std::size_t v = VoiceOf(events_[i]);
+        const std::size_t v = voice_[i];
         if (strayAt_[v] == t && strays_[v] > 0 && !keepsALaterEnd_[i]) {
             --strays_[v];
             return false;
@@ -837,7 +856,7 @@ public:
     // Whether a note of event i's voice struck at t still waits for its end.
     bool Waits(std::size_t i, double t) const
     {
-        const std::vector<Ended>& w = waiting_[VoiceOf(events_[i])];
+        const std::vector<Ended>& w = waiting_[voice_[i]];
         return std::any_of(w.begin(), w.end(), [t](const Ended& e) { return e.Start == t; });
     }
 
@@ -851,7 +870,7 @@ public:
     };
     std::optional<Ended> End(std::size_t i, double t, double inFile)
     {
-        const std::size_t v = VoiceOf(events_[i]);
+        const std::size_t v = voice_[i];
         std::vector<Ended>& w = waiting_[v];
         if (w.empty()) {
             if (strayAt_[v] != t) {
@@ -875,12 +894,13 @@ public:
     }
 
 private:
-    const std::vector<cEvtPile>& events_;
     double hair_;
+    std::vector<uint16_t> voice_;
+    std::size_t voices_ = 0;
     std::vector<double> strayAt_;
     std::vector<int> strays_;
     std::vector<std::vector<Ended>> waiting_;
-    std::vector<bool> keepsALaterEnd_;
+    std::vector<char> keepsALaterEnd_;
 };
 
 // A note struck when every slot of its beat was taken: where its end comes, so that it can
@@ -969,7 +989,7 @@ ReadBeats BeatsFromEvents(cPartition& song, const cPiste& track, int strings, co
     std::vector<UnplacedNote> unplaced;
     // For each voice, the notes (beat, slot) whose key has not been struck again on its channel
     // since.
-    std::vector<std::vector<std::pair<int, int>>> notStruckAgain(kVoices);
+    std::vector<std::vector<std::pair<int, int>>> notStruckAgain(ends.Voices());
     double start = 0;
     int nextSlot = 1;
     bool firstNote = true;
@@ -1006,7 +1026,7 @@ ReadBeats BeatsFromEvents(cPartition& song, const cPiste& track, int strings, co
             }
             firstNote = false;
             const int beat = int(beats.size() - 1);
-            std::vector<std::pair<int, int>>& earlier = notStruckAgain[VoiceOf(e)];
+            std::vector<std::pair<int, int>>& earlier = notStruckAgain[ends.Voice(i)];
             std::erase_if(earlier, [&](const std::pair<int, int>& n) {
                 if (n.first == beat)
                     return false;   // struck at the same time: no later start
@@ -1240,14 +1260,14 @@ NoteMarks MarksOfEvents(const std::vector<cEvtPile>& events, double D, double ne
     marks.Starts.reserve(events.size() / 2);
     marks.Ends.reserve(events.size() / 2);
     NoteEnds ends(events, D);
-    std::vector<double> latest(kVoices, 0);   // where the sounding note of each voice started
-    std::vector<bool> sounds(kVoices, false);
+    std::vector<double> latest(ends.Voices(), 0);   // where the sounding note of each voice started
+    std::vector<bool> sounds(ends.Voices(), false);
     int total = 0;
     for (std::size_t i = 0; i < events.size(); ++i) {
         const cEvtPile& e = events[i];
         if (!IsNoteStart(e) && !IsNoteEnd(e))
             continue;
-        const std::size_t voice = VoiceOf(e);
+        const std::size_t voice = ends.Voice(i);
         if (IsNoteStart(e)) {
             if (marks.Starts.empty() || marks.Starts.back() != e.Time)
                 marks.Starts.push_back(e.Time);
