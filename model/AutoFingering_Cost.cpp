@@ -34,7 +34,10 @@ int LowestFret(const cPiste& track, int pitch, int strings)
 // The position the next beat asks for: the largest of the lowest playable frets of its notes.
 class NextBeatPosition {
 public:
-    explicit NextBeatPosition(const cPiste& track) : track(track), strings(std::min<int>(track.StringCount, cAccord::MaxStrings)) {}
+    explicit NextBeatPosition(const cPiste& track)
+        : track(track), strings(std::min<int>(track.StringCount, cAccord::MaxStrings))
+    {
+    }
 
     void Consider(int pitch)
     {

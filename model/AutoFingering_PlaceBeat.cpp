@@ -144,10 +144,10 @@ struct PairOptions {
 
 // One beat's placement. Its steps: the notes whose ties or pairs reach the next beat (linked
 // notes) are found; what they and their ties lose on each string is weighed; every way of the
-// beat is worth the notes it keeps here and what the linked beats can keep after it (Judge); the
-// cheapest of the ways keeping the most is written. A search for pairs that runs past the
-// placement's steps gives up (GaveUp): PlaceBeat breaks the pairs still to be placed and places
-// the beat again, as for ties alone.
+// beat is worth the notes it keeps here and what the linked beats can keep after it
+// (OutcomeOf); the cheapest of the ways keeping the most is written. A search for pairs that runs
+// past the placement's steps gives up (GaveUp): PlaceBeat breaks the pairs still to be placed and
+// places the beat again, as for ties alone.
 class BeatPlacement {
 public:
     enum class Result { Placed, NotPlaced, GaveUp };
@@ -281,7 +281,7 @@ private:
 
     // Each pair kept stays on its string at what its note acted on loses there; a pair whose note
     // is dropped goes with it.
-    PairOptions OptionsOf(const LinkedMoves& m) const
+    PairOptions PairOptionsOf(const LinkedMoves& m) const
     {
         PairOptions o;
         for (std::size_t i = 0; i < pairs.size(); ++i) {
@@ -301,7 +301,7 @@ private:
 
     // What the linked beats keep at best after the linked notes moved and the pairs of broken
     // came apart; remembered by where the linked notes go and the pairs broken.
-    Worth Later(const LinkedMoves& m, unsigned broken)
+    Worth LaterBeatsKeep(const LinkedMoves& m, unsigned broken)
     {
         const uint64_t key = m.Where << 16 | broken;
         auto it = later.find(key);
@@ -319,7 +319,7 @@ private:
     // after it (withLater; without, this beat alone) and which pairs it best breaks: each pair
     // kept where it can be, or broken at the cost of PairWorth. The ways with fewer breaks are
     // tried first, none with more than can still reach toBeat.
-    Outcome Judge(const int* strings, Worth own, Worth toBeat, bool withLater)
+    Outcome OutcomeOf(const int* strings, Worth own, Worth toBeat, bool withLater)
     {
         Outcome out;
         if (!run || (!withLater && pairs.empty()))
@@ -327,7 +327,7 @@ private:
         if (withLater && own + run->Ceiling(0) < toBeat)
             return out;   // cannot reach the best
         const LinkedMoves m = MovesOf(strings);
-        const PairOptions o = OptionsOf(m);
+        const PairOptions o = PairOptionsOf(m);
         const Worth base = own - PairWorth * std::popcount(o.Forced);
         const Worth reach = withLater ? run->Ceiling(0) : 0;
         const int openCount = std::popcount(o.Open);
@@ -344,7 +344,7 @@ private:
                         if ((o.Open & ~sub) >> i & 1u)
                             worth -= o.KeepLoss[i];
                     if (withLater) {
-                        const Worth after = Later(m, broken);
+                        const Worth after = LaterBeatsKeep(m, broken);
                         worth = after == Unreachable ? Unreachable : worth + after;
                     }
                     if (worth > out.Total)
@@ -361,7 +361,7 @@ private:
     // was given up.
     bool BreakPairsOf(const int* strings, bool withLater)
     {
-        const Outcome o = Judge(strings, 0, Unreachable, withLater);
+        const Outcome o = OutcomeOf(strings, 0, Unreachable, withLater);
         if (SearchCut())
             return false;
         for (std::size_t i = 0; i < pairs.size(); ++i)
@@ -386,8 +386,10 @@ private:
             // Without losses the worth is that of the notes placed (BM_AutoFingeringLargeSong runs
             // some 19 % more instructions when WorthOf counts them again).
             Worth t = placed > room ? Unreachable : c.AnyLoss ? WorthOf(c, strings) : NoteWorth * placed;
-            if (t != Unreachable && run && (withLater || !pairs.empty()))
-                t = withLater && t + run->Ceiling(0) < best ? Unreachable : Judge(strings, t, best, withLater).Total;
+            if (t != Unreachable && run && (withLater || !pairs.empty())) {
+                const bool hopeless = withLater && t + run->Ceiling(0) < best;
+                t = hopeless ? Unreachable : OutcomeOf(strings, t, best, withLater).Total;
+            }
             totals[a] = t;
             best = std::max(best, t);
         }
@@ -401,7 +403,7 @@ private:
         if (droppable == 0 || !run || best >= NoteWorth * c.N + run->Ceiling(0))
             return false;
         Assignment noLinkedNotes{};
-        const Worth free = Judge(noLinkedNotes.data(), 0, Unreachable, true).Total;
+        const Worth free = OutcomeOf(noLinkedNotes.data(), 0, Unreachable, true).Total;
         return best < NoteWorth * c.N + free;
     }
 

@@ -446,7 +446,7 @@ private:
         if (best == ceiling)
             return;
         if (j == nh) {
-            Finish(kept, placed);
+            WeighWholeWay(kept, placed);
             return;
         }
         const ChainView& chain = heldChains[j];
@@ -459,7 +459,7 @@ private:
     }
 
     // A whole way: the other notes take what strings are left; the beats after follow it.
-    void Finish(Worth kept, int placed)
+    void WeighWholeWay(Worth kept, int placed)
     {
         const Worth own = kept + OthersWorth(placed);
         if (own + run.bound[i + 1] <= best)
