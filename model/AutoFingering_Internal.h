@@ -241,8 +241,6 @@ inline Worth WorthOf(const BeatContext& c, const int* strings)
 // ---------------------------------------------------------------------------------------------
 // Beats as the tie walk sees them (AutoFingering_SlotView.cpp).
 
-using Assignment = std::array<int, cAccord::MaxStrings>;
-
 // Where the content of each string's slot goes: Stay, Gone (the note is dropped) or a string.
 constexpr int Stay = -1;
 constexpr int Gone = 0;

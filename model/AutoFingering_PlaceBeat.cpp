@@ -11,6 +11,9 @@ namespace fingering {
 
 namespace {
 
+// The string of each note of a beat's work area (1-based; 0 for a note dropped).
+using Assignment = std::array<int, cAccord::MaxStrings>;
+
 // Every assignment of the n notes to n different free strings, the string of note 1 in the
 // outermost loop, each loop from string 1 upwards: n string numbers per assignment, one after
 // the other. The lists are made once per note count, string count and set of locked strings
@@ -173,8 +176,10 @@ public:
         if (c.N == 0 && pairs.empty())
             return Result::NotPlaced;
         counted = run && run->AnyPair();
-        if (c.N == 0)
+        if (c.N == 0) {
+            // Nothing to place: the pairs of the held notes are kept or broken.
             return BreakPairsOf(nullptr, true) ? Result::Placed : Result::GaveUp;
+        }
 
         // The dead notes a tie pushed off their strings keep a string each: the notes placed
         // leave room for them.
