@@ -1,11 +1,10 @@
 // The effects whose pitch is a fret of their note's string, as the transforms that give notes
 // strings and frets carry them along (AutoFingering.h).
-#include "model/AutoFingering.h"
-
 #include <algorithm>
 
-#include "model/cMesurePiste.h"
-#include "model/cPiste.h"
+#include "model/AutoFingering_Internal.h"
+
+using fingering::SlotCount;
 
 namespace {
 
@@ -25,21 +24,6 @@ int EffectFret(const cPiste& track, int string, int target, int current)
     if (fret == current || track.HasFret(string, fret, FingeringHighestFret))
         return fret;
     return Lost;
-}
-
-int SlotCount(const cAccord& beat)
-{
-    return std::clamp<int>(beat.NoteCount, 0, cAccord::MaxStrings);
-}
-
-// A beat left with nothing to play is a rest.
-void RestWhenEmpty(cAccord& beat)
-{
-    for (int s = 1; s <= SlotCount(beat); ++s)
-        if (HoldsSomething(beat.Notes[std::size_t(s - 1)]))
-            return;
-    beat.Status = BeatRest;
-    beat.Effets.reset();
 }
 
 // Takes the targets of one slot lying on the string (before the transform).
@@ -114,7 +98,7 @@ int TakeFretEffectTargets(cPiste& track, const cPiste& before, int semitones)
                 }
             }
             if (anyRemoved)
-                RestWhenEmpty(*b);
+                fingering::RestWhenEmpty(*b);
         }
     }
     return removed;

@@ -4,19 +4,14 @@
 #include <array>
 #include <unordered_set>
 
-#include "model/AutoFingering.h"
-#include "model/cMesurePiste.h"
-#include "model/cPiste.h"
+#include "model/AutoFingering_Internal.h"
+
+using fingering::SlotCount;
 
 namespace {
 
 // The mark of the hammer-on or slide of a tie continuing nothing (cEffets_Note::PairMark).
 constexpr int32_t Inert = -1;
-
-int SlotCount(const cAccord& beat)
-{
-    return std::clamp<int>(beat.NoteCount, 0, cAccord::MaxStrings);
-}
 
 // A beat of the track, with its cell and whether it lies within the bars being placed.
 struct Spot {
@@ -31,12 +26,12 @@ int PitchAt(const cPiste& track, const Spot& at, int s)
 {
     const TFingeringWork& w = at.Beat->Fingering;
     if (w.PairBound[std::size_t(s - 1)])
-        return int(uint8_t(w.BoundPitch[std::size_t(s - 1)]));
+        return fingering::BoundPitchOf(w, s);
     if (at.InRange)
-        for (int k = 0; k < std::clamp<int>(w.PitchCount, 0, cAccord::MaxStrings); ++k)
+        for (int k = 0; k < fingering::WorkNoteCount(w); ++k)
             if (w.Strings[std::size_t(k)] == s)
-                return int(uint8_t(w.Pitches[std::size_t(k)]));
-    return track.StringPitch(s, int(int8_t(at.Beat->Notes[std::size_t(s - 1)].Fret)));
+                return fingering::PitchOf(w, k);
+    return fingering::NotePitch(track, at.Beat->Notes[std::size_t(s - 1)], s);
 }
 
 // Marks the pair on string s: the gap beats take no note there, and the note acted on follows
@@ -51,11 +46,11 @@ void Mark(const std::vector<Spot>& gap, const Spot& to, int s, int pitch)
     }
     TFingeringWork& w = to.Beat->Fingering;
     w.PairBound[std::size_t(s - 1)] = true;
-    w.BoundPitch[std::size_t(s - 1)] = int8_t(uint8_t(pitch));
+    w.BoundPitch[std::size_t(s - 1)] = fingering::PitchByte(pitch);
     if (!to.InRange)
         return;
     w.Locked[std::size_t(s - 1)] = true;
-    const int n = std::clamp<int>(w.PitchCount, 0, cAccord::MaxStrings);
+    const int n = fingering::WorkNoteCount(w);
     for (int k = 0; k < n; ++k) {
         if (w.Strings[std::size_t(k)] != s)
             continue;
@@ -68,27 +63,14 @@ void Mark(const std::vector<Spot>& gap, const Spot& to, int s, int pitch)
     }
 }
 
-// The beat after the given one along the track (into the next cells); false at the end.
-bool Step(cMesurePiste*& cell, cAccord*& beat)
-{
-    if (beat->Next) {
-        beat = beat->Next;
-        return true;
-    }
-    for (cell = cell->NextInTrack; cell; cell = cell->NextInTrack)
-        if (cell->FirstBeat) {
-            beat = cell->FirstBeat;
-            return true;
-        }
-    return false;
-}
-
 // The slot the effect on string s of the beat acts on: past the ties of its note, the next one
 // holding a played or dead note; null when none follows.
 cNote* NextStruck(cMesurePiste* cell, cAccord* beat, int s, cAccord** at)
 {
     bool chain = true;   // still among the ties of the note
-    while (Step(cell, beat)) {
+    fingering::ForwardWalk walk(cell, beat, nullptr);
+    while (walk.Next()) {
+        beat = walk.Beat;
         if (beat->Status != BeatNormal || s > SlotCount(*beat)) {
             chain = false;
             continue;
