@@ -1,0 +1,35 @@
+#pragma once
+// Times in the MIDI import: song ticks (480 a quarter note) as floating values, rounded half to
+// even, and where a time lies on a grid of ticks.
+
+#include <cmath>
+#include <cstdint>
+
+namespace midiimport {
+
+inline double Round(double x)
+{
+    return std::nearbyint(x);
+}
+
+// x modulo P, as std::fmod; whole numbers of ticks, as nearly all are, without the library call.
+inline double Remainder(double x, double P)
+{
+    constexpr double kExact = 9007199254740992.0;   // 2^53: every whole number below is a double
+    if (std::abs(x) < kExact && P > 0 && P < kExact) {
+        const auto whole = static_cast<std::int64_t>(x);
+        const auto step = static_cast<std::int64_t>(P);
+        if (double(whole) == x && double(step) == P)
+            return double(whole % step);
+    }
+    return std::fmod(x, P);
+}
+
+// Whether x is a point of the grid P (exact: both are whole numbers of ticks, or x is off it).
+inline bool OnGrid(double x, double P)
+{
+    const double steps = x / P;
+    return steps == std::trunc(steps);
+}
+
+} // namespace midiimport
