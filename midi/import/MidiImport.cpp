@@ -432,14 +432,14 @@ int cMidiImport::ImportMidiTracks(cPartition& song, int count, int entry)
     // second import of the song's export finds. Where a beat of it would lose its place in them,
     // the music as it stood the round before is written in the groups it needed, if none of its
     // beats loses its place there.
-    NoteMarks marks = MarksOfEvents(events, D, Places::kNear);
+    NoteMarks marks = MarksOfEvents(events, D);
     Places::Search search;
     Places places = Places::Find(song, marks, P, search);
     ReadBeats read = QuantisedBeats(song, *track, strings, events, places, P, D, oneFileTick);
     std::vector<Places> before;
     std::optional<ReadBeats> previous;   // the music as read the round before, needing `places`
     for (int round = 1;; ++round) {
-        NoteMarks written = MarksOfBeats(read.Beats, Places::kNear);
+        NoteMarks written = MarksOfBeats(read.Beats);
         if (written == marks)
             break;
         Places again = Places::Find(song, written, P, search);

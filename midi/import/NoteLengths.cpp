@@ -52,7 +52,7 @@ int SlotOfAFigure(double v, const BeatPlace& place)
 double NoteLengthOnGrid(double note, const BeatPlace& place, double D)
 {
     if (ExactTicks(note) == note)
-        return HasTuplet(note) ? note : std::max(D, Round(note / D) * D);
+        return HasTuplet(note) ? note : std::max(D, GridPointNear(note, D));
     // A note that ends at a place, or a tick from one, lasts to it: the song holds it as it is.
     // Struck at a place, before all else; from a beat off the places (one that keeps a tuplet
     // length as the file has it), where it lasts no figure's slot.
@@ -79,7 +79,7 @@ double NoteLengthOnGrid(double note, const BeatPlace& place, double D)
         return nearEnd;
     // A note held into a group and let go in it before its beat ends stops at the end of the
     // group's nearest slot: where the rest after it can start.
-    const double onGrid = std::max(D, Round(note / D) * D);
+    const double onGrid = std::max(D, GridPointNear(note, D));
     if (!place.Figures || onGrid >= place.Length)
         return onGrid;
     const double end = place.Figures->SlotNear(place.At + onGrid, place.At);

@@ -6,7 +6,7 @@
 
 namespace midiimport {
 
-NoteMarks MarksOfEvents(const std::vector<cEvtPile>& events, double D, double near)
+NoteMarks MarksOfEvents(const std::vector<cEvtPile>& events, double D)
 {
     NoteMarks marks;
     marks.Starts.reserve(events.size() / 2);
@@ -39,11 +39,11 @@ NoteMarks MarksOfEvents(const std::vector<cEvtPile>& events, double D, double ne
             }
         }
     }
-    marks.DropSilencesEndedAtOnce(near);
+    marks.DropSilencesEndedAtOnce();
     return marks;
 }
 
-NoteMarks MarksOfBeats(const std::vector<WorkBeat>& beats, double near)
+NoteMarks MarksOfBeats(const std::vector<WorkBeat>& beats)
 {
     NoteMarks marks;
     double at = 0;
@@ -69,7 +69,7 @@ NoteMarks MarksOfBeats(const std::vector<WorkBeat>& beats, double near)
     }
     if (until >= 0)
         marks.Silence(until, from);
-    marks.DropSilencesEndedAtOnce(near);
+    marks.DropSilencesEndedAtOnce();
     return marks;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "midi/MidiQueues.h"
+#include "midi/import/Ticks.h"
 #include "midi/import/WorkBeats.h"
 
 namespace midiimport {
@@ -38,14 +39,15 @@ struct NoteMarks {
         if (at == Ends.begin() || *std::prev(at) != t)
             Ends.insert(at, t);
     }
-    void DropSilencesEndedAtOnce(double near)
+    // Drops each silence that a start ends at once: one within kNear of it.
+    void DropSilencesEndedAtOnce()
     {
         std::size_t kept = 0;
         auto next = Starts.begin();
         for (std::size_t i = 0; i < Silences.size(); ++i) {
-            while (next != Starts.end() && *next < Silences[i] - near)
+            while (next != Starts.end() && *next < Silences[i] - kNear)
                 ++next;
-            if (next != Starts.end() && *next <= Silences[i] + near)
+            if (next != Starts.end() && *next <= Silences[i] + kNear)
                 continue;
             Silences[kept] = Silences[i];
             StruckAt[kept++] = StruckAt[i];
@@ -58,9 +60,9 @@ struct NoteMarks {
 // The marks of a file's note events (in time order), the notes paired with their ends as the
 // beats read them (NoteEnds, the length grid D): a note sounds until its end, at the latest until
 // its key is struck again.
-NoteMarks MarksOfEvents(const std::vector<cEvtPile>& events, double D, double near);
+NoteMarks MarksOfEvents(const std::vector<cEvtPile>& events, double D);
 
 // The marks of the music as it stands in these beats.
-NoteMarks MarksOfBeats(const std::vector<WorkBeat>& beats, double near);
+NoteMarks MarksOfBeats(const std::vector<WorkBeat>& beats);
 
 } // namespace midiimport

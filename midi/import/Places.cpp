@@ -29,8 +29,8 @@ std::vector<double> Places::PointsStruckTogether(const std::vector<cEvtPile>& ev
         if (!IsNoteStart(e) || e.Time == last)
             continue;
         last = e.Time;
-        const double point = Round(e.Time / P_) * P_;
-        if (std::abs(point - e.Time) > kNear)
+        const double point = GridPointNear(e.Time, P_);
+        if (!Near(point, e.Time))
             continue;
         if (point == lastPoint && (points.empty() || points.back() != point))
             points.push_back(point);   // a second time of a start near it
@@ -52,8 +52,8 @@ std::vector<cEvtPile> Places::Moved(const std::vector<cEvtPile>& events) const
         while (group != groups_.end() && group->To <= t)
             ++group;
         if (group != groups_.end() && group->From < t) {
-            const double place = group->From + Round((t - group->From) / group->Unit) * group->Unit;
-            if (std::abs(place - t) <= kNear)
+            const double place = group->Nearest(t, group->Unit);
+            if (Near(place, t))
                 e.Time = place;
             continue;
         }
@@ -74,20 +74,17 @@ bool Places::IsPlace(double x) const
 double Places::PlaceNear(double x) const
 {
     const TupletGroup* g = GroupInside(x);
-    const double place = g ? g->From + Round((x - g->From) / g->Unit) * g->Unit : Round(x / P_) * P_;
-    if (std::abs(place - x) > kNear || (!g && InAGroupOffItsPlaces(place)))
+    const double place = g ? g->Nearest(x, g->Unit) : GridPointNear(x, P_);
+    if (!Near(place, x) || (!g && InAGroupOffItsPlaces(place)))
         return -1;
     return place;
 }
 
 bool Places::Suit(const std::vector<double>& times, double unit, bool atNoPlace, const TupletGroup& g) const
 {
-    auto near = [&g](double t, double apart) {
-        return std::abs(g.From + Round((t - g.From) / apart) * apart - t) <= kNear;
-    };
     const auto first = std::upper_bound(times.begin(), times.end(), g.From + kNear);
     for (auto t = first; t != times.end() && *t < g.To - kNear; ++t)
-        if (!near(*t, unit) && (!atNoPlace || near(*t, g.Unit) || std::abs(Round(*t / P_) * P_ - *t) <= kNear))
+        if (!g.NearAPoint(*t, unit) && (!atNoPlace || g.NearAPoint(*t, g.Unit) || NearGrid(*t, P_)))
             return false;
     return true;
 }
@@ -95,7 +92,7 @@ bool Places::Suit(const std::vector<double>& times, double unit, bool atNoPlace,
 Places Places::Find(const cPartition& song, NoteMarks marks, double P, Search& search)
 {
     Places places(P);
-    auto offTheGrid = [P](double x) { return std::abs(Round(x / P) * P - x) > kNear; };
+    auto offTheGrid = [P](double x) { return !NearGrid(x, P); };
     if (std::none_of(marks.Starts.begin(), marks.Starts.end(), offTheGrid)
         && std::none_of(marks.Silences.begin(), marks.Silences.end(), offTheGrid))
         return places;   // all on the grid, as most music is
@@ -119,7 +116,7 @@ Places Places::Find(const cPartition& song, NoteMarks marks, double P, Search& s
             const double from = marks.StruckAt[i];
             if (from != lastFrom) {
                 lastFrom = from;
-                lastPlaced = std::abs(Round(from / P) * P - from) <= kNear;
+                lastPlaced = NearGrid(from, P);
                 if (!lastPlaced) {
                     if (from < walker.Start())
                         walker = bars;   // a note from further back
@@ -222,10 +219,9 @@ void Places::Candidates(double x, bool start, const BarLines& bar, const NoteMar
     double room = bar.Length();
     {
         const auto after = std::upper_bound(starts.begin(), starts.end(), x + kNear);
-        auto onGrid = [this](double t) { return std::abs(Round(t / P_) * P_ - t) <= kNear; };
-        if (after != starts.end() && after != starts.begin() && onGrid(*after)) {
+        if (after != starts.end() && after != starts.begin() && NearGrid(*after, P_)) {
             auto before = std::lower_bound(starts.begin(), starts.end(), x - kNear);
-            if (before != starts.begin() && onGrid(*std::prev(before)))
+            if (before != starts.begin() && NearGrid(*std::prev(before), P_))
                 room = *after - *std::prev(before) + 2 * kNear;
         }
     }
@@ -239,8 +235,8 @@ void Places::Candidates(double x, bool start, const BarLines& bar, const NoteMar
         // the bar.
         const double lowest = std::max(step, std::ceil((x + span - barEnd - kNear) / step) * step);
         for (double into = lowest; into < span && into <= x - barStart + kNear; into += step) {
-            const double g = Round((x - into) / P_) * P_;
-            if (std::abs(g + into - x) > kNear || g < barStart || g + span > barEnd || !OnGrid(g + span, P_))
+            const double g = GridPointNear(x - into, P_);
+            if (!Near(g + into, x) || g < barStart || g + span > barEnd || !OnGrid(g + span, P_))
                 continue;
             TupletGroup group{g, g + span, v.Value, unit, 0};
             if (!Suit(starts, v.Value, false, group) || HoldsANoteTooShort(marks, group)
@@ -279,7 +275,7 @@ void Places::FindInBar(const BarLines& bar, const NoteMarks& marks, const double
         for (const TupletGroup& g : search.Candidates) {
             Choice c{0, i, g};
             for (; c.Next < count && points[c.Next] < g.To - kNear; ++c.Next)
-                if (std::abs(g.From + Round((points[c.Next] - g.From) / g.Unit) * g.Unit - points[c.Next]) <= kNear)
+                if (g.NearAPoint(points[c.Next], g.Unit))
                     c.Held += std::binary_search(starts.begin(), starts.end(), points[c.Next]) ? 2 : 1;
             choices.push_back(c);
         }

@@ -77,6 +77,18 @@ struct TupletGroup {
     double Value = 0;
     double Unit = 0;
     int Fit = 0;   // how well the silences in it fit it when it was chosen: 0 best
+
+    // The point nearest x of those `apart` ticks apart from the group's beginning: with its Value,
+    // the end of a slot; with its Unit, one of its places.
+    double Nearest(double x, double apart) const
+    {
+        return From + Round((x - From) / apart) * apart;
+    }
+    // Whether x lies at one of those points, or near one (Near).
+    bool NearAPoint(double x, double apart) const
+    {
+        return Near(Nearest(x, apart), x);
+    }
 };
 
 // The fit of a group with a silence at another place (a point of the grid, or a place of another
@@ -94,9 +106,6 @@ class Places {
 public:
     struct Search;
 
-    // A time this near a place is that place: a tick at 480 a quarter, as far as writers round
-    // the positions of their tuplets.
-    static constexpr double kNear = 1;
     // A sixteenth's triplet and quintuplet are 80 and 96 ticks: no group is of a shorter value.
     static constexpr double kShortestGroupValue = TicksPerQuarter / 6;
 
@@ -149,7 +158,7 @@ public:
     double SlotNear(double x, double after = -kNoLaterStart) const
     {
         const TupletGroup* g = GroupInside(x);
-        return g && g->From > after ? g->From + Round((x - g->From) / g->Value) * g->Value : x;
+        return g && g->From > after ? g->Nearest(x, g->Value) : x;
     }
     // The end of the group that x lies inside at one of its places; x itself elsewhere.
     double EndOfTheGroupAround(double x) const
@@ -227,7 +236,7 @@ private:
             return true;
         const auto silence = std::upper_bound(marks.Silences.begin(), marks.Silences.end(), g.From);
         for (auto t = silence; t != marks.Silences.end() && *t < g.To; ++t)
-            if (std::abs(marks.StruckAt[std::size_t(t - marks.Silences.begin())] - g.From) <= kNear)
+            if (Near(marks.StruckAt[std::size_t(t - marks.Silences.begin())], g.From))
                 return true;
         return false;
     }

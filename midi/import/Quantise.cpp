@@ -52,9 +52,9 @@ void QuantisePositions(const cPartition& song, const Places& places, std::vector
             else if (places.IsSlot(rawEnd) && rawEnd > q)
                 length = rawEnd - q;
             else if (Remainder(q, P) != 0)
-                length = std::max(0.0, Round(rawEnd / P) * P - q);
+                length = std::max(0.0, GridPointNear(rawEnd, P) - q);
             else   // q may have passed the raw end, where a beat before ended further on to be writable
-                length = std::max(0.0, Round((rawEnd - q) / P) * P);
+                length = std::max(0.0, GridPointNear(rawEnd - q, P));
             // A point of the grid inside a group is no place: the next beat starts at the end of the
             // group's nearest slot instead.
             if (!tuplet && (joined || !keptForItsRests))

@@ -184,10 +184,10 @@ double SettleNotes(const BarLines& bars, double at, WorkBeat& b, double m, bool 
             if (bars.Figures().IsSlot(at + m)) {
                 b.Length = m;   // its notes end on a slot of a tuplet group
             } else if (Remainder(at, P) == 0) {
-                b.Length = std::max(P, Round(m / P) * P);
+                b.Length = std::max(P, GridPointNear(m, P));
             } else {
                 // After tuplets, off the grid: the last beat ends on it.
-                double end = Round((at + m) / P) * P;
+                double end = GridPointNear(at + m, P);
                 if (end <= at)
                     end = (std::floor(at / P) + 1) * P;
                 b.Length = end - at;

@@ -25,11 +25,33 @@ inline double Remainder(double x, double P)
     return std::fmod(x, P);
 }
 
+// A time this near a place is that place: a tick at 480 a quarter, as far as writers round the
+// positions of their tuplets.
+inline constexpr double kNear = 1;
+
+// Whether times a and b are one place: no more than kNear apart.
+inline bool Near(double a, double b)
+{
+    return std::abs(a - b) <= kNear;
+}
+
+// The point of the grid P nearest x.
+inline double GridPointNear(double x, double P)
+{
+    return Round(x / P) * P;
+}
+
 // Whether x is a point of the grid P (exact: both are whole numbers of ticks, or x is off it).
 inline bool OnGrid(double x, double P)
 {
     const double steps = x / P;
     return steps == std::trunc(steps);
+}
+
+// Whether x lies at a point of the grid P, or near one (Near).
+inline bool NearGrid(double x, double P)
+{
+    return Near(GridPointNear(x, P), x);
 }
 
 } // namespace midiimport
