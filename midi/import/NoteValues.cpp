@@ -8,14 +8,6 @@ NearestValue NearestValueOf(double length)
     return {DurationTicks(c.Duration, c.Dotted, c.Tuplet), c.Tuplet};
 }
 
-[[gnu::noinline]] NearestValues NearestValuesOfWholeTicks()
-{
-    NearestValues t{};
-    for (int i = 0; i <= kNearestValueLimit; ++i)
-        t[std::size_t(i)] = NearestValueOf(i);
-    return t;
-}
-
 namespace {
 
 // One piece of a length: its nearest note value when that fits and leaves a writable rest,
@@ -50,15 +42,8 @@ NoteValueRow SplitIntoValuesOf(double ticks)
 
 const NoteValueRow& SplitIntoValues(double ticks, NoteValueRow& other)
 {
-    constexpr int limit = int(4 * TicksPerQuarter);
-    static const std::vector<NoteValueRow> table = [] {
-        std::vector<NoteValueRow> t(std::size_t(limit) + 1);
-        for (int i = 0; i <= limit; ++i)
-            t[std::size_t(i)] = SplitIntoValuesOf(i);
-        return t;
-    }();
-    if (ticks >= 0 && ticks <= limit && int(ticks) == ticks)
-        return table[std::size_t(int(ticks))];
+    if (const NoteValueRow* row = ByWholeTicks<NoteValueRow, SplitIntoValuesOf>::Find(ticks))
+        return *row;
     other = SplitIntoValuesOf(ticks);
     return other;
 }

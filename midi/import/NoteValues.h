@@ -13,6 +13,42 @@
 
 namespace midiimport {
 
+// A whole note's ticks: the lengths up to it are the ones an import asks about again and again.
+inline constexpr int kWholeNoteTicks = int(4 * TicksPerQuarter);
+
+// What `Of` gives for each whole number of ticks from 0 to a whole note, worked out once, when
+// first asked for: an import asks for the same few lengths hundreds of thousands of times.
+template <class T, T (*Of)(double)>
+class ByWholeTicks {
+public:
+    using Table = std::array<T, kWholeNoteTicks + 1>;
+
+    // The entry of `ticks` when it is a whole number from 0 to a whole note; nullptr otherwise.
+    static const T* Find(double ticks)
+    {
+        if (ticks >= 0 && ticks <= kWholeNoteTicks) {
+            const int whole = int(ticks);
+            if (whole == ticks)
+                return &Entries()[std::size_t(whole)];
+        }
+        return nullptr;
+    }
+    static const Table& Entries()
+    {
+        static const Table table = Fill();
+        return table;
+    }
+
+private:
+    [[gnu::noinline]] static Table Fill()
+    {
+        Table t{};
+        for (int i = 0; i <= kWholeNoteTicks; ++i)
+            t[std::size_t(i)] = Of(i);
+        return t;
+    }
+};
+
 // The note value DurationFromTicks finds for a length: its exact ticks, and whether it is a
 // tuplet value.
 struct NearestValue {
@@ -23,29 +59,14 @@ struct NearestValue {
 // Worked out each time (NearestValueCached looks it up).
 NearestValue NearestValueOf(double length);
 
-inline constexpr int kNearestValueLimit = int(4 * TicksPerQuarter);
-
-using NearestValues = std::array<NearestValue, kNearestValueLimit + 1>;
-
-NearestValues NearestValuesOfWholeTicks();
-
-inline const NearestValues& NearestValueTable()
-{
-    static const NearestValues table = NearestValuesOfWholeTicks();
-    return table;
-}
-
-// The same for every whole number of ticks up to a whole note, found once: an import asks for
-// the same few lengths hundreds of thousands of times.
+// The same, looked up for every whole number of ticks up to a whole note (ByWholeTicks).
 inline NearestValue NearestValueCached(double length)
 {
-    if (length >= 0 && length <= kNearestValueLimit) {
-        const int whole = int(length);
-        if (whole == length)
-            return NearestValueTable()[std::size_t(whole)];
-    }
-    if (length >= kNearestValueLimit)
-        return NearestValueTable()[std::size_t(kNearestValueLimit)];   // anything longer is a whole note too
+    using Values = ByWholeTicks<NearestValue, NearestValueOf>;
+    if (const NearestValue* v = Values::Find(length))
+        return *v;
+    if (length >= kWholeNoteTicks)
+        return Values::Entries()[std::size_t(kWholeNoteTicks)];   // anything longer is a whole note too
     return NearestValueOf(length);
 }
 
@@ -117,15 +138,14 @@ constexpr std::array<bool, limit> SumsOfNoteValues()
 // that is not, found below the whole note (a run of the shortest value's length of sums
 // after it makes every later number a sum too).
 inline constexpr int kAllWritableFrom = [] {
-    constexpr int limit = int(4 * TicksPerQuarter);
-    constexpr std::array<bool, limit> w = SumsOfNoteValues<limit>();
+    constexpr std::array<bool, kWholeNoteTicks> w = SumsOfNoteValues<kWholeNoteTicks>();
     int from = 0;
-    for (int i = 0; i < limit; ++i)
+    for (int i = 0; i < kWholeNoteTicks; ++i)
         if (!w[std::size_t(i)])
             from = i + 1;
     return from;
 }();
-static_assert(kAllWritableFrom + int(kShortestValue) < int(4 * TicksPerQuarter),
+static_assert(kAllWritableFrom + int(kShortestValue) < kWholeNoteTicks,
               "no run of sums as long as the shortest value below the whole note");
 
 // True when a row of beats can fill exactly this many ticks (0 included).
@@ -151,8 +171,8 @@ struct NoteValueRow {
     const double* end() const { return Pieces.data() + Count; }
 };
 
-// The row of a length, found once for every whole number of ticks up to a whole note, as
-// NearestValueCached; any other length is split into `other`.
+// The row of a length, looked up for every whole number of ticks up to a whole note
+// (ByWholeTicks); any other length is split into `other`.
 const NoteValueRow& SplitIntoValues(double ticks, NoteValueRow& other);
 
 // A piece of a stretch of music written as note values: its value, and whether it is the first
