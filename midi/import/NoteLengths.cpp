@@ -56,8 +56,8 @@ double NoteLengthOnGrid(double note, const BeatPlace& place, double D)
     // A note that ends at a place, or a tick from one, lasts to it: the song holds it as it is.
     // Struck at a place, before all else; from a beat off the places (one that keeps a tuplet
     // length as the file has it), where it lasts no figure's slot.
-    const double nearEnd = place.Figures ? place.Figures->PlaceNear(place.At + note) - place.At : -1;
-    if (nearEnd > 0 && place.Figures->IsPlace(place.At))
+    const double nearEnd = place.PlacesHeld ? place.PlacesHeld->PlaceNear(place.At + note) - place.At : -1;
+    if (nearEnd > 0 && place.PlacesHeld->IsPlace(place.At))
         return nearEnd;
     double best = 0;
     int bestRank = -1;
@@ -80,9 +80,9 @@ double NoteLengthOnGrid(double note, const BeatPlace& place, double D)
     // A note held into a group and let go in it before its beat ends stops at the end of the
     // group's nearest slot: where the rest after it can start.
     const double onGrid = std::max(D, GridPointNear(note, D));
-    if (!place.Figures || onGrid >= place.Length)
+    if (!place.PlacesHeld || onGrid >= place.Length)
         return onGrid;
-    const double end = place.Figures->SlotNear(place.At + onGrid, place.At);
+    const double end = place.PlacesHeld->SlotNear(place.At + onGrid, place.At);
     return end > place.At ? end - place.At : onGrid;
 }
 

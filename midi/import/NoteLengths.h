@@ -26,7 +26,7 @@ struct BeatPlace {
     double Length = 0;
     double P = 1;
     double BarEnd = 0;
-    const Places* Figures = nullptr;
+    const Places* PlacesHeld = nullptr;
 };
 
 // A note's length as step 7 writes it in a beat read as `raw` ticks and quantised to lie at

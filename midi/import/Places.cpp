@@ -159,7 +159,7 @@ Places Places::Find(const cPartition& song, NoteMarks marks, double P, Search& s
             ++j;
         // A bar's groups follow from its marks alone: a bar like one already seen (as the bars of a
         // riff, or of the same music read again) takes the same groups.
-        key.assign({bars.Length(), Remainder(barStart, P)});
+        key.assign({bars.Length(), TicksModulo(barStart, P)});
         const auto firstStart = std::lower_bound(starts.begin(), starts.end(), barStart);
         for (auto t = firstStart; t != starts.end() && *t < barEnd; ++t)
             key.push_back(*t - barStart);

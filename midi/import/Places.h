@@ -27,15 +27,16 @@ class Places;
 // They carry the places the song can hold within them.
 class BarLines {
 public:
-    BarLines(const cPartition& song, const Places& figures)
+    BarLines(const cPartition& song, const Places& placesHeld)
         : bar_(song.FirstBar)
         , length_(bar_ ? Round(bar_->Duration) : 4 * TicksPerQuarter)
-        , figures_(&figures)
+        , placesHeld_(&placesHeld)
     {
         if (length_ <= 0)
             length_ = 4 * TicksPerQuarter;
     }
-    const Places& Figures() const { return *figures_; }
+    // The places the song can hold.
+    const Places& PlacesHeld() const { return *placesHeld_; }
     // Start of the bar that holds x (x at a bar line: the bar it starts); x never goes back.
     double StartOf(double x)
     {
@@ -63,7 +64,7 @@ public:
 private:
     const cMesure* bar_;
     double length_;
-    const Places* figures_;
+    const Places* placesHeld_;
     double start_ = 0;
     double number_ = 1;
 };

@@ -51,7 +51,7 @@ void QuantisePositions(const cPartition& song, const Places& places, std::vector
                 length = b.Raw;
             else if (places.IsSlot(rawEnd) && rawEnd > q)
                 length = rawEnd - q;
-            else if (Remainder(q, P) != 0)
+            else if (TicksModulo(q, P) != 0)
                 length = std::max(0.0, GridPointNear(rawEnd, P) - q);
             else   // q may have passed the raw end, where a beat before ended further on to be writable
                 length = std::max(0.0, GridPointNear(rawEnd - q, P));

@@ -35,7 +35,7 @@ double LongestFittingRest(BarLines bars, double notesEnd, double end, double lon
             r -= P;
             continue;
         }
-        const std::pair<double, double> kind{bars.Length(), Remainder(from - barStart, P)};
+        const std::pair<double, double> kind{bars.Length(), TicksModulo(from - barStart, P)};
         if (std::find(inVain.begin(), inVain.end(), kind) != inVain.end()) {
             r -= std::ceil((barEnd - from) / P) * P;
             continue;
@@ -117,7 +117,7 @@ TupletGap TupletRestsOfGap(BarLines bars, double e, double m, double end, double
         return gap;
     bars.StartOf(e);
     // Rests of a group the song holds there are its own (Places::AppendValues): none cross its edge.
-    const Places& places = bars.Figures();
+    const Places& places = bars.PlacesHeld();
     gap.Closing = RestsClosingAGroup(e, m, end, bars.Start() + bars.Length(), P);
     if (places.CutByAGroup(e, e + gap.Closing.Length()))
         gap.Closing = {};
@@ -156,7 +156,7 @@ TupletRun SettleLastBeat(const BarLines& bars, double at, WorkBeat& b, double P,
         RestsClosingAGroup(at + m, m, std::numeric_limits<double>::infinity(), ahead.Start() + ahead.Length(), P);
     // In a group the song holds, rests that keep to it, or else one rest to its end (written in
     // its values).
-    const Places& places = bars.Figures();
+    const Places& places = bars.PlacesHeld();
     const double groupEnd = places.EndOfTheGroupAround(at + m);
     if (groupEnd > at + m && (!closing || places.CutByAGroup(at + m, at + m + closing.Length())))
         closing = {groupEnd - at - m, 1};

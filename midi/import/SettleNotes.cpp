@@ -102,7 +102,7 @@ void PiecesOfBeat(BarLines bars, double at, double length, BeatPieces& p)
         const double to = std::min(end, bars.StartOf(from) + bars.Length());
         if (bars.Number() > SongLimits::MaxBars)
             break;   // no song holds this bar: nothing is written in it
-        bars.Figures().AppendValues(from, to, p);
+        bars.PlacesHeld().AppendValues(from, to, p);
         from = to;
     }
 }
@@ -120,7 +120,7 @@ double WrittenNoteLength(double length, const BeatPieces& pieces)
 
 NotesBeforeARest::NotesBeforeARest(BarLines bars, double at, double m, const WorkBeat& beat)
     : m_(m)
-    , figures_(&bars.Figures())
+    , placesHeld_(&bars.PlacesHeld())
 {
     for (const WorkNote& n : beat.Notes)
         if (n.Used)
@@ -150,7 +150,7 @@ bool NotesBeforeARest::Check(double e)
 {
     part_.clear();
     if (written_)
-        figures_->AppendValues(partFrom_, e, part_);
+        placesHeld_->AppendValues(partFrom_, e, part_);
     auto inBefore = [&](double length) {
         return (!before_.empty() && length <= beforeLength_) || part_.empty();
     };
@@ -181,9 +181,9 @@ double SettleNotes(const BarLines& bars, double at, WorkBeat& b, double m, bool 
     const double barEnd = bar.Start() + bar.Length();
     for (int round = 0; round < kRounds; ++round) {
         if (last) {
-            if (bars.Figures().IsSlot(at + m)) {
+            if (bars.PlacesHeld().IsSlot(at + m)) {
                 b.Length = m;   // its notes end on a slot of a tuplet group
-            } else if (Remainder(at, P) == 0) {
+            } else if (TicksModulo(at, P) == 0) {
                 b.Length = std::max(P, GridPointNear(m, P));
             } else {
                 // After tuplets, off the grid: the last beat ends on it.
@@ -200,7 +200,7 @@ double SettleNotes(const BarLines& bars, double at, WorkBeat& b, double m, bool 
         m = 0;
         PiecesOfBeat(bars, at, b.Length, pieces);
         const double firstValue = pieces.empty() ? 0 : pieces.front().Length;
-        const BeatPlace place{at, b.Length, P, barEnd, &bars.Figures()};
+        const BeatPlace place{at, b.Length, P, barEnd, &bars.PlacesHeld()};
         for (WorkNote& n : b.Notes) {
             if (!n.Used)
                 continue;
@@ -242,12 +242,12 @@ double SettleNotes(const BarLines& bars, double at, WorkBeat& b, double m, bool 
 bool NotesEndAtAPlace(const BarLines& bars, double at, const WorkBeat& b, double m, double P, double D,
                       BeatPieces& pieces)
 {
-    if (m <= 0 || m >= b.Length || !bars.Figures().IsPlace(at + m) || !WritablePlace(bars, at, at + m)
+    if (m <= 0 || m >= b.Length || !bars.PlacesHeld().IsPlace(at + m) || !WritablePlace(bars, at, at + m)
         || !WritablePlace(bars, at + m, at + b.Length))
         return false;
     BarLines bar = bars;
     bar.StartOf(at);
-    const BeatPlace place{at, b.Length, P, bar.Start() + bar.Length(), &bars.Figures()};
+    const BeatPlace place{at, b.Length, P, bar.Start() + bar.Length(), &bars.PlacesHeld()};
     // The longest notes fill the cut beat's values; only shorter ones need them.
     if (std::any_of(b.Notes.begin(), b.Notes.end(), [m](const WorkNote& n) { return n.Used && n.Length != m; }))
         PiecesOfBeat(bars, at, m, pieces);

@@ -42,7 +42,7 @@ private:
     bool Check(double e);
 
     double m_;
-    const Places* figures_;
+    const Places* placesHeld_;
     std::vector<double> lengths_;
     double partFrom_ = 0, partTo_ = 0;
     bool written_ = true;   // the part lies within the bars a song holds

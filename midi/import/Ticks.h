@@ -12,8 +12,9 @@ inline double Round(double x)
     return std::nearbyint(x);
 }
 
-// x modulo P, as std::fmod; whole numbers of ticks, as nearly all are, without the library call.
-inline double Remainder(double x, double P)
+// x modulo P for times in ticks, as std::fmod (not std::remainder: the result has the sign of x);
+// whole numbers of ticks, as nearly all are, without the library call.
+inline double TicksModulo(double x, double P)
 {
     constexpr double kExact = 9007199254740992.0;   // 2^53: every whole number below is a double
     if (std::abs(x) < kExact && P > 0 && P < kExact) {
