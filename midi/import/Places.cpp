@@ -19,6 +19,119 @@ void InsertionSort(std::vector<T>& items, Less less)
             std::swap(items[k], items[k - 1]);
 }
 
+// The plan of a bar's groups, from the groups that each of its points off the grid (in time order)
+// can take: groups one after another, each beginning no earlier than the one before ends, that
+// hold the most points at one of their places (a start counting as two: a start moved moves a
+// note, a silence moved only changes a length); on a tie, the plan of the fewest groups with a
+// silence at another place inside (a rest that could not be written), then of the fewest groups,
+// then of the groups that the silences fit best, then the one whose first group that differs has
+// the longer value, or is on the beat of its own length. The best plan from each point is kept as
+// its first step (a choice of the point, or none), by the point and where its first group may
+// begin at the earliest (`free`).
+class GroupPlan {
+public:
+    GroupPlan(const std::vector<std::vector<GroupChoice>>& choices, std::vector<std::vector<PlanStep>>& known,
+              std::size_t count, double barStart)
+        : choices_(choices)
+        , known_(known)
+        , count_(count)
+        , barStart_(barStart)
+    {
+    }
+
+    // Walks the groups of the plan from (i, free), in order: each call of Next gives the next
+    // one, until there is none.
+    struct Walk {
+        GroupPlan& plan;
+        std::size_t i;
+        double free;
+        const TupletGroup* Next()
+        {
+            while (i < plan.count_) {
+                const PlanStep s = plan.Solve(i, free);
+                if (s.Choice < 0) {
+                    ++i;
+                    continue;
+                }
+                const GroupChoice& c = plan.choices_[i][std::size_t(s.Choice)];
+                i = c.Next;
+                free = c.Group.To;
+                return &c.Group;
+            }
+            return nullptr;
+        }
+    };
+    Walk From(std::size_t i, double free) { return Walk{*this, i, free}; }
+
+private:
+    // Whether the plan that takes choice `a` of point i comes before the one that takes `b` (-1:
+    // none) when all they hold ties.
+    bool Before(std::size_t i, double free, int a, int b)
+    {
+        auto plan = [&](int k, const TupletGroup*& first) {
+            if (k < 0) {
+                first = nullptr;
+                return Walk{*this, i + 1, free};
+            }
+            const GroupChoice& c = choices_[i][std::size_t(k)];
+            first = &c.Group;
+            return Walk{*this, c.Next, c.Group.To};
+        };
+        const TupletGroup *p = nullptr, *q = nullptr;
+        Walk x = plan(a, p), y = plan(b, q);
+        if (!p)
+            p = x.Next();
+        if (!q)
+            q = y.Next();
+        for (; p && q; p = x.Next(), q = y.Next()) {
+            if (p->Value != q->Value)
+                return p->Value > q->Value;
+            const bool onTheBeat = OnGrid(p->From - barStart_, p->To - p->From);
+            if (p->From != q->From && onTheBeat != (OnGrid(q->From - barStart_, q->To - q->From)))
+                return onTheBeat;
+        }
+        return false;
+    }
+    // The best plan from point i, its first group beginning at `free` at the earliest.
+    PlanStep Solve(std::size_t i, double free)
+    {
+        if (i >= count_)
+            return {free};
+        for (const PlanStep& s : known_[i])
+            if (s.Free == free)
+                return s;
+        PlanStep best = Solve(i + 1, free);
+        best.Free = free;
+        best.Choice = -1;
+        for (std::size_t k = 0; k < choices_[i].size(); ++k) {
+            const GroupChoice& c = choices_[i][k];
+            if (c.Group.From < free)
+                continue;
+            PlanStep with = Solve(c.Next, c.Group.To);
+            with.Free = free;
+            with.Held += c.Held;
+            with.Fit += c.Group.Fit;
+            with.Misfits += c.Group.Fit == kSilenceElsewhere;
+            ++with.Groups;
+            with.Choice = int(k);
+            const bool better = with.Held != best.Held ? with.Held > best.Held
+                                : with.Misfits != best.Misfits ? with.Misfits < best.Misfits
+                                : with.Groups != best.Groups ? with.Groups < best.Groups
+                                : with.Fit != best.Fit ? with.Fit < best.Fit
+                                                       : Before(i, free, int(k), best.Choice);
+            if (better)
+                best = with;
+        }
+        known_[i].push_back(best);
+        return best;
+    }
+
+    const std::vector<std::vector<GroupChoice>>& choices_;
+    std::vector<std::vector<PlanStep>>& known_;
+    std::size_t count_;
+    double barStart_;
+};
+
 } // namespace
 
 std::vector<double> Places::PointsStruckTogether(const std::vector<cEvtPile>& events) const
@@ -263,17 +376,17 @@ void Places::FindInBar(const BarLines& bar, const NoteMarks& marks, const double
                        Search& search)
 {
     const std::vector<double>& starts = marks.Starts;
-    // The points each candidate holds at one of its places (a start counting as two: a start
-    // moved moves a note, a silence moved only changes a length), and the first point after it.
+    // The points each candidate holds at one of its places, weighted as GroupPlan weighs them,
+    // and the first point after it.
     if (search.Choices.size() < count)
         search.Choices.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
-        std::vector<Choice>& choices = search.Choices[i];
+        std::vector<GroupChoice>& choices = search.Choices[i];
         choices.clear();
         const bool start = std::binary_search(starts.begin(), starts.end(), points[i]);
         Candidates(points[i], start, bar, marks, search.Candidates);
         for (const TupletGroup& g : search.Candidates) {
-            Choice c{0, i, g};
+            GroupChoice c{0, i, g};
             for (; c.Next < count && points[c.Next] < g.To - kNear; ++c.Next)
                 if (g.NearAPoint(points[c.Next], g.Unit))
                     c.Held += std::binary_search(starts.begin(), starts.end(), points[c.Next]) ? 2 : 1;
@@ -284,104 +397,9 @@ void Places::FindInBar(const BarLines& bar, const NoteMarks& marks, const double
         search.Known.resize(count);
     for (std::size_t i = 0; i < count; ++i)
         search.Known[i].clear();
-    // The most points held by groups one after another from point i on, a group beginning at
-    // `free` at the earliest; on a tie the plan of the fewest groups with a silence at another
-    // place inside, then of the fewest groups, then of the groups that the silences fit best, then
-    // the one whose first group that differs has the longer value, or is on the beat of its own
-    // length. Each plan is kept as its first step (a choice of point i, or
-    // none), by point and `free`.
-    struct Solver {
-        const std::vector<std::vector<Choice>>& choices;
-        std::vector<std::vector<Step>>& known;
-        std::size_t count;
-        double barStart;
-
-        // Walks the groups of the plan from (i, free), in order: each call of Next gives the next
-        // one, until there is none.
-        struct Walk {
-            Solver& solver;
-            std::size_t i;
-            double free;
-            const TupletGroup* Next()
-            {
-                while (i < solver.count) {
-                    const Step s = solver.Solve(i, free);
-                    if (s.Choice < 0) {
-                        ++i;
-                        continue;
-                    }
-                    const Choice& c = solver.choices[i][std::size_t(s.Choice)];
-                    i = c.Next;
-                    free = c.Group.To;
-                    return &c.Group;
-                }
-                return nullptr;
-            }
-        };
-        // Whether the plan that takes choice `a` of point i comes before the one that takes `b` (-1:
-        // none) when all they hold ties: group by group, the first that differs has the longer
-        // value, or is on the beat of its own length.
-        bool Before(std::size_t i, double free, int a, int b)
-        {
-            auto plan = [&](int k, const TupletGroup*& first) {
-                if (k < 0) {
-                    first = nullptr;
-                    return Walk{*this, i + 1, free};
-                }
-                const Choice& c = choices[i][std::size_t(k)];
-                first = &c.Group;
-                return Walk{*this, c.Next, c.Group.To};
-            };
-            const TupletGroup *p = nullptr, *q = nullptr;
-            Walk x = plan(a, p), y = plan(b, q);
-            if (!p)
-                p = x.Next();
-            if (!q)
-                q = y.Next();
-            for (; p && q; p = x.Next(), q = y.Next()) {
-                if (p->Value != q->Value)
-                    return p->Value > q->Value;
-                const bool onTheBeat = OnGrid(p->From - barStart, p->To - p->From);
-                if (p->From != q->From && onTheBeat != (OnGrid(q->From - barStart, q->To - q->From)))
-                    return onTheBeat;
-            }
-            return false;
-        }
-        Step Solve(std::size_t i, double free)
-        {
-            if (i >= count)
-                return {free};
-            for (const Step& s : known[i])
-                if (s.Free == free)
-                    return s;
-            Step best = Solve(i + 1, free);
-            best.Free = free;
-            best.Choice = -1;
-            for (std::size_t k = 0; k < choices[i].size(); ++k) {
-                const Choice& c = choices[i][k];
-                if (c.Group.From < free)
-                    continue;
-                Step with = Solve(c.Next, c.Group.To);
-                with.Free = free;
-                with.Held += c.Held;
-                with.Fit += c.Group.Fit;
-                with.Misfits += c.Group.Fit == kSilenceElsewhere;
-                ++with.Groups;
-                with.Choice = int(k);
-                const bool better = with.Held != best.Held ? with.Held > best.Held
-                                    : with.Misfits != best.Misfits ? with.Misfits < best.Misfits
-                                    : with.Groups != best.Groups ? with.Groups < best.Groups
-                                    : with.Fit != best.Fit ? with.Fit < best.Fit
-                                                           : Before(i, free, int(k), best.Choice);
-                if (better)
-                    best = with;
-            }
-            known[i].push_back(best);
-            return best;
-        }
-    } solver{search.Choices, search.Known, count, bar.Start()};
-    Solver::Walk plan{solver, 0, bar.Start()};
-    while (const TupletGroup* g = plan.Next())
+    GroupPlan plan(search.Choices, search.Known, count, bar.Start());
+    GroupPlan::Walk walk = plan.From(0, bar.Start());
+    while (const TupletGroup* g = walk.Next())
         groups_.push_back(*g);
 }
 

@@ -96,6 +96,22 @@ struct TupletGroup {
 // value) inside it: the rest there could not be written.
 inline constexpr int kSilenceElsewhere = 2;
 
+// A choice of a group for a point off the grid: the points it holds (weighted) and the first point
+// after it.
+struct GroupChoice {
+    int Held = 0;
+    std::size_t Next = 0;
+    TupletGroup Group;
+};
+
+// The best plan of groups from a point, given where its first group may begin at the earliest
+// (Free): its weights and its first step (a choice of the point, or none).
+struct PlanStep {
+    double Free = 0;
+    int Held = 0, Misfits = 0, Fit = 0, Groups = 0;
+    int Choice = -1;   // none: the point takes no group
+};
+
 // The places of the music that the song can hold, and how a stretch between two of them is written
 // as note values. A place is a point of the position grid P, or within a triplet or quintuplet
 // group a place of the group (and no other point of the grid). A group begins and ends on the grid
@@ -128,12 +144,10 @@ public:
         }
     }
 
-    // The groups that the starts and silences of these notes need, bar by bar: the groups that
-    // hold the most of the starts and silences off the grid within kNear of one of their places
-    // (FindInBar), each group holding no start off its slots; of these, the fewest groups with a
-    // silence at another place inside (a rest that could not be written), the fewest groups, those
-    // the silences fit best, then the longer values and groups on the beat of their own length. A
-    // bar whose marks are those of one already seen takes the same groups.
+    // The groups that the starts and silences of these notes need, bar by bar: of the groups that
+    // the starts and silences off the grid can take (each holding no start off its slots), the
+    // plan that GroupPlan chooses. A bar whose marks are those of one already seen takes the same
+    // groups.
     static Places Find(const cPartition& song, NoteMarks marks, double P, Search& search);
 
     // The events (in time order) with every one that lies within kNear of a place moved to it:
@@ -241,19 +255,7 @@ private:
                 return true;
         return false;
     }
-    // A choice of a group for a point: the points it holds (weighted) and the first point after it.
-    struct Choice {
-        int Held = 0;
-        std::size_t Next = 0;
-        TupletGroup Group;
-    };
-    // The best plan from a point, given where the next group may begin at the earliest: its
-    // weights and its first step (a choice of the point, or none).
-    struct Step {
-        double Free = 0;
-        int Held = 0, Misfits = 0, Fit = 0, Groups = 0;
-        int Choice = -1;   // none: the point takes no group
-    };
+
 public:
     // What finding the groups keeps from one bar to the next, and from one reading of a track to
     // the next: the groups of each kind of bar found so far, by the bar's marks.
@@ -277,14 +279,13 @@ public:
         NoteMarks StartsOnly;
         std::vector<Struck> StruckOffTheGrid;
         std::vector<TupletGroup> Candidates;
-        std::vector<std::vector<Choice>> Choices;
-        std::vector<std::vector<Step>> Known;
+        std::vector<std::vector<GroupChoice>> Choices;
+        std::vector<std::vector<PlanStep>> Known;
     };
 
 private:
-    // The groups of one bar for its points off the grid (`count` of them, in time order): those
-    // that hold the most of them, at one of their places, and of these the first in order of
-    // preference.
+    // The groups of one bar for its points off the grid (`count` of them, in time order), as
+    // GroupPlan chooses them from the groups each point can take.
     void FindInBar(const BarLines& bar, const NoteMarks& marks, const double* points, std::size_t count,
                    Search& search);
 
