@@ -40,6 +40,7 @@ public:
     }
 
 private:
+    // Kept out of the lookups, which are then inlined: BM_QuickImportLargeFile 0.7 % fewer instructions.
     [[gnu::noinline]] static Table Fill()
     {
         Table t{};

@@ -9,16 +9,6 @@ namespace midiimport {
 
 namespace {
 
-// Sorts a few items in place, keeping the order of equal ones (no room taken, as a stable sort
-// takes).
-template <class T, class Less>
-void InsertionSort(std::vector<T>& items, Less less)
-{
-    for (std::size_t i = 1; i < items.size(); ++i)
-        for (std::size_t k = i; k > 0 && less(items[k], items[k - 1]); --k)
-            std::swap(items[k], items[k - 1]);
-}
-
 // The plan of a bar's groups, from the groups that each of its points off the grid (in time order)
 // can take: groups one after another, each beginning no earlier than the one before ends, that
 // hold the most points at one of their places (a start counting as two: a start moved moves a
@@ -363,7 +353,7 @@ void Places::Candidates(double x, bool start, const BarLines& bar, const NoteMar
         }
     }
     // By fit, then the longest value first, a group on the beat of its own length before one off it.
-    InsertionSort(out, [barStart](const TupletGroup& a, const TupletGroup& b) {
+    std::stable_sort(out.begin(), out.end(), [barStart](const TupletGroup& a, const TupletGroup& b) {
         if (a.Fit != b.Fit)
             return a.Fit < b.Fit;
         if (a.Value != b.Value)

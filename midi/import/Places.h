@@ -260,6 +260,7 @@ public:
     // What finding the groups keeps from one bar to the next, and from one reading of a track to
     // the next: the groups of each kind of bar found so far, by the bar's marks.
     struct Search {
+        // Its own hash (none in std for a vector): std::map costs BM_QuickImportLargeFile 0.35 % more.
         struct KeyHash {
             std::size_t operator()(const std::vector<double>& key) const
             {
