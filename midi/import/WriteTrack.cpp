@@ -106,6 +106,18 @@ int PlaceOnSoundingStrings(const cPiste& track, WorkBeat& beat, int strings, int
     return used - kept;
 }
 
+// Note s of a beat made a tie of `note`, the note of the same slot in a beat before it: the beat
+// then sounds.
+cNote& TieOf(const cNote& note, cAccord& beat, int s)
+{
+    cNote& tie = *beat.Note(s);
+    beat.Status = BeatNormal;
+    tie.Type = NoteTie;
+    tie.Fret = note.Fret;
+    tie.Dynamic = note.Dynamic;
+    return tie;
+}
+
 // Whether a note sounds: struck, or tied from the note before.
 bool Sounds(const cNote& n)
 {
@@ -280,12 +292,7 @@ void TieNotesIntoRests(cPiste& track)
                     cNote& earlier = *prev->Note(s);
                     if (earlier.Type == NoteNone || earlier.Ticks <= prev->Ticks)
                         continue;
-                    cNote& tie = *beat->Note(s);
-                    beat->Status = BeatNormal;
-                    tie.Type = NoteTie;
-                    tie.Fret = earlier.Fret;
-                    tie.Dynamic = earlier.Dynamic;
-                    tie.Ticks = earlier.Ticks - prev->Ticks;
+                    TieOf(earlier, *beat, s).Ticks = earlier.Ticks - prev->Ticks;
                     earlier.Ticks = prev->Ticks;
                 }
             }
@@ -437,11 +444,7 @@ void SplitTripletQuarters(cPiste& track)
                 const double rest = sound - beat->Ticks;
                 if (n.OwnDuration && sound <= beat->Ticks)
                     continue;
-                cNote& tie = *added->Note(s);
-                added->Status = BeatNormal;
-                tie.Type = NoteTie;
-                tie.Fret = n.Fret;
-                tie.Dynamic = n.Dynamic;
+                cNote& tie = TieOf(n, *added, s);
                 if (n.OwnDuration && rest < added->Ticks) {
                     tie.OwnDuration = true;
                     tie.Ticks = rest;
