@@ -41,6 +41,12 @@ void ErrorBox(const QString& text)
     AppMessageBox(TranslateKey(QStringLiteral("Dlg-Erreur")), text, MI_Error, MB_OK, MD_OK);
 }
 
+// The warning of line k of the import window's language section.
+void WarningBox(int line)
+{
+    AppMessageBox(TranslateKey(QStringLiteral("Dlg-Avertissement")), MidiImportText(line), MI_Warning, MB_OK, MD_OK);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -179,15 +185,13 @@ void cMidiImport::ShowNothingChecked() const
 void cMidiImport::ReportBarLimit() const
 {
     if (BarLimitReached)
-        AppMessageBox(TranslateKey(QStringLiteral("Dlg-Avertissement")), MidiImportText(kBarLimitLine), MI_Warning,
-                      MB_OK, MD_OK);
+        WarningBox(kBarLimitLine);
 }
 
 void cMidiImport::ReportTrackLimit() const
 {
     if (TrackLimitReached)
-        AppMessageBox(TranslateKey(QStringLiteral("Dlg-Avertissement")), MidiImportText(kTrackLimitLine), MI_Warning,
-                      MB_OK, MD_OK);
+        WarningBox(kTrackLimitLine);
 }
 
 bool cMidiImport::EntryHasNotes(std::size_t index) const
