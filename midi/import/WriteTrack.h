@@ -9,9 +9,6 @@
 #include "midi/MidiQueues.h"
 #include "midi/import/Places.h"
 
-class cPartition;
-class cPiste;
-
 namespace midiimport {
 
 // Step 10: the beats split into the bars of the song, a beat that crosses a bar line cut there
@@ -33,9 +30,9 @@ void TieNotesIntoRests(cPiste& track);
 // Step 14: every note as a note value, its own when it differs from its beat's.
 void SetNoteDurations(cPiste& track);
 
-// From the track's last cell back, every cell that holds nothing is completed to its bar with
-// rests (FitBarToTimeSignature), and so is the first cell met that holds something, its notes
-// kept at the places read.
+// Step 15: from the track's last cell back, every cell that holds nothing is completed to its bar
+// with rests (FitBarToTimeSignature), and so is the first cell met that holds something, its notes
+// kept at the places read. The quick import completes every track so at its end.
 void CompleteTrackEnd(cPartition& song, cPiste& track);
 
 // Step 16: each tempo change of the map on the first beat of the song's first track that
