@@ -13,7 +13,7 @@
 
 #include "bench/LargeSong.h"
 #include "midi/MidiExport.h"
-#include "midi/MidiImport.h"
+#include "midi/import/MidiImport.h"
 #include "midi/cMidi.h"
 #include "model/cPartition.h"
 #include "platform/Cp1252.h"

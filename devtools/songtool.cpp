@@ -51,7 +51,7 @@
 #include "model/SongFileIO.h"
 #include "model/SongFileSamples.h"
 #include "midi/MidiExport.h"
-#include "midi/MidiImport.h"
+#include "midi/import/MidiImport.h"
 #include "midi/cMidi.h"
 #include "model/cPartition.h"
 #include "platform/AppDir.h"

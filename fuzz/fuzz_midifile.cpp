@@ -11,7 +11,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "midi/MidiImport.h"
+#include "midi/import/MidiImport.h"
 #include "model/cPartition.h"
 #include "platform/SmfFile.h"
 #include "settings/AppMessageBox.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "midi/MidiImport.h"
+#include "midi/import/MidiImport.h"
 #include "midi/cMidi.h"
 #include "model/cPartition.h"
 #include "platform/MidiLibrary.h"

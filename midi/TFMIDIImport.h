@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "midi/MidiImport.h"
+#include "midi/import/MidiImport.h"
 
 class QCheckBox;
 class QGroupBox;

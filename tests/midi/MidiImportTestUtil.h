@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "MidiFileTestUtil.h"
-#include "midi/MidiImport.h"
+#include "midi/import/MidiImport.h"
 #include "settings/AppMessageBox.h"
 
 namespace importtest {
