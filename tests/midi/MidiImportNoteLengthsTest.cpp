@@ -655,11 +655,7 @@ TEST(MidiImportNoteLengthsFurther, FilesReachEveryShapeOnEveryKindOfTrack)
         if (f.tempos.size() > 1)
             reached.insert("tempo changes");
     }
-    std::vector<std::string> missing;
-    auto want = [&](const std::string& what) {
-        if (!reached.count(what))
-            missing.push_back(what);
-    };
+    WantedCases want(reached);
     for (int k = 0; k < kKinds; ++k)
         for (int s = 0; s < kShapes; ++s)
             want(std::string(KindName(Kind(k))) + ": " + ShapeName(Shape(s)));
@@ -679,18 +675,12 @@ TEST(MidiImportNoteLengthsFurther, FilesReachEveryShapeOnEveryKindOfTrack)
     for (int d : {480, 960, 240, 384, 1024})
         want("division " + std::to_string(d));
     want("tempo changes");
-    EXPECT_EQ(missing, std::vector<std::string>{});
+    EXPECT_EQ(want.Missing(), std::vector<std::string>{});
 }
 
 TEST(MidiImportNoteLengthsFurther, EveryNoteAsTheFileHoldsIt)
 {
-    for (uint32_t seed = kFilesAsRows + 1; seed <= FurthestFile(); ++seed) {
-        const PlannedFile f = Plan(seed);
-        SCOPED_TRACE(f.name);
-        ExpectEveryNoteAsTheFileHoldsIt(f);
-        if (HasFailure())
-            break;
-    }
+    CheckGeneratedFiles(kFilesAsRows + 1, FurthestFile(), Plan, ExpectEveryNoteAsTheFileHoldsIt);
 }
 
 }   // namespace

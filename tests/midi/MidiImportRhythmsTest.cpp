@@ -474,13 +474,7 @@ INSTANTIATE_TEST_SUITE_P(Generated, MidiImportRhythms, testing::Range(1u, kFiles
 
 TEST(MidiImportRhythmsFurther, EveryNoteAtItsOnsetWithItsLength)
 {
-    for (uint32_t seed = kFilesAsRows + 1; seed <= FurthestFile(); ++seed) {
-        const PlannedFile f = Plan(seed);
-        SCOPED_TRACE(f.name);
-        ExpectTheRhythmsBack(f);
-        if (HasFailure())
-            break;
-    }
+    CheckGeneratedFiles(kFilesAsRows + 1, FurthestFile(), Plan, ExpectTheRhythmsBack);
 }
 
 // Figures anywhere in the bar, by writers that place notes on their ticks, let them go a tick
@@ -504,13 +498,7 @@ INSTANTIATE_TEST_SUITE_P(Generated, MidiImportFiguresAnywhere, testing::Range(1u
 
 TEST(MidiImportFiguresAnywhereFurther, EveryNoteAtItsOnsetWithItsLength)
 {
-    for (uint32_t seed = kAnywhereAsRows + 1; seed <= FurthestAnywhereFile(); ++seed) {
-        const PlannedFile f = PlanAnywhere(seed);
-        SCOPED_TRACE(f.name);
-        ExpectTheRhythmsBack(f);
-        if (HasFailure())
-            break;
-    }
+    CheckGeneratedFiles(kAnywhereAsRows + 1, FurthestAnywhereFile(), PlanAnywhere, ExpectTheRhythmsBack);
 }
 
 // The files of figures anywhere reach every style, signature and kind of track, every figure on
@@ -526,11 +514,7 @@ TEST(MidiImportFiguresAnywhereFurther, FilesReachEveryStyleSignatureTrackAndFigu
         for (const PlannedTrack& t : f.tracks)
             reached.insert(std::string(StyleName(f.style)) + " on a " + KindName(t.kind));
     }
-    std::vector<std::string> missing;
-    auto want = [&](const std::string& what) {
-        if (!reached.count(what))
-            missing.push_back(what);
-    };
+    WantedCases want(reached);
     for (int st = 0; st < kStyles; ++st) {
         for (const char* sig : {"4/4", "3/4", "2/4", "5/4", "6/8", "12/8"})
             want(std::string(StyleName(Style(st))) + " in " + sig);
@@ -551,7 +535,7 @@ TEST(MidiImportFiguresAnywhereFurther, FilesReachEveryStyleSignatureTrackAndFigu
     for (const char* what : {"plain value of 120", "plain value of 240", "plain value of 360", "plain value of 480",
                              "a rest", "a hold", "a hold over a bar line", "a chord"})
         want(what);
-    EXPECT_EQ(missing, std::vector<std::string>{});
+    EXPECT_EQ(want.Missing(), std::vector<std::string>{});
 }
 
 // The files reach every kind of file in every time signature, on every kind of track, with every
@@ -570,11 +554,7 @@ TEST(MidiImportRhythmsFurther, FilesReachEveryKindSignatureTrackAndFigure)
         if (!f.rounding.empty())
             reached.insert("rounded positions");
     }
-    std::vector<std::string> missing;
-    auto want = [&](const std::string& what) {
-        if (!reached.count(what))
-            missing.push_back(what);
-    };
+    WantedCases want(reached);
     for (int m = 0; m < kMixes; ++m) {
         for (const char* sig : {"4/4", "3/4", "2/4", "5/4", "6/8", "12/8"})
             want(std::string(MixName(Mix(m))) + " in " + sig);
@@ -587,7 +567,7 @@ TEST(MidiImportRhythmsFurther, FilesReachEveryKindSignatureTrackAndFigure)
         want(figure);
     for (const char* what : {"a rest", "a hold", "a hold over a bar line", "a chord", "rounded positions"})
         want(what);
-    EXPECT_EQ(missing, std::vector<std::string>{});
+    EXPECT_EQ(want.Missing(), std::vector<std::string>{});
 }
 
 } // namespace

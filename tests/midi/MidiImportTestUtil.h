@@ -10,7 +10,11 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
+#include <set>
+#include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "MidiFileTestUtil.h"
 #include "midi/import/MidiImport.h"
@@ -28,6 +32,37 @@ inline uint32_t GeneratedFilesAsked(const char* variable, uint32_t byDefault)
     const int asked = qEnvironmentVariableIntValue(variable);
     return asked > 0 ? uint32_t(asked) : byDefault;
 }
+
+// The generated files from `first` to `last` checked in one test, each under its name, up to the
+// first that fails.
+template <class PlanOf, class Check>
+void CheckGeneratedFiles(uint32_t first, uint32_t last, PlanOf planOf, Check check)
+{
+    for (uint32_t seed = first; seed <= last; ++seed) {
+        const auto f = planOf(seed);
+        SCOPED_TRACE(f.name);
+        check(f);
+        if (testing::Test::HasFailure())
+            break;
+    }
+}
+
+// What a coverage test wants its generated files to reach: each case named by calling it, those
+// not among `reached` kept in Missing().
+class WantedCases {
+public:
+    explicit WantedCases(const std::set<std::string>& reached) : reached_(reached) {}
+    void operator()(const std::string& what)
+    {
+        if (!reached_.count(what))
+            missing_.push_back(what);
+    }
+    const std::vector<std::string>& Missing() const { return missing_; }
+
+private:
+    const std::set<std::string>& reached_;
+    std::vector<std::string> missing_;
+};
 
 // A file on disk for the life of a test.
 class MidiFixture {

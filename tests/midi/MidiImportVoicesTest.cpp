@@ -230,13 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Generated, MidiImportVoices, testing::Range(1u, kFilesA
 
 TEST(MidiImportVoicesFurther, EveryNoteEndsAtTheNoteOffOfItsVoice)
 {
-    for (uint32_t seed = kFilesAsRows + 1; seed <= FurthestFile(); ++seed) {
-        const VoicesFile f = Plan(seed);
-        SCOPED_TRACE(f.name);
-        ExpectEveryVoiceItsOwnLength(f);
-        if (HasFailure())
-            break;
-    }
+    CheckGeneratedFiles(kFilesAsRows + 1, FurthestFile(), Plan, ExpectEveryVoiceItsOwnLength);
 }
 
 // The files reach every shape on every kind of track, past the held chord's end too, with one
@@ -248,11 +242,7 @@ TEST(MidiImportVoicesFurther, FilesReachEveryShapeOnEveryKindOfTrack)
         const VoicesFile f = Plan(seed);
         reached.insert(f.reached.begin(), f.reached.end());
     }
-    std::vector<std::string> missing;
-    auto want = [&](const std::string& what) {
-        if (!reached.count(what))
-            missing.push_back(what);
-    };
+    WantedCases want(reached);
     for (int s = 0; s < kShapes; ++s)
         want(ShapeName(Shape(s)));
     for (int k = 0; k < kKinds; ++k)
@@ -260,7 +250,7 @@ TEST(MidiImportVoicesFurther, FilesReachEveryShapeOnEveryKindOfTrack)
     for (const char* what : {"struck again past the held chord's end", "one spare note-off", "two spare note-offs",
                              "a grace note on another key"})
         want(what);
-    EXPECT_EQ(missing, std::vector<std::string>{});
+    EXPECT_EQ(want.Missing(), std::vector<std::string>{});
 }
 
 } // namespace

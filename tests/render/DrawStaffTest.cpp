@@ -3,6 +3,7 @@
 #include "render/DrawStaff.h"
 #include "settings/Notation.h"
 #include "tests/render/DrawFixture.h"
+#include "tests/render/DrumGraceCases.h"
 
 using namespace drawtest;
 
@@ -251,13 +252,8 @@ TEST_F(DrawStaff, DrumGraceHeadsStandAtTheirDrumBesideTheirNote)
     cPiste& drums = MakeSong(1);
     drums.Percussion = true;
     drums.Tuning = {0, 0, 0, 0, 0, 0, -1};
-    struct Case {
-        const char* name;
-        int key, graceKey;
-    };
-    const Case cases[] = {{"snare flam", 38, 38}, {"hi-hat grace before a snare", 38, 42},
-                          {"snare grace before a crash", 49, 38}, {"bass-drum grace before a floor tom", 41, 36}};
-    for (const Case& c : cases) {
+    const auto& cases = kDrumGraceCases;
+    for (const DrumGraceCase& c : cases) {
         cAccord& a = Beat(Cell(1), DurQuarter, {{1, c.key}});
         a.Note(1)->EnsureEffects().GraceNote = std::make_unique<cEffet_Appogiature>();
         a.Note(1)->Effects->GraceNote->Fret = uint8_t(c.graceKey);
@@ -277,7 +273,7 @@ TEST_F(DrawStaff, DrumGraceHeadsStandAtTheirDrumBesideTheirNote)
     ASSERT_EQ(graces.size(), std::size(cases));
     const int graceHalf = Round(MusicHeight(28, QStringLiteral("G")) / 2.0);
     for (size_t i = 0; i < std::size(cases); ++i) {
-        const Case& c = cases[i];
+        const DrumGraceCase& c = cases[i];
         SCOPED_TRACE(c.name);
         const CanvasCall& head = heads[i];
         const CanvasCall& grace = graces[i];

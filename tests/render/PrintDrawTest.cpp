@@ -3,6 +3,7 @@
 
 #include "tests/render/PrintFixture.h"
 #include "tests/render/PrintSample.h"
+#include "tests/render/DrumGraceCases.h"
 
 #include "render/BeamGrouping.h"
 #include "render/MusicFont.h"
@@ -738,12 +739,7 @@ TEST_F(PrintDrawTest, DrumGraceHeadsStandAtTheirDrumBesideTheirNote)
     cPiste& drums = *song->FirstTrack;
     drums.Percussion = true;
     drums.Tuning = {0, 0, 0, 0, 0, 0, -1};
-    struct Case {
-        const char* name;
-        int key, graceKey;
-    };
-    const Case cases[] = {{"snare flam", 38, 38}, {"hi-hat grace before a snare", 38, 42},
-                          {"snare grace before a crash", 49, 38}, {"bass-drum grace before a floor tom", 41, 36}};
+    const auto& cases = kDrumGraceCases;
     std::vector<cAccord*> beats = SetBeats(Cell(), {{}, {}, {}, {}});
     for (size_t i = 0; i < beats.size(); ++i) {
         cNote& note = *beats[i]->Note(1);
@@ -772,7 +768,7 @@ TEST_F(PrintDrawTest, DrumGraceHeadsStandAtTheirDrumBesideTheirNote)
     };
     const auto placeY = [](int position) { return prt::Y(PrintSettings.CurY + StaffPositionY(position)); };
     for (size_t i = 0; i < std::size(cases); ++i) {
-        const Case& c = cases[i];
+        const DrumGraceCase& c = cases[i];
         SCOPED_TRACE(c.name);
         EXPECT_EQ(middle(heads[i]), placeY(DrumKeyStaffPosition(c.key, 0)));
         EXPECT_EQ(middle(graces[i]), placeY(DrumKeyStaffPosition(c.graceKey, 0)));
