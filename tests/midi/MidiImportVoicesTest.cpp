@@ -4,8 +4,8 @@
 // grace chord of no length before its main chord, its note-offs first, with a note-off more of a
 // main key than the grace chord holds, each main note still lasts to its own note-off.
 //
-// The files are generated on every kind of track the quick import makes, in 4/4, 3/4 and 6/8, on
-// the grid (so that quantising keeps every note as it is). Each bar is filled with figures of
+// The files are generated on every kind of track the quick import makes, in 4/4, 3/4 and 6/8, at
+// 480 and at 10,080 ticks a quarter, on the grid (so that quantising keeps every note as it is). Each bar is filled with figures of
 // three shapes, one after the other: a chord held while one of its keys is struck again on the
 // other channel of the track; a chord held through a stray note-off of one of its keys on the
 // other channel; and a main chord after a grace chord written end first (on some of its keys and
@@ -55,10 +55,15 @@ VoicesFile Plan(uint32_t seed)
     const int bars = 2 + pick(3);
     const int tracks = 1 + pick(2);
     VoicesFile f;
-    FileBuilder b(1, 480, tracks + 1);
+    // The file's ticks: 480 a quarter, or 10,080 as a music library writes them; the song's are 480.
+    const int division = (seed / 3) % 2 == 0 ? 480 : 10080;
+    if (division != 480)
+        f.reached.insert("at 10,080 ticks a quarter");
+    auto tick = [division](double songTicks) { return uint64_t(songTicks * division / 480); };
+    FileBuilder b(1, division, tracks + 1);
     b.Signature(0, 0, sig[0], sig[1] == 8 ? 3 : 2);
     for (int t = 0; t < tracks; ++t) {
-        const Kind kind = Kind((seed / 3 + uint32_t(t)) % kKinds);
+        const Kind kind = Kind((seed / 6 + uint32_t(t)) % kKinds);
         f.reached.insert(std::string("on a ") + KindName(kind));
         const int track = t + 1;
         const int channel = kind == Kind::Drums ? 10 : 2 * t + 1;
@@ -92,7 +97,7 @@ VoicesFile Plan(uint32_t seed)
                 if (fit.empty())
                     break;
                 const double held = fit[std::size_t(pick(int(fit.size())))];
-                const uint64_t t0 = uint64_t(barStart + at);
+                const uint64_t t0 = tick(barStart + at);
                 const Shape shape = Shape(pick(kShapes));
                 f.reached.insert(ShapeName(shape));
                 if (shape == Shape::StruckOnTheOtherChannel) {
@@ -103,11 +108,11 @@ VoicesFile Plan(uint32_t seed)
                     const double into = 120 * (1 + pick(int(held / 120) - 1));
                     const double length = std::min(120.0 * (1 + pick(4)), bar - at - into);
                     for (int key : keys) {
-                        b.Note(track, channel, t0, uint64_t(held), key);
+                        b.Note(track, channel, t0, tick(held), key);
                         notes.push_back({barStart + at, key, held});
                         lastAGrace.erase(key);
                     }
-                    b.Note(track, other, t0 + uint64_t(into), uint64_t(length), again);
+                    b.Note(track, other, t0 + tick(into), tick(length), again);
                     notes.push_back({barStart + at + into, again, length});
                     if (into + length > held)
                         f.reached.insert("struck again past the held chord's end");
@@ -115,12 +120,12 @@ VoicesFile Plan(uint32_t seed)
                 } else if (shape == Shape::StrayEndOnTheOtherChannel) {
                     const std::vector<int> keys = chord(1 + pick(MostAtOnce(kind)));
                     for (int key : keys) {
-                        b.Note(track, channel, t0, uint64_t(held), key);
+                        b.Note(track, channel, t0, tick(held), key);
                         notes.push_back({barStart + at, key, held});
                         lastAGrace.erase(key);
                     }
                     const double stray = 60 * (1 + pick(int(held / 60) - 1));
-                    b.Event(track, t0 + uint64_t(stray), 0x80 + other - 1, keys[std::size_t(pick(int(keys.size())))]);
+                    b.Event(track, t0 + tick(stray), 0x80 + other - 1, keys[std::size_t(pick(int(keys.size())))]);
                     at += held;
                 } else {
                     // The grace chord's note-offs, one or two more of a main key, its note-ons, then
@@ -136,8 +141,15 @@ VoicesFile Plan(uint32_t seed)
                             && std::find(main.begin(), main.end(), key) == main.end()
                             && std::find(grace.begin(), grace.end(), key) == grace.end())
                             grace.push_back(key);
-                    if (grace.size() > main.size())
+                    const auto onMain = std::count_if(grace.begin(), grace.end(), [&main](int key) {
+                        return std::find(main.begin(), main.end(), key) != main.end();
+                    });
+                    if (std::size_t(onMain) < grace.size())
                         f.reached.insert("a grace note on another key");
+                    if (grace.size() == 1 && onMain == 1)
+                        f.reached.insert("a grace chord of one key of the main chord");
+                    if (main.size() > 1 && std::size_t(onMain) == main.size())
+                        f.reached.insert("a grace chord on every key of the main chord");
                     for (int key : grace)
                         b.Event(track, t0, 0x80 + channel - 1, key);
                     std::vector<int> spareKeys;
@@ -152,7 +164,7 @@ VoicesFile Plan(uint32_t seed)
                     for (int key : grace)
                         b.Event(track, t0, 0x90 + channel - 1, key, 70);
                     for (int key : main)
-                        b.Note(track, channel, t0, uint64_t(held), key);
+                        b.Note(track, channel, t0, tick(held), key);
                     for (int key : grace)
                         if (std::find(main.begin(), main.end(), key) == main.end()) {
                             graceNotes.push_back(notes.size());
@@ -170,7 +182,7 @@ VoicesFile Plan(uint32_t seed)
         // A quarter in a bar of its own closes the track: a note of no length in the last beat
         // would last a quarter, the last beat's length as read, not its own beat.
         const int closing = pool.front();
-        b.Note(track, channel, uint64_t(bars * bar), 480, closing);
+        b.Note(track, channel, tick(bars * bar), tick(480), closing);
         notes.push_back({bars * bar, closing, 480});
         for (std::size_t g : graceNotes) {
             double next = bars * bar;
@@ -183,7 +195,8 @@ VoicesFile Plan(uint32_t seed)
         f.expected.push_back(std::move(notes));
     }
     f.bytes = b.Build();
-    f.name = std::to_string(sig[0]) + "of" + std::to_string(sig[1]) + "File" + std::to_string(seed);
+    f.name = std::to_string(sig[0]) + "of" + std::to_string(sig[1]) + "At" + std::to_string(division) + "File"
+             + std::to_string(seed);
     return f;
 }
 
@@ -248,7 +261,8 @@ TEST(MidiImportVoicesFurther, FilesReachEveryShapeOnEveryKindOfTrack)
     for (int k = 0; k < kKinds; ++k)
         want(std::string("on a ") + KindName(Kind(k)));
     for (const char* what : {"struck again past the held chord's end", "one spare note-off", "two spare note-offs",
-                             "a grace note on another key"})
+                             "a grace note on another key", "a grace chord of one key of the main chord",
+                             "a grace chord on every key of the main chord", "at 10,080 ticks a quarter"})
         want(what);
     EXPECT_EQ(want.Missing(), std::vector<std::string>{});
 }
