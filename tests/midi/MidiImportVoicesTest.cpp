@@ -267,4 +267,173 @@ TEST(MidiImportVoicesFurther, FilesReachEveryShapeOnEveryKindOfTrack)
     EXPECT_EQ(want.Missing(), std::vector<std::string>{});
 }
 
+// A part written as a MIDI guitar writes it, each string on a channel of its own, and the same part
+// on one channel. Each string sounds one note at a time, a fret from 0 to 7 of its open key (the
+// fifth string of a banjo open); notes start on eighths and last note values within their bar, so
+// that every note of the part is one the song can hold. Now and then a note sounds on the next
+// string too, the same key at the same tick or struck a sixteenth later while the other is held:
+// a unison across strings. Drums have no strings: a drum part is one channel.
+struct StringChannelsFile {
+    std::string name;
+    QByteArray perString;   // one channel a string
+    QByteArray oneChannel;  // the same notes on one channel; empty where two notes of a key overlap
+    std::vector<std::vector<Sounding>> expected;
+    std::set<std::string> reached;
+};
+
+std::vector<int> OpenKeys(Kind kind)
+{
+    switch (kind) {
+    case Kind::Bass: return {43, 38, 33, 28};
+    case Kind::Banjo: return {62, 59, 55, 50, 67};
+    default: return {64, 59, 55, 50, 45, 40};
+    }
+}
+
+StringChannelsFile PlanStringChannels(uint32_t seed)
+{
+    std::mt19937 random(seed * 104729u);
+    auto pick = [&random](int n) { return int(random() % uint32_t(n)); };
+    static const int signatures[][2] = {{4, 4}, {3, 4}, {6, 8}};
+    const auto& sig = signatures[seed % 3];
+    const double bar = BarTicks(sig[0], sig[1]);
+    const int division = (seed / 3) % 2 == 0 ? 480 : 10080;
+    auto tick = [division](double songTicks) { return uint64_t(songTicks * division / 480); };
+    const int bars = 2 + pick(2);
+    const int tracks = 1 + pick(2);
+    static const int firstChannels[] = {1, 2, 11};   // strings on 1-6, 2-7 or 11-16
+    StringChannelsFile f;
+    FileBuilder perString(1, division, tracks + 1), oneChannel(1, division, tracks + 1);
+    for (FileBuilder* b : {&perString, &oneChannel})
+        b->Signature(0, 0, sig[0], sig[1] == 8 ? 3 : 2);
+    bool overlappingUnison = false;
+    static const Kind stringed[] = {Kind::Guitar, Kind::Bass, Kind::Banjo};
+    for (int t = 0; t < tracks; ++t) {
+        const Kind kind = stringed[(seed / 6 + uint32_t(t)) % 3];
+        const int track = t + 1;
+        const int first = firstChannels[pick(3)];
+        f.reached.insert(std::string("on a ") + KindName(kind));
+        f.reached.insert("strings from channel " + std::to_string(first));
+        perString.Name(track, PartName(kind));
+        oneChannel.Name(track, PartName(kind));
+        const std::vector<int> open = OpenKeys(kind);
+        const int strings = int(open.size());
+        std::vector<double> freeFrom(std::size_t(strings), 0);
+        std::vector<Sounding> notes;
+        auto strike = [&](int string, double at, int key, double length) {
+            perString.Note(track, first + string, tick(at), tick(length), key);
+            oneChannel.Note(track, 1, tick(at), tick(length), key);
+            for (const Sounding& n : notes)
+                if (n.pitch == key && n.at < at + length && at < n.at + n.length)
+                    overlappingUnison = true;
+            notes.push_back({at, key, length});
+            freeFrom[std::size_t(string)] = at + length;
+        };
+        for (int n = 0; n < bars; ++n) {
+            const double barStart = n * bar;
+            for (double at = 0; at < bar; at += 240) {
+                for (int string = 0; string < strings; ++string) {
+                    if (freeFrom[std::size_t(string)] > barStart + at || pick(3) != 0)
+                        continue;
+                    std::vector<double> lengths;
+                    for (double length : {120.0, 240.0, 360.0, 480.0, 720.0, 960.0})
+                        if (at + length <= bar)
+                            lengths.push_back(length);
+                    const double length = lengths[std::size_t(pick(int(lengths.size())))];
+                    const bool drone = kind == Kind::Banjo && string == 4;
+                    const int key = open[std::size_t(string)] + (drone ? 0 : pick(8));
+                    strike(string, barStart + at, key, length);
+                    f.reached.insert("a note on string " + std::to_string(string + 1) + " of a " + KindName(kind));
+                    // The same key on the next string, if it has the fret and is free: at once, or
+                    // struck while the first is held.
+                    const int next = string + 1;
+                    if (next >= strings || (kind == Kind::Banjo && next == 4) || pick(3) != 0)
+                        continue;
+                    const int fret = key - open[std::size_t(next)];
+                    const double later = length > 120 && pick(2) == 0 ? 120 : 0;
+                    if (fret < 0 || fret > 12 || freeFrom[std::size_t(next)] > barStart + at + later)
+                        continue;
+                    strike(next, barStart + at + later, key, at + later + length <= bar ? length : 120);
+                    f.reached.insert(later > 0 ? "a unison struck while held" : "a unison struck at once");
+                }
+            }
+        }
+        std::sort(notes.begin(), notes.end());
+        f.expected.push_back(std::move(notes));
+    }
+    f.perString = perString.Build();
+    if (!overlappingUnison)
+        f.oneChannel = oneChannel.Build();
+    f.name = std::to_string(sig[0]) + "of" + std::to_string(sig[1]) + "At" + std::to_string(division) + "File"
+             + std::to_string(seed);
+    return f;
+}
+
+void ExpectEveryStringsNoteWithItsLength(const StringChannelsFile& f)
+{
+    ImportRig rig;
+    ASSERT_EQ(rig.QuickImport(f.perString), int(f.expected.size()));
+    EXPECT_EQ(rig.import.DroppedNotes, 0);
+    for (std::size_t t = 0; t < f.expected.size(); ++t) {
+        SCOPED_TRACE("one channel a string, track " + std::to_string(t + 1) + ": "
+                     + Layout(*rig.song, int(t) + 1).toStdString());
+        EXPECT_EQ(Differ(SoundingNotes(*rig.song, int(t) + 1), f.expected[t]), "");
+    }
+    if (f.oneChannel.isEmpty())
+        return;
+    ImportRig same;
+    ASSERT_EQ(same.QuickImport(f.oneChannel), int(f.expected.size()));
+    for (std::size_t t = 0; t < f.expected.size(); ++t) {
+        SCOPED_TRACE("one channel, track " + std::to_string(t + 1));
+        EXPECT_EQ(Differ(SoundingNotes(*same.song, int(t) + 1), f.expected[t]), "");
+    }
+}
+
+class MidiImportStringChannels : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(MidiImportStringChannels, EveryNoteComesBackWithItsLength)
+{
+    ExpectEveryStringsNoteWithItsLength(PlanStringChannels(GetParam()));
+}
+
+constexpr uint32_t kStringFilesAsRows = 18;
+
+uint32_t FurthestStringFile()
+{
+    return GeneratedFilesAsked("LB_MIDI_STRING_CHANNEL_FILES", 240);
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, MidiImportStringChannels, testing::Range(1u, kStringFilesAsRows + 1),
+                         [](const testing::TestParamInfo<uint32_t>& info) {
+                             return PlanStringChannels(info.param).name;
+                         });
+
+TEST(MidiImportStringChannelsFurther, EveryNoteComesBackWithItsLength)
+{
+    CheckGeneratedFiles(kStringFilesAsRows + 1, FurthestStringFile(), PlanStringChannels,
+                        ExpectEveryStringsNoteWithItsLength);
+}
+
+// The files reach every string of every stringed kind, each way of writing the strings' channels,
+// and unisons struck at once and while held.
+TEST(MidiImportStringChannelsFurther, FilesReachEveryStringChannelsAndUnisons)
+{
+    std::set<std::string> reached;
+    for (uint32_t seed = 1; seed <= FurthestStringFile(); ++seed) {
+        const StringChannelsFile f = PlanStringChannels(seed);
+        reached.insert(f.reached.begin(), f.reached.end());
+    }
+    WantedCases want(reached);
+    for (Kind kind : {Kind::Guitar, Kind::Bass, Kind::Banjo}) {
+        want(std::string("on a ") + KindName(kind));
+        for (std::size_t s = 1; s <= OpenKeys(kind).size(); ++s)
+            want("a note on string " + std::to_string(s) + " of a " + KindName(kind));
+    }
+    for (int first : {1, 2, 11})
+        want("strings from channel " + std::to_string(first));
+    want("a unison struck at once");
+    want("a unison struck while held");
+    EXPECT_EQ(want.Missing(), std::vector<std::string>{});
+}
+
 } // namespace
