@@ -41,7 +41,7 @@ void ErrorBox(const QString& text)
     AppMessageBox(TranslateKey(QStringLiteral("Dlg-Erreur")), text, MI_Error, MB_OK, MD_OK);
 }
 
-// The warning of line k of the import window's language section.
+// The warning on this line of the import window's language section.
 void WarningBox(int line)
 {
     AppMessageBox(TranslateKey(QStringLiteral("Dlg-Avertissement")), MidiImportText(line), MI_Warning, MB_OK, MD_OK);
