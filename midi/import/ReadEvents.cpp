@@ -37,28 +37,30 @@ uint8_t ChannelValue(int value)
 }
 
 // A note struck when every slot of its beat was taken: where its end comes, so that it can
-// stand for a note of no length of its key in the beat.
+// take a slot that a note of no length leaves, or stand for a note of no length of its key.
 struct UnplacedNote {
     int Beat = 0;
     int16_t Key = 0;
     uint8_t Dynamic = 0;
-    double End = -1;   // none found
+    double End = -1;         // none found
+    int32_t NextOfKey = -1;  // as a slot's
 };
 
-// A note of no length struck with a note of its key that has one is that note's sound (a grace
-// note written at its main note's time, on the main note's key): it is not a note of its own.
-// Each such note leaves its beat, the notes after it moving up a slot; where the note with the
-// length found no slot, it takes the place of the note of no length. Returns how many of the
-// notes counted as left out for want of a slot are no longer left out: those that now have a
-// slot, and those of no length that are sounded by a note of their key anyway.
-int KeepTheNotesWithALength(std::vector<WorkBeat>& beats, const std::vector<double>& beatStart,
-                            std::vector<UnplacedNote>& unplaced)
+// The notes of no length of a beat (grace notes written at their main note's time). One struck
+// with a note of its key that has a length is that note's sound, and those of one key are one
+// note: the others leave the beat, the notes after them moving up a slot. A note that found no
+// slot takes the place of a note of no length of its key where it has a length, and the slots
+// left free where it has none or its key is not in the beat, in the order the notes were struck.
+// Returns how many of the notes counted as left out for want of a slot are no longer left out:
+// those that now have a slot, and those of no length whose key sounds in the beat anyway.
+int SettleNotesOfNoLength(std::vector<WorkBeat>& beats, const std::vector<double>& beatStart,
+                          std::vector<UnplacedNote>& unplaced, int strings)
 {
     int placed = 0;
-    auto lengthOf = [&](const UnplacedNote& u, int32_t nextOfKey) {
+    auto lengthOf = [&](const UnplacedNote& u) {
         if (u.End < 0)
             return 0.0;
-        const double next = nextOfKey >= 0 ? beatStart[std::size_t(nextOfKey)] : kNoLaterStart;
+        const double next = u.NextOfKey >= 0 ? beatStart[std::size_t(u.NextOfKey)] : kNoLaterStart;
         return std::min(u.End, next) - beatStart[std::size_t(u.Beat)];
     };
     std::size_t u = 0;   // the unplaced notes are in beat order
@@ -69,37 +71,56 @@ int KeepTheNotesWithALength(std::vector<WorkBeat>& beats, const std::vector<doub
             ++u;
         if (!b.Normal())
             continue;
-        auto slotWithALength = [&b](int key) {
-            return std::any_of(b.Notes.begin(), b.Notes.end(),
-                               [key](const WorkNote& n) { return n.Used && n.Key == key && n.Length > 0; });
+        auto slotOfKey = [&b](int key, bool withALength) {
+            return std::any_of(b.Notes.begin(), b.Notes.end(), [=](const WorkNote& n) {
+                return n.Used && n.Key == key && (n.Length > 0 || !withALength);
+            });
         };
         bool gone = false;
-        for (WorkNote& n : b.Notes) {
+        for (std::size_t s = 0; s < b.Notes.size(); ++s) {
+            WorkNote& n = b.Notes[s];
             if (!n.Used || n.Length > 0)
                 continue;
-            if (slotWithALength(n.Key)) {
+            if (slotOfKey(n.Key, true)) {
                 n.Used = false;
                 gone = true;
                 continue;
             }
-            for (std::size_t i = from; i < u; ++i) {
-                const double length = unplaced[i].Key == n.Key ? lengthOf(unplaced[i], n.NextOfKey) : 0;
-                if (length > 0) {
-                    n.Length = length;
+            bool taken = false;
+            for (std::size_t i = from; i < u && !taken; ++i)
+                if (unplaced[i].Key == n.Key && lengthOf(unplaced[i]) > 0) {
+                    n.Length = lengthOf(unplaced[i]);
+                    n.NextOfKey = unplaced[i].NextOfKey;
                     n.Dynamic = unplaced[i].Dynamic;
                     unplaced[i].Key = -1;   // placed
                     ++placed;
-                    break;
+                    taken = true;
                 }
+            const bool struckBefore = std::any_of(b.Notes.begin(), b.Notes.begin() + std::ptrdiff_t(s),
+                                                  [&n](const WorkNote& o) { return o.Used && o.Key == n.Key; });
+            if (!taken && struckBefore) {
+                n.Used = false;
+                gone = true;
             }
         }
-        // The unplaced notes of no length whose key sounds in the beat.
-        for (std::size_t i = from; i < u; ++i)
-            if (unplaced[i].Key >= 0 && unplaced[i].End <= beatStart[k] && slotWithALength(unplaced[i].Key))
-                ++placed;
         if (gone) {
             auto end = std::stable_partition(b.Notes.begin(), b.Notes.end(), [](const WorkNote& n) { return n.Used; });
             std::fill(end, b.Notes.end(), WorkNote{});
+        }
+        int used = int(std::count_if(b.Notes.begin(), b.Notes.end(), [](const WorkNote& n) { return n.Used; }));
+        for (std::size_t i = from; i < u; ++i) {
+            UnplacedNote& left = unplaced[i];
+            if (left.Key < 0)
+                continue;
+            const double length = lengthOf(left);
+            if (length <= 0 && slotOfKey(left.Key, false)) {
+                ++placed;   // sounded by the note of its key
+            } else if (used < strings) {
+                WorkNote& n = b.Notes[std::size_t(used++)];
+                n = WorkNote{length, left.NextOfKey, left.Key, left.Dynamic, true};
+                left.Key = -1;
+                ++placed;
+            }
         }
     }
     return placed;
@@ -239,7 +260,10 @@ ReadBeats BeatsFromEvents(cPartition& song, const cPiste& track, int strings, co
             std::erase_if(earlier, [&](const std::pair<int, int>& n) {
                 if (n.first == beat)
                     return false;   // struck at the same time: no later start
-                beats[std::size_t(n.first)].Notes[std::size_t(n.second)].NextOfKey = beat;
+                if (n.second >= 0)
+                    beats[std::size_t(n.first)].Notes[std::size_t(n.second)].NextOfKey = beat;
+                else
+                    unplaced[std::size_t(-2 - n.second)].NextOfKey = beat;
                 return true;
             });
             int slot = -1;
@@ -259,6 +283,7 @@ ReadBeats BeatsFromEvents(cPartition& song, const cPiste& track, int strings, co
                 ++read.Dropped;
                 slot = -2 - int(unplaced.size());
                 unplaced.push_back({beat, int16_t(key), uint8_t(DynamicOfVelocity(e.Data2))});
+                earlier.emplace_back(beat, slot);
             }
             ends.Start(i, t, inFile[i].Time, beat, slot);
         } else if (IsNoteEnd(e)) {
@@ -295,7 +320,7 @@ ReadBeats BeatsFromEvents(cPartition& song, const cPiste& track, int strings, co
             }
         }
     }
-    read.Dropped -= KeepTheNotesWithALength(beats, beatStart, unplaced);
+    read.Dropped -= SettleNotesOfNoLength(beats, beatStart, unplaced, strings);
     return read;
 }
 

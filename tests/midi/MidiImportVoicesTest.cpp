@@ -24,15 +24,43 @@ using namespace importtest;
 
 namespace {
 
-enum class Shape { StruckOnTheOtherChannel, StrayEndOnTheOtherChannel, GraceChordWithASpareEnd };
-constexpr int kShapes = 3;
+enum class Shape { StruckOnTheOtherChannel, StrayEndOnTheOtherChannel, GraceChordWithASpareEnd, GraceFigureAgain };
+constexpr int kShapes = 4;
 
 const char* ShapeName(Shape s)
 {
     static const char* names[] = {"a key struck on the other channel while held",
                                   "a stray note-off on the other channel",
-                                  "a grace chord written end first with a spare note-off"};
+                                  "a grace chord written end first with a spare note-off",
+                                  "a grace figure that comes back to a key"};
     return names[int(s)];
+}
+
+// Grace figures that come back to a key, as a library writes them: every grace note a note of no
+// length, its note-off before its note-on, all at the main notes' tick.
+enum class Figure { Turn, OneKeyAgain, ChordAgain };
+constexpr int kFigures = 3;
+
+const char* FigureName(Figure f)
+{
+    static const char* names[] = {"a turn", "grace notes of one key", "a chord of no length written again"};
+    return names[int(f)];
+}
+
+// What sounds until the figure's tick, its note-off written first there.
+enum class Lead { Nothing, TheRepeatedKey, AnotherKey };
+constexpr int kLeads = 3;
+
+const char* LeadName(Lead l)
+{
+    static const char* names[] = {"nothing sounding before", "the repeated key sounding before",
+                                  "another key sounding before"};
+    return names[int(l)];
+}
+
+const char* DivisionName(int division)
+{
+    return division == 480 ? "at 480 ticks a quarter" : "at 10,080 ticks a quarter";
 }
 
 struct VoicesFile {
@@ -127,7 +155,7 @@ VoicesFile Plan(uint32_t seed)
                     const double stray = 60 * (1 + pick(int(held / 60) - 1));
                     b.Event(track, t0 + tick(stray), 0x80 + other - 1, keys[std::size_t(pick(int(keys.size())))]);
                     at += held;
-                } else {
+                } else if (shape == Shape::GraceChordWithASpareEnd) {
                     // The grace chord's note-offs, one or two more of a main key, its note-ons, then
                     // the main chord's: a grace key that is a main key sounds as the main note; the
                     // others are notes of no length, which last their beat.
@@ -176,6 +204,121 @@ VoicesFile Plan(uint32_t seed)
                         lastAGrace.erase(key);
                     }
                     at += held;
+                } else {
+                    // A grace figure that comes back to a key, on keys of the main notes or others:
+                    // a turn of three to five grace notes, two or three of one key, or a chord of
+                    // no length written two or three times. The keys of the figure and the main
+                    // notes are at most as many as the track has strings for.
+                    std::vector<double> leads{0};
+                    for (double lead : {120.0, 240.0, 480.0})
+                        if (at + lead + held <= bar)
+                            leads.push_back(lead);
+                    const Figure figure = Figure(pick(kFigures));
+                    const std::vector<int> keys = chord(MostAtOnce(kind));
+                    std::vector<int> graces;
+                    std::vector<int> repeated;
+                    if (figure == Figure::Turn) {
+                        // No key twice in a row; every key of the turn used, one at least twice.
+                        const int count = 3 + pick(3);
+                        const int distinct = std::min({2 + pick(2), MostAtOnce(kind), count - 1});
+                        while (int(graces.size()) < count) {
+                            const int left = count - int(graces.size());
+                            std::vector<int> can;
+                            for (int k = 0; k < distinct; ++k) {
+                                const int key = keys[std::size_t(k)];
+                                const bool used = std::find(graces.begin(), graces.end(), key) != graces.end();
+                                int unused = 0;
+                                for (int j = 0; j < distinct; ++j)
+                                    unused += std::find(graces.begin(), graces.end(), keys[std::size_t(j)])
+                                              == graces.end();
+                                if ((graces.empty() || graces.back() != key) && (used ? unused < left : true))
+                                    can.push_back(key);
+                            }
+                            graces.push_back(can[std::size_t(pick(int(can.size())))]);
+                        }
+                        for (int key : graces)
+                            if (std::count(graces.begin(), graces.end(), key) > 1
+                                && std::find(repeated.begin(), repeated.end(), key) == repeated.end())
+                                repeated.push_back(key);
+                        f.reached.insert("a turn of " + std::to_string(count) + " grace notes");
+                    } else if (figure == Figure::OneKeyAgain) {
+                        const int count = 2 + pick(2);
+                        graces.assign(std::size_t(count), keys[0]);
+                        repeated = {keys[0]};
+                        f.reached.insert(std::to_string(count) + " grace notes of one key");
+                    } else {
+                        const int size = std::min(2 + pick(2), MostAtOnce(kind));
+                        const int times = 2 + pick(2);
+                        repeated.assign(keys.begin(), keys.begin() + size);
+                        for (int k = 0; k < times; ++k)
+                            graces.insert(graces.end(), repeated.begin(), repeated.end());
+                        f.reached.insert("a chord of no length written " + std::to_string(times) + " times");
+                    }
+                    // The main notes: any of the keys, those of the figure too.
+                    std::vector<int> main = keys;
+                    std::shuffle(main.begin(), main.end(), random);
+                    main.resize(std::size_t(1 + pick(int(keys.size()))));
+                    const Lead lead = leads.size() > 1 ? Lead(pick(kLeads)) : Lead::Nothing;
+                    const double leadLength = lead == Lead::Nothing ? 0 : leads[std::size_t(1 + pick(int(leads.size()) - 1))];
+                    int leadKey = -1;
+                    if (lead == Lead::TheRepeatedKey) {
+                        leadKey = repeated[std::size_t(pick(int(repeated.size())))];
+                    } else if (lead == Lead::AnotherKey) {
+                        std::vector<int> others;
+                        for (int key : pool)
+                            if (std::find(graces.begin(), graces.end(), key) == graces.end())
+                                others.push_back(key);
+                        leadKey = others[std::size_t(pick(int(others.size())))];
+                    }
+                    const bool onMain = std::any_of(graces.begin(), graces.end(), [&main](int key) {
+                        return std::find(main.begin(), main.end(), key) != main.end();
+                    });
+                    const std::string what = std::string(FigureName(figure)) + ", " + LeadName(lead) + ", "
+                                             + DivisionName(division) + ", before "
+                                             + (main.size() == 1 ? "a main note" : "a main chord");
+                    f.reached.insert(what);
+                    if (onMain)
+                        f.reached.insert(std::string(FigureName(figure)) + " on a key of the main notes");
+                    const double graceAt = at + leadLength;
+                    const uint64_t t1 = tick(barStart + graceAt);
+                    if (leadKey >= 0) {
+                        b.Note(track, channel, t0, t1 - t0, leadKey);
+                        notes.push_back({barStart + at, leadKey, leadLength});
+                        lastAGrace.erase(leadKey);
+                    }
+                    // Written end first, all the note-offs before the note-ons, or start first,
+                    // each grace note's (or each time the chord's) note-ons before its note-offs.
+                    const bool startFirst = pick(2) == 0;
+                    f.reached.insert(std::string(FigureName(figure))
+                                     + (startFirst ? ", written start first" : ", written end first"));
+                    auto write = [&](std::size_t from, std::size_t to, bool ons) {
+                        for (std::size_t k = from; k < to; ++k)
+                            b.Event(track, t1, (ons ? 0x90 : 0x80) + channel - 1, graces[k], ons ? 70 : 0);
+                    };
+                    if (startFirst) {
+                        const std::size_t run = figure == Figure::ChordAgain ? repeated.size() : 1;
+                        for (std::size_t g = 0; g < graces.size(); g += run) {
+                            write(g, g + run, true);
+                            write(g, g + run, false);
+                        }
+                    } else {
+                        write(0, graces.size(), false);
+                        write(0, graces.size(), true);
+                    }
+                    for (int key : main)
+                        b.Note(track, channel, t1, tick(held), key);
+                    std::set<int> once;
+                    for (int key : graces)
+                        if (std::find(main.begin(), main.end(), key) == main.end() && once.insert(key).second) {
+                            graceNotes.push_back(notes.size());
+                            notes.push_back({barStart + graceAt, key, 0});
+                            lastAGrace.insert(key);
+                        }
+                    for (int key : main) {
+                        notes.push_back({barStart + graceAt, key, held});
+                        lastAGrace.erase(key);
+                    }
+                    at = graceAt + held;
                 }
             }
         }
@@ -264,6 +407,22 @@ TEST(MidiImportVoicesFurther, FilesReachEveryShapeOnEveryKindOfTrack)
                              "a grace note on another key", "a grace chord of one key of the main chord",
                              "a grace chord on every key of the main chord", "at 10,080 ticks a quarter"})
         want(what);
+    for (int count : {3, 4, 5})
+        want("a turn of " + std::to_string(count) + " grace notes");
+    for (int count : {2, 3}) {
+        want(std::to_string(count) + " grace notes of one key");
+        want("a chord of no length written " + std::to_string(count) + " times");
+    }
+    for (int g = 0; g < kFigures; ++g) {
+        want(std::string(FigureName(Figure(g))) + " on a key of the main notes");
+        want(std::string(FigureName(Figure(g))) + ", written start first");
+        want(std::string(FigureName(Figure(g))) + ", written end first");
+        for (int l = 0; l < kLeads; ++l)
+            for (int division : {480, 10080})
+                for (const char* main : {"a main note", "a main chord"})
+                    want(std::string(FigureName(Figure(g))) + ", " + LeadName(Lead(l)) + ", " + DivisionName(division)
+                         + ", before " + main);
+    }
     EXPECT_EQ(want.Missing(), std::vector<std::string>{});
 }
 

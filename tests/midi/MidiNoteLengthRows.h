@@ -1,7 +1,7 @@
 #pragma once
 // Files whose notes last as long as the file holds them, as rows that the songtool and the import
 // window tests run through their doors: grace notes of no length written either way round, on
-// other keys and on their main note's key, a key struck again a file tick before its note ends,
+// other keys and on their main note's key, grace figures that come back to a key, a key struck again a file tick before its note ends,
 // a note that would round past the next start of its key, triplets and quintuplets whose notes
 // end a little early, a tempo that reads back as the nearest whole number a minute, and a file
 // of one track; and rhythms the song holds exactly (MidiRhythmRows.h). Each row gives the first
@@ -206,6 +206,44 @@ inline std::vector<NoteLengthRow> NoteLengthRows()
         rows.push_back({"GraceChordWrittenEndFirstWithASpareNoteOffOfItsMainNotesKey", b.Build(),
                         QStringLiteral("N480[80] N240[79,80:1920,81,89] N240[88] R480 | R1440 | R1440 | R480 N480[60] R480"),
                         {{0, 120}}});
+    }
+    {
+        // A library's grace figures that come back to a key, each grace note of no length written
+        // end first at its main note's tick, one note-off more where the key still sounds from the
+        // note before, and no later note-off of the key: a turn into a melody note, two grace notes
+        // of one key, and a chord of no length written twice. Each key of no length sounds once,
+        // for its beat, and the melody note keeps a string.
+        struct Figure {
+            const char* name;
+            int before;                   // the note held into the figure's tick
+            std::vector<int> offs, ons;   // at 480, in file order
+            uint64_t next;                // where the next note (`then`) starts; it ends at 1920
+            int then;
+            QString layout;
+        };
+        const Figure figures[] = {
+            {"TurnOfGraceNotesThatComesBackToItsKey", 80, {80, 81, 80, 79, 80}, {81, 80, 79, 80, 89}, 720, 88,
+             QStringLiteral("N480[80] N240[79,80,81,89] N240[88] N960[86]")},
+            {"TwoGraceNotesOfOneKey", 71, {71, 71, 71}, {71, 71, 52}, 960, 64,
+             QStringLiteral("N480[71] N480[52,71] N960[64]")},
+            {"ChordOfNoLengthWrittenTwice", 76, {76, 50, 54, 57, 50, 54, 57}, {50, 54, 57, 50, 54, 57, 74}, 1440, 72,
+             QStringLiteral("N480[76] N960[50,54,57,74] N480[72]")},
+        };
+        for (const Figure& f : figures) {
+            miditest::FileBuilder b(1, 480, 2);
+            b.Name(1, QStringLiteral("Violin"));
+            b.Event(1, 0, 0x90, f.before, 90);
+            for (int key : f.offs)
+                b.Event(1, 480, 0x80, key);
+            for (int key : f.ons)
+                b.Event(1, 480, 0x90, key, 90);
+            b.Event(1, f.next, 0x80, f.ons.back()).Event(1, f.next, 0x90, f.then, 90);
+            if (f.next < 960)   // the turn's melody goes on: F6, E6, then D6 to the bar's end
+                b.Event(1, 960, 0x80, f.then).Event(1, 960, 0x90, 86, 90).Event(1, 1920, 0x80, 86);
+            else
+                b.Event(1, 1920, 0x80, f.then);
+            rows.push_back({f.name, b.Build(), f.layout, {{0, 120}}});
+        }
     }
     {
         // One track of two channels: F4 held on channel 1 while F4 is struck on channel 2; and F4
