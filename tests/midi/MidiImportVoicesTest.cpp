@@ -1,15 +1,20 @@
 // A note-off ends a note of its own voice, a key on a channel, as a synthesizer ends it: in a track
 // that holds several channels, a key struck on another channel while its note is held is a note
-// of its own, and a note-off of the key on another channel ends nothing; and where a writer puts a
+// of its own, and a note-off of the key on another channel ends nothing; where a writer puts a
 // grace chord of no length before its main chord, its note-offs first, with a note-off more of a
-// main key than the grace chord holds, each main note still lasts to its own note-off.
+// main key than the grace chord holds, each main note still lasts to its own note-off; and the
+// grace notes of no length of one key at one time are one note, however often a figure comes back
+// to the key.
 //
 // The files are generated on every kind of track the quick import makes, in 4/4, 3/4 and 6/8, at
-// 480 and at 10,080 ticks a quarter, on the grid (so that quantising keeps every note as it is). Each bar is filled with figures of
-// three shapes, one after the other: a chord held while one of its keys is struck again on the
-// other channel of the track; a chord held through a stray note-off of one of its keys on the
-// other channel; and a main chord after a grace chord written end first (on some of its keys and
-// on others), with one or two more note-offs of a main key, all at the main chord's tick.
+// 480 and at 10,080 ticks a quarter, on the grid (so that quantising keeps every note as it is).
+// Each bar is filled with figures of four shapes, one after the other: a chord held while one of
+// its keys is struck again on the other channel of the track; a chord held through a stray
+// note-off of one of its keys on the other channel; a main chord after a grace chord written end
+// first (on some of its keys and on others), with one or two more note-offs of a main key, all at
+// the main chord's tick; and a main note or chord after a grace figure that comes back to a key
+// (a turn, grace notes of one key, a chord of no length written again), written end first or
+// start first, the repeated key, another key or nothing sounding until then.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,6 +66,74 @@ const char* LeadName(Lead l)
 const char* DivisionName(int division)
 {
     return division == 480 ? "at 480 ticks a quarter" : "at 10,080 ticks a quarter";
+}
+
+// A grace figure's notes in the order written, the keys it comes back to, and which of the
+// figures of its kind it is.
+struct GraceFigure {
+    std::vector<int> graces;
+    std::vector<int> repeated;
+    std::size_t chord = 1;   // the notes written together, start first
+    std::string what;
+};
+
+// A figure on the first of `keys`: a turn of three to five grace notes on two or three keys (no
+// key twice in a row, every key used), two or three grace notes of one key, or a chord of no
+// length on two or three keys written two or three times.
+GraceFigure PlanGraceFigure(Figure figure, const std::vector<int>& keys, std::mt19937& random)
+{
+    auto pick = [&random](int n) { return int(random() % uint32_t(n)); };
+    GraceFigure g;
+    if (figure == Figure::Turn) {
+        const int count = 3 + pick(3);
+        const int distinct = std::min({2 + pick(2), int(keys.size()), count - 1});
+        const auto used = [&g](int key) { return std::find(g.graces.begin(), g.graces.end(), key) != g.graces.end(); };
+        do {
+            g.graces.clear();
+            while (int(g.graces.size()) < count) {
+                const int key = keys[std::size_t(pick(distinct))];
+                if (g.graces.empty() || g.graces.back() != key)
+                    g.graces.push_back(key);
+            }
+        } while (!std::all_of(keys.begin(), keys.begin() + distinct, used));
+        for (int k = 0; k < distinct; ++k)
+            if (std::count(g.graces.begin(), g.graces.end(), keys[std::size_t(k)]) > 1)
+                g.repeated.push_back(keys[std::size_t(k)]);
+        g.what = "a turn of " + std::to_string(count) + " grace notes";
+    } else if (figure == Figure::OneKeyAgain) {
+        const int count = 2 + pick(2);
+        g.graces.assign(std::size_t(count), keys[0]);
+        g.repeated = {keys[0]};
+        g.what = std::to_string(count) + " grace notes of one key";
+    } else {
+        const int size = std::min(2 + pick(2), int(keys.size()));
+        const int times = 2 + pick(2);
+        g.repeated.assign(keys.begin(), keys.begin() + size);
+        for (int k = 0; k < times; ++k)
+            g.graces.insert(g.graces.end(), g.repeated.begin(), g.repeated.end());
+        g.chord = std::size_t(size);
+        g.what = "a chord of no length written " + std::to_string(times) + " times";
+    }
+    return g;
+}
+
+// The figure at `tick`, written end first (every note-off, then every note-on) or start first (each
+// grace note's note-on then its note-off, a chord's note-ons then its note-offs each time).
+void WriteGraceFigure(FileBuilder& b, int track, int channel, uint64_t tick, const GraceFigure& g, bool startFirst)
+{
+    auto write = [&](std::size_t from, std::size_t to, bool ons) {
+        for (std::size_t k = from; k < to; ++k)
+            b.Event(track, tick, (ons ? 0x90 : 0x80) + channel - 1, g.graces[k], ons ? 70 : 0);
+    };
+    if (!startFirst) {
+        write(0, g.graces.size(), false);
+        write(0, g.graces.size(), true);
+        return;
+    }
+    for (std::size_t from = 0; from < g.graces.size(); from += g.chord) {
+        write(from, from + g.chord, true);
+        write(from, from + g.chord, false);
+    }
 }
 
 struct VoicesFile {
@@ -205,55 +278,21 @@ VoicesFile Plan(uint32_t seed)
                     }
                     at += held;
                 } else {
-                    // A grace figure that comes back to a key, on keys of the main notes or others:
-                    // a turn of three to five grace notes, two or three of one key, or a chord of
-                    // no length written two or three times. The keys of the figure and the main
-                    // notes are at most as many as the track has strings for.
+                    // A grace figure that comes back to a key, on keys of the main notes or others,
+                    // after a note of one of its repeated keys, of another key or nothing. The
+                    // keys of the figure and the main notes are at most as many as the track has
+                    // strings for. Each key of the figure sounds once, the main note's key as the
+                    // main note, the others for their beat.
                     std::vector<double> leads{0};
                     for (double lead : {120.0, 240.0, 480.0})
                         if (at + lead + held <= bar)
                             leads.push_back(lead);
                     const Figure figure = Figure(pick(kFigures));
                     const std::vector<int> keys = chord(MostAtOnce(kind));
-                    std::vector<int> graces;
-                    std::vector<int> repeated;
-                    if (figure == Figure::Turn) {
-                        // No key twice in a row; every key of the turn used, one at least twice.
-                        const int count = 3 + pick(3);
-                        const int distinct = std::min({2 + pick(2), MostAtOnce(kind), count - 1});
-                        while (int(graces.size()) < count) {
-                            const int left = count - int(graces.size());
-                            std::vector<int> can;
-                            for (int k = 0; k < distinct; ++k) {
-                                const int key = keys[std::size_t(k)];
-                                const bool used = std::find(graces.begin(), graces.end(), key) != graces.end();
-                                int unused = 0;
-                                for (int j = 0; j < distinct; ++j)
-                                    unused += std::find(graces.begin(), graces.end(), keys[std::size_t(j)])
-                                              == graces.end();
-                                if ((graces.empty() || graces.back() != key) && (used ? unused < left : true))
-                                    can.push_back(key);
-                            }
-                            graces.push_back(can[std::size_t(pick(int(can.size())))]);
-                        }
-                        for (int key : graces)
-                            if (std::count(graces.begin(), graces.end(), key) > 1
-                                && std::find(repeated.begin(), repeated.end(), key) == repeated.end())
-                                repeated.push_back(key);
-                        f.reached.insert("a turn of " + std::to_string(count) + " grace notes");
-                    } else if (figure == Figure::OneKeyAgain) {
-                        const int count = 2 + pick(2);
-                        graces.assign(std::size_t(count), keys[0]);
-                        repeated = {keys[0]};
-                        f.reached.insert(std::to_string(count) + " grace notes of one key");
-                    } else {
-                        const int size = std::min(2 + pick(2), MostAtOnce(kind));
-                        const int times = 2 + pick(2);
-                        repeated.assign(keys.begin(), keys.begin() + size);
-                        for (int k = 0; k < times; ++k)
-                            graces.insert(graces.end(), repeated.begin(), repeated.end());
-                        f.reached.insert("a chord of no length written " + std::to_string(times) + " times");
-                    }
+                    const GraceFigure grace = PlanGraceFigure(figure, keys, random);
+                    const std::vector<int>& graces = grace.graces;
+                    const std::vector<int>& repeated = grace.repeated;
+                    f.reached.insert(grace.what);
                     // The main notes: any of the keys, those of the figure too.
                     std::vector<int> main = keys;
                     std::shuffle(main.begin(), main.end(), random);
@@ -286,25 +325,10 @@ VoicesFile Plan(uint32_t seed)
                         notes.push_back({barStart + at, leadKey, leadLength});
                         lastAGrace.erase(leadKey);
                     }
-                    // Written end first, all the note-offs before the note-ons, or start first,
-                    // each grace note's (or each time the chord's) note-ons before its note-offs.
                     const bool startFirst = pick(2) == 0;
                     f.reached.insert(std::string(FigureName(figure))
                                      + (startFirst ? ", written start first" : ", written end first"));
-                    auto write = [&](std::size_t from, std::size_t to, bool ons) {
-                        for (std::size_t k = from; k < to; ++k)
-                            b.Event(track, t1, (ons ? 0x90 : 0x80) + channel - 1, graces[k], ons ? 70 : 0);
-                    };
-                    if (startFirst) {
-                        const std::size_t run = figure == Figure::ChordAgain ? repeated.size() : 1;
-                        for (std::size_t g = 0; g < graces.size(); g += run) {
-                            write(g, g + run, true);
-                            write(g, g + run, false);
-                        }
-                    } else {
-                        write(0, graces.size(), false);
-                        write(0, graces.size(), true);
-                    }
+                    WriteGraceFigure(b, track, channel, t1, grace, startFirst);
                     for (int key : main)
                         b.Note(track, channel, t1, tick(held), key);
                     std::set<int> once;
