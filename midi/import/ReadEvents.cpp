@@ -117,7 +117,8 @@ int SettleNotesOfNoLength(std::vector<WorkBeat>& beats, const std::vector<double
                 ++placed;   // sounded by the note of its key
             } else if (used < strings) {
                 WorkNote& n = b.Notes[std::size_t(used++)];
-                n = WorkNote{length, left.NextOfKey, left.Key, left.Dynamic, true};
+                n = WorkNote{.Length = length, .NextOfKey = left.NextOfKey, .Key = left.Key, .Dynamic = left.Dynamic,
+                             .Used = true};
                 left.Key = -1;
                 ++placed;
             }
