@@ -51,31 +51,48 @@ Worth BestWorth(const cPiste& track, const SlotView& v, const int* notes, int n,
     // some 25 % more instructions without this).
     if (broken == 0 && std::none_of(notes, notes + n, [&](int x) { return v.Loss[std::size_t(x)] != 0; }))
         return NoteWorth * std::min(room, MostPlaceable(track, v, notes, n, allowed));
-    // By the strings taken so far, note by note.
+    // By the strings taken so far, note by note. Only sets of the strings the notes may take are
+    // met; each note adds its string to the sets met before it, walked from the largest down so
+    // that no set takes the same note twice.
+    const unsigned strings = allowed & v.AllStrings();
     constexpr int Masks = 1 << (cAccord::MaxStrings + 1);
     std::array<Worth, Masks> worth;
-    worth.fill(Unreachable);
+    for (unsigned m = strings;; m = (m - 1) & strings) {
+        worth[m] = Unreachable;
+        if (m == 0)
+            break;
+    }
     worth[0] = 0;
     for (int i = 0; i < n; ++i) {
         const int x = notes[i];
-        std::array<Worth, Masks> next = worth;   // the note left out
-        for (int m = 0; m < Masks; ++m) {
-            if (worth[std::size_t(m)] == Unreachable)
+        unsigned carried = 0;   // the strings that carry the note
+        std::array<Worth, cAccord::MaxStrings + 1> gain{};
+        for (int s = 1; s <= v.Count; ++s) {
+            if (!(strings >> s & 1u) || !Playable(FingeringFret(track, v.Pitch[std::size_t(x)], s)))
                 continue;
-            for (int s = 1; s <= v.Count; ++s) {
-                if (!(allowed >> s & 1u) || (m >> s & 1) || !Playable(FingeringFret(track, v.Pitch[std::size_t(x)], s)))
-                    continue;
-                Worth& w = next[std::size_t(m | 1 << s)];
-                w = std::max(w, worth[std::size_t(m)] + NoteWorth - LossOnString(v.Loss[std::size_t(x)], s)
-                                    - (broken >> i & 1u ? PairWorth : 0));
-            }
+            carried |= 1u << s;
+            gain[std::size_t(s)] = NoteWorth - LossOnString(v.Loss[std::size_t(x)], s) - (broken >> i & 1u ? PairWorth : 0);
         }
-        worth = next;
+        if (carried == 0)
+            continue;
+        for (unsigned m = strings;; m = (m - 1) & strings) {
+            if (worth[m] != Unreachable)
+                for (unsigned open = carried & ~m; open != 0; open &= open - 1) {
+                    const unsigned s = unsigned(std::countr_zero(open));
+                    Worth& w = worth[m | 1u << s];
+                    w = std::max(w, worth[m] + gain[s]);
+                }
+            if (m == 0)
+                break;
+        }
     }
     Worth best = 0;
-    for (int m = 0; m < Masks; ++m)
-        if (std::popcount(unsigned(m)) <= room)
-            best = std::max(best, worth[std::size_t(m)]);
+    for (unsigned m = strings;; m = (m - 1) & strings) {
+        if (std::popcount(m) <= room)
+            best = std::max(best, worth[m]);
+        if (m == 0)
+            break;
+    }
     return best;
 }
 
