@@ -496,7 +496,7 @@ private:
     bool OutOfSteps();
     bool PassOverBeatsWithoutChoice(std::vector<SlotView>& views, std::size_t& i, Worth& before) const;
     Worth Settle(std::vector<SlotView>& views, std::size_t i) const;
-    std::string Key(const std::vector<SlotView>& views, std::size_t i) const;
+    void Key(const std::vector<SlotView>& views, std::size_t i, std::string& key) const;
 
     const cPiste& track;
     std::vector<SlotView> start;          // the beats after the one being placed
@@ -504,6 +504,13 @@ private:
     bool anyLoss = false;                 // some slot may lose a grace note or a trill
     bool anyPair = false;                 // some beat holds a gap or a note acted on
     std::unordered_map<std::string, Worth> known;
+    std::string keyScratch;   // the key of the state being looked up
+    // The views a way of beat i leaves (BeatWays), and the views with every pair broken that
+    // MostNotes hands to the search for notes alone: the storage of each kept from one way to the
+    // next. Neither is in use twice at once: the ways of beat i lead only to beats after it, and
+    // the search for notes alone never comes back here.
+    std::vector<std::vector<SlotView>> wayViews;
+    std::vector<SlotView> plainViews;
     // The same beats with every pair broken: how many notes they can keep at most, which keeping
     // pairs never raises, since a pair may always break. A search for pairs that takes more than
     // a few steps follows only the ways that keep that many (calls: its steps so far).
