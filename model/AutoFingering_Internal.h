@@ -258,11 +258,27 @@ inline bool AnyMove(const SlotMoves& moves)
     return std::any_of(moves.begin(), moves.end(), [](int m) { return m != Stay; });
 }
 
-// One placement: the last cell of the bars being placed (null when none but a single beat is)
-// and the beats after them holding a note that waits for a string (PlanWaitingNotes).
+// The ways of giving a beat's notes different strings (AutoFingering_PlaceBeat.cpp), made once
+// per note count, string count, set of locked strings and set of notes that may go, and kept while
+// one placement lasts.
+class AssignmentLists {
+public:
+    const std::vector<int>& Get(int n, int strings, unsigned locked, unsigned droppable);
+
+private:
+    std::unordered_map<unsigned, std::vector<int>> lists;
+    std::size_t kept = 0;   // string numbers in the lists
+};
+
+// One placement: the last cell of the bars being placed (null when none but a single beat is),
+// the beats after them holding a note that waits for a string (PlanWaitingNotes), and the ways of
+// placing beats it has met, which go when it ends. Nothing of a placement outlives it: lists kept
+// for the whole process looked like a leak to the fuzz targets' leak check, which then ran every
+// input meeting a new list a second time.
 struct PlacementScope {
     const cMesurePiste* RangeLast = nullptr;
     std::unordered_set<const cAccord*> Waiting;
+    AssignmentLists Ways;
 };
 
 // A beat as the tie walk sees it: the kind of note on each string and the pitch of each normal
