@@ -188,7 +188,7 @@ public:
         // leave room for them.
         room = ViewOf(*c.Track, *beat, true).Room(c.Track->StringCount);
         WeighWays(0, true);
-        if (DroppingLinkedNotesMayHelp())
+        if (!SearchCut() && DroppingLinkedNotesMayHelp())
             WeighWays(droppable, true);
         if (SearchCut())
             return Result::GaveUp;
@@ -353,6 +353,8 @@ private:
                             worth -= o.KeepLoss[i];
                     if (withLater) {
                         const Worth after = LaterBeatsKeep(m, broken);
+                        if (SearchCut())
+                            return out;   // given up: the outcome no longer matters
                         worth = after == Unreachable ? Unreachable : worth + after;
                     }
                     if (worth > out.Total)
@@ -397,6 +399,10 @@ private:
             if (t != Unreachable && run && (withLater || !pairs.empty())) {
                 const bool hopeless = withLater && t + run->Ceiling(0) < best;
                 t = hopeless ? Unreachable : OutcomeOf(strings, t, best, withLater).Total;
+                // A search given up leaves the placement giving up too: what the other ways are
+                // worth no longer matters.
+                if (SearchCut())
+                    return;
             }
             totals[a] = t;
             best = std::max(best, t);
