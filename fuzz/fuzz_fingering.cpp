@@ -279,3 +279,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SetFingeringFilePath(QString());
     return 0;
 }
+
+// libFuzzer runs an input a second time, looking for a leak, when the input left more memory
+// allocated than it freed. The first input leaves what the process keeps for good (the scratch
+// folder, the first blocks of the pools of cells and beats, Qt's data of the thread): an input of
+// zeros run here makes those before it.
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
+{
+    const std::vector<uint8_t> zeros(kRecordBytes, 0);
+    return LLVMFuzzerTestOneInput(zeros.data(), zeros.size());
+}

@@ -103,14 +103,14 @@ void FretBoundNotes(const cPiste& track, cAccord& beat)
 }
 
 // Removes the beat's normal notes but those that stay where they are and those a pair binds; a
-// beat left with nothing becomes a rest.
+// beat left with nothing becomes a rest. A note lying on the string of a slot that stays, which a
+// tie or pair pushed off for a while, is not that slot: it goes.
 void DropBeatNotes(cAccord& beat)
 {
     const TFingeringWork& w = beat.Fingering;
     for (int s = 1; s <= SlotCount(beat); ++s) {
         cNote& note = beat.Notes[std::size_t(s - 1)];
-        if (note.Type == NoteNormal && !w.Pinned[std::size_t(s - 1)] && w.Home[std::size_t(s - 1)] == 0
-            && !w.PairBound[std::size_t(s - 1)])
+        if (note.Type == NoteNormal && !SlotPinned(w, s) && !w.PairBound[std::size_t(s - 1)])
             beat.ClearNoteSlot(note);
     }
     RestWhenEmpty(beat);

@@ -258,11 +258,27 @@ inline bool AnyMove(const SlotMoves& moves)
     return std::any_of(moves.begin(), moves.end(), [](int m) { return m != Stay; });
 }
 
-// One placement: the last cell of the bars being placed (null when none but a single beat is)
-// and the beats after them holding a note that waits for a string (PlanWaitingNotes).
+// The ways of giving a beat's notes different strings (AutoFingering_PlaceBeat.cpp), made once
+// per note count, string count, set of locked strings and set of notes that may go, and kept while
+// one placement lasts.
+class AssignmentLists {
+public:
+    const std::vector<int>& Get(int n, int strings, unsigned locked, unsigned droppable);
+
+private:
+    std::unordered_map<unsigned, std::vector<int>> lists;
+    std::size_t kept = 0;   // string numbers in the lists
+};
+
+// One placement: the last cell of the bars being placed (null when none but a single beat is),
+// the beats after them holding a note that waits for a string (PlanWaitingNotes), and the ways of
+// placing beats it has met, which go when it ends. Nothing of a placement outlives it: lists kept
+// for the whole process looked like a leak to the fuzz targets' leak check, which then ran every
+// input meeting a new list a second time.
 struct PlacementScope {
     const cMesurePiste* RangeLast = nullptr;
     std::unordered_set<const cAccord*> Waiting;
+    AssignmentLists Ways;
 };
 
 // A beat as the tie walk sees it: the kind of note on each string and the pitch of each normal
@@ -496,7 +512,7 @@ private:
     bool OutOfSteps();
     bool PassOverBeatsWithoutChoice(std::vector<SlotView>& views, std::size_t& i, Worth& before) const;
     Worth Settle(std::vector<SlotView>& views, std::size_t i) const;
-    std::string Key(const std::vector<SlotView>& views, std::size_t i) const;
+    void Key(const std::vector<SlotView>& views, std::size_t i, std::string& key) const;
 
     const cPiste& track;
     std::vector<SlotView> start;          // the beats after the one being placed
@@ -504,6 +520,13 @@ private:
     bool anyLoss = false;                 // some slot may lose a grace note or a trill
     bool anyPair = false;                 // some beat holds a gap or a note acted on
     std::unordered_map<std::string, Worth> known;
+    std::string keyScratch;   // the key of the state being looked up
+    // The views a way of beat i leaves (BeatWays), and the views with every pair broken that
+    // MostNotes hands to the search for notes alone: the storage of each kept from one way to the
+    // next. Neither is in use twice at once: the ways of beat i lead only to beats after it, and
+    // the search for notes alone never comes back here.
+    std::vector<std::vector<SlotView>> wayViews;
+    std::vector<SlotView> plainViews;
     // The same beats with every pair broken: how many notes they can keep at most, which keeping
     // pairs never raises, since a pair may always break. A search for pairs that takes more than
     // a few steps follows only the ways that keep that many (calls: its steps so far).

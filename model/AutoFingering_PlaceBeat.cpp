@@ -14,6 +14,8 @@ namespace {
 // The string of each note of a beat's work area (1-based; 0 for a note dropped).
 using Assignment = std::array<int, cAccord::MaxStrings>;
 
+} // namespace
+
 // Every assignment of the n notes to n different free strings, the string of note 1 in the
 // outermost loop, each loop from string 1 upwards: n string numbers per assignment, one after
 // the other. The lists are made once per note count, string count and set of locked strings
@@ -22,15 +24,13 @@ using Assignment = std::array<int, cAccord::MaxStrings>;
 // Notes in droppable (bit k for note k) may also take no string (0): dropped though some string
 // carries them, which leaves that string to the beats their ties reach; those ways come after
 // the others.
-const std::vector<int>& AssignmentList(int n, int strings, unsigned locked, unsigned droppable)
+const std::vector<int>& AssignmentLists::Get(int n, int strings, unsigned locked, unsigned droppable)
 {
-    thread_local std::unordered_map<unsigned, std::vector<int>> lists;
     const unsigned key = unsigned(n) | unsigned(strings) << 3 | locked << 6 | droppable << 13;
     if (auto it = lists.find(key); it != lists.end())
         return it->second;
     // A song meets few of the lists; a run over odd ones starts again rather than keep them all
     // (4 Mi string numbers at most, 16 MB).
-    thread_local std::size_t kept = 0;
     constexpr std::size_t MostKept = std::size_t(1) << 22;
     if (kept > MostKept) {
         lists.clear();
@@ -63,14 +63,17 @@ const std::vector<int>& AssignmentList(int n, int strings, unsigned locked, unsi
     return lists.emplace(key, std::move(list)).first->second;
 }
 
+namespace {
+
 // The ways of the beat's work-area notes on the strings no slot of the beat keeps.
-const std::vector<int>& Assignments(const BeatContext& c, const TFingeringWork& w, unsigned droppable)
+const std::vector<int>& Assignments(AssignmentLists& lists, const BeatContext& c, const TFingeringWork& w,
+                                    unsigned droppable)
 {
     unsigned locked = 0;
     for (int s = 1; s <= c.Strings; ++s)
         if (w.Locked[std::size_t(s - 1)] || w.DeadHome[std::size_t(s - 1)] || w.Pinned[std::size_t(s - 1)])
             locked |= 1u << (s - 1);
-    return AssignmentList(c.N, c.Strings, locked, droppable);
+    return lists.Get(c.N, c.Strings, locked, droppable);
 }
 
 // Writes the way chosen into the beat: note k (notes[k], as it stood before the beat's placement
@@ -185,7 +188,7 @@ public:
         // leave room for them.
         room = ViewOf(*c.Track, *beat, true).Room(c.Track->StringCount);
         WeighWays(0, true);
-        if (DroppingLinkedNotesMayHelp())
+        if (!SearchCut() && DroppingLinkedNotesMayHelp())
             WeighWays(droppable, true);
         if (SearchCut())
             return Result::GaveUp;
@@ -350,6 +353,8 @@ private:
                             worth -= o.KeepLoss[i];
                     if (withLater) {
                         const Worth after = LaterBeatsKeep(m, broken);
+                        if (SearchCut())
+                            return out;   // given up: the outcome no longer matters
                         worth = after == Unreachable ? Unreachable : worth + after;
                     }
                     if (worth > out.Total)
@@ -382,7 +387,7 @@ private:
         best = Unreachable;
         enumerated = drop;
         lookedAhead = withLater;
-        const std::vector<int>& list = Assignments(c, w, drop);
+        const std::vector<int>& list = Assignments(scope.Ways, c, w, drop);
         const std::size_t n = std::size_t(c.N);
         totals.resize(list.size() / n);
         for (std::size_t i = 0, a = 0; i + n <= list.size(); i += n, ++a) {
@@ -394,6 +399,10 @@ private:
             if (t != Unreachable && run && (withLater || !pairs.empty())) {
                 const bool hopeless = withLater && t + run->Ceiling(0) < best;
                 t = hopeless ? Unreachable : OutcomeOf(strings, t, best, withLater).Total;
+                // A search given up leaves the placement giving up too: what the other ways are
+                // worth no longer matters.
+                if (SearchCut())
+                    return;
             }
             totals[a] = t;
             best = std::max(best, t);
@@ -428,7 +437,7 @@ private:
     Assignment Cheapest()
     {
         Assignment chosen{};
-        const std::vector<int>& list = Assignments(c, w, enumerated);
+        const std::vector<int>& list = Assignments(scope.Ways, c, w, enumerated);
         const std::size_t n = std::size_t(c.N);
         const Worth most = best;
         auto total = totals.cbegin();

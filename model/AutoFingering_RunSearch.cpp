@@ -5,6 +5,7 @@
 // more than the most of its notes that fit on its strings at once) and by remembering the
 // outcome of every state met (AutoFingering_Internal.h).
 #include <bit>
+#include <cstring>
 
 #include "model/AutoFingering_Internal.h"
 
@@ -51,31 +52,48 @@ Worth BestWorth(const cPiste& track, const SlotView& v, const int* notes, int n,
     // some 25 % more instructions without this).
     if (broken == 0 && std::none_of(notes, notes + n, [&](int x) { return v.Loss[std::size_t(x)] != 0; }))
         return NoteWorth * std::min(room, MostPlaceable(track, v, notes, n, allowed));
-    // By the strings taken so far, note by note.
+    // By the strings taken so far, note by note. Only sets of the strings the notes may take are
+    // met; each note adds its string to the sets met before it, walked from the largest down so
+    // that no set takes the same note twice.
+    const unsigned strings = allowed & v.AllStrings();
     constexpr int Masks = 1 << (cAccord::MaxStrings + 1);
     std::array<Worth, Masks> worth;
-    worth.fill(Unreachable);
+    for (unsigned m = strings;; m = (m - 1) & strings) {
+        worth[m] = Unreachable;
+        if (m == 0)
+            break;
+    }
     worth[0] = 0;
     for (int i = 0; i < n; ++i) {
         const int x = notes[i];
-        std::array<Worth, Masks> next = worth;   // the note left out
-        for (int m = 0; m < Masks; ++m) {
-            if (worth[std::size_t(m)] == Unreachable)
+        unsigned carried = 0;   // the strings that carry the note
+        std::array<Worth, cAccord::MaxStrings + 1> gain{};
+        for (int s = 1; s <= v.Count; ++s) {
+            if (!(strings >> s & 1u) || !Playable(FingeringFret(track, v.Pitch[std::size_t(x)], s)))
                 continue;
-            for (int s = 1; s <= v.Count; ++s) {
-                if (!(allowed >> s & 1u) || (m >> s & 1) || !Playable(FingeringFret(track, v.Pitch[std::size_t(x)], s)))
-                    continue;
-                Worth& w = next[std::size_t(m | 1 << s)];
-                w = std::max(w, worth[std::size_t(m)] + NoteWorth - LossOnString(v.Loss[std::size_t(x)], s)
-                                    - (broken >> i & 1u ? PairWorth : 0));
-            }
+            carried |= 1u << s;
+            gain[std::size_t(s)] = NoteWorth - LossOnString(v.Loss[std::size_t(x)], s) - (broken >> i & 1u ? PairWorth : 0);
         }
-        worth = next;
+        if (carried == 0)
+            continue;
+        for (unsigned m = strings;; m = (m - 1) & strings) {
+            if (worth[m] != Unreachable)
+                for (unsigned open = carried & ~m; open != 0; open &= open - 1) {
+                    const unsigned s = unsigned(std::countr_zero(open));
+                    Worth& w = worth[m | 1u << s];
+                    w = std::max(w, worth[m] + gain[s]);
+                }
+            if (m == 0)
+                break;
+        }
     }
     Worth best = 0;
-    for (int m = 0; m < Masks; ++m)
-        if (std::popcount(unsigned(m)) <= room)
-            best = std::max(best, worth[std::size_t(m)]);
+    for (unsigned m = strings;; m = (m - 1) & strings) {
+        if (std::popcount(m) <= room)
+            best = std::max(best, worth[m]);
+        if (m == 0)
+            break;
+    }
     return best;
 }
 
@@ -86,11 +104,13 @@ void AddLosses(std::array<int, cAccord::MaxStrings + 1>& to, uint16_t losses)
             to[std::size_t(s)] += LossOnString(losses, s);
 }
 
-std::vector<SlotView> WithoutPairs(std::vector<SlotView> views)
+// The views as they are, with every pair broken, into to (its storage kept from one call to the
+// next).
+void WithoutPairs(const std::vector<SlotView>& views, std::vector<SlotView>& to)
 {
-    for (SlotView& v : views)
+    to = views;
+    for (SlotView& v : to)
         v.Gap = v.Bound = 0;
-    return views;
 }
 
 bool PairsFrom(const std::vector<SlotView>& views, std::size_t i)
@@ -108,6 +128,16 @@ bool HasPairChoice(const std::vector<SlotView>& views, std::size_t i)
         if (v.Held(x) && ChainAt(views, i + 1, x).Pair)
             return true;
     return false;
+}
+
+// The strings where the views from i on that tie on at x keep a slot that stays (ChainView's
+// Pinned, without the rest of the chain).
+unsigned PinnedAlongChain(const std::vector<SlotView>& views, std::size_t i, int x)
+{
+    unsigned pinned = 0;
+    for (; i < views.size() && views[i].TiedOn(x); ++i)
+        pinned |= views[i].PinnedStrings();
+    return pinned;
 }
 
 } // namespace
@@ -189,6 +219,7 @@ std::vector<SlotView> LinkedBeats(cMesurePiste* cell, cAccord* beat, const cMesu
 RunSearch::RunSearch(const cPiste& track, std::vector<SlotView> views) : track(track), start(std::move(views))
 {
     bound.assign(start.size() + 1, 0);
+    wayViews.resize(start.size());
     for (std::size_t i = start.size(); i-- > 0;) {
         const SlotView& v = start[i];
         int most = 0;
@@ -213,7 +244,9 @@ RunSearch::RunSearch(const cPiste& track, std::vector<SlotView> views) : track(t
 RunSearch& RunSearch::Alone()
 {
     if (!notesAlone) {
-        notesAlone = std::make_unique<RunSearch>(track, WithoutPairs(start));
+        std::vector<SlotView> plain;
+        WithoutPairs(start, plain);
+        notesAlone = std::make_unique<RunSearch>(track, std::move(plain));
         notesAlone->counted = true;
     }
     return *notesAlone;
@@ -222,8 +255,8 @@ RunSearch& RunSearch::Alone()
 // The most notes the beats from i on can keep, -1 when no way leaves room for their dead notes.
 int RunSearch::MostNotes(const std::vector<SlotView>& views, std::size_t i)
 {
-    std::vector<SlotView> plain = WithoutPairs(views);
-    const Worth w = Alone().Best(plain, i);
+    WithoutPairs(views, plainViews);
+    const Worth w = Alone().Best(plainViews, i);
     return w < 0 ? -1 : NotesIn(w);
 }
 
@@ -234,7 +267,7 @@ bool RunSearch::Walk(std::vector<SlotView>& views, std::size_t i, SlotMoves move
 {
     for (; i < views.size(); ++i) {
         SlotMoves move;
-        const bool moved = PlanTieMoves(views[i], moves, move, [&](int t) { return ChainAt(views, i + 1, t).Pinned; });
+        const bool moved = PlanTieMoves(views[i], moves, move, [&](int t) { return PinnedAlongChain(views, i + 1, t); });
         if (views[i].Blocked && !throughBlocks)
             return false;
         if (!moved)
@@ -321,25 +354,30 @@ Worth RunSearch::Settle(std::vector<SlotView>& views, std::size_t i) const
     return kept;
 }
 
-// The state of the beats from i on, as the outcome depends on it.
-std::string RunSearch::Key(const std::vector<SlotView>& views, std::size_t i) const
+// The state of the beats from i on, as the outcome depends on it, into key (its storage kept from
+// one call to the next).
+void RunSearch::Key(const std::vector<SlotView>& views, std::size_t i, std::string& key) const
 {
-    std::string key;
-    key.reserve((views.size() - i) * (anyLoss ? 32 : 16) + 4);
-    key.append(reinterpret_cast<const char*>(&i), sizeof i);
+    const std::size_t perSlot = anyLoss ? 2 + sizeof(uint16_t) : 2;
+    key.resize(sizeof i + (views.size() - i) * (3 + cAccord::MaxStrings * perSlot));
+    char* out = key.data();
+    std::memcpy(out, &i, sizeof i);
+    out += sizeof i;
     for (std::size_t j = i; j < views.size(); ++j) {
         const SlotView& v = views[j];
-        key.push_back(char(v.Normal));
-        key.push_back(char(v.Gap));
-        key.push_back(char(v.Bound));
+        *out++ = char(v.Normal);
+        *out++ = char(v.Gap);
+        *out++ = char(v.Bound);
         for (int s = 1; s <= v.Count; ++s) {
-            key.push_back(char(v.Type[std::size_t(s)]));
-            key.push_back(char(v.Type[std::size_t(s)] == NoteNormal ? v.Pitch[std::size_t(s)] : 0));
-            if (anyLoss)
-                key.append(reinterpret_cast<const char*>(&v.Loss[std::size_t(s)]), sizeof(uint16_t));
+            *out++ = char(v.Type[std::size_t(s)]);
+            *out++ = char(v.Type[std::size_t(s)] == NoteNormal ? v.Pitch[std::size_t(s)] : 0);
+            if (anyLoss) {
+                std::memcpy(out, &v.Loss[std::size_t(s)], sizeof(uint16_t));
+                out += sizeof(uint16_t);
+            }
         }
     }
-    return key;
+    key.resize(std::size_t(out - key.data()));
 }
 
 // The ways of placing beat i of the views. Every way of giving the linked notes (those whose ties
@@ -464,7 +502,8 @@ private:
         const Worth own = kept + OthersWorth(placed);
         if (own + run.bound[i + 1] <= best)
             return;
-        std::vector<SlotView> next = views;
+        std::vector<SlotView>& next = run.wayViews[i];
+        next = views;
         if (!Follow(next))
             return;
         if (notesFirst) {
@@ -559,11 +598,14 @@ Worth RunSearch::Best(std::vector<SlotView>& views, std::size_t i)
     if (!views[i].InRange)
         return before + Settle(views, i);
     ReturnHome(views[i]);
-    const std::string key = Key(views, i);
-    if (auto it = known.find(key); it != known.end())
+    // Most states have been met before: their key is made where the last one was, and kept only
+    // for a state met the first time.
+    Key(views, i, keyScratch);
+    if (auto it = known.find(keyScratch); it != known.end())
         return it->second == Unreachable ? Unreachable : before + it->second;
+    std::string key = keyScratch;
     const Worth best = BeatWays(*this, views, i).Best();
-    known.emplace(key, best);
+    known.emplace(std::move(key), best);
     return best == Unreachable ? Unreachable : before + best;
 }
 

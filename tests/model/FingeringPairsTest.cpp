@@ -594,7 +594,13 @@ INSTANTIATE_TEST_SUITE_P(
         // string 2, where its tie in bar 3 would push the hammer-on away from its note.
         PairCase{"ATieOutOfTheBarsPlacedPushesNoHammerOnAway", kSixStrings, PairCase::Place, 0, {},
                  {"6:24,x2:0,x3:0,x4:0,x5:0", "~6,1:10", "~1,2:5{hp} 2:7"},
-                 {"1:0,x2:0,x3:0,x4:0,x5:0", "~1,3:19", "2:5{hp},~3 2:7"}, 0, 1, 1}),
+                 {"1:0,x2:0,x3:0,x4:0,x5:0", "~1,3:19", "2:5{hp},~3 2:7"}, 0, 1, 1},
+        // The slides and the note the first acts on move from string 2 to the lower fret of
+        // string 1, pushing the lone grace note of the last beat off it for a while. The note the
+        // second slide acts on lies beyond fret 30 of every string: it goes, from string 1 too,
+        // where the grace note comes back; the second slide goes with it.
+        PairCase{"ANoteNoStringCarriesGoesFromTheStringOfALoneGraceNote", kSixStrings, PairCase::Place, 0, {},
+                 {"2:7{ls} 2:7{ls} 1:_{g3},2:40"}, {"1:2{ls} 1:2 1:_{g3}"}, 2}),
     [](const ::testing::TestParamInfo<PairCase>& info) { return std::string(info.param.name); });
 
 TEST(FingeringPairs, ATieContinuingNothingActsOnNoNoteOnceANoteLiesBeforeIt)
