@@ -2,6 +2,7 @@
 // different strings is weighed by the notes it keeps, here and in the beats its ties and pairs
 // reach (RunSearch); among the ways keeping the most, the cheapest (Cost) is written into the beat
 // and its ties follow it (AutoFingering_Internal.h).
+#include <algorithm>
 #include <bit>
 #include <optional>
 
@@ -36,12 +37,27 @@ const std::vector<int>& AssignmentLists::Get(int n, int strings, unsigned locked
         lists.clear();
         kept = 0;
     }
-    std::vector<int> list;
+    // The list is written in place at its full size: n notes on f free strings, d of them
+    // droppable, have the sum over j of C(d, j) * f! / (f - n + j)! ways (j of the droppable
+    // notes dropped). Grown way by way, a list of seven notes (130,922 ways) was copied over and
+    // over as it grew.
+    const int freeStrings = strings - std::popcount(locked & ((1u << strings) - 1u));
+    const int droppableCount = std::popcount(droppable & ((1u << n) - 1u));
+    std::size_t count = 0;
+    for (int j = 0, choose = 1; j <= droppableCount; ++j) {
+        std::size_t arrangements = n - j <= freeStrings ? 1 : 0;
+        for (int i = 0; i < n - j && arrangements; ++i)
+            arrangements *= std::size_t(freeStrings - i);
+        count += std::size_t(choose) * arrangements;
+        choose = choose * (droppableCount - j) / (j + 1);
+    }
+    std::vector<int> list(count * std::size_t(std::max(n, 0)));
+    int* out = list.data();
     int current[cAccord::MaxStrings] = {};
     bool used[cAccord::MaxStrings + 1] = {};
     auto step = [&](auto&& self, int k) -> void {
         if (k == n) {
-            list.insert(list.end(), current, current + n);
+            out = std::copy(current, current + n, out);
             return;
         }
         for (int s = 1; s <= strings; ++s) {
@@ -270,6 +286,22 @@ private:
 
     bool SearchCut() const { return counted && state.PairSearchCut; }
 
+    // The string the way on strings gives linked note k; Gone where it drops it.
+    int LinkedTo(const int* strings, int k) const
+    {
+        return Playable(c.Fret[std::size_t(k)][std::size_t(strings[k])]) ? strings[k] : Gone;
+    }
+
+    // The key of where the way on strings sends the linked notes (LinkedMoves::Where).
+    uint64_t WhereOf(const int* strings) const
+    {
+        uint64_t where = 0;
+        for (int k = 0; k < c.N; ++k)
+            if (linked[std::size_t(k)])
+                where = where * 8 + unsigned(LinkedTo(strings, k));
+        return where;
+    }
+
     // Where the way on strings sends the linked notes.
     LinkedMoves MovesOf(const int* strings) const
     {
@@ -277,7 +309,7 @@ private:
         for (int k = 0; k < c.N; ++k) {
             if (!linked[std::size_t(k)])
                 continue;
-            const int to = Playable(c.Fret[std::size_t(k)][std::size_t(strings[k])]) ? strings[k] : Gone;
+            const int to = LinkedTo(strings, k);
             m.To[std::size_t(k)] = to;
             m.Where = m.Where * 8 + unsigned(to);
             const int o = w.Strings[std::size_t(k)];
@@ -390,6 +422,18 @@ private:
         const std::vector<int>& list = Assignments(scope.Ways, c, w, drop);
         const std::size_t n = std::size_t(c.N);
         totals.resize(list.size() / n);
+        // Ways that send the linked notes to the same strings and are worth as much here have one
+        // outcome against one best. The enumeration meets them one after another (most ways
+        // differ from the one before only in the strings of notes not linked), so the last
+        // outcome is kept: its linked beats were searched already, and taking it again spends no
+        // step of the search.
+        struct {
+            bool Known = false;
+            uint64_t Where = 0;
+            Worth Own = 0;
+            Worth ToBeat = 0;
+            Worth Total = 0;
+        } last;
         for (std::size_t i = 0, a = 0; i + n <= list.size(); i += n, ++a) {
             const int* strings = list.data() + i;
             const int placed = CountPlayable(c, strings);
@@ -398,7 +442,15 @@ private:
             Worth t = placed > room ? Unreachable : c.AnyLoss ? WorthOf(c, strings) : NoteWorth * placed;
             if (t != Unreachable && run && (withLater || !pairs.empty())) {
                 const bool hopeless = withLater && t + run->Ceiling(0) < best;
-                t = hopeless ? Unreachable : OutcomeOf(strings, t, best, withLater).Total;
+                if (hopeless) {
+                    t = Unreachable;
+                } else if (const uint64_t where = WhereOf(strings);
+                           last.Known && where == last.Where && t == last.Own && best == last.ToBeat) {
+                    t = last.Total;
+                } else {
+                    last = {true, where, t, best, OutcomeOf(strings, t, best, withLater).Total};
+                    t = last.Total;
+                }
                 // A search given up leaves the placement giving up too: what the other ways are
                 // worth no longer matters.
                 if (SearchCut())
