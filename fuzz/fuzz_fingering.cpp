@@ -286,6 +286,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 // zeros run here makes those before it.
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
 {
+    // A placement's search for pairs gives up here after 2,000 steps, not the program's 100,000:
+    // under the sanitizers a step costs a few microseconds, so an input spending the program's
+    // whole budget took most of a second and few inputs were tried. The search is the same and
+    // gives up the same way, only sooner, which puts that way within reach of many more inputs.
+    FingeringRunState().PairSearchStepLimit = 2000;
     const std::vector<uint8_t> zeros(kRecordBytes, 0);
     return LLVMFuzzerTestOneInput(zeros.data(), zeros.size());
 }

@@ -91,6 +91,9 @@ int CountPlayableNotes(const cPiste& track, const cAccord& beat, const int* stri
 // against the beats before it in the track and, at the start of the song, the next one.
 double FingeringCost(cMesurePiste* cell, int barNo, int beatNo, int n, const int* strings);
 
+// Steps a placement's search for pairs may take before it is given up.
+inline constexpr long FingeringPairSearchSteps = 100000;
+
 // Run state of the optimiser: true while the placement started at bar 1 and no beat has been
 // placed yet (the first beats are then drawn towards the position of the next one).
 struct TFingeringRunState {
@@ -98,12 +101,15 @@ struct TFingeringRunState {
     bool FirstCandidate = true;
     bool StartOfSong = false;
     int Dropped = 0;          // notes no string could carry in the current placement
-    // Steps the search for pairs took in the current placement; past FingeringPairSearchSteps the
+    // Steps the search for pairs took in the current placement; past PairSearchStepLimit the
     // pairs not yet placed break (PairSearchCut), and the placement goes on as for ties alone.
     long PairSearchSteps = 0;
     bool PairSearchCut = false;
+    // Kept from one placement to the next. The program leaves it at FingeringPairSearchSteps; the
+    // fuzzing of the placement lowers it, so that an input reaches the end of the search within a
+    // few thousand steps.
+    long PairSearchStepLimit = FingeringPairSearchSteps;
 };
-inline constexpr long FingeringPairSearchSteps = 100000;
 TFingeringRunState& FingeringRunState();
 
 // ---------------------------------------------------------------------------------------------

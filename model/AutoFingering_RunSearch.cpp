@@ -303,7 +303,7 @@ Worth RunSearch::WaitingNoteCost(const std::vector<SlotView>& views, std::size_t
 bool RunSearch::OutOfSteps()
 {
     TFingeringRunState& state = FingeringRunState();
-    if (counted && (state.PairSearchCut || ++state.PairSearchSteps > FingeringPairSearchSteps)) {
+    if (counted && (state.PairSearchCut || ++state.PairSearchSteps > state.PairSearchStepLimit)) {
         state.PairSearchCut = true;
         return true;
     }

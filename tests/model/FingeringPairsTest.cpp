@@ -280,19 +280,96 @@ int MarkedEffects(const cPartition& song)
     return marked;
 }
 
+// One random song of the property runs: its kind by its number, with pairs on 2 or 3 bars, capo
+// 0 to 4, placed over the whole track or some bars, transposed by -5..+5 or retuned keeping the
+// sound (some to a string fewer, seven strings to six); then checked:
+// - against the brute force: the fewest notes are dropped, then the fewest pairs broken, then the
+//   fewest grace notes and trills; each pair kept is still a pair by the rule playback follows,
+//   and each effect removed is one the brute force cannot keep;
+// - the automatic fingering removes no effect: the pair's own strings are a placement;
+// - every note, tie, grace note and trill sounds as before, moved by the interval.
+// A song whose search for pairs ran past its steps keeps every note the ties allow and what pairs
+// it could: what it sounds is checked, how few it dropped is not.
+struct SongRun {
+    int Op = 0;
+    int Pairs = 0;
+    PairsAfter After;
+    bool Fewer = false;
+    bool Cut = false;
+    long Steps = 0;
+    bool WithDrops = false;
+    std::string Failure;   // the song and its problem, for the log; empty when it passed
+};
+
+SongRun RunSong(int run, RandomSong& maker, PairSong& pairSong, PairSong::Counts& counts)
+{
+    SongRun out;
+    const Kind& kind = kKinds[run % kKindCount];
+    const int bars = maker.pick(2, 3);
+    FingerSong t(bars);
+    t.track->Banjo = kind.banjo;
+    t.track->TwelveString = kind.twelve;
+    t.track->StringCount = int(kind.tuning.size());
+    t.track->Tuning.fill(-1);
+    std::copy(kind.tuning.begin(), kind.tuning.end(), t.track->Tuning.begin());
+    t.track->FretCount = kind.banjo ? (maker.pick(0, 1) ? 22 : 24) : (maker.pick(0, 1) ? 20 : 24);
+    t.track->Capo = maker.pick(0, 4);
+    t.track->SetStringCount(6);
+    const int strings = t.track->StringCount;
+    pairSong.Fill(t, bars, strings == 7 ? 6 : 4, 0.4, counts);
+    TagSlots(*t.track);
+
+    const std::string written = t.ReadAll();
+    std::vector<GridBeat> grid = Grid(*t.track);
+    const std::vector<GridPair> found = GridPairs(grid);
+    out.Op = run / kKindCount % 4;
+    const Transformed x = RunTransform(
+        t, maker, out.Op, -5, 5, [&] { return strings == 7 || maker.chance(0.4); }, [](cPiste&) {}, grid, found);
+    out.Fewer = x.Fewer;
+    out.Cut = FingeringRunState().PairSearchCut;
+    out.Steps = FingeringRunState().PairSearchSteps;
+    const bool cut = out.Cut;
+    const Fewest fewest = FewestDropped(grid, x.To, x.Interval, x.First, x.Placement, found);
+    out.After = CheckPairs(grid, found, Grid(*t.track), x.Interval);
+    out.Pairs = int(found.size());
+    out.WithDrops = fewest.Notes > 0;
+    std::string problem = out.After.Problem;
+    if (const int marked = MarkedEffects(*t.song); problem.empty() && marked != 0)
+        problem = std::to_string(marked) + " effects still carry a pair's mark";
+    if (problem.empty() && !cut && x.Dropped != x.MustLose + fewest.Total())
+        problem = std::to_string(x.Dropped) + " notes and effects dropped, " + std::to_string(x.MustLose) + " + "
+                + std::to_string(fewest.Notes) + " notes + " + std::to_string(fewest.Pairs) + " pairs + "
+                + std::to_string(fewest.Effects) + " effects must be";
+    if (problem.empty() && !cut && out.After.Removed != fewest.Pairs)
+        problem = std::to_string(out.After.Removed) + " hammer-ons and slides removed, " + std::to_string(fewest.Pairs)
+                + " must be";
+    if (problem.empty() && !cut && x.Placement && out.After.Removed != 0)
+        problem = "the fingering removed " + std::to_string(out.After.Removed) + " hammer-ons and slides";
+    if (problem.empty())
+        problem = Problems(ListenGrid(grid), *t.track, x.Interval, x.Dropped - x.MustLose - out.After.Removed);
+    if (!problem.empty())
+        out.Failure = FailedSong(run, kind.name, t, written, x, problem);
+    return out;
+}
+
+// The most steps a search for pairs may take, lowered for a test and put back after it.
+class StepLimit {
+public:
+    explicit StepLimit(long steps) { FingeringRunState().PairSearchStepLimit = steps; }
+    ~StepLimit() { FingeringRunState().PairSearchStepLimit = kept; }
+    StepLimit(const StepLimit&) = delete;
+    StepLimit& operator=(const StepLimit&) = delete;
+
+private:
+    long kept = FingeringRunState().PairSearchStepLimit;
+};
+
 } // namespace
 
 TEST(FingeringPairs, TransformsKeepEachPairOnOneStringUnlessThatCostsANote)
 {
-    // Random songs with pairs on every kind of track, capo 0 to 4:
-    // - placed over the whole track or over some bars, transposed by -5..+5, or retuned keeping
-    //   the sound (some to a string fewer, seven strings to six);
-    // - against the brute force: the fewest notes are dropped, then the fewest pairs broken,
-    //   then the fewest grace notes and trills; each pair kept is still a pair by the rule
-    //   playback follows, and each effect removed is one the brute force cannot keep;
-    // - the automatic fingering removes no effect: the pair's own strings are a placement;
-    // - every note, tie, grace note and trill sounds as before, moved by the interval.
-    // A longer run by hand: LB_FINGERING_ROUNDS=10 LB_FINGERING_SEED=7.
+    // Random songs with pairs on every kind of track (RunSong). A longer run by hand:
+    // LB_FINGERING_ROUNDS=10 LB_FINGERING_SEED=7.
     const int rounds = std::max(1, std::getenv("LB_FINGERING_ROUNDS") ? std::atoi(std::getenv("LB_FINGERING_ROUNDS")) : 1);
     const int songs = 2000 * rounds;
     std::mt19937 rng(std::getenv("LB_FINGERING_SEED") ? unsigned(std::atoi(std::getenv("LB_FINGERING_SEED"))) : 58u);
@@ -310,56 +387,17 @@ TEST(FingeringPairs, TransformsKeepEachPairOnOneStringUnlessThatCostsANote)
     int withDrops = 0;
     int cuts = 0;
     for (int run = 0; run < songs; ++run) {
-        const Kind& kind = kKinds[run % kKindCount];
-        const int bars = maker.pick(2, 3);
-        FingerSong t(bars);
-        t.track->Banjo = kind.banjo;
-        t.track->TwelveString = kind.twelve;
-        t.track->StringCount = int(kind.tuning.size());
-        t.track->Tuning.fill(-1);
-        std::copy(kind.tuning.begin(), kind.tuning.end(), t.track->Tuning.begin());
-        t.track->FretCount = kind.banjo ? (maker.pick(0, 1) ? 22 : 24) : (maker.pick(0, 1) ? 20 : 24);
-        t.track->Capo = maker.pick(0, 4);
-        t.track->SetStringCount(6);
-        const int strings = t.track->StringCount;
-        pairSong.Fill(t, bars, strings == 7 ? 6 : 4, 0.4, counts);
-        TagSlots(*t.track);
-
-        const std::string written = t.ReadAll();
-        std::vector<GridBeat> grid = Grid(*t.track);
-        const std::vector<GridPair> found = GridPairs(grid);
-        const int op = run / kKindCount % 4;
-        const Transformed x = RunTransform(
-            t, maker, op, -5, 5, [&] { return strings == 7 || maker.chance(0.4); }, [](cPiste&) {}, grid, found);
-        fewerStrings += x.Fewer ? 1 : 0;
-        // A song whose search for pairs ran past its steps keeps every note the ties allow and
-        // what pairs it could; what it sounds is checked, how few it dropped is not.
-        const bool cut = FingeringRunState().PairSearchCut;
-        cuts += cut ? 1 : 0;
-        const Fewest fewest = FewestDropped(grid, x.To, x.Interval, x.First, x.Placement, found);
-        const PairsAfter after = CheckPairs(grid, found, Grid(*t.track), x.Interval);
-        pairs += int(found.size());
-        kindPairs[std::size_t(run % kKindCount)] += int(found.size());
-        kept += after.Kept;
-        removed[std::size_t(op)] += after.Removed;
-        withPairs[std::size_t(op)] += found.empty() ? 0 : 1;
-        withDrops += fewest.Notes > 0 ? 1 : 0;
-        std::string problem = after.Problem;
-        if (const int marked = MarkedEffects(*t.song); problem.empty() && marked != 0)
-            problem = std::to_string(marked) + " effects still carry a pair's mark";
-        if (problem.empty() && !cut && x.Dropped != x.MustLose + fewest.Total())
-            problem = std::to_string(x.Dropped) + " notes and effects dropped, " + std::to_string(x.MustLose) + " + "
-                    + std::to_string(fewest.Notes) + " notes + " + std::to_string(fewest.Pairs) + " pairs + "
-                    + std::to_string(fewest.Effects) + " effects must be";
-        if (problem.empty() && !cut && after.Removed != fewest.Pairs)
-            problem = std::to_string(after.Removed) + " hammer-ons and slides removed, " + std::to_string(fewest.Pairs)
-                    + " must be";
-        if (problem.empty() && !cut && x.Placement && after.Removed != 0)
-            problem = "the fingering removed " + std::to_string(after.Removed) + " hammer-ons and slides";
-        if (problem.empty())
-            problem = Problems(ListenGrid(grid), *t.track, x.Interval, x.Dropped - x.MustLose - after.Removed);
-        if (!problem.empty() && ++failed <= 5)
-            ADD_FAILURE() << FailedSong(run, kind.name, t, written, x, problem);
+        const SongRun r = RunSong(run, maker, pairSong, counts);
+        fewerStrings += r.Fewer ? 1 : 0;
+        cuts += r.Cut ? 1 : 0;
+        pairs += r.Pairs;
+        kindPairs[std::size_t(run % kKindCount)] += r.Pairs;
+        kept += r.After.Kept;
+        removed[std::size_t(r.Op)] += r.After.Removed;
+        withPairs[std::size_t(r.Op)] += r.Pairs == 0 ? 0 : 1;
+        withDrops += r.WithDrops ? 1 : 0;
+        if (!r.Failure.empty() && ++failed <= 5)
+            ADD_FAILURE() << r.Failure;
     }
     EXPECT_EQ(failed, 0) << "of " << songs << " songs";
     EXPECT_LE(cuts, songs / 2000) << "searches given up";
@@ -384,6 +422,40 @@ TEST(FingeringPairs, TransformsKeepEachPairOnOneStringUnlessThatCostsANote)
     EXPECT_GT(removed[3], 30 * rounds);
     EXPECT_GT(fewerStrings, 100 * rounds);
     EXPECT_GT(withDrops, 50 * rounds);
+}
+
+TEST(FingeringPairs, ASearchGivenUpAtAnyStepStillSoundsWhatItKeeps)
+{
+    // The search for pairs gives up past the step limit of its placement, kept from one placement
+    // to the next. Given up at its first step, after a few or deep into it, on every kind of track
+    // and transform, a placement keeps what every note, tie, grace note and trill sounds (RunSong),
+    // and spends no more steps than the limit allows (the one that finds it spent counts too).
+    std::mt19937 rng(61u);
+    RandomSong maker{rng};
+    PairSong pairSong{maker};
+    PairSong::Counts counts;
+    for (const long limit : {0L, 1L, 6L, 40L, 300L}) {
+        const StepLimit lowered(limit);
+        int failed = 0;
+        int cuts = 0;
+        std::array<int, 4> cutsByOp{};
+        long mostSteps = 0;
+        const int songs = 4 * kKindCount * 10;
+        for (int run = 0; run < songs; ++run) {
+            const SongRun r = RunSong(run, maker, pairSong, counts);
+            cuts += r.Cut ? 1 : 0;
+            cutsByOp[std::size_t(r.Op)] += r.Cut ? 1 : 0;
+            mostSteps = std::max(mostSteps, r.Steps);
+            if (!r.Failure.empty() && ++failed <= 3)
+                ADD_FAILURE() << "step limit " << limit << ": " << r.Failure;
+        }
+        EXPECT_EQ(failed, 0) << "of " << songs << " songs, step limit " << limit;
+        EXPECT_EQ(mostSteps, limit + 1) << "step limit " << limit;
+        EXPECT_GT(cuts, songs / 20) << "step limit " << limit;
+        for (int op = 0; op < 4 && limit < 40; ++op)
+            EXPECT_GT(cutsByOp[std::size_t(op)], 20) << "operation " << op << ", step limit " << limit;
+    }
+    EXPECT_EQ(FingeringRunState().PairSearchStepLimit, FingeringPairSearchSteps);
 }
 
 namespace {
