@@ -14,15 +14,15 @@
 
 namespace {
 
-void BM_AutoFingeringLargeSong(benchmark::State& state)
+// Places every track of a fresh copy of the source, bars 1 to the last, once an iteration.
+void PlaceEveryTrack(benchmark::State& state, const cPartition& source)
 {
-    const std::unique_ptr<cPartition> source = MakeLargeSong();
     long beats = 0;
     long dropped = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto song = std::make_unique<cPartition>();
-        cPartition::CopySong(*source, *song);
+        cPartition::CopySong(source, *song);
         state.ResumeTiming();
         dropped = 0;
         for (cPiste* track = song->FirstTrack; track; track = track->Next)
@@ -35,6 +35,11 @@ void BM_AutoFingeringLargeSong(benchmark::State& state)
     }
     state.counters["beats"] = double(beats);
     state.counters["dropped"] = double(dropped);
+}
+
+void BM_AutoFingeringLargeSong(benchmark::State& state)
+{
+    PlaceEveryTrack(state, *MakeLargeSong());
 }
 BENCHMARK(BM_AutoFingeringLargeSong)->Unit(benchmark::kMillisecond);
 
@@ -84,20 +89,7 @@ std::unique_ptr<cPartition> WideLinkedChords()
 
 void BM_AutoFingeringWideLinkedChords(benchmark::State& state)
 {
-    const std::unique_ptr<cPartition> source = WideLinkedChords();
-    long dropped = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto song = std::make_unique<cPartition>();
-        cPartition::CopySong(*source, *song);
-        state.ResumeTiming();
-        dropped = OptimiseFingerPlacement(song->FirstTrack, 1, song->BarCount);
-        benchmark::DoNotOptimize(song.get());
-        state.PauseTiming();
-        song.reset();
-        state.ResumeTiming();
-    }
-    state.counters["dropped"] = double(dropped);
+    PlaceEveryTrack(state, *WideLinkedChords());
 }
 BENCHMARK(BM_AutoFingeringWideLinkedChords)->Unit(benchmark::kMillisecond);
 
