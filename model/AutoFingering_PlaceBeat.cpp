@@ -311,11 +311,11 @@ private:
                 continue;
             const int to = LinkedTo(strings, k);
             m.To[std::size_t(k)] = to;
-            m.Where = m.Where * 8 + unsigned(to);
             const int o = w.Strings[std::size_t(k)];
             if (to != o)
                 m.Moves[std::size_t(o)] = to;
         }
+        m.Where = WhereOf(strings);
         return m;
     }
 

@@ -131,7 +131,7 @@ bool HasPairChoice(const std::vector<SlotView>& views, std::size_t i)
 }
 
 // The strings where the views from i on that tie on at x keep a slot that stays (ChainView's
-// Pinned, without the rest of the chain).
+// Pinned; the tie walk asks for it alone).
 unsigned PinnedAlongChain(const std::vector<SlotView>& views, std::size_t i, int x)
 {
     unsigned pinned = 0;
@@ -154,11 +154,10 @@ ChainView ChainAt(const std::vector<SlotView>& views, std::size_t i, int x, cons
     ChainView chain;
     if (first)
         AddLosses(chain.Loss, first->Loss[std::size_t(x)]);
+    chain.Pinned = PinnedAlongChain(views, i, x);
     std::size_t j = i;
-    for (; j < views.size() && views[j].TiedOn(x); ++j) {
-        chain.Pinned |= views[j].PinnedStrings();
+    for (; j < views.size() && views[j].TiedOn(x); ++j)
         AddLosses(chain.Loss, views[j].Loss[std::size_t(x)]);
-    }
     unsigned pinned = 0;
     for (; j < views.size() && views[j].IsGap(x); ++j)
         pinned |= views[j].PinnedStrings();
